@@ -389,6 +389,11 @@ void DynamicLoading::Shutdown()
         CloseHandle(*handle);
         *handle = nullptr;
     }
+    // The synchronous requests switched the ring on. The loader's end switches it off and frees what it
+    // holds, so that the objects of the worlds freed next free their visuals at once and no visual outlives
+    // the worlds (or the engine's close) in the ring.
+    OBJ_SetDeferredVisualDeletion(false);
+    OBJ_FlushDeferredVisuals(1);
     m_sets[0].clear();
     m_sets[1].clear();
     PurgeLoadedWorlds(true);
@@ -547,7 +552,7 @@ void DynamicLoading::PurgeLoadedWorlds(bool all)
         for (OBJ_GameObject* object : spawned)
         {
             WOR_RemoveObject(m_superWorld, object);
-            OBJ_GameObject_Remove(object, 0);
+            WOR_DropSpawnedObject(object);
         }
     }
 }

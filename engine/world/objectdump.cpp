@@ -310,10 +310,9 @@ void ENG_DumpObjects()
                       });
     // Objects made at run time and given through their owner to a world the super world merged live in
     // that world's table only.
-    for (const std::uint32_t key : WOR_LoadedKeys())
+    for (WOR_World* world : WOR_MergedWorlds())
     {
-        WOR_World* world = WOR_FindLoadedWorld(key);
-        if (!world || world == ENG_MainWorld)
+        if (world == ENG_MainWorld)
         {
             continue;
         }

@@ -3,9 +3,11 @@
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace
 {
 int g_holds = 0;
 std::vector<WOR_World*> g_dropped;
+std::vector<OBJ_GameObject*> g_spawned;
 } // namespace
 
 void WOR_BeginDropHold()
@@ -41,6 +44,19 @@ void WOR_DropWorld(WOR_World* world)
     }
     WOR_World_Forget(world);
     g_dropped.push_back(world);
+}
+
+void WOR_DropSpawnedObject(OBJ_GameObject* object)
+{
+    if (g_holds == 0)
+    {
+        OBJ_GameObject_Remove(object, 0);
+        return;
+    }
+    if (std::find(g_spawned.begin(), g_spawned.end(), object) == g_spawned.end())
+    {
+        g_spawned.push_back(object);
+    }
 }
 
 void WOR_TakeUpDroppedObjects(WOR_World* loaded)
@@ -94,8 +110,19 @@ void WOR_TakeUpDroppedObjects(WOR_World* loaded)
 
 void WOR_FreeDroppedWorlds()
 {
+    std::vector<OBJ_GameObject*> spawned;
+    spawned.swap(g_spawned);
     std::vector<WOR_World*> dropped;
     dropped.swap(g_dropped);
+    // First, as a world's close frees the objects made at run time before the rest: their makers' removal
+    // events then find them gone. A script's destroy may have freed one already.
+    for (OBJ_GameObject* object : spawned)
+    {
+        if (OBJ_IsLive(object))
+        {
+            OBJ_GameObject_Remove(object, 0);
+        }
+    }
     for (WOR_World* world : dropped)
     {
         WOR_Table_ForEach(&world->allObjects,

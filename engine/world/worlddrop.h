@@ -3,6 +3,7 @@
 // map at once but is freed only when the engine reaches a point where no script runs.
 #pragma once
 
+struct OBJ_GameObject;
 struct WOR_World;
 
 // Holds drops from here to the matching end (the calls nest).
@@ -13,5 +14,10 @@ void WOR_DropWorld(WOR_World* world);
 // A world just loaded may list objects of a kept world, which the loader hands out again instead of reading
 // them anew: they come back shown and present as their blocks give them.
 void WOR_TakeUpDroppedObjects(WOR_World* loaded);
-// Frees the kept worlds; an object that a world loaded since took up again stays with that world.
+// Frees a spawned object that a list load takes out of the super world, or keeps it while drops are held: a
+// kept world's objects may still name it (a manager its probes), and they go only after the load, whose new
+// objects must not take its address meanwhile.
+void WOR_DropSpawnedObject(OBJ_GameObject* object);
+// Frees the kept spawned objects, then the kept worlds; an object that a world loaded since took up again
+// stays with that world.
 void WOR_FreeDroppedWorlds();

@@ -553,6 +553,38 @@ const std::vector<std::uint32_t>& WOR_LoadedKeys()
     return g_loadedKeys;
 }
 
+std::vector<WOR_World*> WOR_MergedWorlds()
+{
+    std::vector<WOR_World*> worlds;
+    const auto add = [&](std::uint32_t key)
+    {
+        if (WOR_World* world = WOR_FindLoadedWorld(key))
+        {
+            worlds.push_back(world);
+        }
+    };
+    // With the loader only its own map is current: it merges every list after the first, and the worlds
+    // of the first that it purged stay behind in the synchronous loads' keys.
+    if (g_DynamicLoading)
+    {
+        for (const auto& [key, state] : g_DynamicLoading->States())
+        {
+            if (state == DYN_STATE_MERGED)
+            {
+                add(key);
+            }
+        }
+    }
+    else
+    {
+        for (const std::uint32_t key : g_loadedKeys)
+        {
+            add(key);
+        }
+    }
+    return worlds;
+}
+
 std::uint32_t WOR_LastMainWorldKey()
 {
     return g_mainWorldKey;

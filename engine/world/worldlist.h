@@ -43,6 +43,8 @@ void WOR_SwitchSoundBanks(std::uint32_t listKey, bool poll);
 void WOR_SetWorldActive(WOR_World* world, bool active);
 // The worlds the synchronous loads merged, by key (sorted).
 const std::vector<std::uint32_t>& WOR_LoadedKeys();
+// Every world merged into the super world now, whether a synchronous load or the loader merged it.
+std::vector<WOR_World*> WOR_MergedWorlds();
 std::uint32_t WOR_LastMainWorldKey();
 // Takes the worlds of the synchronous loads out of the super world, destroys them and frees the two
 // loaded-keys arrays.

@@ -125,6 +125,13 @@ void ClearPairBits(WOR_BroadPhase* set)
     }
 }
 
+// The world whose tables the reset takes the object out of and files it back into: the one it runs in, since
+// a merged object lives in the super world's tables while its own world's list only names it; else its own.
+WOR_World* FilingWorld(const OBJ_GameObject* object)
+{
+    return WOR_CurrentWorld ? WOR_CurrentWorld : object->world;
+}
+
 void ResetHierarchy(OBJ_GameObject* object)
 {
     OBJ_HierarchyData* hierarchy = object->base ? object->base->hierarchy : nullptr;
@@ -143,7 +150,7 @@ void ResetHierarchy(OBJ_GameObject* object)
         MEM_Free(hierarchy);
     }
     object->base->hierarchy = nullptr;
-    if (WOR_World* world = object->world)
+    if (WOR_World* world = FilingWorld(object))
     {
         WOR_Table_Remove(&world->attached, object);
         WOR_Table_Remove(&world->attachedUnderChannel, object);
@@ -191,7 +198,7 @@ void ResetVisibilityAndActivity(OBJ_GameObject* object)
     else if (object->secondFlags & OBJ_SF_HIDDEN)
     {
         object->secondFlags &= ~OBJ_SF_HIDDEN;
-        WOR_AddToPassiveLists(object, object->world);
+        WOR_AddToPassiveLists(object, FilingWorld(object));
     }
     if (object->secondFlags & OBJ_SF_REMOVED_AT_LOAD)
     {
@@ -200,7 +207,7 @@ void ResetVisibilityAndActivity(OBJ_GameObject* object)
     else if (object->secondFlags & OBJ_SF_REMOVED)
     {
         object->secondFlags &= ~OBJ_SF_REMOVED;
-        WOR_ActivateObject(object, object->world);
+        WOR_ActivateObject(object, FilingWorld(object));
     }
 }
 } // namespace
@@ -211,7 +218,7 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
     {
         OBJ_Reinit(object);
     }
-    if (const WOR_World* world = WOR_CurrentWorld ? WOR_CurrentWorld : object->world)
+    if (const WOR_World* world = FilingWorld(object))
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -240,7 +247,7 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
     if (object->secondFlags & OBJ_SF_ACTIVATION_BLOCKED)
     {
         object->secondFlags &= ~OBJ_SF_ACTIVATION_BLOCKED;
-        WOR_ActivateObject(object, object->world);
+        WOR_ActivateObject(object, FilingWorld(object));
     }
     object->stateBits =
         static_cast<std::uint8_t>((object->stateBits & ~0x3) | ((object->stateBits >> 2) & 0x3));

@@ -118,6 +118,7 @@ void LoadEntry(int32_t row)
     ZelMenu_Manager* manager = g_ZelMenuManager;
     if (manager)
         manager->loadRequested = true;
+    MENU_ForgetClosedBoxAnswer();
     MENU_PostLoadGame(entry->index);
     APP_RequestCloseAllMenus(true);
     APP_StopMenuMusic();

@@ -204,6 +204,12 @@ int32_t MENU_ClosedBoxAnswer()
     return APP_MessageBoxes[APP_MessageBoxCount].answer;
 }
 
+void MENU_ForgetClosedBoxAnswer()
+{
+    if (APP_MessageBoxCount >= 0 && APP_MessageBoxCount < kMessageBoxLevels)
+        APP_MessageBoxes[APP_MessageBoxCount].answer = MSGBOX_ANSWER_NONE;
+}
+
 std::u16string MENU_LocalWide(const char* section, const char* key)
 {
     const PCLocalSettings* settings = APP_GetLocalSettings();

@@ -125,6 +125,9 @@ std::u16string MENU_Wide(const char* text);
 
 // The answer word of the box that has just closed (the level above the current one): 1 OK, 2 Yes, 3 No.
 int32_t MENU_ClosedBoxAnswer();
+// Clears that answer once the page has acted on it. A save or a load reports its outcome in a box of its own
+// and waits for that box's answer in the same word: the answer of the question before would stand in for it.
+void MENU_ForgetClosedBoxAnswer();
 
 // The local text of a section and key as wide text; " " when there is no such text.
 std::u16string MENU_LocalWide(const char* section, const char* key);

@@ -94,6 +94,7 @@ void PostSave(int32_t data)
     if (g_ZelMenuManager)
         g_ZelMenuManager->saveRequested = true;
     GamePaused = 0;
+    MENU_ForgetClosedBoxAnswer();
     MENU_PostSaveGame(data);
     APP_RequestCloseAllMenus(true);
 }

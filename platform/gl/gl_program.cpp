@@ -170,6 +170,7 @@ PLAT_GlProgram* PLAT_GlProgramCache::Get(const PLAT_GlProgramSource& source)
             program->fogColour = glGetUniformLocation(name, "uFogColour");
             program->fogRange = glGetUniformLocation(name, "uFogRange");
             program->alphaRef = glGetUniformLocation(name, "uAlphaRef");
+            program->sampled = PLAT_Gl_SampledSets(stages, source.key.projected);
             glUseProgram(name);
             const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
             glUniform1iv(glGetUniformLocation(name, "uSampler"), 8, units);

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9_rasteriser.h"
 #include "platform/gl/gl_glsl.h"
+#include "platform/gl/gl_texel_match.h"
 
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ struct PLAT_GlProgram
     int fogColour = -1;
     int fogRange = -1;
     int alphaRef = -1;
+    // The coordinate sets its fragment stage samples each unit at.
+    PLAT_GlSampledSets sampled;
     // Uploads what changed since this program's last draw.
     void Upload(const PLAT_GlStateUniforms& uniforms, const float (*vertex)[4], const float (*pixel)[4]);
 

@@ -7,6 +7,7 @@
 #include "platform/gl/gl_offscreen.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_states.h"
+#include "platform/gl/gl_texel_match.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
@@ -62,7 +63,8 @@ private:
     bool BindTarget(const PLAT_D3DDrawState& state, bool usesDepth);
     GLuint Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory);
     void BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
-    void BindTextures(const PLAT_D3DDrawState& state);
+    // `texelForPixel`: bit per unit sampled one texel per pixel at texel centres (nearest filtering).
+    void BindTextures(const PLAT_D3DDrawState& state, unsigned texelForPixel);
     void ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlProgram& program);
     PLAT_GlProgram* Program(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
 
@@ -84,6 +86,9 @@ private:
     GLuint vertexArray_ = 0;
     GLuint userBuffer_ = 0;
     GLuint samplers_[8] = {};
+    // Each sampler's twin taking the nearest texel, and which of the two each unit has bound.
+    GLuint nearestSamplers_[8] = {};
+    GLuint boundSamplers_[8] = {};
     // What is attached and bound now: changing a framebuffer's attachments ends the driver's batch of
     // draws, so unchanged bindings are not made again. Reset whenever a texture goes (GL reuses names).
     struct Attached
@@ -163,6 +168,7 @@ void GlRasteriser::Rebind()
     for (GLuint unit = 0; unit < 8; ++unit)
     {
         glBindSampler(unit, samplers_[unit]);
+        boundSamplers_[unit] = samplers_[unit];
     }
     std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
     renderStates_.Forget();
@@ -222,6 +228,7 @@ GlRasteriser::GlRasteriser() : context_(DrawContext())
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &userBuffer_);
     glGenSamplers(8, samplers_);
+    glGenSamplers(8, nearestSamplers_);
     Claim();
     glEnable(GL_PROGRAM_POINT_SIZE);
     // Direct3D's flat shading takes the first vertex's colour.
@@ -257,6 +264,7 @@ GlRasteriser::~GlRasteriser()
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteBuffers(1, &userBuffer_);
     glDeleteSamplers(8, samplers_);
+    glDeleteSamplers(8, nearestSamplers_);
     context_->Release();
 }
 
@@ -609,7 +617,7 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
     layoutKnown_ = true;
 }
 
-void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state)
+void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state, unsigned texelForPixel)
 {
     for (GLuint unit = 0; unit < 8; ++unit)
     {
@@ -627,7 +635,8 @@ void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state)
             if (!samplerKnown_[unit] ||
                 std::memcmp(samplerCopies_[unit], states, sizeof samplerCopies_[unit]) != 0)
             {
-                PLAT_Gl_ApplySamplerStates(samplers_[unit], states);
+                PLAT_Gl_ApplySamplerStates(samplers_[unit], states, false);
+                PLAT_Gl_ApplySamplerStates(nearestSamplers_[unit], states, true);
                 std::memcpy(samplerCopies_[unit], states, sizeof samplerCopies_[unit]);
                 samplerKnown_[unit] = true;
             }
@@ -637,6 +646,12 @@ void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state)
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, name);
             boundTextures_[unit] = name;
+        }
+        const GLuint sampler = (texelForPixel >> unit) & 1 ? nearestSamplers_[unit] : samplers_[unit];
+        if (boundSamplers_[unit] != sampler)
+        {
+            glBindSampler(unit, sampler);
+            boundSamplers_[unit] = sampler;
         }
     }
 }
@@ -730,7 +745,7 @@ void GlRasteriser::Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw
         program_ = program->name;
     }
     ApplyStateUniforms(state, *program);
-    BindTextures(state);
+    BindTextures(state, PLAT_Gl_TexelForPixelUnits(state, draw, program->sampled));
     HeadlessSurface* depth = state.depthStencil;
     const unsigned depthBits = !depth ? 0 : depth->Desc().Format == D3DFMT_D16 ? 16 : 24;
     renderStates_.Apply(state.renderStates, depthBits);

@@ -206,7 +206,7 @@ void PLAT_GlRenderStates::Apply(const DWORD* rs, unsigned depthBits)
     known_ = true;
 }
 
-void PLAT_Gl_ApplySamplerStates(unsigned sampler, const DWORD* ss)
+void PLAT_Gl_ApplySamplerStates(unsigned sampler, const DWORD* ss, bool nearest)
 {
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(PLAT_Gl_Address(ss[D3DSAMP_ADDRESSU])));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(PLAT_Gl_Address(ss[D3DSAMP_ADDRESSV])));
@@ -215,7 +215,7 @@ void PLAT_Gl_ApplySamplerStates(unsigned sampler, const DWORD* ss)
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
     const bool linearMag = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
     const bool linearMin = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag && !nearest ? GL_LINEAR : GL_NEAREST);
     GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
     if (ss[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
     {
@@ -225,5 +225,5 @@ void PLAT_Gl_ApplySamplerStates(unsigned sampler, const DWORD* ss)
     {
         minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     }
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : minFilter);
 }

@@ -27,6 +27,6 @@ private:
     DWORD last_[PLAT_D3D_RENDERSTATE_COUNT] = {};
     unsigned lastDepthBits_ = 0;
 };
-// Filters, addressing and border colour of a sampler object from a sampler's states; `levels` of the bound
-
-void PLAT_Gl_ApplySamplerStates(unsigned sampler, const DWORD* samplerStates);
+// Filters, addressing and border colour of a sampler object from a sampler's states; `nearest`: both
+// filters take the nearest texel of the level sampled, whatever the states say.
+void PLAT_Gl_ApplySamplerStates(unsigned sampler, const DWORD* samplerStates, bool nearest);

@@ -1,10 +1,10 @@
 #include "platform/backend.h"
 
-#include "tests/support/child_process.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 TEST(Backend, NamesChooseABackend)
 {
@@ -27,23 +27,24 @@ TEST(Backend, NamesChooseABackend)
     }
 }
 
+// The choice is made once a process: a fresh process for each value, since an earlier test of this
+// program (or the process a fork copies) may have made it already.
 TEST(Backend, TheEnvironmentChoosesAndAnUnknownNameStopsTheProcess)
 {
     struct Case
     {
         const char* value;
         int status;
+        const char* out;
     };
-    for (const Case& c : {Case{"headless", 0}, Case{"", 0}, Case{"vulkan", 255}})
+    const TempDir folder;
+    for (const Case& c : {Case{"headless", 0, "headless\n"}, Case{"", 0, "headless\n"}, Case{"vulkan", 255, ""}})
     {
         SCOPED_TRACE(c.value);
-        const ChildResult result = RunInChild(
-            [&c]
-            {
-                setenv("TVM_BACKEND", c.value, 1);
-                return PLAT_Backend() == PLAT_BackendKind::Headless ? 0 : 1;
-            });
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.status, c.status);
+        const ProgramRun run =
+            RunProgramInFolder(folder.Path(), {TVM_PLATFORM_PROBE, {"backend"}, {{"TVM_BACKEND", c.value}}});
+        EXPECT_TRUE(run.exited) << run.err;
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -137,23 +138,28 @@ TEST(Clock, FakeClockStartsOnAFixedDateAndTimeSeconds)
 }
 
 // A loop that measures the time-stamp rate against the counter, as the base library does at start-up,
-// ends under the fake clock once reads move it, and finds the 1 GHz rate.
+// ends under the fake clock once reads move it, and finds the 1 GHz rate. In a forked child, which keeps
+// only this thread: a thread of an earlier test (the timer service's) would move the counter too.
 TEST(Clock, CalibrationLoopEndsWithAReadStep)
 {
-    FakeClockScope clock(1000);
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    const ULONGLONG t0 = PLAT_ReadTimeStampCounter();
-    const LONGLONG q0 = Counter();
-    int polls = 0;
-    while (Counter() - q0 < frequency.QuadPart / 10)
-    {
-        ++polls;
-    }
-    const ULONGLONG t1 = PLAT_ReadTimeStampCounter();
-    EXPECT_EQ(polls, 99999);
-    const ULONGLONG perSecond = ((t1 - t0) * 10 + 50000) / 100000 * 100000;
-    EXPECT_EQ(perSecond, 1000000000u);
+    ExpectPassesInChild(
+        []
+        {
+            FakeClockScope clock(1000);
+            LARGE_INTEGER frequency{};
+            QueryPerformanceFrequency(&frequency);
+            const ULONGLONG t0 = PLAT_ReadTimeStampCounter();
+            const LONGLONG q0 = Counter();
+            int polls = 0;
+            while (Counter() - q0 < frequency.QuadPart / 10)
+            {
+                ++polls;
+            }
+            const ULONGLONG t1 = PLAT_ReadTimeStampCounter();
+            EXPECT_EQ(polls, 99999);
+            const ULONGLONG perSecond = ((t1 - t0) * 10 + 50000) / 100000 * 100000;
+            EXPECT_EQ(perSecond, 1000000000u);
+        });
 }
 
 TEST(Clock, FakeClockIsSafeAcrossThreads)

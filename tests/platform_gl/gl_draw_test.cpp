@@ -532,4 +532,101 @@ TEST_F(GlDraw, ADynamicBufferFilledADrawAtATimeDrawsEachPart)
     ExpectPixel(Pixel(frame, 52, 4), {255, 0, 255, 255}, "appended after the discard");
 }
 
+// A bilinear quad over a texture of one-texel stripes: where each pixel centre meets a texel centre (a copy
+// of a texture into a target of its size, or shifted by whole texels) the pixels show the texels
+// themselves; anywhere else (half a texel off, scaled, in perspective) neighbouring stripes mix. Drawn from
+// the caller's memory and from vertex and index buffers, as the post passes draw theirs.
+TEST_F(GlDraw, BilinearQuadsShowTexelsWhereEachPixelMeetsATexelCentreAndMixElsewhere)
+{
+    struct Case
+    {
+        const char* name;
+        float left, top, right, bottom;
+        float rightRhw;
+        int texelShift; // pixel x shows texel x + shift; -1: stripes mix
+    };
+    const Case cases[] = {
+        {"texel for pixel", -0.5f, -0.5f, 63.5f, 63.5f, 1.0f, 0},
+        {"shifted by a whole texel", -1.5f, -0.5f, 62.5f, 63.5f, 1.0f, 1},
+        {"half a texel off", 0.0f, 0.0f, 64.0f, 64.0f, 1.0f, -1},
+        {"at half the size", -0.5f, -0.5f, 31.5f, 31.5f, 1.0f, -1},
+        {"in perspective", -0.5f, -0.5f, 63.5f, 63.5f, 0.5f, -1},
+    };
+    std::vector<BYTE> stripes(64 * 64 * 4);
+    for (std::size_t texel = 0; texel < 64 * 64; ++texel)
+    {
+        const BYTE value = texel % 2 ? 255 : 0;
+        std::memset(&stripes[texel * 4], value, 3);
+        stripes[texel * 4 + 3] = 255;
+    }
+    Begin();
+    device_->SetTexture(0, Texture(64, 64, D3DFMT_A8R8G8B8, stripes));
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
+    for (const bool indexed : {false, true})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (indexed ? ", indexed" : ", user memory"));
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            const TEST_ScreenVertex corners[4] = {{c.left, c.top, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0},
+                                                  {c.right, c.top, 0.5f, c.rightRhw, 0xFFFFFFFF, 1, 0},
+                                                  {c.right, c.bottom, 0.5f, c.rightRhw, 0xFFFFFFFF, 1, 1},
+                                                  {c.left, c.bottom, 0.5f, 1.0f, 0xFFFFFFFF, 0, 1}};
+            IDirect3DVertexBuffer9* vertices = nullptr;
+            IDirect3DIndexBuffer9* indices = nullptr;
+            if (indexed)
+            {
+                const WORD quad[6] = {0, 1, 2, 0, 2, 3};
+                ASSERT_EQ(device_->CreateVertexBuffer(sizeof corners, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                                      TEST_SCREEN_FVF, D3DPOOL_DEFAULT, &vertices, nullptr),
+                          D3D_OK);
+                ASSERT_EQ(device_->CreateIndexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                                     D3DPOOL_MANAGED, &indices, nullptr),
+                          D3D_OK);
+                void* bytes = nullptr;
+                ASSERT_EQ(vertices->Lock(0, 0, &bytes, D3DLOCK_DISCARD), D3D_OK);
+                std::memcpy(bytes, corners, sizeof corners);
+                vertices->Unlock();
+                ASSERT_EQ(indices->Lock(0, 0, &bytes, 0), D3D_OK);
+                std::memcpy(bytes, quad, sizeof quad);
+                indices->Unlock();
+                device_->SetStreamSource(0, vertices, 0, sizeof(TEST_ScreenVertex));
+                device_->SetIndices(indices);
+                EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+            }
+            else
+            {
+                EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, corners, sizeof(TEST_ScreenVertex)),
+                          D3D_OK);
+            }
+            const std::vector<BYTE> frame = PLAT_D3D_SurfaceBytes(target);
+            int mixed = 0;
+            for (int x = 1; x < 31; ++x)
+            {
+                const int red = Pixel(frame, x, 20)[0];
+                if (c.texelShift >= 0)
+                {
+                    EXPECT_EQ(red, (x + c.texelShift) % 2 ? 255 : 0) << "pixel " << x;
+                }
+                mixed += red > 8 && red < 247;
+            }
+            if (c.texelShift < 0)
+            {
+                EXPECT_GE(mixed, 20);
+            }
+            if (indexed)
+            {
+                vertices->Release();
+                indices->Release();
+            }
+        }
+    }
+    target->Release();
+    Finish();
+}
+
 } // namespace gl_draw_test

@@ -5,10 +5,13 @@
 //   print TEXT        prints TEXT with no line end (left in the stream's buffer)
 //   rand COUNT        prints the first COUNT values of the C-library generator, unseeded
 //   random COUNT      prints COUNT words of the system's random source, in hex
+//   backend           prints "headless" when the environment's backend is headless (an unknown one ends
+//                     the process as a fatal error does)
 //   exit CODE         ExitProcess(CODE)
 //   fatalend          ends as after a fatal error
 //   terminate CODE    TerminateProcess(GetCurrentProcess(), CODE)
 // Each printed value is on a line of its own.
+#include "platform/backend.h"
 #include "platform/crtrand.h"
 #include "platform/dialog.h"
 #include "platform/fatal.h"
@@ -59,6 +62,10 @@ int main(int argc, char** argv)
             {
                 std::printf("%016llx\n", static_cast<unsigned long long>(PLAT_RandomWord()));
             }
+        }
+        else if (std::strcmp(step, "backend") == 0)
+        {
+            std::printf("%s\n", PLAT_Backend() == PLAT_BackendKind::Headless ? "headless" : "other");
         }
         else if (std::strcmp(step, "fatalend") == 0)
         {

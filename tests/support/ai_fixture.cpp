@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/base/tolerance.h"
+#include "engine/world/screentexts.h"
 #include "platform/addr32.h"
 #include "platform/dialog.h"
 
@@ -126,6 +127,13 @@ void AiTest::TearDown()
     {
         AI_FreeFunction(function);
     }
+    // The natives' screen texts and text groups are the engine's for the life of the process.
+    while (ScreenTextGroup* group = TXT_ScreenTextGroupAt(0))
+    {
+        TXT_UnregisterScreenTextGroup(group);
+        delete group;
+    }
+    TXT_GetScreenTexts().Reset();
     AI_CloseGlobals();
     LoaderTest::TearDown();
 }

@@ -1,7 +1,7 @@
 // The AI fixture: the loader as the engine sets it up, the AI globals started (natives registered,
 // compiled mode 1, no script installed), debugger output captured, and helpers that build functions and
 // instances in engine memory from the AI writer's files and run them. Everything built is freed when
-// the test ends.
+// the test ends, the screen texts and text groups that natives made among it.
 #pragma once
 
 #include "engine/ai/airegistry.h"

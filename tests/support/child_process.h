@@ -16,3 +16,9 @@ ChildResult RunInChild(const std::function<int()>& body, unsigned timeoutSeconds
 
 // Runs a test body (ASSERT_* allowed) in a forked child and expects it to pass there.
 void ExpectPassesInChild(const std::function<void()>& body);
+
+// As ExpectPassesInChild, in a fresh process instead of a fork: for what a fork would inherit half made (a
+// choice made once a process, threads an earlier test started that a fork does not copy). The program is
+// started again and runs the current test up to this call, then the body; whatever the test made before
+// the call it makes again, and its destructors do not run there.
+void ExpectPassesInFreshProcess(const std::function<void()>& body);

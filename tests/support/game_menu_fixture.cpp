@@ -1,6 +1,5 @@
 #include "tests/support/game_menu_fixture.h"
 
-#include "Extern/Base/common/src/base/clock.h"
 #include "engine/base/engclock.h"
 #include "engine/base/stopwatch.h"
 #include "menu/game/gamemenusystem.h"
@@ -8,6 +7,7 @@
 #include "menu/game/messageboxes.h"
 #include "menu/menupage.h"
 #include "pc/app/menumanager.h"
+#include "tests/support/clock_measure.h"
 #include "tests/support/menu_fixture.h"
 #include "tools/menu/menuwriter.h"
 
@@ -52,6 +52,9 @@ value BOTTOM 470
 
 void GameMenuWorld::Start()
 {
+    // A box opened reads the engine's clock: the first read measures its rate, which on the real counter
+    // a busy machine skews for every later test of the program that freezes the clock.
+    MeasureClockExactly();
     system = new GameMenuSystem();
     MENU_SetSystem(system);
     MENU_SetFileSystem(new MemoryFileSystem(files));
@@ -100,10 +103,6 @@ void GameMenuWorld::Frames(int count)
 void GameMenuWorld::UseFakeClock()
 {
     clock = std::make_unique<FakeClockScope>();
-    // The counter's rate is measured once, by polling: let the reads move the clock meanwhile.
-    PLAT_SetFakeClockReadStep(1000);
-    cvn::Clock::GetInstance();
-    PLAT_SetFakeClockReadStep(0);
     cvn::g_GlobalStopwatch.Start();
 }
 

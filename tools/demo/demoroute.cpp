@@ -506,7 +506,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mf_OpenDuration", Word(1.0f)},
                                     {"mf_CloseDuration", Word(1.0f)},
                                     {"mf_OpenWait", Word(2.0f)},
-                                    {"mi_StayOpen", 1},
+                                    {"mi_ManualClose", 1},
                                     {"mi_CollisionSwitching", 1},
                                     {"mi_CollisionClosed", 1},
                                     {"mi_CollisionClosing", 1}});
@@ -588,7 +588,8 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     keys.insert(keys.end(), {kDemoRouteDiscipleLocation, kDemoRouteDiscipleSpawner, kDemoRouteDiscipleSector});
 
     AddSector(archive, kDemoRouteCheckpoint, "Checkpoint", kCheckpointInstance, kDemoRouteCheckpointBox,
-              kCheckpointSector, kCheckpointId, {{"mk_CheckpointWorld", kDemoRouteCheckpointWorld}});
+              kCheckpointSector, kCheckpointId,
+              {{"mk_CheckpointWorld", kDemoRouteCheckpointWorld}, {"mk_Map", kDemoRouteList}});
     keys.push_back(kDemoRouteCheckpoint);
     const std::vector<uint32_t> savePoint = AddSavePoint(archive, graphicKey);
     keys.insert(keys.end(), savePoint.begin(), savePoint.end());

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aitext.h"
 #include "engine/collision/colpass.h"
 #include "engine/collision/dynamics.h"
+#include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
@@ -488,7 +489,16 @@ void AI_Obj_SetWorldByKey(OBJ_GameObject* object, std::int32_t key)
 
 std::int32_t AI_Obj_GetKey(OBJ_GameObject* object)
 {
-    return object ? static_cast<std::int32_t>(LOA_GetPositionOfAddress(object)) : -1;
+    if (!object)
+    {
+        return -1;
+    }
+    // The loader knows where an object was read from; the scripts compare its key with the keys of their
+    // data (owners, key tables, world lists). A position the archive names no key for is its own key, as
+    // a key the archive does not list is taken for a position.
+    const std::uint32_t position = LOA_GetPositionOfAddress(object);
+    const std::uint32_t key = position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
+    return static_cast<std::int32_t>(key == LOA_kNone ? position : key);
 }
 
 const char* AI_Obj_GetKeyText(OBJ_GameObject* object)

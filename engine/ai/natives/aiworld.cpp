@@ -307,19 +307,16 @@ void AI_Wor_ActivateObjects(int worldIndex, std::uint32_t mask)
     // super world took out comes back too (a copy asleep for another reason stays asleep).
     if (world == g_SuperWorld)
     {
-        for (const std::uint32_t key : WOR_LoadedKeys())
+        for (WOR_World* merged : WOR_MergedWorlds())
         {
-            if (WOR_World* merged = WOR_FindLoadedWorld(key); merged && merged != world)
-            {
-                WOR_Table_ForEach(&merged->allObjects,
-                                  [&](OBJ_GameObject* object)
+            WOR_Table_ForEach(&merged->allObjects,
+                              [&](OBJ_GameObject* object)
+                              {
+                                  if (object->secondFlags & kTakenOutByScript)
                                   {
-                                      if (object->secondFlags & kTakenOutByScript)
-                                      {
-                                          activate(object);
-                                      }
-                                  });
-            }
+                                      activate(object);
+                                  }
+                              });
         }
     }
     world->broadPhaseRebuild = 1;

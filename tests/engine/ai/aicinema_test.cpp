@@ -49,7 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        TXT_GetScreenTexts().Reset();
         AI_SetShellHooks({});
         AiTest::TearDown();
     }
@@ -148,11 +147,6 @@ TEST_F(CinemaNativesTest, ScreenTextsAndGroups)
     EXPECT_EQ(AI_Txt_CreateTextGroup(0.0f, 0, 0, 0.0f, 0.0f, 0, 0.0f, 0.0f), -1);
     Call(17551, {});
     EXPECT_EQ(table.entries[0].text, nullptr);
-    while (ScreenTextGroup* made = TXT_ScreenTextGroupAt(0))
-    {
-        TXT_UnregisterScreenTextGroup(made);
-        delete made;
-    }
 }
 
 TEST_F(CinemaNativesTest, SystemTimeIsTheClocksNowInSeconds)

@@ -2,7 +2,9 @@
 // the target pair. Rows come from the natives' own tables, not from the registration code.
 #include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/natives/aicolvolume.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
@@ -900,14 +902,34 @@ int TypeOf(Kind kind)
     }
 }
 
+// Running every native with made-up arguments writes process-wide values that later suites start from:
+// the title text index and the shared float are put back at the end.
 class NativeTableTest : public AiTest
 {
+protected:
+    void SetUp() override
+    {
+        AiTest::SetUp();
+        m_titleTextIndex = AI_Gui_GetTitleTextIndex();
+        m_sharedFloat = AI_Col_GetSharedFloat();
+    }
+    void TearDown() override
+    {
+        AI_Gui_SetTitleTextIndex(m_titleTextIndex);
+        AI_Col_SetSharedFloat(m_sharedFloat);
+        AiTest::TearDown();
+    }
+
 public:
     using AiTest::Function;
     using AiTest::FunctionNamingRecords;
     using AiTest::Instance;
     using AiTest::TopFloat;
     using AiTest::TopInt;
+
+private:
+    std::int32_t m_titleTextIndex = 0;
+    float m_sharedFloat = 0.0f;
 };
 
 TEST_F(NativeTableTest, RegisteredIdsAreTheTablesIds)

@@ -2,6 +2,8 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 
+#include "engine/loading/bigfile.h"
+#include "engine/loading/bigstream.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/gameobject.h"
@@ -11,6 +13,8 @@
 #include "engine/world/worldtables.h"
 #include "tests/support/ai_run_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/big_archive_file.h"
+#include "tests/support/big_golden.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +397,18 @@ TEST_F(ObjLifeTest, KeysTimeFactorAndWorlds)
     LOA_AddLoadedAddress(0x1A2B, object, nullptr);
     EXPECT_EQ(AI_Obj_GetKey(object), 0x1A2B);
     EXPECT_STREQ(AI_Obj_GetKeyText(object), "(1a2b)");
+    // Read from an archive: the key the archive files at that position, not the position.
+    {
+        const TempDir dir;
+        LOA_InitAsyncReader();
+        ASSERT_TRUE(BIG_Open(WriteArchiveFile(dir, GoldenTwoItemArchive()).c_str()));
+        const std::uint32_t position = BIG_GetFilePos(0x01000010);
+        ASSERT_NE(position, 0x01000010u);
+        LOA_AddLoadedAddress(position, object, nullptr);
+        EXPECT_EQ(AI_Obj_GetKey(object), 0x01000010);
+        EXPECT_STREQ(AI_Obj_GetKeyText(object), "(1000010)");
+        BIG_Close();
+    }
     LOA_FreeAddressMaps();
     OBJ_GameObject* bare = OBJ_GameObject_Create(0);
     m_plain.push_back(bare);

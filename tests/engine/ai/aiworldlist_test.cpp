@@ -10,6 +10,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
+#include "engine/world/dynamicloading.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
@@ -264,37 +265,55 @@ TEST_F(WorldListNativeTest, AnObjectMovesIntoALoadedWorldByKey)
 }
 
 // A copy made at run time is listed by the world of the object it was placed by, not by the super world
-// that runs it: taken out with the super world's objects (a pause), it comes back with them.
+// that runs it: taken out with the super world's objects (a pause), it comes back with them, whether the
+// placer's world came with the first list or with a later one that the streaming loader merged.
 TEST_F(WorldListNativeTest, ACopyListedByAMergedWorldComesBackWhenTheSuperWorldIsReactivated)
 {
-    WOR_LoadWorldList(nullptr, wlfix::kListA, 0);
-    WOR_World* w2 = WOR_FindLoadedWorld(wlfix::kW2);
-    ASSERT_NE(w2, nullptr);
-    auto* copy = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)));
-    auto* placer = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW2)));
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(placer, nullptr);
-    WOR_World* const home = copy->world;
-    copy->identityFlags |= OBJ_ID_GENERATED;
-    copy->world = g_SuperWorld;
-    placer->world = w2;
-    OBJ_SetWorldFromObject(copy, placer);
-    ASSERT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, copy));
-    ASSERT_TRUE(WOR_Table_Contains(&w2->allObjects, copy));
-    const int index = WOR_IndexOfLoadedWorld(g_SuperWorld);
-    ASSERT_GE(index, 0);
-    ASSERT_NE(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
-    AI_Wor_DeactivateObjects(index, 0xFFFFFFFFu);
-    ASSERT_EQ(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
-    AI_Wor_ActivateObjects(index, 0xFFFFFFFFu);
-    EXPECT_NE(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
-    EXPECT_EQ(copy->secondFlags & OBJ_SF_ACTIVATION_BLOCKED, 0u);
-    EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->active, copy));
-    // Back as loaded, so that the worlds free it once.
-    WOR_Table_Remove(&w2->allObjects, copy);
-    WOR_Table_Push(&g_SuperWorld->allObjects, copy);
-    copy->identityFlags &= ~OBJ_ID_GENERATED;
-    copy->world = home;
+    struct Case
+    {
+        const char* name;
+        bool loader;
+        std::uint32_t templateWorld, placerWorld;
+    };
+    const Case cases[] = {{"the first list's world", false, wlfix::kW1, wlfix::kW2},
+                          {"a world the loader merged after a list change", true, wlfix::kW2, wlfix::kW3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ENG_ResetWorlds();
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        LOA_SpeedModeEnabled = c.loader ? 1 : 0;
+        g_SuperWorld = WOR_CreateSuperWorld();
+        LOA_SpeedModeEnabled = 0;
+        ASSERT_EQ(g_DynamicLoading != nullptr, c.loader);
+        WOR_LoadWorldList(nullptr, wlfix::kListA, 0);
+        if (c.loader)
+        {
+            g_DynamicLoading->SetLoadAllowed(true);
+            WOR_World* main = WOR_RequestWorldList(wlfix::kListC);
+            ASSERT_EQ(main, WOR_FindLoadedWorld(wlfix::kW3));
+        }
+        WOR_World* placerWorld = WOR_FindLoadedWorld(c.placerWorld);
+        ASSERT_NE(placerWorld, nullptr);
+        auto* source = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(c.templateWorld)));
+        auto* placer = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(c.placerWorld)));
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(placer, nullptr);
+        placer->world = placerWorld;
+        OBJ_GameObject* copy = AI_Obj_Duplicate(source, MATH_Vector{1.0f, 2.0f, 0.0f}, placer);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, copy));
+        ASSERT_TRUE(WOR_Table_Contains(&placerWorld->allObjects, copy));
+        const int index = WOR_IndexOfLoadedWorld(g_SuperWorld);
+        ASSERT_GE(index, 0);
+        ASSERT_NE(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+        AI_Wor_DeactivateObjects(index, 0xFFFFFFFFu);
+        ASSERT_EQ(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+        AI_Wor_ActivateObjects(index, 0xFFFFFFFFu);
+        EXPECT_NE(copy->secondFlags & OBJ_SF_ACTIVE, 0u);
+        EXPECT_EQ(copy->secondFlags & OBJ_SF_ACTIVATION_BLOCKED, 0u);
+        EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->active, copy));
+    }
 }
 
 // Only what the deactivation took out comes back from a merged world's table: a copy that no deactivation

@@ -74,6 +74,7 @@ protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
+        Calls().clear();
         BigArchive archive;
         archive.items = {{Bytes("one"), false}, {Bytes("two"), false}, {Bytes("three"), false}};
         archive.fatBlocks = {{{0x01000001, ItemTarget(0)},

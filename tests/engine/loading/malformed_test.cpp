@@ -1,5 +1,5 @@
 // Corrupt and hostile engine archives: each case ends in a clean failure (a refused archive, or reads
-// that give nothing), never a crash, a sanitizer report or a hang. Each runs in a child process of its
+// that give nothing), never a crash, a sanitizer report or a hang. Each runs in a fresh process of its
 // own with a time-out, and afterwards every item of the damaged archive is read every way there is.
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/loading/bigfile.h"
@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -266,22 +265,22 @@ TEST_P(MalformedArchive, EndsInACleanFailure)
     const Case c = Cases()[GetParam()];
     TempDir dir;
     const std::string path = WriteArchiveFile(dir, c.bytes);
-    // The child starts the loader's threads itself: a fork keeps only the forking thread.
-    const ChildResult result = RunInChild(
+    // The child starts the loader's threads itself, in a fresh process: a fork of a process whose earlier
+    // tests started the reader would have it without its thread, and wait on it for ever. The folder made
+    // again there is removed there.
+    ExpectPassesInFreshProcess(
         [&]
         {
+            alarm(kTimeoutSeconds);
             InstallRecordingHooks();
             FUZZ_StartLoader();
             c.check(path);
             LOA_EndSpeedMode();
             BIG_Close();
             FUZZ_ExerciseBigArchive(path.c_str());
-            return 0;
-        },
-        kTimeoutSeconds);
-    EXPECT_TRUE(result.exited) << c.name
-                               << (result.status == SIGALRM ? ": timed out" : ": killed by a signal");
-    EXPECT_EQ(result.status, 0) << c.name;
+            std::error_code ignored;
+            std::filesystem::remove_all(dir.Path(), ignored);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedArchive, ::testing::Range<std::size_t>(0, Cases().size()),

@@ -131,6 +131,21 @@ TEST_F(StreamingTest, ResettingTheWorldsJoinsTheThreadAndFreesEverything)
     }
 }
 
+TEST_F(StreamingTest, ResettingAfterASynchronousRequestLeavesNoVisualQueuedAndFreesLaterOnesAtOnce)
+{
+    StartYieldingEverywhere();
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    WOR_RequestWorldList(kListMissing);
+    OBJ_GameObject* loaded = LoadedObject(ObjectKey(kW3));
+    ASSERT_NE(loaded, nullptr);
+    // A copy is a generated object: the reset's purge removes it, its visual going to the ring.
+    OBJ_GameObject_Duplicate(g_SuperWorld, loaded, 1, 0, nullptr);
+    ENG_ResetWorlds();
+    EXPECT_EQ(OBJ_DeferredVisualCount(), 0);
+    OBJ_GameObject_Remove(OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_GENERATED), 0);
+    EXPECT_EQ(OBJ_DeferredVisualCount(), 0) << "with no loader, a removal frees its visual at once";
+}
+
 TEST_F(StreamingTest, TheMainThreadRemovesObjectsAndLooksUpAddressesWhileALoadIsParked)
 {
     StartYieldingEverywhere();

@@ -7,7 +7,9 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/worldlist_fixture.h"
@@ -156,6 +158,39 @@ TEST_F(WorldListTest, ListFilesNameWorldsAndNestedListsOnce)
     }
 }
 
+// A list load purges the objects made at run time from the super world. While a script's drop is held (its
+// list change), the worlds it drops are kept until no script runs, and so are those objects: the kept worlds'
+// objects may still name them (a manager its probes, destroyed again by its removal event), and a new world's
+// objects loaded meanwhile must not take their addresses. Without a hold they go at once. (The list that
+// follows A loads no world, so that no new object can take a freed one's address.)
+TEST_F(WorldListTest, ObjectsMadeAtRunTimeThatAListLoadPurgesGoWithTheWorldsItsScriptDropped)
+{
+    StartSuperWorld(true);
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "held" : "not held");
+        WOR_RequestWorldList(kListA);
+        OBJ_GameObject* made = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_GENERATED);
+        made->world = g_SuperWorld;
+        WOR_AddObject(g_SuperWorld, made, made->identityFlags);
+        if (held)
+        {
+            WOR_BeginDropHold();
+        }
+        WOR_RequestWorldList(kListCut);
+        if (held)
+        {
+            WOR_EndDropHold();
+        }
+        ASSERT_EQ(LoadedWorldKeys(), (Keys{kW2}));
+        EXPECT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, made));
+        EXPECT_EQ(OBJ_IsLive(made), held);
+        WOR_FreeDroppedWorlds();
+        EXPECT_FALSE(OBJ_IsLive(made));
+    }
+}
+
 class SynchronousListTest : public WorldListTest, public ::testing::WithParamInterface<bool>
 {
 };
@@ -266,6 +301,35 @@ TEST_P(SynchronousListTest, ANewSceneDropsTheDeferredObjectsOfTheOldOne)
         EXPECT_NE(DISP_Sort_AddObjectRecord(1.0f), nullptr) << bucket;
     }
     DISP_Sort_Reset();
+}
+
+// The worlds merged into the super world follow the lists: the first load's, then the switch's (which the
+// loader merges, when there is one), without the world the switch dropped.
+TEST_P(SynchronousListTest, TheMergedWorldsAreThoseOfTheCurrentList)
+{
+    StartSuperWorld(GetParam());
+    // The keys of the merged worlds.
+    const auto merged = []
+    {
+        const std::vector<WOR_World*> worlds = WOR_MergedWorlds();
+        Keys keys;
+        for (std::uint32_t key : {kW1, kW2, kW3, kVariantA, kVariantB})
+        {
+            WOR_World* world = WOR_FindLoadedWorld(key);
+            if (world && std::find(worlds.begin(), worlds.end(), world) != worlds.end())
+            {
+                keys.push_back(key);
+            }
+        }
+        EXPECT_EQ(keys.size(), worlds.size()) << "a merged world of none of the keys";
+        return keys;
+    };
+    EXPECT_EQ(merged(), Keys{});
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    EXPECT_EQ(merged(), (Keys{kW1, kW2}));
+    WOR_VariantItem = 0;
+    WOR_RequestWorldList(kListB);
+    EXPECT_EQ(merged(), (Keys{kW2, kW3, kVariantA, kVariantB}));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoaderOrNot, SynchronousListTest, ::testing::Bool(),

@@ -3,10 +3,12 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "engine/world/objparts.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
+#include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
@@ -252,6 +254,70 @@ TEST(ObjectReset, HierarchyWithoutASavedFatherIsDropped)
     EXPECT_FALSE(WOR_Table_Contains(&world->attached, dropped));
     EXPECT_FALSE(WOR_Table_Contains(&world->attachedUnderChannel, dropped));
     EXPECT_TRUE(WOR_Table_Contains(&world->attached, kept));
+}
+
+// An object merged into the super world from a loaded world lives in the super world's tables, its own world's
+// list only naming it: the world change's reset, run in the super world, takes it out of those tables and
+// files it back into them. A father taken at run time goes with the reset, and with it every hierarchy entry,
+// so that the world's removal leaves none behind to be walked after the object is freed.
+TEST(ObjectReset, AMergedObjectGoesInAndOutOfTheTablesOfTheWorldTheResetRunsIn)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t identity;    // added to a loaded object's
+        std::uint32_t secondFlags; // before the merge
+        bool attachAtRunTime;
+        WOR_ObjectTable* (*filed)(WOR_World*); // the super world's table that holds it after the reset
+    };
+    const auto none = [](WOR_World*) -> WOR_ObjectTable* { return nullptr; };
+    const auto active = [](WOR_World* world) { return &world->active; };
+    const auto passive = [](WOR_World* world) { return &world->passive[1]; };
+    const Row rows[] = {
+        {"a father taken at run time", 0, 0, true, none},
+        {"hidden since: filed again", OBJ_ID_PROCESSED_INACTIVE, OBJ_SF_HIDDEN, false, passive},
+        {"removed since: active again", 0, OBJ_SF_REMOVED, false, active},
+        {"pending activation activates", 0, OBJ_SF_ACTIVATION_BLOCKED, false, active},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CurrentWorld current;
+        WOR_World* super = current.world;
+        WOR_World* own = WOR_World_New();
+        WOR_World_Init(own, 8, false);
+        OBJ_GameObject* father = Place(super, kLoaded);
+        OBJ_GameObject* object = OBJ_GameObject_Create(kLoaded | row.identity);
+        object->secondFlags |= row.secondFlags;
+        WOR_Table_Push(&own->allObjects, object);
+        MergeWorld(super, own);
+        ASSERT_EQ(object->world, own);
+        if (row.attachAtRunTime)
+        {
+            OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_ATTACHED, OBJ_CURRENT_FLAGS);
+            object->base->hierarchy->father = father;
+            WOR_Table_Push(&super->attachedUnderChannel, object);
+            ASSERT_TRUE(WOR_Table_Contains(&super->attached, object));
+        }
+
+        OBJ_ResetForReason(object, 15);
+
+        const auto holds = [&](WOR_ObjectTable* table) { return WOR_Table_Contains(table, object); };
+        EXPECT_FALSE(object->identityFlags & OBJ_ID_ATTACHED);
+        EXPECT_FALSE(holds(&super->attached));
+        EXPECT_FALSE(holds(&super->attachedUnderChannel));
+        if (WOR_ObjectTable* table = row.filed(super))
+        {
+            EXPECT_TRUE(holds(table)) << "not filed in the super world";
+        }
+        WOR_RemoveWorld(super, own);
+        for (WOR_ObjectTable* table : {&super->allObjects, &super->active, &super->passive[1], &super->attached,
+                                       &super->attachedUnderChannel})
+        {
+            EXPECT_FALSE(holds(table)) << "left in the super world";
+        }
+        WOR_World_Destroy(own);
+    }
 }
 
 } // namespace worldreinit_test

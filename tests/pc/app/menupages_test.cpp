@@ -876,6 +876,52 @@ TEST_F(SavePagesTest, BackLeavesTheSavePointAndReleasesTheList)
              });
 }
 
+// Every save follows a box answered "Yes" (the save point's question, and the overwrite confirmation for an
+// old save's row); the outcome's box must still come, and only its own answer lets the game go on.
+TEST_F(SavePagesTest, TheOutcomeBoxComesAfterTheYesThatLedToTheSave)
+{
+    struct Row
+    {
+        const char* name;
+        std::int32_t row;
+    };
+    // One game saving twice at the save point: first into a new file, then over a save.
+    const Row rows[] = {{"a new save", 0}, {"over an old save", 1}};
+    InFolder(m_folder,
+             [&]
+             {
+                 m_local.Set("P_SaveConfirmation", "Title", "Save?");
+                 Saves({{2004, 2, 3, 9, 5}});
+                 manager->Start();
+                 ASSERT_TRUE(PROF_SelectProfile(u"Ann"));
+                 manager->inGame = true;
+                 for (const Row& row : rows)
+                 {
+                     SCOPED_TRACE(row.name);
+                     APP_HandleMenuMessage(40, 0);
+                     EXPECT_EQ("Save?", BoxText());
+                     Answer("Yes");
+                     ASSERT_TRUE(APP_IsMenuStackEmpty());
+                     APP_HandleMenuMessage(7, 0);
+                     Settle();
+                     ASSERT_EQ("P_SaveGame ", Stack());
+                     List().selectedRow = row.row;
+                     Frames(1);
+                     Requests();
+                     Press("Save");
+                     if (row.row != 0)
+                         Answer("Yes");
+                     EXPECT_EQ(1u, SaveRequests().size());
+                     EXPECT_EQ(0, MENU_ReportSaveResult(1));
+                     EXPECT_EQ("[HARDCODED] SaveSucceeded", BoxText());
+                     EXPECT_EQ(0, MENU_ReportSaveResult(1)) << "the box is still open";
+                     Answer("OK");
+                     EXPECT_EQ(1, MENU_ReportSaveResult(1));
+                     EXPECT_EQ(0, APP_MessageBoxCount);
+                 }
+             });
+}
+
 class LoadPageTest : public SavePagesTest
 {
 protected:
@@ -1036,6 +1082,27 @@ TEST_F(LoadPageTest, PlacesAndProgressOutsideTheirRangeShowNoPictureAndNoText)
                 EXPECT_EQ(row.thumbnail, ThumbnailPlace());
             }
         });
+}
+
+// A load chosen after a delete's "Yes" that then fails still shows why.
+TEST_F(LoadPageTest, AFailedLoadAfterADeleteShowsItsBox)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 m_local.Set("SaveDeleteConfirm", "Text", "Delete?");
+                 m_local.Set("LoadFailed_ReadFailed", "Text", "Not read");
+                 SavesAt({3, 4});
+                 OpenLoadPage();
+                 Press("Delete");
+                 Answer("Yes");
+                 ASSERT_EQ("P_MainMenu P_LoadSavedGame ", Stack());
+                 Requests();
+                 Press("Load");
+                 EXPECT_EQ(1u, LoadRequests().size());
+                 EXPECT_EQ(0, MENU_ReportLoadResult());
+                 EXPECT_EQ("Not read", BoxText());
+             });
 }
 
 TEST_F(LoadPageTest, DeletingTheLastSaveClosesThePageAndDisablesLoadGame)

@@ -64,6 +64,11 @@ MenuCloser::MenuCloser(const GameFolder& game, const std::vector<std::string>& p
         std::ofstream(m_script) << text;
     }
     EXPECT_EQ(waits, m_gates.size()) << m_script;
+    // A run before in the same folder left its gates open: this script's waits would pass at once.
+    for (std::size_t gate = 0; gate < m_gates.size(); ++gate)
+    {
+        std::filesystem::remove(GatePath(gate));
+    }
 }
 
 void MenuCloser::Advance(unsigned long frame, const std::string& page)
@@ -84,10 +89,15 @@ void MenuCloser::Advance(unsigned long frame, const std::string& page)
     {
         return;
     }
-    std::ofstream((m_game.Path() / ("gate " + std::to_string(m_step))).string()).flush();
+    std::ofstream(GatePath(m_step)).flush();
     m_gateFrame = frame;
     m_opened += " " + std::to_string(frame);
     ++m_step;
+}
+
+std::filesystem::path MenuCloser::GatePath(std::size_t gate) const
+{
+    return m_game.Path() / ("gate " + std::to_string(gate));
 }
 
 bool MenuCloser::Done() const

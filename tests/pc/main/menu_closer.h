@@ -41,6 +41,8 @@ public:
     const std::string& Gates() const { return m_opened; }
 
 private:
+    std::filesystem::path GatePath(std::size_t gate) const;
+
     const GameFolder& m_game;
     std::filesystem::path m_script;
     std::vector<MenuGate> m_gates;

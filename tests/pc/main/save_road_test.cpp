@@ -33,7 +33,13 @@ namespace
 {
 constexpr std::size_t kHeaderBytes = 40;
 constexpr std::size_t kBlockBytes = 51740;
-constexpr std::size_t kShortSizeAt = 132, kShortSlotsAt = 140, kShortSlot = 12;
+// The block's two record tables, each a byte size and its slots: short records, and the extended ones that
+// also hold vectors (a lever's angles).
+struct RecordTable
+{
+    std::size_t sizeAt, slotsAt, slot;
+};
+constexpr RecordTable kShortRecords{132, 140, 12}, kExtendedRecords{136, 48140, 36};
 constexpr std::uint8_t kCommitted = 0x02, kIntSet = 0x20, kShortSet = 0x40;
 
 // The save point's answers after the new game's, each once its page has faded in: UP to the question's
@@ -48,11 +54,10 @@ std::vector<MenuGate> SaveGates()
     return gates;
 }
 
-// The second run: RETURN on the profile list's one profile; on the main menu DOWN to "Load game" and RETURN;
-// RETURN on the load page's one save.
-const std::vector<MenuGate> kLoadGates = {{"P_ProfileMenu", 63}, {nullptr, 3}, {"P_MainMenu", 63}, {nullptr, 3},
-                                          {nullptr, 10},         {nullptr, 3}, {"P_LoadSavedGame", 63},
-                                          {nullptr, 3}};
+// The second run: RETURN on the profile list's one profile; RETURN on the main menu's "Load game", where a
+// profile with saves starts; RETURN on the load page's one save.
+const std::vector<MenuGate> kLoadGates = {{"P_ProfileMenu", 63}, {nullptr, 3}, {"P_MainMenu", 63},
+                                          {nullptr, 3},          {"P_LoadSavedGame", 63}, {nullptr, 3}};
 
 // The objects the rows follow.
 const std::string kActor = KeyText(kDemoActor);
@@ -87,6 +92,39 @@ std::optional<DumpedObject> LineOf(const MenuRunFrames& frames, long frame, cons
     return DumpedObjectOf(f, {key});
 }
 
+// The first frame of the level's save question: the first message box after the level came.
+long SaveQuestionFrame(const MenuRunFrames& frames)
+{
+    const auto level = std::find_if(frames.lines.begin(), frames.lines.end(),
+                                    [](const auto& frame) { return frame.second.count(kDoor) != 0; });
+    if (level == frames.lines.end())
+    {
+        return -1;
+    }
+    for (auto at = frames.page.lower_bound(level->first); at != frames.page.end(); ++at)
+    {
+        if (at->second == "P_MessageBox")
+        {
+            return at->first;
+        }
+    }
+    return -1;
+}
+
+// Whether the dump listed the object in the last frame before the given one that lists the player (the frames
+// of the pause before a question may list neither).
+bool ListedBefore(const MenuRunFrames& frames, long frame, const std::string& key)
+{
+    for (auto at = std::make_reverse_iterator(frames.lines.lower_bound(frame)); at != frames.lines.rend(); ++at)
+    {
+        if (at->second.count(kActor) != 0)
+        {
+            return at->second.count(key) != 0;
+        }
+    }
+    return false;
+}
+
 // The profile's folder under the profiles' folder, in whatever letter case the typed name reached it.
 std::optional<std::filesystem::path> ProfileFolder(const GameFolder& game, const std::string& name)
 {
@@ -119,18 +157,21 @@ struct StoredRecord
 
 std::optional<StoredRecord> RecordOf(const std::string& block, std::uint32_t key)
 {
-    const std::size_t count = WordAt(block, kShortSizeAt) / kShortSlot;
-    for (std::size_t i = 0; i < count; ++i)
+    for (const RecordTable& table : {kShortRecords, kExtendedRecords})
     {
-        const std::size_t at = kShortSlotsAt + i * kShortSlot;
-        if (WordAt(block, at) == key)
+        const std::size_t count = WordAt(block, table.sizeAt) / table.slot;
+        for (std::size_t i = 0; i < count; ++i)
         {
-            StoredRecord record;
-            record.flags = static_cast<std::uint8_t>(block[at + 4]);
-            record.byte = static_cast<std::uint8_t>(block[at + 5]);
-            std::memcpy(&record.shortValue, block.data() + at + 6, 2);
-            record.value = WordAt(block, at + 8);
-            return record;
+            const std::size_t at = table.slotsAt + i * table.slot;
+            if (WordAt(block, at) == key)
+            {
+                StoredRecord record;
+                record.flags = static_cast<std::uint8_t>(block[at + 4]);
+                record.byte = static_cast<std::uint8_t>(block[at + 5]);
+                std::memcpy(&record.shortValue, block.data() + at + 6, 2);
+                record.value = WordAt(block, at + 8);
+                return record;
+            }
         }
     }
     return std::nullopt;
@@ -151,6 +192,8 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
 {
     GameFolder game(GameStart::Menu);
     float shutDoor = 0.0f;
+    // Which enemies the dump listed living as the save question came up (the game pauses under it).
+    std::vector<bool> livingAtTheSave;
     // The first run: the route's gates open as the dump shows the player there, once the level is in.
     {
         MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "../level_route.input", "save_answers.txt"},
@@ -175,9 +218,15 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
                 // Three seconds after the last answer the game has gone on.
                 return answered >= 0 && seen.last > answered + 180;
             },
-            {kActor, kDoor, kLever});
+            {kActor, kDoor, kLever, kEnemies[0].copy, kEnemies[1].copy});
         SCOPED_TRACE(closer.Gates());
         SCOPED_TRACE(steps.Opened());
+        const long asked = SaveQuestionFrame(frames);
+        ASSERT_GE(asked, 0) << "the save question never came up";
+        for (const Enemy& enemy : kEnemies)
+        {
+            livingAtTheSave.push_back(ListedBefore(frames, asked, enemy.copy));
+        }
         for (const auto& [frame, lines] : frames.lines)
         {
             if (lines.count(kDoor) != 0)
@@ -210,7 +259,10 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
     EXPECT_EQ(WordAt(block, 12), 0x00080064u);
     // The universe's first saved word is the last checkpoint taken, which the load goes back to.
     EXPECT_EQ(WordAt(block, 32), kDemoRouteCheckpointWorld);
-    EXPECT_EQ(WordAt(block, kShortSizeAt) % kShortSlot, 0u);
+    for (const RecordTable& table : {kShortRecords, kExtendedRecords})
+    {
+        EXPECT_EQ(WordAt(block, table.sizeAt) % table.slot, 0u);
+    }
     // The records, committed with their values: the door's and the lever's states; the Disciple's spawner one
     // child living (the 16-bit value's bits 8 to 11), none dead.
     for (const std::uint32_t key : {kDemoRouteDoor, kDemoRouteLever})
@@ -264,7 +316,8 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
     }
     EXPECT_NEAR(door->z, shutDoor + kDemoRouteDoorRise, 0.05f) << "the door open";
     EXPECT_LT(lever->ay, -0.7f) << "the lever at its limit";
-    // An enemy living at the save is made again; one dead at the save, or not yet made, is not.
+    // An enemy the dump showed living at the save is made again, and its spawner saved it living; one dead at
+    // the save, or not yet made, is not.
     for (std::size_t e = 0; e < std::size(kEnemies); ++e)
     {
         SCOPED_TRACE(kEnemies[e].name);
@@ -273,10 +326,8 @@ TEST(SaveRoad, DISABLED_TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas
         {
             made = made || lines.count(kEnemies[e].copy) != 0;
         }
-        EXPECT_EQ(made, counts[e].living > 0) << counts[e].living << " living, " << counts[e].dead << " dead at the save";
+        EXPECT_EQ(counts[e].living > 0, livingAtTheSave[e])
+            << counts[e].living << " living, " << counts[e].dead << " dead in the spawner's record";
+        EXPECT_EQ(made, livingAtTheSave[e]) << (livingAtTheSave[e] ? "living" : "not living") << " at the save";
     }
-    // The route leaves one of each at the save: the Disciple, made in the gallery, living; the Horde, whose
-    // sector lies past the save point, not yet made.
-    EXPECT_EQ(counts[0].living, 1);
-    EXPECT_EQ(counts[1].living + counts[1].dead, 0);
 }

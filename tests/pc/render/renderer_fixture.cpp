@@ -4,6 +4,8 @@
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
 #include "pc/render/pcdriver.h"
+#include "pc/render/pcdrawlist.h"
+#include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcshellhooks.h"
 #include "pc/render/pixelshadertable.h"
@@ -86,6 +88,9 @@ void RendererTest::TearDown()
         }
         return names;
     }();
+    // What a test queued for a frame it never drew would be drawn by the next test's frame.
+    g_PCHeatDistortion.sourceCount = 0;
+    g_PCAlphaMaskList.Discard();
     Detach();
     DISP_DestroyDisplayContext(context_);
     DISP_CurrentContext = nullptr;
