@@ -346,20 +346,34 @@ Matrix68 Translation(float x, float y, float z)
     return matrix;
 }
 
-Matrix68 TurnedAboutZ(float x, float y, float z, float turn)
+namespace
+{
+// The translation turned by the angle about the axis that is neither row a nor row b: row a goes toward row b.
+Matrix68 Turned(float x, float y, float z, float turn, int a, int b)
 {
     Matrix68 matrix = Translation(x, y, z);
     const float c = std::cos(turn);
     const float s = std::sin(turn);
-    matrix.m[0] = c;
-    matrix.m[1] = s;
-    matrix.m[4] = -s;
-    matrix.m[5] = c;
+    matrix.m[4 * a + a] = c;
+    matrix.m[4 * a + b] = s;
+    matrix.m[4 * b + a] = -s;
+    matrix.m[4 * b + b] = c;
     if (turn != 0.0f)
     {
         matrix.flags |= kMatrixFlagRotation;
     }
     return matrix;
+}
+} // namespace
+
+Matrix68 TurnedAboutZ(float x, float y, float z, float turn)
+{
+    return Turned(x, y, z, turn, 0, 1);
+}
+
+Matrix68 TurnedAboutX(float x, float y, float z, float turn)
+{
+    return Turned(x, y, z, turn, 1, 2);
 }
 
 WrittenItem WriteGao(const GaoDesc& d, Form form, const Overrides& overrides)

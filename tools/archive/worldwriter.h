@@ -52,6 +52,8 @@ struct Matrix68
 Matrix68 Translation(float x, float y, float z);
 // The translation turned by the angle (radians) about Z; the rotation flag is set unless the angle is 0.
 Matrix68 TurnedAboutZ(float x, float y, float z, float turn);
+// The same about X: Y turns toward Z.
+Matrix68 TurnedAboutX(float x, float y, float z, float turn);
 
 struct Vec3
 {

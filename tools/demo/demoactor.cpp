@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 namespace tvm_tools
 {
@@ -29,6 +30,24 @@ constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 constexpr uint8_t kByItself = 1;
 constexpr uint8_t kWithoutGravity = 0x10;
+// Zone sets: the fighting body and the sword are also detection-zone objects, met by blades.
+constexpr uint32_t kDetected = 0x400;
+
+// The sword's zones; the fight actions and their lists.
+constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
+constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
+constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
+constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
+// The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
+// item, then plays the landing (the next number, a short still action here).
+constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
+// The blade in the sword's frame: along its Z axis, 0.7 either side of its middle, as the player's model
+// takes his blades (its wall test runs the segment from -0.7 along Z, 1.4 long).
+constexpr Vec3 kSwordGrip{0.0f, 0.0f, -0.7f}, kSwordTip{0.0f, 0.0f, 0.7f};
+// The animation events the player's model answers (Talvan::ProcessEventMessages): the weapon of attach point
+// 0, the main weapon, switched on and off; the sword put in its sheath or in the hand (draw type 1).
+constexpr int32_t kWeaponOn = 213, kWeaponOff = 214, kToSheath = 229, kToHand = 230;
+constexpr int32_t kMainWeapon = 1;
 
 // The root going by `by` over the frames (0: holding still).
 EveTrackDesc Root(uint16_t frames, const Vec3& by = {})
@@ -99,10 +118,15 @@ EveListDesc PullUp()
     return list;
 }
 
-EveListDesc Still()
+// A quarter of a second of standing still, or the frames given, with the animation events given.
+EveListDesc Still(uint16_t frames = 15, std::span<const DemoAnimationEvent> events = {})
 {
-    EveListDesc list = List(Root(15), {});
-    PoseDemoPlayer(list, DemoPlayerGait::Still, 15);
+    EveListDesc list = List(Root(frames), {});
+    PoseDemoPlayer(list, DemoPlayerGait::Still, frames);
+    if (!events.empty())
+    {
+        list.tracks.push_back(DemoAnimationEventTrack(events));
+    }
     return list;
 }
 
@@ -149,6 +173,24 @@ void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefin
     archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
                 item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
 }
+void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,
+                      const Vec3& tip)
+{
+    ZoneDefinitionDesc definition;
+    definition.idMap[3] = 0;
+    definition.zones = {ZoneDesc{0x1 | 0x4, 1, 0, 0, "", grip, tip, 0.0f, 0.0f}};
+    ZoneSetDesc set;
+    set.definitionKey = zoneDefinition;
+    set.slotIndices = {0};
+    set.definitionSlots = 1;
+    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
+    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
+    archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
+                item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
+    archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
+                item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
+}
+
 GaoDesc DemoActorObject(uint32_t base)
 {
     GaoDesc actor;
@@ -188,7 +230,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     actor.extended.modifiers = DemoActorModifiers();
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
     // as the player does.
-    actor.identity |= kDynamic | kZoneSet | kMessageQueue;
+    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue;
     actor.secondMask |= kWantsPairList;
     actor.zoneSetKey = zoneSet;
     // The player's model with its description's start values and tracks, and the data the model leaves
@@ -246,10 +288,22 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     pullUp.items[1].mode = kToDynamics;
     pullUp.loopItem = 1;
     // The attack from movement holds the player for its 0.75 s (item flag 1), as an attack does.
-    ActActionDesc strike;
-    strike.items = {Item(stillList, 3)};
-    strike.items[0].mode = kInPlace;
-    strike.items[0].flags = 1;
+    const auto held = [&](uint32_t list, uint8_t flags)
+    {
+        ActActionDesc action;
+        action.items = {Item(list, 1)};
+        action.items[0].mode = kInPlace;
+        action.items[0].flags = flags;
+        return action;
+    };
+    // A knock-back: the flight, then the item it lands in, each a quarter second on his feet.
+    ActActionDesc knockBack;
+    knockBack.items = {Item(stillList, 1), Item(stillList, 1)};
+    const DemoAnimationEvent strikeEvents[] = {{kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
+    const DemoAnimationEvent drawingStrikeEvents[] = {
+        {2, kToHand, kMainWeapon}, {kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
+    const DemoAnimationEvent drawEvents[] = {{5, kToHand, kMainWeapon}};
+    const DemoAnimationEvent sheatheEvents[] = {{5, kToSheath, kMainWeapon}};
     const std::pair<uint32_t, ActActionDesc> all[] = {
         {actions[0], main},
         {actions[1], once},
@@ -261,7 +315,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {climbing, looping(climbList, kToDynamics)},
         {pullingUp, pullUp},
         {still, brief},
-        {kDemoStrikeAction, strike},
+        {kDemoStrikeAction, held(kStrikeList, 1)},
+        {kDrawingStrikeAction, held(kDrawingStrikeList, 1)},
+        {kDrawAction, held(kDrawList, 0)},
+        {kSheatheAction, held(kSheatheList, 0)},
+        {kKnockBackAction, knockBack},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -285,7 +343,20 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[static_cast<std::size_t>(stance)] = waiting;
     }
-    playerSlots[kDemoDrawAttackAction] = playerSlots[kDemoAttackAction] = kDemoStrikeAction;
+    playerSlots[kDemoDrawAttackAction] = kDrawingStrikeAction;
+    playerSlots[kDemoAttackAction] = kDemoStrikeAction;
+    for (const int32_t draw : kDemoDrawActions)
+    {
+        playerSlots[static_cast<std::size_t>(draw)] = kDrawAction;
+    }
+    for (const int32_t sheathe : kDemoSheatheActions)
+    {
+        playerSlots[static_cast<std::size_t>(sheathe)] = kSheatheAction;
+    }
+    for (const int32_t knockBackAction : kKnockBacks)
+    {
+        playerSlots[static_cast<std::size_t>(knockBackAction)] = kKnockBackAction;
+    }
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)
@@ -301,7 +372,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {runList, Going({0.0f, -kDemoRunStride, 0.0f}, DemoPlayerGait::Run)},
         {climbList, Going({0.0f, 0.0f, kDemoClimbStride}, DemoPlayerGait::WallRun)},
         {pullUpList, PullUp()},
-        {stillList, Still()}};
+        {stillList, Still()},
+        {kStrikeList, Still(45, strikeEvents)},
+        {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
+        {kDrawList, Still(15, drawEvents)},
+        {kSheatheList, Still(15, sheatheEvents)}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
@@ -333,9 +408,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 
 uint32_t AddDemoActorWeapon(WorldArchive& archive)
 {
+    AddDemoBladeZone(archive, kSwordZoneSet, kSwordZones, kSwordGrip, kSwordTip);
     GaoDesc sword;
     sword.name = "ActorSword";
-    sword.identity = 0x1000;
+    sword.identity = 0x1000 | 0x2000 | kDetected;
+    sword.zoneSetKey = kSwordZoneSet;
     sword.matrix = Translation(kDemoActorStart.x, kDemoActorStart.y, kDemoActorStart.z + 1.0f);
     archive.Add(kDemoActorWeapon, WriteGao(sword, Form::Direct), WriteGao(sword, Form::Streamed));
     return kDemoActorWeapon;

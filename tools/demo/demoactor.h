@@ -27,13 +27,25 @@ inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Where the Mannequin starts, upright, its sight along -y.
 inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
 // The sword the actor carries, so that the attack button fights: an object without a visual (nothing new in
-// the pictures), collected in his first weapon slot, which his start-up makes his main weapon, sheathed.
+// the pictures), collected in his first weapon slot, which his start-up makes his main weapon. Its blade
+// (zone 3 of its detection zones) hurts what it meets while an attack's animation switches it on. The
+// animations put it in his hand socket (channel 51) as they draw it and in its sheath (channel 60) as they
+// sheathe it.
 inline constexpr uint32_t kDemoActorWeapon = 0x0E002100;
 // The attacks that the attack button starts from movement, in the kit each held for 0.75 s: with the
-// sword sheathed the strike that draws it, once drawn the combo's first step.
+// sword sheathed the strike that draws it, once drawn the combo's first step. The blade hurts from the
+// strike's 10th to its 30th frame; the drawing strike puts the sword in his hand at its 2nd.
 inline constexpr int32_t kDemoDrawAttackAction = 534;
 inline constexpr int32_t kDemoAttackAction = 736;
 inline constexpr uint32_t kDemoStrikeAction = 0x0E002101;
+inline constexpr uint16_t kDemoStrikeFrom = 10, kDemoStrikeTo = 30;
+// The draws (the fight draw after a landing, 510, the crouched draw 471 and the side draws 507 and 508) put
+// the sword in his hand at their 5th frame of a quarter second; the sheathes (505, 506) put it back.
+inline constexpr int32_t kDemoDrawActions[] = {471, 507, 508, 510};
+inline constexpr int32_t kDemoSheatheActions[] = {505, 506};
+// The block's state byte of the enemies: its bit 2 gives the object state bits 0 and 2, and the blades'
+// sweeps take only objects with state bit 0 or 1.
+inline constexpr uint8_t kDemoFighterState = 0x4;
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;
 // The player's actions in the kit: waiting, walking and running in every stance, as the player's start-up
@@ -75,6 +87,10 @@ GaoDesc DemoActorObject(uint32_t base);
 // A body's zones as the actor has them, under the two keys: zone 0, the feet (the sphere its dynamics
 // stands on), zones 1 and 4 at the chest and the hips, and zone 2, the detection zone.
 void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition);
+// A weapon's zones under the two keys: zone 3, the blade, a box whose corners are the grip and the tip (in
+// the weapon's frame), the segment its holder's model sweeps for what it hits.
+void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,
+                      const Vec3& tip);
 
 // Adds the actor's and the Mannequin's items under keys from base on; the actor's key is kDemoActor. The items its set-up
 // reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with

@@ -20,12 +20,18 @@ constexpr uint32_t kSlots = 200;
 // Every action a short still one but the moves: the attack approaches, the approaches along a path and the
 // forward step go forward by 2 in a second; the strafes to the left (54, and 57 from the guard stance) and
 // to the right (55, 58) go sideways by 1 in half a second.
+// The attacks (37 to 47) strike from their 4th to their 12th frame.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{3, 5, 11, 12, 53}, 60, 2.0f},
     {{54, 57}, 30, 0.0f, 1.0f},
     {{55, 58}, 30, 0.0f, -1.0f},
+    {{37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47}, 15, 0.0f, 0.0f, 4, 12},
 };
+// The blade's tip in the weapon's frame, which the model holds as the hand is: ahead along the sight and down
+// to the hips of one standing as far as the model strikes from (its reaches below: up to 2.69 with the
+// bonus; the hand stands 0.3 aside).
+constexpr Vec3 kBladeTip{0.0f, -2.4f, -0.5f};
 // Every item lets the Disciple turn its sight toward the way it wants to go while the item plays; without
 // it the sight only turns while a pause runs.
 constexpr uint8_t kItemTurns = 0x1;
@@ -54,7 +60,8 @@ std::vector<AiOverride> FightValues()
             {"f_Attack_ComboReach", word(6.25f)},
             {"f_Attack_ReachBonus", word(1.0f)},
             {"mi_Attack_ValueFactor", 1},
-            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))}};
+            {"f_TurnSpeeds", 0, std::vector<uint32_t>(10, word(6.0f))},
+            {"o_WeaponSlot_Template", 0, {kDemoDiscipleWeapon}}};
 }
 } // namespace
 
@@ -66,6 +73,7 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
                          DemoStandingFigure(kLook, kLookColour, 0.4f, 1.9f));
     AddDemoModelObject(archive, kDemoDiscipleTemplate, disciple, scripts::Disciple::kModel, kTemplateInstance,
                        FightValues());
+    AddDemoEnemyWeapon(archive, kDemoDiscipleWeapon, "DiscipleBlade", kBladeTip, kDemoDiscipleDamage);
 
     GaoDesc location;
     location.name = "DiscipleLocation";
@@ -85,7 +93,7 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
                         {"mi_ArmOnLoad", 1},
                         {"mi_Used", 1}});
     archive.AppendToBin(worldKey, items);
-    return {kDemoDiscipleTemplate, kDemoDiscipleLocation, kDemoDiscipleSpawner};
+    return {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoDiscipleLocation, kDemoDiscipleSpawner};
 }
 
 } // namespace tvm_tools

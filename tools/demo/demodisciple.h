@@ -19,9 +19,13 @@ inline constexpr uint32_t kDemoDiscipleSpawner = 0x0E002500;
 inline constexpr uint32_t kDemoDiscipleTemplate = 0x0E002504;
 inline constexpr uint32_t kDemoDiscipleLocation = 0x0E002508;
 inline constexpr Vec3 kDemoDiscipleAt{7.5f, -8.5f, 0.0f};
+// Its blade, the template of the weapon its model puts in its hand (channel 10) as it is made.
+inline constexpr uint32_t kDemoDiscipleWeapon = 0x0E004E00;
+// What one of its hits takes from the life it meets.
+inline constexpr int32_t kDemoDiscipleDamage = 5;
 
-// Adds the spawner, the template, the location and their items; gives the keys of the objects of the
-// world's list.
+// Adds the spawner, the template, its weapon, the location and their items; gives the keys of the objects of
+// the world's list.
 std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey);
 
 } // namespace tvm_tools

@@ -1,8 +1,10 @@
 #include "tools/demo/demoenemybody.h"
 
+#include "scripts/enemies/coordination/weapon_model.h"
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demomodelobject.h"
 #include "tools/demo/demotracks.h"
 
 #include <stdexcept>
@@ -13,8 +15,11 @@ namespace
 {
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kHasZoneSet = 0x200;
+// Detected by the blades' sweeps, as fighting actors are.
+constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
+constexpr uint32_t kDeactivated = 0x400000;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 
@@ -22,7 +27,7 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
 {
     if (gaits.empty() || gaits.size() > kDemoMaxGaits)
     {
-        throw std::invalid_argument("a demo kit has one to four gaits");
+        throw std::invalid_argument("a demo kit has one to seven gaits");
     }
     const uint32_t firstAction = base + 0x11;
     const uint32_t firstList = base + 0x40;
@@ -45,7 +50,13 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     }
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
-        const EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left);
+        EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left);
+        if (gaits[g].strikeTo > gaits[g].strikeFrom)
+        {
+            // Attach point 0, the weapon in the hand.
+            const DemoAnimationEvent strike[] = {{gaits[g].strikeFrom, 213, 0}, {gaits[g].strikeTo, 214, 0}};
+            step.tracks.push_back(DemoAnimationEventTrack(strike));
+        }
         archive.Add(static_cast<uint32_t>(firstList + g), WriteEventTrackList(step, Form::Direct),
                     WriteEventTrackList(step, Form::Streamed));
     }
@@ -80,8 +91,9 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
 {
     GaoDesc body;
     body.name = name;
-    body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasZoneSet | kMessageQueue;
+    body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasZoneSet | kDetected | kMessageQueue;
     body.secondMask |= kWantsPairList;
+    body.stateByte = kDemoFighterState;
     body.matrix = Translation(at.x, at.y, at.z);
     body.volume = {Vec3{-halfWidth, -halfWidth, 0.0f}, Vec3{halfWidth, halfWidth, height}};
     return body;
@@ -99,6 +111,23 @@ std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, Gao
     AddDemoFeetZone(archive, base + 0x1B, base + 0x1C);
     body.zoneSetKey = base + 0x1B;
     return items;
+}
+
+void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, const Vec3& tip, int32_t damage)
+{
+    const uint32_t instance = key + 1, zoneSet = key + 3, zoneDefinition = key + 4;
+    AddDemoBladeZone(archive, zoneSet, zoneDefinition, {}, tip);
+    GaoDesc weapon;
+    weapon.name = name;
+    weapon.identity = 0x1000 | 0x2000 | kDetected | kMessageQueue;
+    weapon.matrix = Translation(0.0f, 0.0f, -50.0f);
+    weapon.zoneSetKey = zoneSet;
+    // The template waits deactivated: only the copies in the hands play its model (one lying about would
+    // count as a weapon on the ground).
+    weapon.secondMask |= kDeactivated;
+    // The weapon's model comes with the first weapon.
+    const auto add = archive.Has(scripts::Weapon::kModel.key) ? AddDemoModelInstanceObject : AddDemoModelObject;
+    add(archive, key, weapon, scripts::Weapon::kModel, instance, {{"mi_ThrowDamage", damage}});
 }
 
 } // namespace tvm_tools

@@ -2,7 +2,7 @@
 // each channel its model reads, the demo actor's feet zones, an action kit of a few gaits (every slot
 // plays the first, the listed slots another; a gait that goes forward moves the body along its sight), and
 // the figure a person sees: blocks of the demo cube in the family's colour, each on a bone of its own.
-// Keys from a base on: the kit at base + 0x10, the gaits' actions from base + 0x11, the channel map,
+// Keys from a base on: the kit at base + 0x10, the gaits' actions from base + 0x11 (to 0x17), the channel map,
 // skeleton and bone table at base + 0x18 to 0x1A, the zone set and its definition at 0x1B and 0x1C, the
 // bones from base + 0x20 (the figure's blocks and their geometries after them, below base + 0x40) and the
 // gaits' event lists from base + 0x40.
@@ -24,6 +24,9 @@ struct DemoGait
     uint16_t frames = 15;
     float forward = 0.0f; // along the sight over the frames
     float left = 0.0f;    // to the body's left over the frames; with forward 0 too the gait plays in place
+    // A strike: from frame strikeFrom to strikeTo the weapon of attach point 0 hurts what it meets (none when
+    // they are equal).
+    uint16_t strikeFrom = 0, strikeTo = 0;
 };
 
 struct DemoBone
@@ -37,8 +40,13 @@ struct DemoBone
 // `halfWidth` round its root and `height` high.
 GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float height);
 
-// At most four gaits' actions fit below the channel map's key.
-inline constexpr std::size_t kDemoMaxGaits = 4;
+// At most seven gaits' actions fit below the channel map's key.
+inline constexpr std::size_t kDemoMaxGaits = 7;
+
+// An enemy's weapon, the template its model copies into its hand: an object of the weapon's model with the
+// damage its hits deal and a detection zone whose zone 3, the blade, reaches from the grip to `tip` (in the
+// weapon's own frame, as its holder's model places it); its keys from `key` to key + 4.
+void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, const Vec3& tip, int32_t damage);
 
 // Adds the kit of `slots` actions (each item with the given flags), the skeleton with the figure's blocks,
 // the figure's material and the zones under keys from base on and gives the body's object their keys;

@@ -12,6 +12,14 @@ constexpr uint32_t kTable = 0x0E004F02;
 constexpr uint32_t kLook = 0x0E004F03;
 constexpr uint32_t kFirstBone = 0x0E004F08; // the joints, then the blocks
 constexpr uint32_t kColour = 0xFF2080F0u;   // orange, apart from the level's looks and the enemies'
+// The sword's sockets on the figure's root, which the player's model finds by channel, each holding the
+// sword's middle (its blade runs along its Z axis, 0.7 either side): in the hand at his right before the
+// chest, the blade pointing ahead and 30 degrees down (Z turned 120 degrees about X from up); in the sheath
+// behind his left hip, upright.
+constexpr uint32_t kHandSocket = 0x0E004E13, kSheathSocket = 0x0E004E14;
+constexpr float kBladeHalf = 0.7f, kBladeDown = 30.0f * static_cast<float>(M_PI) / 180.0f;
+constexpr Vec3 kHand{-0.3f, -0.25f, 1.05f};
+constexpr Vec3 kSheathAt{0.2f, 0.15f, 0.9f};
 
 constexpr float kHipHeight = 0.95f;
 constexpr float kShoulder = 0.5f; // above the hips
@@ -93,6 +101,23 @@ Pose PoseOf(DemoPlayerGait gait)
 std::vector<uint32_t> AddDemoPlayerSkeleton(WorldArchive& archive, DemoSkeleton chain)
 {
     AddDemoFigure(archive, chain, Figure(), kFirstBone);
+    const Vec3 blade{kHand.x, kHand.y - kBladeHalf * std::cos(kBladeDown), kHand.z - kBladeHalf * std::sin(kBladeDown)};
+    const struct
+    {
+        uint32_t key;
+        int32_t channel;
+        Matrix68 local;
+    } sockets[] = {
+        {kHandSocket, kDemoMainHandChannel,
+         TurnedAboutX(blade.x, blade.y, blade.z, 0.5f * static_cast<float>(M_PI) + kBladeDown)},
+        {kSheathSocket, kDemoSheathChannel, Translation(kSheathAt.x, kSheathAt.y, kSheathAt.z)}};
+    for (const auto& socket : sockets)
+    {
+        GaoDesc bone;
+        bone.local = socket.local;
+        AddDemoSkeletonBone(archive, chain, socket.key, static_cast<uint8_t>(socket.channel), bone,
+                            kDemoPlayerFigureRoot);
+    }
     return WriteDemoSkeleton(archive, chain, kDemoPlayerChannelMap, kDemoPlayerSkeleton, kTable);
 }
 

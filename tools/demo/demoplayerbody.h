@@ -3,7 +3,7 @@
 // level's 3-high walls, in a colour of its own, facing his sight (-y): legs with feet, a body, arms, a head
 // and a brow before it. Its joints, after the chain in the channel list: its own root on the object (the
 // chain's root turns with the chain's reach modifier), the hips on it (which carry the body, the head and the
-// limbs), the two legs and the two arms.
+// limbs), the two legs and the two arms; then the sword's sockets on the figure's root.
 #pragma once
 
 #include "tools/archive/eventtrackwriter.h"
@@ -24,6 +24,8 @@ inline constexpr uint16_t kDemoPlayerFigureRoot = 3;
 inline constexpr uint16_t kDemoPlayerHips = 4;
 inline constexpr uint16_t kDemoPlayerLegs[2] = {5, 6};
 inline constexpr uint16_t kDemoPlayerArms[2] = {7, 8};
+// The channels of the sword's sockets, after the figure: in the hand and in the sheath.
+inline constexpr int32_t kDemoMainHandChannel = 51, kDemoSheathChannel = 60;
 // Hanging, the hands hold the edge that far above his root (the low hang's drop).
 inline constexpr float kDemoPlayerHangReach = 1.4f;
 

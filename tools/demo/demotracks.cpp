@@ -1,6 +1,10 @@
 #include "tools/demo/demotracks.h"
 
+#include "tools/ai/aiassembler.h"
+#include "tools/ai/aiwriter.h"
+
 #include <cmath>
+#include <stdexcept>
 
 namespace tvm_tools
 {
@@ -73,6 +77,37 @@ EveListDesc DemoStepTracks(uint16_t frames, float forward, float left)
     root.events = {DemoPlaceKey(frames, {0.0f, 0.0f, 0.0f}), DemoPlaceKey(0, {left, -forward, 0.0f})};
     list.tracks = {root};
     return list;
+}
+
+EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events)
+{
+    // The message goes to the object the track plays on (native 8067: id, first and second integer).
+    constexpr uint16_t kSendToSelf = 8067;
+    constexpr int32_t kEventMessage = 2;
+    // Each call runs once as the track reaches it: an AI event without the flag runs every frame it lasts.
+    constexpr uint16_t kAiCall = 0x0040, kOnce = 0x0001, kResolveAtLoad = 0x0010;
+    EveTrackDesc track;
+    track.flags = kResolveAtLoad | kEveNoTarget;
+    track.bone = 0xFFFF;
+    EveEventDesc wait;
+    wait.duration = events.empty() ? 0 : events.front().frame;
+    track.events = {wait};
+    for (std::size_t i = 0; i < events.size(); ++i)
+    {
+        if (i + 1 < events.size() && events[i + 1].frame < events[i].frame)
+        {
+            throw std::invalid_argument("animation events go in the order of their frames");
+        }
+        AiAssembler a;
+        a.Int(kEventMessage).Int(events[i].event).Int(events[i].arg).Native(kSendToSelf);
+        EveEventDesc send;
+        send.duration = i + 1 < events.size() ? static_cast<uint16_t>(events[i + 1].frame - events[i].frame) : 0;
+        send.flags = kAiCall | kOnce;
+        send.payload = EvePayload::AI;
+        send.nodes = AiNodeBytes(a.Finish().nodes);
+        track.events.push_back(send);
+    }
+    return track;
 }
 
 EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at)

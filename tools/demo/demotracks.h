@@ -7,6 +7,7 @@
 #include "tools/archive/eventtrackwriter.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tvm_tools
@@ -24,6 +25,17 @@ EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds);
 // The root motion of a walking enemy's step: one track on the character's own frame, `frames` long, that
 // moves it `forward` along its sight and `left` to its left (0 and 0 for a step in place).
 EveListDesc DemoStepTracks(uint16_t frames, float forward, float left = 0.0f);
+// An animation event: at `frame` of its list the character's model gets the event message (id 2) of the
+// event number and its argument (213 and 214 switch the weapon of an attach point on and off, 229 and 230
+// put the player's sword in its sheath and in his hand...).
+struct DemoAnimationEvent
+{
+    uint16_t frame;
+    int32_t event;
+    int32_t arg;
+};
+// A track on the character's own frame that sends the events in turn (their frames in increasing order).
+EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events);
 // A key placing its bone (its object, on the object's own track) at `at`, `duration` frames before the next.
 EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at);
 // A key turning its bone about x by the angle in degrees, `duration` frames before the next: a bone standing

@@ -91,7 +91,10 @@ int bhv_ForgetHolders()
             fn_Reference_UnregisterFromActor(weapon, holder);
         }
     }
-    if (Get(GameStateOf(GameStateObject()), kIOManagerPresent) != 0 &&
+    // A removal may come after the game-state object's (the close empties the removed objects last): one
+    // that is gone counts as none.
+    const ObjRef state = RefOf(LiveObjectOf(GameStateObject()));
+    if (Get(GameStateOf(state), kIOManagerPresent) != 0 &&
         (Get(self, mi_Registered) != 0 || Get(self, mi_RegisteredApplied) != 0))
     {
         fn_UnRegister(weapon);

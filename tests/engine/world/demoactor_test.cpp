@@ -3,6 +3,7 @@
 // while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
 // last channel keeps its distance from the one before while the bones turn. The demo enemies' figures on
 // their skeletons.
+#include "engine/ai/natives/aianimation.h"
 #include "engine/base/engclock.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
@@ -148,12 +149,17 @@ TEST_F(DemoActorTest, PlaysWhenLoadedWithTheStartList)
     const ANI_AnimData* animation = ANI_Get(actor);
     ASSERT_NE(animation, nullptr);
     ASSERT_NE(animation->channelList, nullptr);
-    // The chain's three channels, his figure's six joints and nine blocks.
-    EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 18u);
+    // The chain's three channels, his figure's six joints and nine blocks, and the sword's two sockets, which
+    // his model finds by their channels: in the hand and in the sheath.
+    EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 20u);
+    for (const int32_t socket : {kDemoMainHandChannel, kDemoSheathChannel})
+    {
+        EXPECT_NE(AI_Ani_GetChannelObject(actor, socket), nullptr) << "channel " << socket;
+    }
     // One bone matrix per channel: the pose pass places the channels (and what hangs on them) from these.
     EXPECT_EQ(actor->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS), OBJ_ID_BONE_ARRAY);
     ASSERT_NE(actor->base->bones, nullptr);
-    EXPECT_EQ(actor->base->bones->count, 18u);
+    EXPECT_EQ(actor->base->bones->count, 20u);
     // 1.5 s: the idle item's counter has gone from 2 to 1.
     for (int frame = 0; frame < 90; ++frame)
     {

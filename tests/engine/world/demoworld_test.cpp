@@ -130,8 +130,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                // With the actor, its skeleton's eighteen bones (the chain's three, his figure's six joints
-                // and nine blocks) and their eighteen channel copies, the
+                // With the actor, its skeleton's twenty bones (the chain's three, his figure's six joints and
+                // nine blocks, the sword's two sockets) and their twenty channel copies, the
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
                 // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
                 // images, the effects materials and the effects cube, the interface materials and the
@@ -146,13 +146,13 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // the Spikes, and the level's fourteen: the two managers, the Door, its sector, the progress
                 // gate, the sector starter, the Lever, the Slab, the Mover, the Platform, the falling box and its
                 // rest copy, the Pickup and the level driver; the homing projectile and its two templates; the
-                // Disciple's spawner, template, location and its template's nineteen bones (seven of them its
+                // Disciple's spawner, template, weapon, location and its template's nineteen bones (seven of them its
                 // figure's blocks) and their nineteen channel copies; the in-game menu and the rewind manager;
                 // the game interface, the life drop, the interface frames and the interface skin; the ray
                 // object and the RunWall; the Horde's template, spawn point, spawner and spawner manager and
                 // its template's seventeen bones (seven of them its figure's) and their seventeen channel
                 // copies; the seven blocks of the Brute's figure and their seven channel copies.
-                EXPECT_EQ(TableSlotCount(world), 338u);
+                EXPECT_EQ(TableSlotCount(world), 343u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -63,7 +63,7 @@ void WeaponTest::SetUp()
                 &Talvan::kModel};
     OpenScene(std::span<const ModelDescription* const>(m_models),
               {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey,
-               Global::kObjectKey});
+               Global::kObjectKey, kGameStateKey});
     universe =
         Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
     ENG_UniverseInstance = universe;

@@ -217,6 +217,24 @@ TEST_F(WeaponTest, AHolderFreedBeforeTheWeaponIsToldNothingAtItsRemoval)
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Weapon:: Reference - Unregister From Actor"), 0);
 }
 
+// A world's close empties its removed objects last, so a weapon's removal may come after the game-state
+// object's: the freed object counts as none and the universe's state decides the unregistering.
+TEST_F(WeaponTest, AGameStateObjectFreedBeforeTheWeaponCountsAsNoneAtItsRemoval)
+{
+    UseTestWorld();
+    OBJ_GameObject* original = Holder();
+    OBJ_GameObject* state = AI_Obj_Duplicate(original, {}, original);
+    ASSERT_NE(state, nullptr);
+    MapObject(kGameStateKey, state);
+    OBJ_GameObject* weapon = NewWeapon();
+    Set(universe, kIOManagerPresent, 1);
+    ASSERT_EQ(TypedCount(), 1);
+    AI_Obj_Destroy(state);
+    AI_Obj_ClearDestroyedList();
+    AI_RaiseEvent(weapon, kEventRemoval);
+    EXPECT_EQ(TypedCount(), 0) << "the universe has the interactive-object manager up: the weapon leaves the list";
+}
+
 TEST_F(WeaponTest, TheCombatManagerForgetsTheHolderOnce)
 {
     OBJ_GameObject* weapon = NewWeapon();
