@@ -57,6 +57,9 @@ void ANI_DisplaySkeletonRaising(OBJ_GameObject* object, bool events)
         return;
     }
     DISP_DisplayContext* context = DISP_CurrentContext;
+    // The owner names the skeleton only while its channels draw: whatever is drawn after it (in this frame or
+    // the next, when the object may be gone) must not light itself from this object's record.
+    OBJ_GameObject* const outerOwner = context ? context->animatedOwner : nullptr;
     if (context)
     {
         context->animatedOwner = object;
@@ -102,6 +105,7 @@ void ANI_DisplaySkeletonRaising(OBJ_GameObject* object, bool events)
     }
     if (context)
     {
+        context->animatedOwner = outerOwner;
         context->channelDrawing = false;
     }
 }

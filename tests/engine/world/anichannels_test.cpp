@@ -307,7 +307,7 @@ TEST_F(ChannelShareTest, TheSkeletonDrawsItsShownChannelsFromTheBones)
         }
         JournalScope journal;
         ANI_DisplaySkeleton(actor);
-        EXPECT_EQ(context->animatedOwner, actor);
+        EXPECT_EQ(context->animatedOwner, nullptr) << "the owner is named only while its channels draw";
         const std::size_t draws = std::count(journal.calls.begin(), journal.calls.end(), "DISP_RenderObject");
         EXPECT_EQ(draws, filed ? 2u : 1u) << "the hidden channel is never drawn; the skinned one always is";
         for (OBJ_GameObject* channel : channels)
@@ -385,16 +385,23 @@ TEST_F(ChannelShareTest, TheContextMarksTheChannelsOfAnObjectWithARenderRecordWh
     const DISP_GraphicObjectType savedType = type;
     static std::vector<bool> seen;
     type.Prepare = [](OBJ_Visual*, DISP_GraphicObject**) { return 1; };
-    type.Render = [](OBJ_GameObject*) { seen.push_back(DISP_CurrentContext->channelDrawing); };
+    static std::vector<OBJ_GameObject*> owners;
+    type.Render = [](OBJ_GameObject*) {
+        seen.push_back(DISP_CurrentContext->channelDrawing);
+        owners.push_back(DISP_CurrentContext->animatedOwner);
+    };
     MDF_Modifier record{};
     for (const bool withRecord : {true, false})
     {
         SCOPED_TRACE(withRecord ? "with a render record" : "without");
         seen.clear();
+        owners.clear();
         actor->extended->renderRecord = withRecord ? &record : nullptr;
         ANI_DisplaySkeleton(actor);
         EXPECT_EQ(seen, std::vector<bool>{withRecord});
+        EXPECT_EQ(owners, std::vector<OBJ_GameObject*>{actor}) << "the channel is drawn for its skeleton";
         EXPECT_FALSE(context->channelDrawing) << "cleared once the channels are drawn";
+        EXPECT_EQ(context->animatedOwner, nullptr) << "and the owner with it, so a later draw lights itself";
     }
     actor->extended->renderRecord = nullptr;
     type = savedType;
