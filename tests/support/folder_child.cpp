@@ -9,3 +9,13 @@ ChildResult RunInFolder(const std::filesystem::path& folder, const std::function
             return body();
         });
 }
+
+void ExpectPassesInFreshProcessIn(const std::filesystem::path& folder, const std::function<void()>& body)
+{
+    ExpectPassesInFreshProcess(
+        [&]
+        {
+            std::filesystem::current_path(folder);
+            body();
+        });
+}

@@ -8,3 +8,7 @@
 #include <functional>
 
 ChildResult RunInFolder(const std::filesystem::path& folder, const std::function<int()>& body);
+
+// As RunInFolder, in a fresh process (see ExpectPassesInFreshProcess): for code that reaches the file
+// manager, which a process makes once, over the folder current then, with disk threads a fork lacks.
+void ExpectPassesInFreshProcessIn(const std::filesystem::path& folder, const std::function<void()>& body);
