@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -37,10 +38,16 @@ TEST(SdlWindow, PresentedFramesReachTheWindowThroughTheGammaRampScaledToItsSize)
         GTEST_SKIP() << "Xvfb does not start here";
     }
     const std::string display = server.Display();
-    // The backend is chosen once in a process.
-    ExpectPassesInChild(
-        [&display]
+    // The backend is chosen once in a process: the case runs in a fresh one, where the lines above run again
+    // and start a server of its own, which it ends itself (no destructor runs there).
+    ExpectPassesInFreshProcess(
+        [&server, &display]
         {
+            struct Ending
+            {
+                PrivateXServer& server;
+                ~Ending() { server.End(SIGKILL); }
+            } ending{server};
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
             setenv("TVM_BACKEND", "gl", 1);
