@@ -10,6 +10,16 @@ ChildResult RunInFolder(const std::filesystem::path& folder, const std::function
         });
 }
 
+void ExpectPassesInFolder(const std::filesystem::path& folder, const std::function<void()>& body)
+{
+    ExpectPassesInChild(
+        [&]
+        {
+            std::filesystem::current_path(folder);
+            body();
+        });
+}
+
 void ExpectPassesInFreshProcessIn(const std::filesystem::path& folder, const std::function<void()>& body)
 {
     ExpectPassesInFreshProcess(

@@ -10,8 +10,9 @@
 #include "pc/app/gamesettings.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/shellstate.h"
-#include "tests/support/child_process.h"
+#include "tests/support/folder_child.h"
 #include "tests/support/menu_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tools/menu/menuwriter.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,10 @@ TEST_F(GuiShellTest, PackedSettingsAndTheFlagMirrorUseTheCurrentSettings)
 
 TEST_F(GuiShellTest, TheMenuOpenQueryFollowsTheMenuStack)
 {
-    // In a child: the package reader reads the shell's folder, once a process.
-    ExpectPassesInChild(
+    // In a child in a folder of its own: the package reader reads the shell's folder, once a process.
+    const TempDir folder;
+    ExpectPassesInFolder(
+        folder.Path(),
         [&]
         {
             EXPECT_EQ(AI_Gui_IsMenuOpen(), 0) << "no menu system";

@@ -8,9 +8,10 @@
 #include "pc/app/commonmenuhandlers.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/menuhandlers.h"
-#include "tests/support/child_process.h"
+#include "tests/support/folder_child.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/menu_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tools/menu/menuwriter.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,9 @@
 namespace menumanager_test
 {
 // The game's package reader makes the shell's folder current, and the shell reads that folder once a
-// process: each test loads its packages in a forked child, so that the program's later children, which
-// read and write in folders of their own, still find the folder they start in.
+// process: each test loads its packages in a forked child in a folder of its own (where its log and error
+// file go), so that the program's later children, which read and write in folders of their own, still find
+// the folder they start in.
 class MenuManagerTest : public ::testing::Test
 {
 protected:
@@ -50,13 +52,15 @@ protected:
         Write("TVM5InGameMenu.ZKM", "package InGame 5.0\n" + Page("P_InGameMenu"));
     }
 
+    TempDir folder_;
     std::map<std::string, std::string> files;
     ZelMenu_Manager manager;
 };
 
 TEST_F(MenuManagerTest, PackagesLoadOnFirstUseAndAFailureIsRetried)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             EXPECT_EQ(nullptr, manager.GetPackage(3));
@@ -72,7 +76,8 @@ TEST_F(MenuManagerTest, PackagesLoadOnFirstUseAndAFailureIsRetried)
 
 TEST_F(MenuManagerTest, PagesComeFromTheirPackagesByIndex)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             WriteAll();
@@ -101,7 +106,8 @@ TEST_F(MenuManagerTest, PagesComeFromTheirPackagesByIndex)
 
 TEST_F(MenuManagerTest, ShowPageMovesThePointerToTheFocusExceptOnTheMainMenu)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             WriteAll();
@@ -132,7 +138,8 @@ TEST_F(MenuManagerTest, ShowPageMovesThePointerToTheFocusExceptOnTheMainMenu)
 
 TEST_F(MenuManagerTest, AMissingPageSetsError302AndPushesNothing)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             WriteAll();
@@ -149,7 +156,8 @@ TEST_F(MenuManagerTest, AMissingPageSetsError302AndPushesNothing)
 
 TEST_F(MenuManagerTest, APageIsFoundWhateverTheCaseOfItsName)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             Write("TVM5Common.ZKM", "package Common 5.0\n" + Page("P_Other") + Page("p_messagebox"));
@@ -162,7 +170,8 @@ TEST_F(MenuManagerTest, APageIsFoundWhateverTheCaseOfItsName)
 
 TEST_F(MenuManagerTest, APageLoadsTheCommonPackageAndItsOwnOnly)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             WriteAll();
@@ -176,7 +185,8 @@ TEST_F(MenuManagerTest, APageLoadsTheCommonPackageAndItsOwnOnly)
 
 TEST_F(MenuManagerTest, RequestedUnloadsDropTheirPackages)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             WriteAll();
@@ -211,7 +221,8 @@ template <class Base> MenuRefCounted* NewCounted()
 
 TEST_F(MenuManagerTest, HandlersLiveExactlyAsLongAsThePageListsHoldingThem)
 {
-    ExpectPassesInChild(
+    ExpectPassesInFolder(
+        folder_.Path(),
         [&]
         {
             WriteAll();

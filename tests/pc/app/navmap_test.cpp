@@ -19,9 +19,10 @@
 #include "pc/app/video.h"
 #include "pc/app/videostate.h"
 #include "tests/engine/loading/text_banks.h"
-#include "tests/support/child_process.h"
+#include "tests/support/folder_child.h"
 #include "tests/support/game_menu_fixture.h"
 #include "tests/support/menu_frame_driver.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/video_shell.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,10 @@ protected:
 
 TEST_F(NavMapTest, OpeningOverAMenuPageNeedsTheInGameMenusHold)
 {
-    // In a child: the package reader reads the shell's folder, once a process.
-    ExpectPassesInChild(
+    // In a child in a folder of its own: the package reader reads the shell's folder, once a process.
+    const TempDir folder;
+    ExpectPassesInFolder(
+        folder.Path(),
         [&]
         {
             Document("TVM5MainMenu.ZKM", "package Main 5.0\narea PAGE P_MainMenu 10\nlayer BUTTONINST Only\n"
@@ -129,12 +132,12 @@ TEST_F(NavMapTest, OpenAndCloseWaitHalfASecondForEachOther)
         bool isOpen; // the state after the step
     };
     const Row rows[] = {
-        {0.0f, true, true},   // no menu page: opens, the recorder pauses
-        {0.3f, false, true},  // too soon to close
-        {0.2f, false, false}, // 0.5 s after the open
-        {0.25f, true, false}, // too soon to open again
-        {0.25f, true, true},  // 0.5 s after the close
-        {0.6f, true, true},   // already open
+        {0.0f, true, true},    // no menu page: opens, the recorder pauses
+        {0.3f, false, true},   // too soon to close
+        {0.2f, false, false},  // 0.5 s after the open
+        {0.25f, true, false},  // too soon to open again
+        {0.25f, true, true},   // 0.5 s after the close
+        {0.6f, true, true},    // already open
         {-2.0f, false, false}, // the clock went back (a rewind): no guard
         {0.1f, true, false},   // too soon to open again
         {-1.0f, true, true},   // back again
