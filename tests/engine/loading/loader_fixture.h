@@ -1,6 +1,6 @@
 // The loader as the engine sets it up: maps reset, the asynchronous reader over "/exedir/", empty bin
-// sizes, the streaming flag on, and hooks that record what the loader asks of the engine. Each test runs
-// in a process of its own, so the loader's globals start fresh.
+// sizes, the streaming flag on, and hooks that record what the loader asks of the engine. The tests may
+// share one process: what the fixture does not reset (the handle table) each test gives back.
 #pragma once
 
 #include "tests/support/temp_dir.h"
