@@ -164,7 +164,10 @@ TEST_F(KitTrackTest, ARewoundWaitResumesAtTheRecordedPoint)
         }
         if (g_frame == 4)
         {
-            // Applied as the recorder's track plays the record back on its object.
+            // Applied as the recorder's track plays the record back on its object, in the process's event
+            // context, which is put back as it was.
+            EVE_Context saved;
+            EVE_SaveContext(&saved);
             EVE_Context* context = EVE_GetContext();
             *context = {};
             context->owner = context->target = object;
@@ -172,7 +175,7 @@ TEST_F(KitTrackTest, ARewoundWaitResumesAtTheRecordedPoint)
             context->runState = &set->runStates[0];
             context->event = &track->events[0];
             EVE_ApplyTypedEvent(&track->events[0]); // back from stretch 2's point to stretch 1's
-            *context = {};
+            EVE_RestoreContext(&saved);
         }
     }
     EVE_FreeRecordingTracks(set);
