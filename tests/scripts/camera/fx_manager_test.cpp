@@ -293,6 +293,23 @@ TEST_F(FeedbackTest, AHitShakesRumblesAndTints)
     EXPECT_EQ(DISP_IsRenderOptionOn(29), 0);
 }
 
+// A hit given to no manager (a level without one, or an object of another model) still shakes the camera,
+// but tints nothing: no frame of the manager's would ever fade the tint out and switch its pass off.
+TEST_F(FeedbackTest, AHitWithoutTheManagerLeavesTheScreenUntinted)
+{
+    StoredPostEffects post;
+    const float colour = DISP_GetRenderOptionParam(29, 0);
+    for (const ObjRef notAManager : {kNoObject, RefOf(camera)})
+    {
+        Set(cam, Camera::mb_Shake_Running, 0);
+        FX_Manager::fn_Hit(notAManager, {0.15f, 0.005f, 0.5f}, {1.0f, 0.15f, 180.0f}, 2);
+        EXPECT_EQ(DISP_IsRenderOptionOn(29), 0);
+        EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(29, 0), colour) << "the pass's colour untouched";
+        EXPECT_EQ(Get(cam, Camera::mb_Shake_Running), 1);
+    }
+    EXPECT_EQ(Get(self, FX_Manager::mb_HitTint), 0) << "the manager of the scene is not the one hit";
+}
+
 // Mode 0 flashes white (160 + 95 g), any other mode darkens, red the least (128 - 20 g, 118 - 70 g);
 // the end puts the three parameters back to 128 and the pass off.
 TEST_F(FeedbackTest, TheTintFadesOverItsDurationAndEnds)
