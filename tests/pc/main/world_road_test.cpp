@@ -824,40 +824,15 @@ TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
     CheckDemoPropZone(objects, ReadListenerDump(dump));
 }
 
-// The dump's camera lines by frame: the camera's position and, for each renderer option dumped, its state
-// and parameters (option id first).
-struct DumpedCamera
-{
-    float at[3] = {};
-    std::map<int, std::pair<bool, std::vector<float>>> options;
-};
-
+// The dump's camera lines by frame.
 std::map<long long, DumpedCamera> ReadCameraDump(const std::filesystem::path& dump)
 {
-    const std::map<int, int> parameters = {{8, 1}, {21, 8}, {22, 0}, {25, 3}, {26, 4}, {27, 6}};
     std::map<long long, DumpedCamera> cameras;
     for (const auto& f : ReadTrace(dump))
     {
-        if (f.size() < 6 || f[2] != "camera")
+        if (std::optional<DumpedCamera> camera = DumpedCameraOf(f))
         {
-            continue;
-        }
-        DumpedCamera& camera = cameras[std::stoll(f[0])];
-        for (int i = 0; i < 3; ++i)
-        {
-            camera.at[i] = std::stof(f[3 + i]);
-        }
-        for (std::size_t at = 6; at + 1 < f.size();)
-        {
-            const int id = std::stoi(f[at]);
-            auto& [on, values] = camera.options[id];
-            on = f[at + 1] == "1";
-            at += 2;
-            const auto count = parameters.find(id);
-            for (int p = 0; count != parameters.end() && p < count->second && at < f.size(); ++p)
-            {
-                values.push_back(std::stof(f[at++]));
-            }
+            cameras[camera->frame] = *camera;
         }
     }
     return cameras;
