@@ -245,9 +245,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                         // The first hang family's let-go action, as the game's data give it before any
                         // hang: with none, the wait of action 0 would count as hanging to a hurt.
                         {"mi_HangAction144", 144},
-                        // The sword, collected: the start-up makes it the main weapon, in the hand (hand
-                        // position 2), drawn just after the start (the demo's progress shows it).
-                        {"mao_CollectedWeapons", 0, {kDemoActorWeapon}},
+                        // The sword: the start-up makes it the main weapon, in the hand (hand position 2),
+                        // drawn just after the start (the demo's progress shows it).
                         {"mi_MainWeaponHandPos", 2},
                         {"mf_MainWeaponDrawTime", word(0.001f)}});
     GaoDesc mannequin = DemoActorObject(base);

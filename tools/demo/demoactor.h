@@ -27,11 +27,11 @@ inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Where the Mannequin starts, upright, its sight along -y.
 inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
 // The sword the actor carries, so that the attack button fights: an object without a visual (nothing new in
-// the pictures), collected in his first weapon slot, which his start-up makes his main weapon. Its blade
-// (zone 3 of its detection zones) hurts what it meets while an attack's animation switches it on. The
-// animations put it in his hand socket (channel 51) as they draw it and in its sheath (channel 60) as they
-// sheathe it.
-inline constexpr uint32_t kDemoActorWeapon = 0x0E002100;
+// the pictures) under the key of the game's weapon of his first slot, which his local set-up lists first
+// among his collected weapons and his start-up makes his main weapon. Its blade (zone 3 of its detection
+// zones) hurts what it meets while an attack's animation switches it on. The animations put it in his hand
+// socket (channel 51) as they draw it and in its sheath (channel 60) as they sheathe it.
+inline constexpr uint32_t kDemoActorWeapon = 0x3300E630;
 // The attacks that the attack button starts from movement, in the kit each held for 0.75 s: with the
 // sword sheathed the strike that draws it, once drawn the combo's first step. The blade hurts from the
 // strike's 10th to its 30th frame; the drawing strike puts the sword in his hand at its 2nd.
