@@ -247,6 +247,9 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                         {"mi_HangAction144", 144},
                         // The sword: the start-up makes it the main weapon, in the hand (hand position 2),
                         // drawn just after the start (the demo's progress shows it).
+                        {"mai_WeaponSlotValue", 0, {kDemoSwordSlotValue}},
+                        {"mai_WeaponDamage", 0, {kDemoSwordDamageFactor}},
+                        {"maf_DamageValues", 0, std::vector<uint32_t>(kDemoComboKinds, word(kDemoStrikeDamage))},
                         {"mi_MainWeaponHandPos", 2},
                         {"mf_MainWeaponDrawTime", word(0.001f)}});
     GaoDesc mannequin = DemoActorObject(base);
@@ -345,7 +348,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         playerSlots[static_cast<std::size_t>(stance)] = waiting;
     }
     playerSlots[kDemoDrawAttackAction] = kDrawingStrikeAction;
-    playerSlots[kDemoAttackAction] = kDemoStrikeAction;
+    for (const int32_t attack : kDemoAttackActions)
+    {
+        playerSlots[static_cast<std::size_t>(attack)] = kDemoStrikeAction;
+    }
     for (const int32_t draw : kDemoDrawActions)
     {
         playerSlots[static_cast<std::size_t>(draw)] = kDrawAction;
