@@ -3,6 +3,7 @@
 #include "platform/gl/gl_fixed.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_shader.h"
+#include "platform/shadertokens.h"
 #include "tests/platform_gl/gl_context.h"
 #include "tests/platform_gl/gl_scene.h"
 #include "tests/support/shader_texts.h"
@@ -84,6 +85,59 @@ TEST_F(GlTranslation, StreamsThatRunOutOrNameUnknownRegistersAreNotTranslated)
     unknown[1] = (unknown[1] & ~0xFFFFu) | 0x7FFF; // an operation no version has
     EXPECT_TRUE(PLAT_Gl_TranslatePixelShader(unknown).empty());
     EXPECT_TRUE(PLAT_Gl_TranslateVertexShader(assembled.tokens, kKey).empty());
+}
+
+// The stream of a text whose last instruction keeps only its first `operands` operand tokens, so that the
+// end token follows them at once.
+std::vector<DWORD> LastInstructionCut(const std::string& text, DWORD operands)
+{
+    const AssemblyResult assembled = Assemble(text);
+    EXPECT_EQ(assembled.result, D3D_OK) << assembled.errors;
+    std::size_t last = 1;
+    for (std::size_t at = 1; at + 1 < assembled.tokens.size(); at += 1 + PLAT_ShaderLengthOf(assembled.tokens[at]))
+    {
+        last = at;
+    }
+    std::vector<DWORD> cut(assembled.tokens.begin(), assembled.tokens.begin() + std::ptrdiff_t(last + 1 + operands));
+    cut[last] = (cut[last] & ~(0xFu << 24)) | (operands << 24);
+    cut.push_back(PLAT_SHADER_END);
+    return cut;
+}
+
+TEST_F(GlTranslation, AnInstructionWithFewerOperandsThanItsOperationReadsIsNotTranslated)
+{
+    struct Case
+    {
+        const char* text;
+        DWORD operands; // what the last instruction keeps
+    };
+    const Case pixel[] = {
+        {"ps.1.1\nmad r0, v0, v0, v0\n", 1},
+        {"ps.1.1\nlrp r0, v0, v1, v0\n", 3},
+        {"ps.1.1\ntex t0\n", 0},
+        {"ps.1.1\ntex t0\ntexbem t1, t0\n", 1},
+        {"ps.1.1\ntex t0\ntexm3x2pad t1, t0\n", 1},
+        {"ps.2.0\ndcl t0\ndcl_2d s0\ntexld r0, t0, s0\n", 2},
+        {"ps.2.0\ndef c0, 1.0, 0.5, 0.25, 0.0\n", 3},
+    };
+    for (const Case& c : pixel)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(PLAT_Gl_TranslatePixelShader(LastInstructionCut(c.text, c.operands)).empty());
+    }
+    const Case vertex[] = {
+        {"vs.1.1\ndcl_position v0\nm4x4 oPos, v0, c0\n", 2},
+        {"vs.1.1\ndcl_position v0\nmov oPos, v0\n", 1},
+        {"vs.1.1\ndcl_position v0\n", 1},
+    };
+    for (const Case& c : vertex)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(PLAT_Gl_TranslateVertexShader(LastInstructionCut(c.text, c.operands), kKey).empty());
+    }
+    // Uncut, the same streams translate.
+    EXPECT_FALSE(PLAT_Gl_TranslatePixelShader(LastInstructionCut(pixel[0].text, 4)).empty());
+    EXPECT_FALSE(PLAT_Gl_TranslateVertexShader(LastInstructionCut(vertex[0].text, 3), kKey).empty());
 }
 
 class GlShaderDraw : public GlSceneTest
