@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,6 +67,8 @@ void ExpectPassesInFreshProcess(const std::function<void()>& body)
     EXPECT_EXIT(
         {
             body();
+            // The folders the test made on its way here: no destructor runs in this process.
+            RemoveLiveTempDirs();
             std::fflush(nullptr);
             _exit(::testing::Test::HasFailure() ? 1 : 0);
         },

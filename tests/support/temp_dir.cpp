@@ -3,7 +3,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
+
+namespace
+{
+// Never destroyed: a TempDir may outlive the static objects.
+std::set<std::filesystem::path>& Live()
+{
+    static auto* const live = new std::set<std::filesystem::path>;
+    return *live;
+}
+} // namespace
 
 TempDir::TempDir()
 {
@@ -13,12 +24,24 @@ TempDir::TempDir()
         throw std::runtime_error("mkdtemp failed");
     }
     m_path = pattern;
+    Live().insert(m_path);
 }
 
 TempDir::~TempDir()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+    Live().erase(m_path);
+}
+
+void RemoveLiveTempDirs()
+{
+    for (const std::filesystem::path& path : Live())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    Live().clear();
 }
 
 std::filesystem::path TempDir::Write(const std::string& relative, const std::string& bytes) const

@@ -21,3 +21,8 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Removes the folders of every TempDir still alive: for a process that ends without running their
+// destructors (a fresh test process, see ExpectPassesInFreshProcess). Never in a fork, whose folders are
+// its parent's.
+void RemoveLiveTempDirs();
