@@ -18,6 +18,8 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/objflags.h"
 #include "engine/world/worldload.h"
+#include "pc/render/pcpostprocess.h"
+#include "pc/render/renderoptions.h"
 #include "platform/addr32.h"
 #include "platform/crtrand.h"
 #include "scripts/all/tables.h"
@@ -114,6 +116,11 @@ void ScriptTest::SetUp()
     AI_SetShellHooks(InputHooks());
     // The grid queries' cell-type list is the engine's, set by whichever script asked last.
     AI_Grid_ClearCellTypes();
+    // So are the renderer's screen effects that scripts switch: every test starts with them off.
+    for (int id = 0; id < PC_OPTION_COUNT; ++id)
+    {
+        DISP_SetRenderOption(id, 0);
+    }
     g_frame = &m_frame;
     scripts::Diag_SetObserver(KeepDiagnostic, &m_diagnostics);
     std::vector<scripts::Table> tables = scripts::AllTables();
