@@ -273,7 +273,9 @@ LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& s
                 const auto line = frame.find(KeyText(key));
                 return line == frame.end() ? nullptr : &line->second;
             };
-            if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor)))
+            const auto disciple = frame.find(CopyOf(KeyText(kDemoDiscipleTemplate)));
+            if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor),
+                                              disciple == frame.end() ? nullptr : &disciple->second))
             {
                 open.push_back(gate);
             }
@@ -298,8 +300,8 @@ std::vector<DumpedObject> LinesOf(const LevelRun& run, const std::string& key)
 // wall, takes the lever's handle and pushes it to its limit, a quarter turn, which opens the door; through the
 // door his way south crosses the hazard (it hurts him, and the life gauge shows), the pickup's sector (the
 // pickup is collected), the Disciple's sector (the Disciple is made at the gallery's far end and comes for
-// him), the checkpoint, the save point, the Horde's sector (the Horde is made beyond it) and ends at the exit,
-// whose map change takes the input away.
+// him; he strikes at it until it is down), the checkpoint, the save point, the Horde's sector (the Horde is
+// made beyond it) and ends at the exit, whose map change takes the input away.
 void ExpectTheRoute(const LevelRun& run)
 {
     const std::string actorKey = KeyText(kDemoActor);
@@ -414,6 +416,43 @@ void ExpectTheRoute(const LevelRun& run)
             << "made at " << copy.front().x << " " << copy.front().y;
         EXPECT_GT(GroundCoveredTowardHim(copy, actor), 0.5f) << "it never came at him";
     }
+    // The fight: once the Disciple has come up to him he strikes at it, first the strike that draws his sword,
+    // then those of his stance, and it goes down under them before he reaches the checkpoint: its dead body
+    // comes within two seconds of the start of one of his strikes. The Horde is made past the save point, so the
+    // save finds it not made (the save row loads it so).
+    const std::vector<DumpedObject> disciple = lines(CopyOf(KeyText(kDemoDiscipleTemplate)));
+    const auto isStrike = [](int action) {
+        return action == kDemoDrawAttackAction ||
+               std::find(std::begin(kDemoAttackActions), std::end(kDemoAttackActions), action) !=
+                   std::end(kDemoAttackActions);
+    };
+    std::vector<DumpedObject> strikes;
+    for (auto a = actor.begin(); a != actor.end(); ++a)
+    {
+        if (isStrike(a->action) && (a == actor.begin() || std::prev(a)->action != a->action))
+        {
+            strikes.push_back(*a);
+        }
+    }
+    ASSERT_GE(strikes.size(), 2u) << "he never struck twice";
+    EXPECT_EQ(strikes.front().action, kDemoDrawAttackAction) << "the first strike draws the sword";
+    const auto dead = std::find_if(disciple.begin(), disciple.end(),
+                                   [](const DumpedObject& d) { return IsDiscipleDeadBody(d.action); });
+    ASSERT_NE(dead, disciple.end()) << "the Disciple never went down";
+    const auto struck = std::find_if(strikes.rbegin(), strikes.rend(),
+                                     [&](const DumpedObject& a) { return a.milliseconds <= dead->milliseconds; });
+    ASSERT_NE(struck, strikes.rend()) << "it went down before he struck";
+    EXPECT_LE(dead->milliseconds - struck->milliseconds, 2000) << "down long after his last strike";
+    const auto atCheckpoint = first([](const DumpedObject& a) { return Inside(a, kDemoRouteCheckpointBox); });
+    ASSERT_NE(atCheckpoint, actor.end()) << "he never reached the checkpoint";
+    EXPECT_LT(dead->milliseconds, atCheckpoint->milliseconds) << "the Disciple still up at the checkpoint";
+    const auto pastSave = first([](const DumpedObject& a) {
+        return a.y < kDemoRouteSaveBox.at.y - kDemoRouteSaveBox.half.y;
+    });
+    const std::vector<DumpedObject> horde = lines(CopyOf(KeyText(kDemoHordeTemplate)));
+    ASSERT_NE(pastSave, actor.end());
+    ASSERT_FALSE(horde.empty());
+    EXPECT_GE(horde.front().milliseconds, pastSave->milliseconds) << "the Horde made before the save";
     // The hazard: crossing it hurts him (his hurt reaction) while he is in it.
     const auto hurt = first([](const DumpedObject& a) { return a.action == kHurtReaction; });
     ASSERT_NE(hurt, actor.end()) << "the hazard never hurt him";
@@ -427,11 +466,21 @@ void ExpectTheRoute(const LevelRun& run)
         EXPECT_GE(LifeGaugeDraws(run.draws, frame), before + 2) << "frame " << frame;
     }
     // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
-    // there with the stick still held forward and stands still until the level goes.
+    // there with the stick still held forward (in his wait, or his armed one with the sword still drawn from
+    // the fight) and stands still until the level goes.
     const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
     ASSERT_NE(reached, actor.end()) << "he never reached the exit";
-    const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) { return a.action == kDemoWaitAction; });
-    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit";
+    const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) {
+        return a.action == kDemoWaitAction || a.action == kDemoArmedWaitAction;
+    });
+    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit: " << [&] {
+        std::ostringstream seen;
+        for (auto a = reached; a != actor.end(); ++a)
+        {
+            seen << a->milliseconds << ":" << a->action << " ";
+        }
+        return seen.str();
+    }();
     EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
     for (auto a = stopped; a != actor.end(); ++a)
     {
