@@ -232,6 +232,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     // as the player does.
     actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue;
     actor.secondMask |= kWantsPairList;
+    // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
+    actor.stateByte = kDemoFighterState;
     actor.zoneSetKey = zoneSet;
     // The player's model with its description's start values and tracks, and the data the model leaves
     // to the game: the jump lengths.

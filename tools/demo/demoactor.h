@@ -52,8 +52,8 @@ inline constexpr uint16_t kDemoStrikeFrom = 10, kDemoStrikeTo = 30;
 // the sword in his hand at their 5th frame of a quarter second; the sheathes (505, 506) put it back.
 inline constexpr int32_t kDemoDrawActions[] = {471, 507, 508, 510};
 inline constexpr int32_t kDemoSheatheActions[] = {505, 506};
-// The block's state byte of the enemies: its bit 2 gives the object state bits 0 and 2, and the blades'
-// sweeps take only objects with state bit 0 or 1.
+// The block's state byte of the fighters (the player and the enemies): its bit 2 gives the object state bits
+// 0 and 2, and the blades' sweeps take only objects with state bit 0 or 1.
 inline constexpr uint8_t kDemoFighterState = 0x4;
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;
