@@ -33,6 +33,7 @@
 #include "engine/world/visualring.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
 #include "pc/render/pcshadowmanager.h"
@@ -445,6 +446,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     {
         return;
     }
+    WOR_ForgetDroppedSpawnedObject(object);
     // Effects only refer to objects: an effect whose owner goes stays and plays on.
     GFX_ForgetObject(object);
     g_PCShadowManager.ForgetOwner(object);

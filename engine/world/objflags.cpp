@@ -278,11 +278,16 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
         WOR_RemoveFromPassiveLists(object, world);
     }
 
-    if (Arrives(OBJ_ID_ATTACHED, newFlags, oldFlags) && !base->hierarchy)
+    if (Arrives(OBJ_ID_ATTACHED, newFlags, oldFlags))
     {
-        base->hierarchy = static_cast<OBJ_HierarchyData*>(OBJ_AllocZeroed(sizeof(OBJ_HierarchyData)));
-        base->hierarchy->local = MATH_IdentityMatrix;
-        if (world && active)
+        if (!base->hierarchy)
+        {
+            base->hierarchy = static_cast<OBJ_HierarchyData*>(OBJ_AllocZeroed(sizeof(OBJ_HierarchyData)));
+            base->hierarchy->local = MATH_IdentityMatrix;
+        }
+        // The table holds each active attached object once: a detach done while another world was current
+        // leaves this one's entry behind, and a second entry would outlive the one remove of the next detach.
+        if (world && active && !WOR_Table_Contains(&world->attached, object))
         {
             WOR_Table_Push(&world->attached, object);
         }

@@ -3,7 +3,6 @@
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
-#include "engine/world/liveobjects.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 
@@ -59,6 +58,15 @@ void WOR_DropSpawnedObject(OBJ_GameObject* object)
     }
 }
 
+void WOR_ForgetDroppedSpawnedObject(const OBJ_GameObject* object)
+{
+    const auto kept = std::find(g_spawned.begin(), g_spawned.end(), object);
+    if (kept != g_spawned.end())
+    {
+        g_spawned.erase(kept);
+    }
+}
+
 void WOR_TakeUpDroppedObjects(WOR_World* loaded)
 {
     if (g_dropped.empty() || !loaded)
@@ -110,18 +118,14 @@ void WOR_TakeUpDroppedObjects(WOR_World* loaded)
 
 void WOR_FreeDroppedWorlds()
 {
-    std::vector<OBJ_GameObject*> spawned;
-    spawned.swap(g_spawned);
     std::vector<WOR_World*> dropped;
     dropped.swap(g_dropped);
     // First, as a world's close frees the objects made at run time before the rest: their makers' removal
-    // events then find them gone. A script's destroy may have freed one already.
-    for (OBJ_GameObject* object : spawned)
+    // events then find them gone. Each leaves the list as it is freed, and so does any other kept object
+    // that a removal event destroys meanwhile.
+    while (!g_spawned.empty())
     {
-        if (OBJ_IsLive(object))
-        {
-            OBJ_GameObject_Remove(object, 0);
-        }
+        OBJ_GameObject_Remove(g_spawned.front(), 0);
     }
     for (WOR_World* world : dropped)
     {

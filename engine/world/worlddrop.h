@@ -18,6 +18,9 @@ void WOR_TakeUpDroppedObjects(WOR_World* loaded);
 // kept world's objects may still name it (a manager its probes), and they go only after the load, whose new
 // objects must not take its address meanwhile.
 void WOR_DropSpawnedObject(OBJ_GameObject* object);
+// Called as any object is freed: a kept object that a script destroys meanwhile leaves the kept list, so
+// that neither it nor a newer object at its address is freed again.
+void WOR_ForgetDroppedSpawnedObject(const OBJ_GameObject* object);
 // Frees the kept spawned objects, then the kept worlds; an object that a world loaded since took up again
 // stays with that world.
 void WOR_FreeDroppedWorlds();

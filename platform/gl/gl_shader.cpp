@@ -53,6 +53,47 @@ std::string Float(float value)
 
 const char kComponents[] = "xyzw";
 
+// The tokens an operation reads after its instruction token: the destination (or the one register of
+// texkill) and its sources; def's four values, dcl's usage token.
+DWORD OperandsOf(DWORD op)
+{
+    switch (op)
+    {
+    case PLAT_SOP_NOP:
+        return 0;
+    case PLAT_SOP_TEX:
+    case PLAT_SOP_TEXCOORD:
+    case PLAT_SOP_TEXKILL:
+        return 1;
+    case PLAT_SOP_MOV:
+    case PLAT_SOP_RCP:
+    case PLAT_SOP_RSQ:
+    case PLAT_SOP_EXP:
+    case PLAT_SOP_LOG:
+    case PLAT_SOP_LIT:
+    case PLAT_SOP_FRC:
+    case PLAT_SOP_EXPP:
+    case PLAT_SOP_LOGP:
+    case PLAT_SOP_ABS:
+    case PLAT_SOP_NRM:
+    case PLAT_SOP_DCL:
+    case PLAT_SOP_TEXBEM:
+    case PLAT_SOP_TEXREG2GB:
+    case PLAT_SOP_TEXM3X2PAD:
+    case PLAT_SOP_TEXM3X2TEX:
+        return 2;
+    case PLAT_SOP_MAD:
+    case PLAT_SOP_LRP:
+    case PLAT_SOP_CND:
+    case PLAT_SOP_CMP:
+        return 4;
+    case PLAT_SOP_DEF:
+        return 5;
+    default:
+        return 3;
+    }
+}
+
 class Translator
 {
 public:
@@ -392,7 +433,13 @@ public:
         // Definitions first: a def holds for the whole program.
         for (const Instruction& in : instructions)
         {
-            if (in.op == PLAT_SOP_DEF && in.count == 5)
+            // An instruction shorter than its operation would read the tokens after it as its operands.
+            if (in.op < PLAT_SOP_COUNT && in.count < OperandsOf(in.op))
+            {
+                ok = false;
+                return;
+            }
+            if (in.op == PLAT_SOP_DEF)
             {
                 std::string literal = "vec4(";
                 for (int c = 0; c < 4; ++c)
@@ -401,7 +448,7 @@ public:
                 }
                 defs[PLAT_ShaderRegNumber(in.params[0])] = literal + ")";
             }
-            else if (in.op == PLAT_SOP_DCL && in.count == 2 && vertex_)
+            else if (in.op == PLAT_SOP_DCL && vertex_)
             {
                 const DWORD usage = in.params[0] & 0x1F;
                 const DWORD index = (in.params[0] >> 16) & 0xF;
@@ -428,7 +475,7 @@ public:
                 continue;
             }
             const std::string value = Value(in);
-            if (value.empty() || in.count < 2)
+            if (value.empty())
             {
                 ok = false;
                 continue;
@@ -489,14 +536,15 @@ bool Translated(const std::vector<DWORD>& tokens, bool (*kind)(DWORD), Translato
 }
 } // namespace
 
-std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, const PLAT_GlProgramKey& key)
+std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, const PLAT_GlProgramKey& key,
+                                          const PLAT_GlPassedUniforms& passed)
 {
     Translator translator(true, tokens.empty() ? 0 : tokens[0]);
     if (!Translated(tokens, PLAT_ShaderIsVertex, &translator))
     {
         return "";
     }
-    std::string source = PLAT_Gl_VertexPrelude(key) + kHelpers + Definitions(translator);
+    std::string source = PLAT_Gl_VertexPrelude(key, passed) + kHelpers + Definitions(translator);
     for (const auto& [reg, location] : translator.inputs)
     {
         source +=

@@ -49,7 +49,7 @@ void ClearFreeZone(std::int32_t zone)
     Enemies_FightManager::fni_FreeZone_Find(Manager(), &index, zone);
     if (index != -1)
     {
-        Enemies_FightManager::fn_FreeZone_Clear(Manager(), zone);
+        Enemies_FightManager::fn_FreeZone_Clear(Manager(), index);
     }
 }
 

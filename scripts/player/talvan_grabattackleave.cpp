@@ -75,7 +75,7 @@ int bhv_GrabAttack_OnLeave()
                                             kGrabZone);
     if (index != -1)
     {
-        Enemies_FightManager::fn_FreeZone_Clear(GrabattackleaveKeys()[kGrabattackleaveFreeZones], kGrabZone);
+        Enemies_FightManager::fn_FreeZone_Clear(GrabattackleaveKeys()[kGrabattackleaveFreeZones], index);
     }
     AI_Message message{};
     message.sender = actor;

@@ -34,11 +34,12 @@ ObjRef LandingzonesManager()
     return cache[0];
 }
 
-bool ZoneRegistered(ObjRef manager, std::int32_t zone)
+// The index of the manager's live zone with the id, which its clear takes; -1 when none.
+std::int32_t ZoneIndex(ObjRef manager, std::int32_t zone)
 {
     std::int32_t index = -1;
     Enemies_FightManager::fni_FreeZone_Find(manager, &index, zone);
-    return index != -1;
+    return index;
 }
 } // namespace
 
@@ -46,7 +47,7 @@ void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef other
 {
     Procedure frame(actor, kModel);
     const ObjRef manager = LandingzonesManager();
-    if (ZoneRegistered(manager, kLandingzonesLandingZone))
+    if (ZoneIndex(manager, kLandingzonesLandingZone) != -1)
     {
         return;
     }
@@ -77,9 +78,9 @@ void fn_ClearLandingZone(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     const ObjRef manager = LandingzonesManager();
-    if (ZoneRegistered(manager, kLandingzonesLandingZone))
+    if (const std::int32_t index = ZoneIndex(manager, kLandingzonesLandingZone); index != -1)
     {
-        Enemies_FightManager::fn_FreeZone_Clear(manager, kLandingzonesLandingZone);
+        Enemies_FightManager::fn_FreeZone_Clear(manager, index);
     }
 }
 

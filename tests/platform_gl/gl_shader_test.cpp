@@ -3,6 +3,7 @@
 #include "platform/gl/gl_fixed.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_shader.h"
+#include "platform/shadertokens.h"
 #include "tests/platform_gl/gl_context.h"
 #include "tests/platform_gl/gl_scene.h"
 #include "tests/support/shader_texts.h"
@@ -10,6 +11,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace gl_shader_test
@@ -74,6 +76,57 @@ TEST_F(GlTranslation, EveryVertexShaderTextTranslatesCompilesAndLinks)
     }
 }
 
+TEST_F(GlTranslation, ThePixelStagesUniformsComeFromTheVertexStageWhenTheyFit)
+{
+    // Alpha test and table fog add the uniforms of the shared frame to those of the stages.
+    PLAT_GlProgramKey key{};
+    key.alphaFunc = D3DCMP_GREATEREQUAL;
+    key.fog = 2;
+    const DWORD fixed[8][33] = {};
+    std::vector<std::string> bodies = {PLAT_Gl_FixedPixelShader(fixed, 0, true)};
+    for (const NamedText& shader : PixelShaderTexts())
+    {
+        bodies.push_back(PLAT_Gl_TranslatePixelShader(Assemble(shader.text).tokens));
+    }
+    const AssemblyResult vertexShader = Assemble(std::string(VertexShaderTexts()[0].text));
+    for (const std::string& body : bodies)
+    {
+        SCOPED_TRACE(body);
+        PLAT_GlPassedUniforms passed;
+        const std::string fragment = PLAT_Gl_FragmentSource(key, body, &passed, 1000);
+        ASSERT_FALSE(passed.empty());
+        for (const PLAT_GlPassedUniform& uniform : passed)
+        {
+            // Each read once in the list, and none left in the pixel stage.
+            EXPECT_EQ(std::count_if(passed.begin(), passed.end(),
+                                    [&](const PLAT_GlPassedUniform& other)
+                                    { return other.expression == uniform.expression; }),
+                      1);
+            std::size_t reads = 0;
+            for (std::size_t at = fragment.find(uniform.expression); at != std::string::npos;
+                 at = fragment.find(uniform.expression, at + 1))
+            {
+                ++reads;
+            }
+            // A single uniform's name stays in its declaration.
+            EXPECT_EQ(reads, uniform.expression.back() == ']' ? 0u : 1u) << uniform.expression;
+        }
+        EXPECT_TRUE(Links(PLAT_Gl_FixedVertexShader(key, true, false, passed), fragment));
+        EXPECT_TRUE(Links(PLAT_Gl_TranslateVertexShader(vertexShader.tokens, key, passed), fragment));
+    }
+    // Beyond the room left, the pixel stage keeps reading its uniforms itself.
+    const std::string body = PLAT_Gl_TranslatePixelShader(Assemble(std::string("ps.1.1\nmov r0, c7\n")).tokens);
+    PLAT_GlPassedUniforms passed;
+    PLAT_GlPassedUniforms fitting;
+    const std::string kept = PLAT_Gl_FragmentSource(kKey, body, &passed, 3);
+    EXPECT_TRUE(passed.empty());
+    EXPECT_NE(kept.find("clamp(uPC[7]"), std::string::npos);
+    EXPECT_EQ(kept, PLAT_Gl_FragmentSource(kKey, body));
+    EXPECT_EQ(PLAT_Gl_FragmentSource(kKey, body, &fitting, 4).find("clamp(uPC[7]"), std::string::npos);
+    ASSERT_EQ(fitting.size(), 1u);
+    EXPECT_EQ(fitting[0].expression, "uPC[7]");
+}
+
 TEST_F(GlTranslation, StreamsThatRunOutOrNameUnknownRegistersAreNotTranslated)
 {
     AssemblyResult assembled = Assemble(std::string("ps.1.1\ntex t0\nmov r0, t0\n"));
@@ -84,6 +137,59 @@ TEST_F(GlTranslation, StreamsThatRunOutOrNameUnknownRegistersAreNotTranslated)
     unknown[1] = (unknown[1] & ~0xFFFFu) | 0x7FFF; // an operation no version has
     EXPECT_TRUE(PLAT_Gl_TranslatePixelShader(unknown).empty());
     EXPECT_TRUE(PLAT_Gl_TranslateVertexShader(assembled.tokens, kKey).empty());
+}
+
+// The stream of a text whose last instruction keeps only its first `operands` operand tokens, so that the
+// end token follows them at once.
+std::vector<DWORD> LastInstructionCut(const std::string& text, DWORD operands)
+{
+    const AssemblyResult assembled = Assemble(text);
+    EXPECT_EQ(assembled.result, D3D_OK) << assembled.errors;
+    std::size_t last = 1;
+    for (std::size_t at = 1; at + 1 < assembled.tokens.size(); at += 1 + PLAT_ShaderLengthOf(assembled.tokens[at]))
+    {
+        last = at;
+    }
+    std::vector<DWORD> cut(assembled.tokens.begin(), assembled.tokens.begin() + std::ptrdiff_t(last + 1 + operands));
+    cut[last] = (cut[last] & ~(0xFu << 24)) | (operands << 24);
+    cut.push_back(PLAT_SHADER_END);
+    return cut;
+}
+
+TEST_F(GlTranslation, AnInstructionWithFewerOperandsThanItsOperationReadsIsNotTranslated)
+{
+    struct Case
+    {
+        const char* text;
+        DWORD operands; // what the last instruction keeps
+    };
+    const Case pixel[] = {
+        {"ps.1.1\nmad r0, v0, v0, v0\n", 1},
+        {"ps.1.1\nlrp r0, v0, v1, v0\n", 3},
+        {"ps.1.1\ntex t0\n", 0},
+        {"ps.1.1\ntex t0\ntexbem t1, t0\n", 1},
+        {"ps.1.1\ntex t0\ntexm3x2pad t1, t0\n", 1},
+        {"ps.2.0\ndcl t0\ndcl_2d s0\ntexld r0, t0, s0\n", 2},
+        {"ps.2.0\ndef c0, 1.0, 0.5, 0.25, 0.0\n", 3},
+    };
+    for (const Case& c : pixel)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(PLAT_Gl_TranslatePixelShader(LastInstructionCut(c.text, c.operands)).empty());
+    }
+    const Case vertex[] = {
+        {"vs.1.1\ndcl_position v0\nm4x4 oPos, v0, c0\n", 2},
+        {"vs.1.1\ndcl_position v0\nmov oPos, v0\n", 1},
+        {"vs.1.1\ndcl_position v0\n", 1},
+    };
+    for (const Case& c : vertex)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(PLAT_Gl_TranslateVertexShader(LastInstructionCut(c.text, c.operands), kKey).empty());
+    }
+    // Uncut, the same streams translate.
+    EXPECT_FALSE(PLAT_Gl_TranslatePixelShader(LastInstructionCut(pixel[0].text, 4)).empty());
+    EXPECT_FALSE(PLAT_Gl_TranslateVertexShader(LastInstructionCut(vertex[0].text, 3), kKey).empty());
 }
 
 class GlShaderDraw : public GlSceneTest

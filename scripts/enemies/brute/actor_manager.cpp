@@ -137,8 +137,8 @@ void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor)
 void fn_GetActiveCount(ObjRef manager, std::int32_t* count, std::int32_t type)
 {
     Procedure frame(manager, kModel);
-    *count = type >= 0 && type < static_cast<std::int32_t>(kTypes) ? GetAt(frame.instance(), mai_ActiveCount, type)
-                                                                    : 0;
+    AI_Instance* self = frame.instance();
+    *count = self && type >= 0 && type < static_cast<std::int32_t>(kTypes) ? GetAt(self, mai_ActiveCount, type) : 0;
 }
 
 ObjRef fno_GetActiveActor(ObjRef manager, std::int32_t type, std::int32_t slot)
@@ -161,6 +161,10 @@ std::int32_t fn_CopyActiveActors(ObjRef manager, std::int32_t type, std::span<Ob
         return 0;
     }
     const auto listed = static_cast<std::size_t>(CountOf(self, mai_ActiveCount, type));
+    if (listed == 0)
+    {
+        return 0;
+    }
     return static_cast<std::int32_t>(
         CopyRun(self, RowOf(self, mao_ActiveActors, {type}), out.first(std::min(listed, out.size()))));
 }

@@ -29,7 +29,7 @@ void fn_GetActiveCount(ObjRef manager, std::int32_t* count, std::int32_t type);
 // The entry of the type's active list at the slot; 0 outside the list.
 ObjRef fno_GetActiveActor(ObjRef manager, std::int32_t type, std::int32_t slot);
 // The type's active list copied out with one check, as many entries as out holds; how many were copied
-// (0 for a type outside 0 to 2). For a caller that walks the whole list every frame.
+// (0 for a type outside 0 to 2, and without a manager). For a caller that walks the whole list every frame.
 std::int32_t fn_CopyActiveActors(ObjRef manager, std::int32_t type, std::span<ObjRef> out);
 void fn_OnActorAdded(ObjRef manager, ObjRef actor);
 // Each listed player drops its references to the removed actor.

@@ -9,9 +9,14 @@
 namespace scripts::Actor_Manager
 {
 
-// A count as the block holds it, bounded by the list's slots.
+// A count as the block holds it, bounded by the list's slots. A scene without the manager (the main menu's
+// world) has empty lists: its callers read them with no manager every frame, which is no index fault.
 inline std::int32_t CountOf(const AI_Instance* self, Array<std::int32_t> counts, std::int32_t type)
 {
+    if (!self)
+    {
+        return 0;
+    }
     const std::int32_t count = GetAt(self, counts, type);
     return count < 0 ? 0 : count > static_cast<std::int32_t>(kSlots) ? static_cast<std::int32_t>(kSlots) : count;
 }

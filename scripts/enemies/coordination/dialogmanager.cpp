@@ -119,7 +119,12 @@ void fn_DialogGeneric_RandomPlay(ObjRef manager, std::int32_t* ticket, std::int3
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
     *ticket = 0;
-    SetAt(self, mai_Cursor, {actor, type}, AI_Rand_Int(0, GetAt(self, mai_DialogCount, {actor, type})));
+    // A scene without the manager (the demo's level) has no cursor to move; the admission refuses it as
+    // soundless.
+    if (self)
+    {
+        SetAt(self, mai_Cursor, {actor, type}, AI_Rand_Int(0, GetAt(self, mai_DialogCount, {actor, type})));
+    }
     std::int32_t ok = 0;
     fn_Dialog_Play(manager, &ok, actor, type);
     if (!ok)

@@ -11,6 +11,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/objsoundslots.h"
+#include "engine/world/worldtables.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/sound_glue_double/sound_glue_double.h"
@@ -187,6 +188,52 @@ TEST(IdentityFlagChange, LeavingTheHierarchyTakesTheInitialMatrixToWorldSpace)
         OBJ_GameObject_Remove(o, 0);
     }
     EXPECT_TRUE(balance.AtStart());
+}
+
+// The world's attached table holds each active attached object once, however the bit comes back: after a
+// detach made while no world was current (which left the entry), or in a change whose old flags lack the bit
+// the object has. One detach then leaves the table without it.
+TEST(IdentityFlagChange, AnAttachedObjectIsInTheAttachedTableOnce)
+{
+    struct Case
+    {
+        const char* road;
+        bool detachWithoutWorld;
+    };
+    for (const Case c : {Case{"detached while no world was current", true}, Case{"old flags lack the bit", false}})
+    {
+        SCOPED_TRACE(c.road);
+        CurrentWorld current;
+        OBJ_GameObject* object = OBJ_GameObject_Create(0x1000);
+        object->world = current.world;
+        WOR_AddObject(current.world, object, object->identityFlags);
+        ASSERT_TRUE(object->secondFlags & 0x1);
+        const auto entries = [&]
+        {
+            int count = 0;
+            WOR_Table_ForEach(&current.world->attached, [&](OBJ_GameObject* o) { count += o == object ? 1 : 0; });
+            return count;
+        };
+        OBJ_ChangeIdentityFlags(object, 0x1000 | 0x400000, OBJ_CURRENT_FLAGS);
+        ASSERT_EQ(entries(), 1);
+        if (c.detachWithoutWorld)
+        {
+            WOR_CurrentWorld = nullptr;
+            OBJ_ChangeIdentityFlags(object, 0x1000, OBJ_CURRENT_FLAGS);
+            WOR_CurrentWorld = current.world;
+            OBJ_ChangeIdentityFlags(object, 0x1000 | 0x400000, OBJ_CURRENT_FLAGS);
+        }
+        else
+        {
+            OBJ_ChangeIdentityFlags(object, 0x1000 | 0x400000, 0x1000);
+        }
+        EXPECT_EQ(entries(), 1);
+        EXPECT_NE(object->base->hierarchy, nullptr);
+        OBJ_ChangeIdentityFlags(object, 0x1000, OBJ_CURRENT_FLAGS);
+        EXPECT_EQ(entries(), 0);
+        WOR_RemoveObject(current.world, object);
+        OBJ_GameObject_Remove(object, 0);
+    }
 }
 
 TEST(IdentityFlagChange, PartsComeAndGoAtBaseline)

@@ -3,10 +3,13 @@
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace worlddrop_test
 {
@@ -68,5 +71,37 @@ TEST(WorldDropTest, ALoadTakingUpAnAnimatedObjectTakesItsChannelsAlong)
     // The loaded world's close then frees them as its own.
     owner->world = channel->world = loaded;
     WOR_World_Destroy(loaded);
+}
+
+// A script may destroy a run-time object that a held drop keeps, and a new object may then take its address.
+// The end of the hold frees what is still kept: never the destroyed object again, nor the newer one.
+TEST(WorldDropTest, AKeptObjectThatAScriptDestroysLeavesTheKeptList)
+{
+    OBJ_GameObject* kept = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_GENERATED);
+    OBJ_GameObject* destroyed = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_GENERATED);
+    const OBJ_GameObject* const destroyedAddress = destroyed;
+    WOR_BeginDropHold();
+    WOR_DropSpawnedObject(kept);
+    WOR_DropSpawnedObject(destroyed);
+    WOR_DropSpawnedObject(destroyed);
+    OBJ_GameObject_Remove(destroyed, 0);
+    // The allocator hands a freed block out again soon: make objects until one stands where it was.
+    std::vector<OBJ_GameObject*> made;
+    OBJ_GameObject* newer = nullptr;
+    for (int i = 0; i < 64 && !newer; ++i)
+    {
+        made.push_back(OBJ_GameObject_Create(OBJ_ID_BASE_DATA));
+        newer = made.back() == destroyedAddress ? made.back() : nullptr;
+    }
+    ASSERT_NE(newer, nullptr) << "no new object took the destroyed one's address";
+    WOR_EndDropHold();
+
+    WOR_FreeDroppedWorlds();
+    EXPECT_FALSE(OBJ_IsLive(kept));
+    EXPECT_TRUE(OBJ_IsLive(newer)) << "the newer object at the destroyed one's address was freed";
+    for (OBJ_GameObject* object : made)
+    {
+        OBJ_GameObject_Remove(object, 0);
+    }
 }
 } // namespace worlddrop_test

@@ -350,6 +350,7 @@ TEST_F(MainMenuTest, TheResetKeepsTheOptionsRequestsAndPresenceAndClearsTheRest)
     }
     SetU("Univ_Difficulty", 2);
     SetU("Univ_CheckpointObject", 0x33001234);
+    SetU("Univ_CheckpointWorld", 0x33005678);
     SetU("Univ_LoadCinematic", 12);
     SetU("Univ_NavMapBits", 7);
     AI_InstRecord* record = nullptr;
@@ -367,7 +368,8 @@ TEST_F(MainMenuTest, TheResetKeepsTheOptionsRequestsAndPresenceAndClearsTheRest)
         EXPECT_EQ(U(name), ++value) << name;
     }
     EXPECT_EQ(U("Univ_Difficulty"), 0);
-    EXPECT_EQ(U("Univ_CheckpointObject"), 0);
+    EXPECT_EQ(U("Univ_CheckpointObject"), -1) << "no checkpoint, as at the start";
+    EXPECT_EQ(U("Univ_CheckpointWorld"), -1);
     EXPECT_EQ(U("Univ_LoadCinematic"), -1) << "back at its initial value";
     EXPECT_EQ(U("Univ_NavMapBits"), 0);
     EXPECT_EQ(U("Univ_TitleAreaWord"), 1);

@@ -136,8 +136,10 @@ TEST_F(TalvanAirContactsTest, ASecondAnnouncementChangesNothingUntilTheZoneIsCle
     Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 6.0f}, kNoObject);
     ASSERT_EQ(Zones().size(), 2u);
     EXPECT_NEAR(Zones()[1].leaveTime, (3.0f - 1.5f) * 0.2f, 1e-6) << "zone 11 is not refreshed either";
+    m_diagnostics.clear();
     Talvan::fn_ClearLandingZone(m_ref);
     EXPECT_TRUE(Zones().empty());
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{}) << "the clear takes the zone's index, not its id 10";
     Talvan::fn_AnnounceLandingZone(m_ref, {0.0f, 0.0f, 6.0f}, kNoObject);
     ASSERT_EQ(Zones().size(), 2u);
     EXPECT_NEAR(Zones()[1].leaveTime, (6.0f - 1.5f) * 0.2f, 1e-6);

@@ -4,6 +4,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/vars.h"
@@ -180,6 +181,8 @@ TEST_F(TalvanTouchedTest, TheFreeZoneIsClearedAndMovedOnlyWhileSet)
     EXPECT_FLOAT_EQ(zones[0].lifetime, 0.2f) << "and its lifetime renewed";
     Talvan::fn_SetFreeZone(m_ref, 0);
     EXPECT_TRUE(LiveFreeZones(m_freeZones).empty());
+    EXPECT_EQ(GetAt(InstanceOf(m_freeZones), Enemies_FightManager::mai_ZoneType, 0), -1)
+        << "the clear takes the zone's index, not its id";
 }
 
 } // namespace talvan_touched_test

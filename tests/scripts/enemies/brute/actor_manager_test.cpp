@@ -77,6 +77,40 @@ TEST_F(ActorManagerTest, WithoutAManagerAddingAndRemovingAnActorChangeNothingAnd
     EXPECT_EQ(Count(1), 0) << "the scene's own manager is untouched";
 }
 
+// A scene without the manager (the main menu's world, whose camera walks the fight list every frame) or a
+// reference to an object of another model reads empty lists, and says nothing about it.
+TEST_F(ActorManagerTest, WithoutAManagerItsListsReadEmptyAndSayNothing)
+{
+    OBJ_GameObject* actor = Plain();
+    fn_AddActor(manager, 1, RefOf(actor));
+    ASSERT_EQ(Count(1), 1);
+    const struct
+    {
+        const char* name;
+        ObjRef manager;
+    } absent[] = {{"no manager", kNoObject},
+                  {"an object without AI", RefOf(Plain())},
+                  {"an actor of another model", RefOf(Actor(fighter_models::kStranger))}};
+    for (const auto& a : absent)
+    {
+        SCOPED_TRACE(a.name);
+        m_diagnostics.clear();
+        std::int32_t count = -1;
+        fn_GetActiveCount(a.manager, &count, 1);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(fno_GetActiveActor(a.manager, 1, 0), kNoObject);
+        ObjRef copied[kSlots];
+        EXPECT_EQ(fn_CopyActiveActors(a.manager, 1, copied), 0);
+        ObjRef touching = 99;
+        fn_FindTouchingActor(a.manager, &touching, 1, RefOf(actor), kNoObject, 0);
+        EXPECT_EQ(touching, kNoObject);
+        std::int32_t hits = -1;
+        fn_SendHitToActorsInVolume(a.manager, &hits, RefOf(actor), 0);
+        EXPECT_EQ(hits, 0);
+        EXPECT_EQ(m_diagnostics, std::vector<std::string>{});
+    }
+}
+
 TEST_F(ActorManagerTest, StartingRaisesTheReadyFlagAndRemovalLowersIt)
 {
     EXPECT_EQ(Get(universe, kUniverseReady), 1);

@@ -226,6 +226,16 @@ TEST_F(DialogTest, WhileTheManagerIsDownTheSetOnlyReports)
               1);
 }
 
+// An enemy's line in a scene without the manager is refused as by a soundless one, and nothing else is said.
+TEST_F(DialogTest, WithoutAManagerALineIsRefusedAsSoundless)
+{
+    m_diagnostics.clear();
+    std::int32_t ticket = -1;
+    D::fn_DialogGeneric_RandomPlay(kNoObject, &ticket, 1, 3, kNoObject);
+    EXPECT_EQ(ticket, 0);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"Dialog Manager is marked as soundless."});
+}
+
 struct AdmissionCase
 {
     const char* name;
