@@ -101,6 +101,8 @@ const Step kSteps[] = {
     {"strike6", StrikeAgain},
     {"strike7", StrikeAgain},
     {"strike8", StrikeAgain},
+    {"strike9", StrikeAgain},
+    {"strike10", StrikeAgain},
     {"onward", [](const Seen& s, Memory& m) { return DiscipleDown(s, m); }},
 };
 } // namespace

@@ -295,6 +295,20 @@ std::vector<DumpedObject> LinesOf(const LevelRun& run, const std::string& key)
     return found == run.lines.end() ? std::vector<DumpedObject>{} : found->second;
 }
 
+// The actions of the lines as they change, each with the time it began, for failure messages.
+std::string ActionChanges(const std::vector<DumpedObject>& lines)
+{
+    std::ostringstream changes;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i == 0 || lines[i - 1].action != lines[i].action)
+        {
+            changes << lines[i].milliseconds << ":" << lines[i].action << " ";
+        }
+    }
+    return changes.str();
+}
+
 // What the level's route shows in the dump and the draws: the start-up holds the player four seconds; he
 // runs south, jumps to the ledge, hangs from it and pulls himself up onto it, goes off its far side and up the
 // wall, takes the lever's handle and pushes it to its limit, a quarter turn, which opens the door; through the
@@ -438,7 +452,8 @@ void ExpectTheRoute(const LevelRun& run)
     EXPECT_EQ(strikes.front().action, kDemoDrawAttackAction) << "the first strike draws the sword";
     const auto dead = std::find_if(disciple.begin(), disciple.end(),
                                    [](const DumpedObject& d) { return IsDiscipleDeadBody(d.action); });
-    ASSERT_NE(dead, disciple.end()) << "the Disciple never went down";
+    ASSERT_NE(dead, disciple.end()) << "the Disciple never went down; its actions " << ActionChanges(disciple)
+                                    << "; his " << ActionChanges(actor);
     const auto struck = std::find_if(strikes.rbegin(), strikes.rend(),
                                      [&](const DumpedObject& a) { return a.milliseconds <= dead->milliseconds; });
     ASSERT_NE(struck, strikes.rend()) << "it went down before he struck";
@@ -473,14 +488,8 @@ void ExpectTheRoute(const LevelRun& run)
     const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) {
         return a.action == kDemoWaitAction || a.action == kDemoArmedWaitAction;
     });
-    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit: " << [&] {
-        std::ostringstream seen;
-        for (auto a = reached; a != actor.end(); ++a)
-        {
-            seen << a->milliseconds << ":" << a->action << " ";
-        }
-        return seen.str();
-    }();
+    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit: "
+                                    << ActionChanges(std::vector<DumpedObject>(reached, actor.end()));
     EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
     for (auto a = stopped; a != actor.end(); ++a)
     {
