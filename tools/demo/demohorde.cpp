@@ -31,8 +31,9 @@ const DemoGait kGaits[] = {
     {{std::begin(kDemoHordeAttacks), std::end(kDemoHordeAttacks)}, 60, 0.0f, 0.0f, 10, 25},
 };
 // The club's tip in the weapon's frame, which the model keeps upright in the hand: ahead of the hand along
-// the sight and down to the hips of one standing within its reach.
-constexpr Vec3 kClubTip{0.0f, -1.5f, -0.6f};
+// the sight and down to the hips of one standing as far as it strikes from (its attack slot holds it some 2.7
+// from the main actor, whose body begins half a unit nearer).
+constexpr Vec3 kClubTip{0.0f, -2.6f, -0.6f};
 // Every item lets the actor turn toward where it looks.
 constexpr uint8_t kTurning = 1;
 // The spawn point's entry: from a wall (actions 7 and 15); its actors walk.

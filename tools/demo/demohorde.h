@@ -23,7 +23,7 @@ inline constexpr Vec3 kDemoHordeAt{8.5f, 4.5f, 0.0f};
 // Its club, the template of the weapon its model puts in its hand (channel 10) as it comes online.
 inline constexpr uint32_t kDemoHordeWeapon = 0x0E005100;
 // What one of its hits takes from the life it meets.
-inline constexpr int32_t kDemoHordeDamage = 10;
+inline constexpr int32_t kDemoHordeDamage = 3;
 // Its attacks (each a still second whose club hurts from its 10th to its 25th frame).
 inline constexpr int kDemoHordeAttacks[] = {69, 79, 80};
 // When the manager attaches its spawner and asks for the first actor, in seconds of game time.

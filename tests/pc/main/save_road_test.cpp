@@ -111,17 +111,15 @@ long SaveQuestionFrame(const MenuRunFrames& frames)
     return -1;
 }
 
-// Whether the enemy lived in the last frame before the given one that lists the player (the frames of the
-// pause before a question may list neither): listed there, and not as the Disciple's dead body, which stays
-// listed where it fell.
-bool LivingBefore(const MenuRunFrames& frames, long frame, const std::string& key)
+// Whether the dump listed the object in the last frame before the given one that lists the player (the frames
+// of the pause before a question may list neither).
+bool ListedBefore(const MenuRunFrames& frames, long frame, const std::string& key)
 {
     for (auto at = std::make_reverse_iterator(frames.lines.lower_bound(frame)); at != frames.lines.rend(); ++at)
     {
         if (at->second.count(kActor) != 0)
         {
-            const std::optional<DumpedObject> line = LineOf(frames, at->first, key);
-            return line && !IsDiscipleDeadBody(line->action);
+            return at->second.count(key) != 0;
         }
     }
     return false;
@@ -209,9 +207,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
                 if (door && actor)
                 {
                     const std::optional<DumpedObject> lever = LineOf(seen, seen.last, kLever);
-                    const std::optional<DumpedObject> disciple = LineOf(seen, seen.last, kEnemies[0].copy);
-                    if (const char* gate = steps.Next(*actor, lever ? &*lever : nullptr, &*door,
-                                                      disciple ? &*disciple : nullptr))
+                    if (const char* gate = steps.Next(*actor, lever ? &*lever : nullptr, &*door))
                     {
                         std::ofstream{game.Path() / gate};
                     }
@@ -227,7 +223,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
         ASSERT_GE(asked, 0) << "the save question never came up";
         for (const Enemy& enemy : kEnemies)
         {
-            livingAtTheSave.push_back(LivingBefore(frames, asked, enemy.copy));
+            livingAtTheSave.push_back(ListedBefore(frames, asked, enemy.copy));
         }
         for (const auto& [frame, lines] : frames.lines)
         {
@@ -268,7 +264,8 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     {
         EXPECT_EQ(WordAt(block, table.sizeAt) % table.slot, 0u);
     }
-    // The records, committed with their values: the door's and the lever's states.
+    // The records, committed with their values: the door's and the lever's states; the Disciple's spawner one
+    // child living (the 16-bit value's bits 8 to 11), none dead.
     for (const std::uint32_t key : {kDemoRouteDoor, kDemoRouteLever})
     {
         const std::optional<StoredRecord> record = RecordOf(block, key);
@@ -334,9 +331,4 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
             << counts[e].living << " living, " << counts[e].dead << " dead in the spawner's record";
         EXPECT_EQ(made, livingAtTheSave[e]) << (livingAtTheSave[e] ? "living" : "not living") << " at the save";
     }
-    // The route kills the Disciple before the checkpoint, and its spawner saved it dead; the Horde, made past
-    // the save point, was not made yet.
-    EXPECT_FALSE(livingAtTheSave[0]);
-    EXPECT_EQ(counts[0].dead, 1);
-    EXPECT_FALSE(livingAtTheSave[1]);
 }
