@@ -472,7 +472,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     archive.Add(kDemoLevelWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
 
     std::vector<uint32_t> keys = SharedKeys();
-    keys.insert(keys.end(), {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoHordeTemplate});
+    keys.insert(keys.end(), {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoHordeWeapon, kDemoHordeTemplate});
     for (const Look& look : kLooks)
     {
         archive.Add(look.key, WriteDemoCubeMaterial(Form::Direct, look.colour),

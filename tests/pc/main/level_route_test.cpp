@@ -446,6 +446,34 @@ void ExpectTheRoute(const LevelRun& run)
             << "made at " << copy.front().x << " " << copy.front().y;
         EXPECT_GT(GroundCoveredTowardHim(copy, actor), 0.5f) << "it never came at him";
     }
+    // Their strikes: each blow of theirs that lands (his knock-back or hurt reaction with one of them within
+    // reach) takes life, which the life gauge shows: its trail flashes within a second of the blow. (Whether one
+    // lands while he runs past them depends on where they meet him.)
+    std::map<long long, std::vector<DumpedObject>> enemiesAt;
+    for (const Enemy& enemy : enemies)
+    {
+        for (const DumpedObject& e : lines(CopyOf(KeyText(enemy.templateKey))))
+        {
+            enemiesAt[e.frame].push_back(e);
+        }
+    }
+    for (std::size_t i = 1; i < actor.size(); ++i)
+    {
+        const DumpedObject& a = actor[i];
+        const auto near = enemiesAt.find(a.frame);
+        if (!IsBlowReaction(a.action) || IsBlowReaction(actor[i - 1].action) || near == enemiesAt.end() ||
+            std::none_of(near->second.begin(), near->second.end(),
+                         [&](const DumpedObject& e) { return std::hypot(e.x - a.x, e.y - a.y) < 3.0f; }))
+        {
+            continue;
+        }
+        long long flashed = 0;
+        for (long long f = a.frame; f <= a.frame + 60; ++f)
+        {
+            flashed += FrameDraws(run.draws, f, {kGaugeTrail}).empty() ? 0 : 1;
+        }
+        EXPECT_GT(flashed, 0) << "the gauge shows no loss after the blow of frame " << a.frame;
+    }
     // The hazard: crossing it hurts him (his hurt reaction) while he is in it.
     const auto hurt = first([](const DumpedObject& a) { return a.action == kHurtReaction; });
     ASSERT_NE(hurt, actor.end()) << "the hazard never hurt him";
