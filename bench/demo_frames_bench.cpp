@@ -10,7 +10,10 @@
 // machine's load changes least) and "load" the machine's one-minute load average at the end. The ratio is
 // the figure to read. Where DISPLAY names a display, each pair also runs the gl backend in a window there
 // ("window_fps", "window_over_headless"); the room needs no input to reach its world, which a window (whose
-// keys come from the display) could not give.
+// keys come from the display) could not give. Where TVM_BENCH_BASELINE names a folder holding another build's
+// TVMGame and TalvanOfMeravo (the build before a change, say), each pair also runs that build's gl runs
+// right after this one's: "baseline_gl_fps" (and "baseline_window_fps") and "gl_over_baseline" (and
+// "window_over_baseline"), the median of the pairs' ratios of this build's rate to the baseline's.
 #include "tests/pc/main/game_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -85,8 +88,15 @@ struct Timing
     double processor = 0.0; // the game's processor seconds over the same frames
 };
 
-// The display a window run shows on; empty for the offscreen runs.
-Timing TimedRun(const char* backend, const std::string& display = "")
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The display a window run shows on; empty for the offscreen runs. `build`: a folder holding the game and
+// its launcher to run instead of this build's.
+Timing TimedRun(const char* backend, const std::string& display = "", const std::string& build = "")
 {
     GameFolder game;
     game.Write("Hardware.INI",
@@ -103,16 +113,21 @@ Timing TimedRun(const char* backend, const std::string& display = "")
         frames += "," + std::to_string(at) + "," + std::to_string(at + 3);
     }
     frames += "," + std::to_string(kFirstTimed) + "," + std::to_string(kFirstTimed + kTimedFrames);
-    RunningProgram launcher(game.Path(),
-                            game.Launch(true, {},
-                                        {{"TVM_BACKEND", backend},
-                                         {"TVM_AUDIO", "null"},
-                                         {"DISPLAY", display},
-                                         {"WAYLAND_DISPLAY", ""},
-                                         {"SDL_VIDEODRIVER", display.empty() ? "offscreen" : "x11"},
-                                         {"TVM_FIXED_FRAME", "1"},
-                                         {"TVM_INPUT", input},
-                                         {"TVM_CAPTURE_FRAMES", frames + ":" + shots.string()}}));
+    ProgramLaunch launch = game.Launch(true, {},
+                                       {{"TVM_BACKEND", backend},
+                                        {"TVM_AUDIO", "null"},
+                                        {"DISPLAY", display},
+                                        {"WAYLAND_DISPLAY", ""},
+                                        {"SDL_VIDEODRIVER", display.empty() ? "offscreen" : "x11"},
+                                        {"TVM_FIXED_FRAME", "1"},
+                                        {"TVM_INPUT", input},
+                                        {"TVM_CAPTURE_FRAMES", frames + ":" + shots.string()}});
+    if (!build.empty())
+    {
+        launch.executable = std::filesystem::path(build) / "TalvanOfMeravo";
+        launch.companions = {std::filesystem::path(build) / "TVMGame"};
+    }
+    RunningProgram launcher(game.Path(), launch);
     using Clock = std::chrono::steady_clock;
     const std::filesystem::path first = Shot(shots, kFirstTimed);
     const std::filesystem::path last = Shot(shots, kFirstTimed + kTimedFrames);
@@ -153,19 +168,28 @@ void BM_DemoWorldFrames(benchmark::State& state)
     const auto pairs = static_cast<int>(state.range(0));
     const char* shown = std::getenv("DISPLAY");
     const std::string display = shown ? shown : "";
+    const char* baselineFolder = std::getenv("TVM_BENCH_BASELINE");
+    const std::string baseline = baselineFolder ? baselineFolder : "";
     for (auto _ : state)
     {
         Timing headless{0.0, 0.0};
         Timing gl{0.0, 0.0};
         Timing window{0.0, 0.0};
+        Timing baselineGl{0.0, 0.0};
+        Timing baselineWindow{0.0, 0.0};
         std::vector<double> ratios;
         std::vector<double> windowRatios;
+        std::vector<double> overBaseline;
+        std::vector<double> windowOverBaseline;
         for (int pair = 0; pair < pairs; ++pair)
         {
             const Timing h = TimedRun("headless");
             const Timing g = TimedRun("gl");
             const Timing w = display.empty() ? Timing{} : TimedRun("gl", display);
-            if (h.seconds <= 0.0 || g.seconds <= 0.0 || (!display.empty() && w.seconds <= 0.0))
+            const Timing bg = baseline.empty() ? Timing{} : TimedRun("gl", "", baseline);
+            const Timing bw = baseline.empty() || display.empty() ? Timing{} : TimedRun("gl", display, baseline);
+            if (h.seconds <= 0.0 || g.seconds <= 0.0 || (!display.empty() && w.seconds <= 0.0) ||
+                (!baseline.empty() && (bg.seconds <= 0.0 || (!display.empty() && bw.seconds <= 0.0))))
             {
                 state.SkipWithError("a run ended before its last timed frame (no EGL here?)");
                 return;
@@ -180,18 +204,36 @@ void BM_DemoWorldFrames(benchmark::State& state)
                 window.seconds += w.seconds;
                 windowRatios.push_back(h.seconds / w.seconds);
             }
+            if (!baseline.empty())
+            {
+                baselineGl.seconds += bg.seconds;
+                overBaseline.push_back(bg.seconds / g.seconds);
+            }
+            if (!baseline.empty() && !display.empty())
+            {
+                baselineWindow.seconds += bw.seconds;
+                windowOverBaseline.push_back(bw.seconds / w.seconds);
+            }
         }
-        std::sort(ratios.begin(), ratios.end());
-        std::sort(windowRatios.begin(), windowRatios.end());
         const double frames = double(kTimedFrames) * pairs;
         state.SetIterationTime(gl.seconds / pairs);
         state.counters["headless_fps"] = frames / headless.seconds;
         state.counters["gl_fps"] = frames / gl.seconds;
-        state.counters["gl_over_headless"] = ratios[ratios.size() / 2];
+        state.counters["gl_over_headless"] = Median(ratios);
         if (!display.empty())
         {
             state.counters["window_fps"] = frames / window.seconds;
-            state.counters["window_over_headless"] = windowRatios[windowRatios.size() / 2];
+            state.counters["window_over_headless"] = Median(windowRatios);
+        }
+        if (!baseline.empty())
+        {
+            state.counters["baseline_gl_fps"] = frames / baselineGl.seconds;
+            state.counters["gl_over_baseline"] = Median(overBaseline);
+        }
+        if (!baseline.empty() && !display.empty())
+        {
+            state.counters["baseline_window_fps"] = frames / baselineWindow.seconds;
+            state.counters["window_over_baseline"] = Median(windowOverBaseline);
         }
         state.counters["headless_cpu_ms"] = 1000.0 * headless.processor / frames;
         state.counters["gl_cpu_ms"] = 1000.0 * gl.processor / frames;

@@ -54,6 +54,12 @@ PLAT_GlImage* PLAT_GlImages::OfTexture(HeadlessTexture* texture)
     return Make(texture, texture->Format(), desc.Width, desc.Height, texture->Levels());
 }
 
+PLAT_GlImage* PLAT_GlImages::Find(const HeadlessResource* owner)
+{
+    const auto found = images_.find(owner);
+    return found == images_.end() ? nullptr : &found->second;
+}
+
 PLAT_GlImage* PLAT_GlImages::Of(HeadlessSurface* surface, int* level)
 {
     *level = 0;

@@ -27,6 +27,9 @@ public:
     // made on first use. Null for a format GL is not given.
     PLAT_GlImage* Of(HeadlessSurface* surface, int* level);
     PLAT_GlImage* OfTexture(HeadlessTexture* texture);
+    // The GL texture made for a surface of its own or a texture, found by what the resource reports when
+    // it goes (the object itself may be half destroyed then); null when none was made.
+    PLAT_GlImage* Find(const HeadlessResource* owner);
     // Sends the host copy when it is the newer one.
     void Upload(HeadlessSurface* surface);
     // Reads a colour surface into its host copy through the given read framebuffer.

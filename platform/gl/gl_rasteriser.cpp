@@ -103,17 +103,41 @@ private:
     DWORD samplerCopies_[8][PLAT_D3D_SAMPLERSTATE_COUNT] = {};
     bool samplerKnown_[8] = {};
     D3DVIEWPORT9 viewport_{};
-    // Offscreen presentation: the front surface takes the back buffer's GL texture and the back buffer the
-    // front's, so no frame is copied. Until something writes the whole back buffer again, its texture holds
-    // an older frame: any other use first copies the presented frame back into it.
+    // Surfaces whose pixels went to another surface with their GL texture instead of being copied: at an
+    // offscreen presentation the front surface takes the back buffer's texture and the back buffer the
+    // front's; a copy of a whole surface into another trades their textures likewise. Until something
+    // writes the whole of such a surface again, its texture holds older pixels and the holder's texture its
+    // own: any other use of it first copies them back, and so does a write to the holder.
     const bool presentsOffscreen_ = g_offscreenPresentation;
     std::unique_ptr<PLAT_GlCopyPass> copyPass_;
-    GLuint presentFramebuffer_ = 0;
-    HeadlessSurface* behindBack_ = nullptr;  // the back buffer whose texture lags
-    HeadlessSurface* behindFront_ = nullptr; // the surface that holds its frame
-    // Before a use of the surface: a back buffer whose texture lags gets the presented frame again unless
-    // the use writes every pixel of it.
+    // Both are surfaces of their own or the one level of a texture, of one size.
+    struct Lag
+    {
+        HeadlessSurface* lagging;
+        HeadlessSurface* holder;
+        // The keys of their GL textures: the surface, or the texture holding it (what a going level's
+        // lookup must not ask the half-destroyed surface for).
+        const HeadlessResource* laggingOwner;
+        const HeadlessResource* holderOwner;
+        UINT width;
+        UINT height;
+    };
+    std::vector<Lag> lags_;
+    // Before a use of the surface: when its texture lags it gets its pixels back from the holder unless the
+    // use writes every pixel of it.
     void CatchUp(const HeadlessSurface* surface, bool writesAll);
+    // Before the surface's texels change: the surfaces whose pixels it holds get them back first.
+    void BeforeWriting(const HeadlessSurface* surface);
+    // A host copy newer than the texture replaces its texels.
+    void Upload(HeadlessSurface* surface);
+    // Before a draw or a clear binds its target: the textures it samples come up to date.
+    void CatchUpSampled(const PLAT_D3DDrawState& state);
+    // Draws level 0 of the GL texture `source` over the whole of `target` (of the same size) pixel for
+    // pixel, without a depth surface.
+    void CopyOver(GLuint source, const PLAT_GlImage& target, int level, UINT width, UINT height);
+    // A whole surface copied into the whole of another by trading their textures; false when they cannot
+    // trade (levels of textures of several levels, or of other sizes or formats).
+    bool TradeTextures(HeadlessSurface* from, HeadlessSurface* to);
     void ForgetBindings();
     // Binds this rasteriser's objects again and forgets what it knew of the context's state.
     void Rebind();
@@ -188,35 +212,113 @@ void GlRasteriser::ForgetBindings()
 
 void GlRasteriser::CatchUp(const HeadlessSurface* surface, bool writesAll)
 {
-    if (!behindBack_ || surface != behindBack_)
+    const auto found =
+        std::find_if(lags_.begin(), lags_.end(), [&](const Lag& lag) { return lag.lagging == surface; });
+    if (found == lags_.end())
     {
         return;
     }
-    HeadlessSurface* back = behindBack_;
-    HeadlessSurface* front = behindFront_;
-    behindBack_ = behindFront_ = nullptr;
+    const Lag lag = *found;
+    lags_.erase(found);
     // A newer host copy is uploaded whole before the texture is used.
-    if (writesAll || back->Copy() == HeadlessSurface::Newer::Host)
+    if (writesAll || lag.lagging->Copy() == HeadlessSurface::Newer::Host)
     {
         return;
     }
-    int backLevel = 0;
-    int frontLevel = 0;
-    PLAT_GlImage* backImage = images_.Of(back, &backLevel);
-    PLAT_GlImage* frontImage = images_.Of(front, &frontLevel);
-    if (!backImage || !frontImage)
+    PLAT_GlImage* laggingImage = images_.Find(lag.laggingOwner);
+    PLAT_GlImage* holderImage = images_.Find(lag.holderOwner);
+    if (laggingImage && holderImage)
+    {
+        CopyOver(holderImage->name, *laggingImage, 0, lag.width, lag.height);
+    }
+}
+
+void GlRasteriser::Upload(HeadlessSurface* surface)
+{
+    if (surface->Copy() == HeadlessSurface::Newer::Host)
+    {
+        BeforeWriting(surface);
+    }
+    images_.Upload(surface);
+}
+
+void GlRasteriser::CatchUpSampled(const PLAT_D3DDrawState& state)
+{
+    if (lags_.empty())
     {
         return;
     }
+    for (HeadlessTexture* texture : state.textures)
+    {
+        for (UINT level = 0; texture && level < texture->Levels(); ++level)
+        {
+            CatchUp(texture->Level(level), false);
+            Upload(texture->Level(level));
+        }
+    }
+}
+
+void GlRasteriser::BeforeWriting(const HeadlessSurface* surface)
+{
+    for (std::size_t i = lags_.size(); i-- > 0;)
+    {
+        if (lags_[i].holder == surface)
+        {
+            CatchUp(lags_[i].lagging, false);
+        }
+    }
+}
+
+void GlRasteriser::CopyOver(GLuint source, const PLAT_GlImage& target, int level, UINT width, UINT height)
+{
     if (!copyPass_)
     {
         copyPass_ = std::make_unique<PLAT_GlCopyPass>();
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFramebuffer_);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backImage->name, backLevel);
-    copyPass_->Draw(frontImage->name, int(back->Desc().Width), int(back->Desc().Height),
-                    PLAT_GlImages::kScratchUnit);
+    if (attached_.colour != target.name || attached_.colourLevel != level)
+    {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.name, level);
+        attached_.colour = target.name;
+        attached_.colourLevel = level;
+    }
+    if (attached_.depth != 0)
+    {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        attached_.depth = 0;
+        attached_.depthPoint = 0;
+    }
+    copyPass_->Draw(source, int(width), int(height), PLAT_GlImages::kScratchUnit);
     Rebind();
+}
+
+bool GlRasteriser::TradeTextures(HeadlessSurface* from, HeadlessSurface* to)
+{
+    const D3DSURFACE_DESC& a = from->Desc();
+    const D3DSURFACE_DESC& b = to->Desc();
+    auto alone = [](const HeadlessSurface* surface)
+    { return !surface->Container() || surface->Container()->Levels() == 1; };
+    if (a.Width != b.Width || a.Height != b.Height || a.Format != b.Format || !alone(from) || !alone(to))
+    {
+        return false;
+    }
+    // The destination's old pixels are not kept; the source's pixels move to it, and what the source held
+    // for others with them.
+    BeforeWriting(to);
+    CatchUp(to, true);
+    auto owner = [](const HeadlessSurface* surface)
+    { return surface->Container() ? static_cast<const HeadlessResource*>(surface->Container()) : surface; };
+    for (Lag& lag : lags_)
+    {
+        if (lag.holder == from)
+        {
+            lag.holder = to;
+            lag.holderOwner = owner(to);
+        }
+    }
+    images_.Swap(from, to);
+    lags_.push_back({from, to, owner(from), owner(to), a.Width, a.Height});
+    to->SetCopy(HeadlessSurface::Newer::Rasterised);
+    return true;
 }
 
 GlRasteriser::GlRasteriser() : context_(DrawContext())
@@ -224,7 +326,6 @@ GlRasteriser::GlRasteriser() : context_(DrawContext())
     context_->MakeCurrent();
     glGenFramebuffers(1, &drawFramebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
-    glGenFramebuffers(1, &presentFramebuffer_);
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &userBuffer_);
     glGenSamplers(8, samplers_);
@@ -258,7 +359,6 @@ GlRasteriser::~GlRasteriser()
     }
     programs_.Clear();
     copyPass_.reset();
-    glDeleteFramebuffers(1, &presentFramebuffer_);
     glDeleteFramebuffers(1, &drawFramebuffer_);
     glDeleteFramebuffers(1, &readFramebuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -273,7 +373,7 @@ void GlRasteriser::Download(HeadlessSurface* surface)
     const ContextBorrow borrow(context_);
     if (context_->MakeCurrent())
     {
-        if (surface == behindBack_ && Claim())
+        if (!lags_.empty() && Claim())
         {
             CatchUp(surface, false);
         }
@@ -302,10 +402,20 @@ bool GlRasteriser::Stretch(HeadlessSurface* from, const RECT& source, HeadlessSu
         return false;
     }
     CatchUp(from, false);
+    Upload(from);
     const D3DSURFACE_DESC& whole = to->Desc();
-    CatchUp(to, destination.left == 0 && destination.top == 0 && UINT(destination.right) == whole.Width &&
-                    UINT(destination.bottom) == whole.Height);
-    images_.Upload(from);
+    const bool writesAll = destination.left == 0 && destination.top == 0 && UINT(destination.right) == whole.Width &&
+                           UINT(destination.bottom) == whole.Height;
+    const bool readsAll = source.left == 0 && source.top == 0 && UINT(source.right) == from->Desc().Width &&
+                          UINT(source.bottom) == from->Desc().Height;
+    // No texel moves: the copy is the source's texture, and the source gets its pixels back only where it
+    // is used before it is written whole again.
+    if (writesAll && readsAll && TradeTextures(from, to))
+    {
+        return true;
+    }
+    BeforeWriting(to);
+    CatchUp(to, writesAll);
     images_.Upload(to);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fromImage->name,
@@ -361,14 +471,19 @@ void GlRasteriser::Forget(const HeadlessResource* resource)
     // Another thread may hold the context: then the GL objects stay, but the entries go all the same.
     const ContextBorrow borrow(context_);
     const bool current = Claim();
-    if (current && behindFront_ && resource == behindFront_)
+    // The pixels a going surface holds for others go back to them; those it lacks are gone with it.
+    auto holds = [&](const Lag& lag) { return lag.holder == resource || lag.holderOwner == resource; };
+    auto lacks = [&](const Lag& lag) { return lag.lagging == resource || lag.laggingOwner == resource; };
+    for (std::size_t i = lags_.size(); i-- > 0;)
     {
-        CatchUp(behindBack_, false);
+        if (i < lags_.size() && current && holds(lags_[i]) && !lacks(lags_[i]))
+        {
+            CatchUp(lags_[i].lagging, false);
+        }
     }
-    if (resource == behindBack_ || resource == behindFront_)
-    {
-        behindBack_ = behindFront_ = nullptr;
-    }
+    lags_.erase(std::remove_if(lags_.begin(), lags_.end(),
+                               [&](const Lag& lag) { return holds(lag) || lacks(lag); }),
+                lags_.end());
     if (images_.Forget(resource, current) && current)
     {
         ForgetBindings();
@@ -392,7 +507,9 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state, bool usesDepth)
     {
         return false;
     }
+    CatchUpSampled(state);
     CatchUp(state.renderTarget, false);
+    BeforeWriting(state.renderTarget);
     images_.Upload(state.renderTarget);
     GLint colourLevel = 0;
     PLAT_GlImage* colour = images_.Of(state.renderTarget, &colourLevel);
@@ -839,14 +956,10 @@ bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const 
     {
         return false;
     }
-    images_.Upload(back);
+    Upload(back);
     // Nothing shows the frame: it only goes into the front surface, as the back buffer's channels read
     // (the gamma ramp is for a screen).
-    images_.Swap(back, front);
-    behindBack_ = back;
-    behindFront_ = front;
-    front->SetCopy(HeadlessSurface::Newer::Rasterised);
-    return true;
+    return TradeTextures(back, front);
 }
 
 void GlRasteriser::EndFrame()

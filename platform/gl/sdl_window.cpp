@@ -9,18 +9,57 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
+// A presented frame waiting for the window.
+struct PendingFrame
+{
+    HWND window = nullptr;
+    std::vector<BYTE> pixels;
+    UINT width = 0;
+    UINT height = 0;
+    D3DGAMMARAMP gamma{};
+};
+
 struct SdlWindowState
 {
-    std::mutex lock; // the device may present from another thread than the window's
+    std::mutex lock; // SDL's calls and the fields below
     HWND owner = nullptr;
     std::thread::id ownerThread;
     SDL_Window* window = nullptr;
     SDL_Surface* frame = nullptr; // a frame through the ramp that cannot go straight into the window
+    // The window presented to, read without the lock: a present never waits for a frame being shown.
+    std::atomic<HWND> shownOwner{nullptr};
+
+    // Frames go into the window on a thread of their own (the ramp and the X server's copy take about a
+    // millisecond a frame), so the device draws its next frame meanwhile. Only the newest waiting frame is
+    // shown.
+    std::mutex pendingLock;
+    std::condition_variable pendingChanged;
+    PendingFrame pending; // pixels empty: nothing waiting
+    bool stopShowing = false;
+    std::thread shower;
+
+    ~SdlWindowState() { StopShowing(); }
+    void StopShowing()
+    {
+        {
+            std::lock_guard<std::mutex> hold(pendingLock);
+            stopShowing = true;
+            pending.pixels.clear();
+        }
+        pendingChanged.notify_all();
+        if (shower.joinable())
+        {
+            shower.join();
+        }
+    }
 };
 
 SdlWindowState& State()
@@ -157,6 +196,30 @@ void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT heigh
     }
     SDL_UpdateWindowSurface(state.window);
 }
+
+// The shower thread's loop: each waiting frame into the window it was presented to, while that shows.
+void ShowFrames(SdlWindowState& state)
+{
+    PendingFrame showing;
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> hold(state.pendingLock);
+            state.pendingChanged.wait(hold, [&] { return state.stopShowing || !state.pending.pixels.empty(); });
+            if (state.stopShowing)
+            {
+                return;
+            }
+            std::swap(showing, state.pending);
+            state.pending.pixels.clear();
+        }
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (state.window && state.owner == showing.window)
+        {
+            ShowFrame(state, showing.pixels.data(), showing.width, showing.height, showing.gamma);
+        }
+    }
+}
 } // namespace
 
 void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
@@ -184,16 +247,28 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
     PLAT_Sdl_StartInput();
     const BYTE black[4] = {0, 0, 0, 0xFF};
     ShowFrame(state, black, 1, 1, D3DGAMMARAMP{});
+    {
+        std::lock_guard<std::mutex> hold(state.pendingLock);
+        state.stopShowing = false;
+    }
+    state.shower = std::thread(ShowFrames, std::ref(state));
+    state.shownOwner = window;
 }
 
 void PLAT_SdlWindow_Destroy(HWND window)
 {
     SdlWindowState& state = State();
-    std::lock_guard<std::mutex> hold(state.lock);
-    if (!state.window || state.owner != window)
     {
-        return;
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (!state.window || state.owner != window)
+        {
+            return;
+        }
     }
+    // The shower takes the lock for each frame: it ends outside it.
+    state.shownOwner = nullptr;
+    state.StopShowing();
+    std::lock_guard<std::mutex> hold(state.lock);
     PLAT_Sdl_StopInput();
     PLAT_Sdl_RemoveEventListener(OnEvent, &state);
     // The frame's surface is the process's own memory; nothing can be released on a lost display, so the
@@ -226,9 +301,22 @@ void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT he
                             const D3DGAMMARAMP& gamma)
 {
     SdlWindowState& state = State();
-    std::lock_guard<std::mutex> hold(state.lock);
-    if (state.window && state.owner == window)
+    if (window == nullptr || state.shownOwner != window)
     {
-        ShowFrame(state, pixels, width, height, gamma);
+        return;
     }
+    {
+        std::lock_guard<std::mutex> hold(state.pendingLock);
+        if (state.stopShowing)
+        {
+            return;
+        }
+        PendingFrame& frame = state.pending;
+        frame.window = window;
+        frame.pixels.assign(pixels, pixels + std::size_t(width) * height * 4);
+        frame.width = width;
+        frame.height = height;
+        frame.gamma = gamma;
+    }
+    state.pendingChanged.notify_one();
 }

@@ -6,6 +6,7 @@
 #include "platform/d3d9_resources.h"
 #include "platform/gl/gl_rasteriser.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -134,6 +135,119 @@ TEST_F(GlTargets, StretchRectCopiesWhatWasDrawn)
     ExpectPixel(Pixel(frame, 8, 8), {255, 0, 0, 255}, "copied quad");
     ExpectPixel(Pixel(frame, 20, 50), {0, 0, 255, 255}, "copied clear");
     ExpectPixel(Pixel(frame, 36, 44), {0, 255, 0, 255}, "drawn after the copy");
+}
+
+// A whole render target copied into the whole of another (the post passes' copies to and from the back
+// buffer) leaves each with its own pixels whatever comes next. The texture (blue, its top half red) is
+// copied into the back buffer (black) before each case's step.
+enum class AfterCopy
+{
+    DrawIntoTheSource,  // a green corner drawn into the texture
+    DrawIntoTheCopy,    // a green corner drawn into the back buffer
+    ClearTheSource,     // the texture cleared yellow
+    SampleTheSource,    // the texture drawn at half brightness over the whole back buffer
+    ReadTheSource,      // nothing: both only read
+    CopyBackAndDraw,    // the back buffer copied into the texture again, then a green corner into the back buffer
+};
+
+struct WholeCopyCase
+{
+    AfterCopy step;
+    const char* name;
+    // Red, green, blue and alpha at the top (10, 5), the bottom (10, 50) and the corner (40, 40).
+    std::array<std::array<int, 4>, 3> texture;
+    std::array<std::array<int, 4>, 3> back;
+};
+
+constexpr std::array<int, 4> kRed = {255, 0, 0, 255};
+constexpr std::array<int, 4> kBlue = {0, 0, 255, 255};
+constexpr std::array<int, 4> kGreen = {0, 255, 0, 255};
+constexpr std::array<int, 4> kYellow = {255, 255, 0, 255};
+
+class GlWholeCopies : public GlTargets, public ::testing::WithParamInterface<WholeCopyCase>
+{
+};
+
+TEST_P(GlWholeCopies, EachSurfaceKeepsItsPixels)
+{
+    const WholeCopyCase& c = GetParam();
+    BeginInTexture();
+    ASSERT_EQ(device_->StretchRect(surface_, nullptr, back_, nullptr, D3DTEXF_NONE), D3D_OK);
+    switch (c.step)
+    {
+    case AfterCopy::DrawIntoTheSource:
+        ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+        Quad(32, 32, 64, 64, 0xFF00FF00);
+        ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+        break;
+    case AfterCopy::DrawIntoTheCopy:
+        Quad(32, 32, 64, 64, 0xFF00FF00);
+        break;
+    case AfterCopy::ClearTheSource:
+        ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF00, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+        break;
+    case AfterCopy::SampleTheSource:
+        ASSERT_EQ(device_->SetTexture(0, texture_), D3D_OK);
+        Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF808080);
+        device_->SetTexture(0, nullptr);
+        break;
+    case AfterCopy::ReadTheSource:
+        break;
+    case AfterCopy::CopyBackAndDraw:
+        ASSERT_EQ(device_->StretchRect(back_, nullptr, surface_, nullptr, D3DTEXF_NONE), D3D_OK);
+        Quad(32, 32, 64, 64, 0xFF00FF00);
+        break;
+    }
+    const std::vector<BYTE> frame = Finish();
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface_);
+    const std::pair<int, int> points[3] = {{10, 5}, {10, 50}, {40, 40}};
+    const char* names[3] = {"top", "bottom", "corner"};
+    for (int i = 0; i < 3; ++i)
+    {
+        ExpectPixel(Pixel(bytes, points[i].first, points[i].second), c.texture[i],
+                    (std::string("texture's ") + names[i]).c_str());
+        ExpectPixel(Pixel(frame, points[i].first, points[i].second), c.back[i],
+                    (std::string("back buffer's ") + names[i]).c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    After, GlWholeCopies,
+    ::testing::Values(
+        WholeCopyCase{AfterCopy::DrawIntoTheSource, "DrawIntoTheSource", {kRed, kBlue, kGreen}, {kRed, kBlue, kBlue}},
+        WholeCopyCase{AfterCopy::DrawIntoTheCopy, "DrawIntoTheCopy", {kRed, kBlue, kBlue}, {kRed, kBlue, kGreen}},
+        WholeCopyCase{AfterCopy::ClearTheSource, "ClearTheSource", {kYellow, kYellow, kYellow}, {kRed, kBlue, kBlue}},
+        WholeCopyCase{AfterCopy::SampleTheSource,
+                      "SampleTheSource",
+                      {kRed, kBlue, kBlue},
+                      {{{128, 0, 0, 255}, {0, 0, 128, 255}, {0, 0, 128, 255}}}},
+        WholeCopyCase{AfterCopy::ReadTheSource, "ReadTheSource", {kRed, kBlue, kBlue}, {kRed, kBlue, kBlue}},
+        WholeCopyCase{AfterCopy::CopyBackAndDraw, "CopyBackAndDraw", {kRed, kBlue, kBlue}, {kRed, kBlue, kGreen}}),
+    [](const ::testing::TestParamInfo<WholeCopyCase>& info) { return std::string(info.param.name); });
+
+// A surface whose copy went out with its texture gets its pixels back when the texture that holds them is
+// released.
+TEST_F(GlTargets, ASurfaceGetsItsPixelsBackWhenTheTextureHoldingThemGoes)
+{
+    Begin(0xFF0000FF);
+    ASSERT_EQ(device_->GetRenderTarget(0, &back_), D3D_OK);
+    Quad(0, 0, 64, 32, 0xFFFF0000);
+    IDirect3DTexture9* copy = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy,
+                                     nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(device_->StretchRect(back_, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
+    level->Release();
+    copy->Release();
+    Quad(32, 32, 64, 64, 0xFF00FF00);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 10, 5), kRed, "top");
+    ExpectPixel(Pixel(frame, 10, 50), kBlue, "bottom");
+    ExpectPixel(Pixel(frame, 40, 40), kGreen, "corner drawn after the copy");
 }
 
 TEST_F(GlTargets, OcclusionQueryCountsTheCoveredPixels)
