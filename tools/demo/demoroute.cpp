@@ -48,6 +48,8 @@ constexpr uint32_t kCollisionMap = 0x100;
 constexpr uint32_t kExtended = 0x2000;
 constexpr uint32_t kChild = 0x400000;
 constexpr uint32_t kInBroadPhase = 0x80 | 0x40000;
+// Extended flags the models check at their set-up: the recorder keeps the object's AI state and position.
+constexpr uint16_t kRecordsAi = 0x1000, kRecordsPosition = 0x100;
 constexpr float kHalfTurn = 3.14159265f;
 
 constexpr uint32_t kObjectList = 0x0E004000;
@@ -289,6 +291,7 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 {
     GaoDesc spawner = Plain(name, 0, at);
     spawner.identity = kMessageQueue;
+    spawner.extended.flags = kRecordsAi;
     AddDemoModelInstanceObject(archive, key, spawner, scripts::Enemies_Spawner::kModel, instance,
                                {{"mao_Templates", 0, {templateKey}},
                                 {"mao_Locations", 0, {location}},
@@ -525,6 +528,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         GaoDesc door = DrawnBox("Door", {-kDemoRouteDoorwayHalf, y - 0.25f, 0.0f},
                                 {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, kDoorLook);
         door.identity |= kMessageQueue | kExtended | kCollisionMap;
+        door.extended.flags = kRecordsAi | kRecordsPosition; // a sliding door
         const Vec3 half = door.volume[1];
         AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
         door.collisionMapKey = kDoorSet;

@@ -16,6 +16,7 @@
 #include "scripts/demo/models.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
@@ -39,6 +40,7 @@
 #include <set>
 #include <vector>
 #include <string>
+#include <vector>
 
 namespace demo_level_start_test
 {
@@ -168,6 +170,27 @@ TEST_F(DemoLevelStartTest, TheLevelRunsNoDemoModelButTheInterfaceSkin)
                           }
                       });
     EXPECT_EQ(demo, std::set<std::string>{scripts::DemoInterfaceSkin::kModel.name});
+}
+
+// The set-up checks of the level's models find what they ask of their objects: the door's and the spawners'
+// extended flags (the recorder's AI state, and the sliding door's position) among them.
+TEST_F(DemoLevelStartTest, TheModelsSetUpChecksFindTheExtendedFlagsTheyAskFor)
+{
+    std::vector<std::string> reports;
+    scripts::Diag_SetObserver([](void* context, const char* text, const float*, int)
+                              { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+                              &reports);
+    RunFrames(60);
+    scripts::Diag_SetObserver(nullptr, nullptr);
+    std::vector<std::string> flags;
+    for (const std::string& report : reports)
+    {
+        if (report.find("extended flag") != std::string::npos)
+        {
+            flags.push_back(report);
+        }
+    }
+    EXPECT_EQ(flags, std::vector<std::string>{});
 }
 
 } // namespace demo_level_start_test
