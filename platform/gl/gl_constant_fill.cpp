@@ -30,7 +30,8 @@ unsigned CornerBits(const float (*positions)[2], const UINT (&triangle)[3], floa
 }
 
 // Whether the draw's two triangles make the whole rectangle their positions span, and that rectangle covers
-// every pixel centre of a width x height window (pixel (x, y)'s centre lies at x, y).
+// every pixel centre of a width x height window (pixel (x, y)'s centre lies at x, y; a centre on a left or top
+// edge is drawn, one on a right or bottom edge is not).
 bool CoversTheWindow(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw, UINT width, UINT height)
 {
     UINT triangles[2][3];
@@ -83,7 +84,7 @@ bool CoversTheWindow(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw, U
     const unsigned second = CornerBits(positions, triangles[1], x0, x1, y0, y1);
     const unsigned leftOut = (first ^ 0xF) | (second ^ 0xF);
     const bool halves = std::popcount(first) == 3 && std::popcount(second) == 3 && (leftOut == 0x9 || leftOut == 0x6);
-    return halves && x0 <= -0.5f && y0 <= -0.5f && x1 >= float(width) - 0.5f && y1 >= float(height) - 0.5f;
+    return halves && x0 <= 0.0f && y0 <= 0.0f && x1 > float(width - 1) && y1 > float(height - 1);
 }
 } // namespace
 

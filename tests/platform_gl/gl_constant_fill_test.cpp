@@ -137,7 +137,9 @@ TEST_F(GlConstantFill, AFillWritesOnlyItsChannelsOverTheWholeTarget)
 }
 
 // Two triangles over three corners each that leave out neighbouring corners overlap and leave a corner's
-// triangle undrawn; a quad short of the edge leaves its column.
+// triangle undrawn; a quad whose right edge runs through the last column's pixel centres leaves that column
+// (a pixel centre on a left or top edge is drawn, one on a right or bottom edge is not); a quad from the
+// first pixel centres to past the last covers all.
 TEST_F(GlConstantFill, TrianglesThatLeaveAPartOfTheTargetLeaveItAsItWas)
 {
     BeginFill(kGreenNoAlpha);
@@ -150,10 +152,18 @@ TEST_F(GlConstantFill, TrianglesThatLeaveAPartOfTheTargetLeaveItAsItWas)
     ExpectPixel(Pixel(frame, 40, 60), kCleared, "in the corner neither covers");
 
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80204060, 1.0f, 0), D3D_OK);
-    Quad(-0.5f, -0.5f, 62.5f, 63.5f, 0xFFFFFFFF);
-    frame = Finish();
+    Quad(0.0f, 0.0f, 63.0f, 64.0f, 0xFFFFFFFF);
+    frame = Target();
     ExpectPixel(Pixel(frame, 62, 30), {0, 255, 0, 0}, "inside");
     ExpectPixel(Pixel(frame, 63, 30), kCleared, "the last column");
+
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80204060, 1.0f, 0), D3D_OK);
+    Quad(0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+    frame = Finish();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}})
+    {
+        ExpectPixel(Pixel(frame, x, y), {0, 255, 0, 0}, ("(" + std::to_string(x) + ", " + std::to_string(y) + ")").c_str());
+    }
 }
 
 TEST_F(GlConstantFill, AnOcclusionQueryCountsTheFillsSamples)
