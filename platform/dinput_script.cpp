@@ -30,6 +30,7 @@ struct Step
     bool afterKeyMessages = false;
 };
 
+// The layer's clock, in nanoseconds.
 ULONGLONG Now()
 {
     LARGE_INTEGER now;
@@ -37,12 +38,23 @@ ULONGLONG Now()
     return static_cast<ULONGLONG>(now.QuadPart);
 }
 
+// The script's clock under fixed frames: from the layer's clock at the moment it was turned on, 1/60 s a
+// step counted whole (three frames are exactly 50 ms), so "@100" is the sixth frame and never the seventh.
+struct FrameClock
+{
+    bool on = false;
+    ULONGLONG base = 0;
+    ULONGLONG frames = 0;
+
+    ULONGLONG Read() const { return on ? base + frames * 50000000 / 3 : Now(); }
+};
+
 class ScriptedSource final : public PLAT_InputSource
 {
 public:
     void Start() override
     {
-        m_origin = Now();
+        m_origin = m_clock.Read();
         for (const auto& action : m_setup)
         {
             action();
@@ -54,7 +66,7 @@ public:
         // An action may pump messages; the index and the origin are read again each turn.
         while (m_next < m_steps.size())
         {
-            const ULONGLONG now = Now();
+            const ULONGLONG now = m_clock.Read();
             const ULONGLONG elapsed = now > m_origin ? (now - m_origin) / 1000000 : 0;
             const Step& step = m_steps[m_next];
             if (step.time > elapsed || (step.afterKeyMessages && PLAT_KeyMessageWaiting(PLAT_MainWindow())))
@@ -84,7 +96,12 @@ public:
         m_next = 0;
     }
 
+    void UseFrameClock(bool on) { m_clock = FrameClock{on, Now(), 0}; }
+
+    void StepFrame() { ++m_clock.frames; }
+
 private:
+    FrameClock m_clock;
     ULONGLONG m_origin = 0;
     std::vector<std::function<void()>> m_setup;
     std::vector<Step> m_steps;
@@ -510,6 +527,17 @@ PLAT_InputSource& PLAT_ScriptedInputSource()
 void PLAT_ResetScriptedInput()
 {
     Source().Replace({}, {});
+    Source().UseFrameClock(false);
+}
+
+void PLAT_UseFrameInputClock(bool on)
+{
+    Source().UseFrameClock(on);
+}
+
+void PLAT_StepInputFrame()
+{
+    Source().StepFrame();
 }
 
 bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source,

@@ -3,7 +3,9 @@
 //
 // A statement may start with "@MS", its time in milliseconds on the layer's clock counted from the first
 // DirectInput8Create; without one it takes the time of the statement before (0 at first). Times never go
-// back. An event is delivered at the first message pump or device read at or after its time.
+// back. An event is delivered at the first message pump or device read at or after its time. Under the
+// frame clock (PLAT_UseFrameInputClock) the script's time moves 1/60 s a frame instead, whatever time the
+// frames really take, so a statement comes in the same frame of every run.
 //   key down KEY | key up KEY | key press KEY     KEY: a name of platform/dinput_keys.h or a DIK number
 //   type TEXT                                     letters, digits and blanks; a key down/up pair per
 //                                                 character one frame (17 ms) apart; a capital holds
@@ -36,3 +38,9 @@ void PLAT_LoadInputScript();
 // with the fault line in *error and no script.
 bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source,
                          std::string* error);
+
+// The test aid of fixed frames: on, the script's clock moves only by PLAT_StepInputFrame, 1/60 s each, from
+// where the layer's clock stood (so it is turned on before input starts); off, it reads the layer's clock
+// again. PLAT_ResetInput turns it off.
+void PLAT_UseFrameInputClock(bool on);
+void PLAT_StepInputFrame();

@@ -23,8 +23,6 @@ constexpr std::uint32_t kLargestPictureScale = 4;
 
 // The stream the callbacks serve: set by the init and by every update.
 TEX_VideoStream* g_current = nullptr;
-bool g_reportedWide = false;
-bool g_reportedLarge = false;
 
 void OpenStream(TEX_VideoStream* stream, const std::uint8_t* data)
 {
@@ -127,9 +125,9 @@ std::int32_t TEX_VideoUpdate(TEX_DynamicTexture* texture)
     decoder.LimitPictureSize(widest, tallest);
     const Mpeg2Picture* picture = decoder.NextPicture();
     if (!picture && decoder.Refused() && (decoder.Width() > widest || decoder.Height() > tallest) &&
-        !g_reportedLarge)
+        !stream->reported)
     {
-        g_reportedLarge = true;
+        stream->reported = true;
         DISP_DebugPrintf("Video texture %d: the stream's pictures (%u x %u) are too large for the texture "
                          "(%u x %u): not played\n",
                          texture->textureIndex, decoder.Width(), decoder.Height(), texture->width,
@@ -145,9 +143,9 @@ std::int32_t TEX_VideoUpdate(TEX_DynamicTexture* texture)
     stream->picture = reinterpret_cast<const std::uint32_t*>(picture->planes[0]);
     if (texture->width > kWidestTexture)
     {
-        if (!g_reportedWide)
+        if (!stream->reported)
         {
-            g_reportedWide = true;
+            stream->reported = true;
             DISP_DebugPrintf("Video texture %d is wider than %u pixels: not updated\n", texture->textureIndex,
                              kWidestTexture);
         }

@@ -22,6 +22,8 @@ struct TEX_VideoStream
     std::size_t (*read)(std::uint8_t* destination);
     void (*rewind)();
     const std::uint32_t* picture;
+    // The stream's one report of why it is not shown (pictures too large, texture too wide) was made.
+    bool reported;
 };
 
 inline constexpr std::uint32_t TEX_VIDEO_CHUNK = 2048;

@@ -5,6 +5,7 @@
 #include "engine/base/stopwatch.h"
 #include "engine/world/testaidfile.h"
 #include "platform/crtrand.h"
+#include "platform/dinput_script.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ bool FixedFrameOn()
         if (fixed)
         {
             cvn::UseSteppedTicks(true);
+            PLAT_UseFrameInputClock(true);
         }
         return fixed;
     }();
@@ -37,6 +39,8 @@ void ENG_FixedFrameStep()
         TIM_Clock.forcedTime = kFrameSeconds;
         // What runs on stopwatches (the interface's flashes, the menus' timers) keeps to the frames too.
         cvn::StepTicks(kFrameMicroseconds * cvn::Clock::GetInstance()->ticksPerMicrosecond);
+        // So does the input script: its times name frames, and a run is the same frame for frame.
+        PLAT_StepInputFrame();
     }
 }
 

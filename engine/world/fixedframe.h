@@ -1,6 +1,7 @@
 // Test aid: with TVM_FIXED_FRAME set (to anything but "" or "0") every frame steps the engine clock by
-// exactly 1/60 s, through the clock's forced time, and the stopwatches by the same 16666 microseconds,
-// whatever time really passed, and the random generator repeats its draws from run to run. Read once.
+// exactly 1/60 s, through the clock's forced time, the stopwatches by the same 16666 microseconds and the
+// input script's clock by 1/60 s, whatever time really passed, and the random generator repeats its draws
+// from run to run. Read once, at the latest by the sound start, which comes before input starts.
 #pragma once
 
 // Before the clock's step of each frame.

@@ -242,7 +242,7 @@ void DumpMenu(std::string& lines)
     lines += std::to_string(g_frame) + '\t' + std::to_string(TIM_Clock.gameTime / 1000) + "\tmenu\t" + page + '\n';
 }
 // The frame's camera line: the camera's position and the renderer options the render-option zones, gates
-// and proximity blends set, each with its on/off state and the parameters they write.
+// and proximity blends set, and the hit tint's, each with its on/off state and the parameters they write.
 void DumpCamera(std::string& lines)
 {
     struct Option
@@ -250,7 +250,7 @@ void DumpCamera(std::string& lines)
         int id;
         int parameters;
     };
-    constexpr Option kOptions[] = {{8, 1}, {21, 8}, {22, 0}, {25, 3}, {26, 4}, {27, 6}};
+    constexpr Option kOptions[] = {{8, 1}, {21, 8}, {22, 0}, {25, 3}, {26, 4}, {27, 6}, {29, 3}};
     const MATH_Vector at = MDF_CameraPosition();
     char text[512];
     LineBuffer line{text, sizeof text};

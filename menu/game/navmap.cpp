@@ -138,9 +138,12 @@ float Now()
     return TIM_Clock.gameTimeSeconds;
 }
 
+// A clock moved back past the last toggle (a rewind) is past the guard too: the guard only keeps one press
+// from toggling twice, and would otherwise hold the map shut for as long as the rewind went back.
 bool GuardPassed()
 {
-    return Now() - g_map.lastToggle >= kToggleGuard;
+    const float since = Now() - g_map.lastToggle;
+    return since < 0.0f || since >= kToggleGuard;
 }
 
 // A fade of the group's entries from the start to the end alpha, for as long as the map shows them.

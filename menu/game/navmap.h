@@ -1,7 +1,7 @@
 // The navigation map screen: plays the queued map videos one after another and, once a video reaches its
 // last frame, writes the current world's label, a hint, the player's marker and the current objective over
-// it. Opening and closing are refused within 0.5 s of engine time of each other, so that one press cannot
-// do both.
+// it. Opening and closing are refused within 0.5 s of engine time after each other, so that one press cannot
+// do both (an engine clock moved back before the last of them, as a rewind does, refuses nothing).
 #pragma once
 
 #include <cstdint>

@@ -4,9 +4,10 @@
 
 static_assert(PLAT_D3D_STAGESTATE_COUNT == 33);
 
-std::string PLAT_Gl_FixedVertexShader(const PLAT_GlProgramKey& key, bool pretransformed, bool pointSizes)
+std::string PLAT_Gl_FixedVertexShader(const PLAT_GlProgramKey& key, bool pretransformed, bool pointSizes,
+                                      const PLAT_GlPassedUniforms& passed)
 {
-    std::string source = PLAT_Gl_VertexPrelude(key);
+    std::string source = PLAT_Gl_VertexPrelude(key, passed);
     source += "layout(location = 0) in vec4 aPosition;\n"
               "layout(location = 4) in vec4 aPointSize;\n"
               "layout(location = 5) in vec4 aDiffuse;\n"

@@ -5,7 +5,9 @@
 
 #include "platform/gl/gl_glsl.h"
 
-std::string PLAT_Gl_FixedVertexShader(const PLAT_GlProgramKey& key, bool pretransformed, bool pointSizes);
+// `passed`: the uniforms the pixel stage takes from it (PLAT_Gl_FragmentSource).
+std::string PLAT_Gl_FixedVertexShader(const PLAT_GlProgramKey& key, bool pretransformed, bool pointSizes,
+                                      const PLAT_GlPassedUniforms& passed = {});
 
 // `stageStates` is the device's table (PLAT_D3D_STAGE_COUNT rows of PLAT_D3D_STAGESTATE_COUNT); bit s of
 // `textured` says whether stage s has a texture. The key of the result: PLAT_Gl_FixedPixelKey.

@@ -32,30 +32,150 @@ std::string Interpolation(const PLAT_GlProgramKey& key)
 {
     return key.flat ? "flat " : "";
 }
+
+// The uniforms of the pixel stage; `count` 0 for one that is not an array.
+struct PixelUniform
+{
+    const char* name;
+    const char* type;
+    int components;
+    int count;
+};
+constexpr PixelUniform kPixelUniforms[] = {
+    {"uPC", "vec4", 4, 32},
+    {"uTFactor", "vec4", 4, 0},
+    {"uStageConstant", "vec4", 4, 8},
+    {"uBump", "vec4", 4, 8}, // M00, M01, M10, M11 of each stage
+    {"uFogColour", "vec4", 4, 0},
+    {"uFogRange", "vec2", 2, 0}, // start, end
+    {"uAlphaRef", "float", 1, 0},
+};
+
+std::string Declaration(const PixelUniform& uniform)
+{
+    return std::string("uniform ") + uniform.type + " " + uniform.name +
+           (uniform.count ? "[" + std::to_string(uniform.count) + "]" : "") + ";\n";
+}
+
+bool IdentifierChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The length of the read of `uniform` at `at` in `body` (the name, and its constant index for an array),
+// 0 when no read of it starts there.
+std::size_t ReadAt(const std::string& body, std::size_t at, const PixelUniform& uniform)
+{
+    const std::size_t length = std::char_traits<char>::length(uniform.name);
+    if (body.compare(at, length, uniform.name) != 0 || (at > 0 && IdentifierChar(body[at - 1])))
+    {
+        return 0;
+    }
+    std::size_t end = at + length;
+    if (uniform.count == 0)
+    {
+        return end < body.size() && IdentifierChar(body[end]) ? 0 : length;
+    }
+    if (end >= body.size() || body[end] != '[')
+    {
+        return 0;
+    }
+    std::size_t close = end + 1;
+    while (close < body.size() && body[close] >= '0' && body[close] <= '9')
+    {
+        ++close;
+    }
+    return close > end + 1 && close < body.size() && body[close] == ']' ? close + 1 - at : 0;
+}
+
+// `body` reading the passed uniforms' flat inputs instead; unchanged (and nothing passed) when their
+// components would not fit.
+std::string PassUniforms(const std::string& body, int components, PLAT_GlPassedUniforms* passed)
+{
+    passed->clear();
+    std::string result;
+    PLAT_GlPassedUniforms found;
+    int used = 0;
+    for (std::size_t at = 0; at < body.size();)
+    {
+        std::size_t length = 0;
+        const PixelUniform* uniform = nullptr;
+        for (const PixelUniform& candidate : kPixelUniforms)
+        {
+            length = ReadAt(body, at, candidate);
+            if (length != 0)
+            {
+                uniform = &candidate;
+                break;
+            }
+        }
+        if (!uniform)
+        {
+            result += body[at++];
+            continue;
+        }
+        const std::string expression = body.substr(at, length);
+        std::size_t index = 0;
+        while (index < found.size() && found[index].expression != expression)
+        {
+            ++index;
+        }
+        if (index == found.size())
+        {
+            found.push_back({expression, uniform->type, Declaration(*uniform)});
+            used += uniform->components;
+        }
+        result += "vK" + std::to_string(index);
+        at += length;
+    }
+    if (used > components)
+    {
+        return body;
+    }
+    *passed = std::move(found);
+    return result;
+}
 } // namespace
 
-std::string PLAT_Gl_VertexPrelude(const PLAT_GlProgramKey& key)
+std::string PLAT_Gl_VertexPrelude(const PLAT_GlProgramKey& key, const PLAT_GlPassedUniforms& passed)
 {
     const std::string flat = Interpolation(key);
+    std::string declarations;
+    std::string passing;
+    for (std::size_t i = 0; i < passed.size(); ++i)
+    {
+        if (declarations.find(passed[i].declaration) == std::string::npos)
+        {
+            declarations += passed[i].declaration;
+        }
+        declarations += "flat out " + passed[i].type + " vK" + std::to_string(i) + ";\n";
+        passing += "    vK" + std::to_string(i) + " = " + passed[i].expression + ";\n";
+    }
     return "#version 330 core\n"
            "uniform vec4 uViewport;\n"   // x, y, width, height in pixels
            "uniform vec2 uDepthRange;\n" // MinZ, MaxZ
            "uniform vec3 uPointSize;\n"  // size, minimum, maximum
            "uniform vec4 uVC[256];\n" +
-           flat + "out vec4 vD0;\n" + flat +
+           declarations + flat + "out vec4 vD0;\n" + flat +
            "out vec4 vD1;\n"
            "out vec4 vT[8];\n"
            "out float vFog;\n"
+           "void PassUniforms()\n"
+           "{\n" +
+           passing +
+           "}\n"
            // Direct3D clip space to GL's: rows are stored top first (so y turns over), pixel centres lie
            // on integers (half a pixel to the right and down), depth runs 0..w (GL: -w..w).
            "void ToGl(vec4 p)\n"
            "{\n"
+           "    PassUniforms();\n"
            "    gl_Position = vec4(p.x + p.w / uViewport.z, -p.y + p.w / uViewport.w, p.z * 2.0 - p.w, "
            "p.w);\n"
            "}\n"
            // Pre-transformed positions: window pixels with the reciprocal of w.
            "void ToGlFromWindow(vec4 p)\n"
            "{\n"
+           "    PassUniforms();\n"
            "    float w = p.w == 0.0 ? 1.0 : 1.0 / p.w;\n"
            "    vec2 ndc = (p.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;\n"
            "    float range = uDepthRange.y - uDepthRange.x;\n"
@@ -94,23 +214,21 @@ const char* Comparison(DWORD func)
 }
 } // namespace
 
-std::string PLAT_Gl_FragmentSource(const PLAT_GlProgramKey& key, const std::string& stageColour)
+std::string PLAT_Gl_FragmentSource(const PLAT_GlProgramKey& key, const std::string& stageColour,
+                                   PLAT_GlPassedUniforms* passed, int passComponents)
 {
     const std::string flat = Interpolation(key);
-    std::string source = "#version 330 core\n" + flat + "in vec4 vD0;\n" + flat +
-                         "in vec4 vD1;\n"
-                         "in vec4 vT[8];\n"
-                         "in float vFog;\n"
-                         "out vec4 oColour;\n"
-                         "uniform sampler2D uSampler[8];\n"
-                         "uniform vec4 uPC[32];\n"
-                         "uniform vec4 uTFactor;\n"
-                         "uniform vec4 uStageConstant[8];\n"
-                         "uniform vec4 uBump[8];\n" // M00, M01, M10, M11 of each stage
-                         "uniform vec4 uFogColour;\n"
-                         "uniform vec2 uFogRange;\n" // start, end
-                         "uniform float uAlphaRef;\n"
-                         "vec4 T[8];\n";
+    std::string declarations = "#version 330 core\n" + flat + "in vec4 vD0;\n" + flat +
+                               "in vec4 vD1;\n"
+                               "in vec4 vT[8];\n"
+                               "in float vFog;\n"
+                               "out vec4 oColour;\n"
+                               "uniform sampler2D uSampler[8];\n";
+    for (const PixelUniform& uniform : kPixelUniforms)
+    {
+        declarations += Declaration(uniform);
+    }
+    std::string source = "vec4 T[8];\n";
     // Projected stages divide by the fourth coordinate.
     for (int stage = 0; stage < 8; ++stage)
     {
@@ -147,5 +265,14 @@ std::string PLAT_Gl_FragmentSource(const PLAT_GlProgramKey& key, const std::stri
     }
     source += "    oColour = colour;\n"
               "}\n";
-    return source;
+    if (!passed)
+    {
+        return declarations + source;
+    }
+    source = PassUniforms(source, passComponents, passed);
+    for (std::size_t i = 0; i < passed->size(); ++i)
+    {
+        declarations += "flat in " + (*passed)[i].type + " vK" + std::to_string(i) + ";\n";
+    }
+    return declarations + source;
 }

@@ -39,6 +39,21 @@ GLuint Compile(GLenum type, const std::string& source)
     return shader;
 }
 
+// The vertex output components left beside the shared frame's own for the uniforms passed to the pixel
+// stage: the context's limit, asked once (one context draws for the process).
+int PassableComponents()
+{
+    static const int components = []
+    {
+        GLint outputs = 0;
+        GLint inputs = 0;
+        glGetIntegerv(GL_MAX_VERTEX_OUTPUT_COMPONENTS, &outputs);
+        glGetIntegerv(GL_MAX_FRAGMENT_INPUT_COMPONENTS, &inputs);
+        return std::max(0, std::min(outputs, inputs) - PLAT_GL_FRAME_OUTPUT_COMPONENTS);
+    }();
+    return components;
+}
+
 template <class Bytes> void Append(std::string* key, const Bytes& value)
 {
     key->append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -143,18 +158,19 @@ PLAT_GlProgram* PLAT_GlProgramCache::Get(const PLAT_GlProgramSource& source)
     auto found = programs_.find(key);
     if (found == programs_.end())
     {
-        const std::string vertex =
-            source.vertexShader
-                ? PLAT_Gl_TranslateVertexShader(source.vertexShader->Tokens(), source.key)
-                : PLAT_Gl_FixedVertexShader(source.key, source.pretransformed, source.pointSizes);
         const std::string stages =
             source.pixelShader
                 ? PLAT_Gl_TranslatePixelShader(source.pixelShader->Tokens())
                 : PLAT_Gl_FixedPixelShader(source.stageStates, source.textured, source.specularAdd);
+        PLAT_GlPassedUniforms passed;
+        const std::string fragment =
+            stages.empty() ? "" : PLAT_Gl_FragmentSource(source.key, stages, &passed, PassableComponents());
+        const std::string vertex =
+            source.vertexShader
+                ? PLAT_Gl_TranslateVertexShader(source.vertexShader->Tokens(), source.key, passed)
+                : PLAT_Gl_FixedVertexShader(source.key, source.pretransformed, source.pointSizes, passed);
         std::unique_ptr<PLAT_GlProgram> program;
-        const GLuint name = vertex.empty() || stages.empty()
-                                ? 0
-                                : PLAT_Gl_LinkProgram(vertex, PLAT_Gl_FragmentSource(source.key, stages));
+        const GLuint name = vertex.empty() || fragment.empty() ? 0 : PLAT_Gl_LinkProgram(vertex, fragment);
         if (name != 0)
         {
             program = std::make_unique<PLAT_GlProgram>();

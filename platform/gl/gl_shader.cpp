@@ -536,14 +536,15 @@ bool Translated(const std::vector<DWORD>& tokens, bool (*kind)(DWORD), Translato
 }
 } // namespace
 
-std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, const PLAT_GlProgramKey& key)
+std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, const PLAT_GlProgramKey& key,
+                                          const PLAT_GlPassedUniforms& passed)
 {
     Translator translator(true, tokens.empty() ? 0 : tokens[0]);
     if (!Translated(tokens, PLAT_ShaderIsVertex, &translator))
     {
         return "";
     }
-    std::string source = PLAT_Gl_VertexPrelude(key) + kHelpers + Definitions(translator);
+    std::string source = PLAT_Gl_VertexPrelude(key, passed) + kHelpers + Definitions(translator);
     for (const auto& [reg, location] : translator.inputs)
     {
         source +=

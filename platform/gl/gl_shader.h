@@ -7,5 +7,7 @@
 #include <vector>
 
 // Empty when the stream holds an operation or register this translation does not know.
-std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, const PLAT_GlProgramKey& key);
+// `passed`: the uniforms the pixel stage takes from it (PLAT_Gl_FragmentSource).
+std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, const PLAT_GlProgramKey& key,
+                                          const PLAT_GlPassedUniforms& passed = {});
 std::string PLAT_Gl_TranslatePixelShader(const std::vector<DWORD>& tokens);

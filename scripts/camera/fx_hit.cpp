@@ -69,6 +69,12 @@ void fn_HitTint_Start(ObjRef manager, float amount, std::int32_t mode)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
+    // Without the manager (a level that has none) nothing would fade the tint out or switch its pass off
+    // again: the screen would stay tinted for good.
+    if (!self)
+    {
+        return;
+    }
     if (amount <= 0.0f)
     {
         Set(self, mb_HitTint, 0);

@@ -56,13 +56,15 @@ int bhv_release()
 int bhv_rewind_watch()
 {
     Procedure frame(AI_CurObject, &kModel);
+    // Both at the end of a rewind only: this runs every frame, after the main track, and stopping the tint
+    // in any frame would end each one in the frame it started.
     if (AI_Vcr_IsRewindFinishing() != 0)
     {
         fn_Reset(frame.self());
-    }
-    if (Get(frame.instance(), mb_HitTint) != 0)
-    {
-        fn_HitTint_Stop(frame.self());
+        if (Get(frame.instance(), mb_HitTint) != 0)
+        {
+            fn_HitTint_Stop(frame.self());
+        }
     }
     return kGoOn;
 }

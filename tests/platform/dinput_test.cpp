@@ -164,6 +164,47 @@ TEST_F(DirectInputTest, StatementsAfterAWaitComeOnceItsFileExistsAndCountTheirTi
     EXPECT_EQ(Offsets(Read(keyboard)), "17^ ");
 }
 
+// Under the frame clock of fixed frames a statement's time counts frames of 1/60 s, however long they really
+// take (here the layer's clock runs ten seconds a frame): "@100" is the sixth frame, a wait's statements count
+// from the frame that finds its file, and a reset goes back to the layer's clock.
+TEST_F(DirectInputTest, UnderTheFrameClockAStatementsTimeNamesTheFrameItComesIn)
+{
+    TempDir folder;
+    const std::filesystem::path gate = folder.Path() / "seen";
+    UseInputScript("@100 key down W; wait " + gate.string() + "; @50 key up W");
+    PLAT_UseFrameInputClock(true);
+    ASSERT_EQ(Create(), DI_OK);
+    IDirectInputDevice8A* keyboard = Open(GUID_SysKeyboard, c_dfDIKeyboard);
+    const auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_clock.AdvanceMilliseconds(10000);
+            PLAT_StepInputFrame();
+        }
+        return Offsets(Read(keyboard));
+    };
+    EXPECT_EQ(frames(5), "") << "five frames are 83 ms";
+    EXPECT_EQ(frames(1), "17v ");
+    folder.Write("seen", "");
+    EXPECT_EQ(frames(1), "") << "the frame that finds the file";
+    EXPECT_EQ(frames(2), "") << "two frames on are 33 ms";
+    EXPECT_EQ(frames(1), "17^ ");
+
+    for (IDirectInputDevice8A* device : m_devices)
+    {
+        device->Release();
+    }
+    m_devices.clear();
+    m_input->Release();
+    UseInputScript("@100 key down W");
+    ASSERT_EQ(Create(), DI_OK);
+    keyboard = Open(GUID_SysKeyboard, c_dfDIKeyboard);
+    EXPECT_EQ(Offsets(Read(keyboard)), "");
+    m_clock.AdvanceMilliseconds(100);
+    EXPECT_EQ(Offsets(Read(keyboard)), "17v ") << "the reset's script runs on the layer's clock";
+}
+
 // A window reads Shift when it handles a key's release, one frame after the key went up: a capital keeps
 // Shift down until the frame after its key's release, so it does not arrive lower-case.
 TEST_F(DirectInputTest, TypedCapitalsHoldShiftUntilTheFrameAfterTheirKeyIsReleased)

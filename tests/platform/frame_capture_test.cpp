@@ -2,6 +2,7 @@
 // presents saved as PNG.
 #include "platform/frame_capture.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/d3d_device.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/png_image.h"
@@ -48,35 +49,40 @@ using FrameCapture = D3DDeviceTest;
 
 TEST_F(FrameCapture, SavesTheBackBufferOfTheListedFramesOnly)
 {
-    TempDir dir;
-    EnvironmentScope capture("TVM_CAPTURE_FRAMES", "2,4:" + dir.Path().string());
-    ASSERT_TRUE(CreateDevice(0x46, 16, 8));
-    const D3DCOLOR colours[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
-    for (const D3DCOLOR colour : colours)
-    {
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
-        const D3DRECT corner{0, 0, 1, 1};
-        ASSERT_EQ(device_->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
-        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "frame0001.png"));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "frame0003.png"));
-    for (const unsigned frame : {2u, 4u})
-    {
-        SCOPED_TRACE(frame);
-        char name[32];
-        std::snprintf(name, sizeof name, "frame%04u.png", frame);
-        const std::optional<PngImage> image = ReadPngImage(dir.Path() / name);
-        ASSERT_TRUE(image.has_value());
-        ASSERT_EQ(image->width, 16u);
-        ASSERT_EQ(image->height, 8u);
-        const D3DCOLOR colour = colours[frame - 1];
-        EXPECT_EQ(image->At(0, 0)[0], 0xFF);
-        EXPECT_EQ(image->At(15, 7)[0], BYTE(colour >> 16));
-        EXPECT_EQ(image->At(15, 7)[1], BYTE(colour >> 8));
-        EXPECT_EQ(image->At(15, 7)[2], BYTE(colour));
-    }
-    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+    // The variable is read once a process: the case runs in a fresh one.
+    ExpectPassesInFreshProcess(
+        [&]
+        {
+            TempDir dir;
+            EnvironmentScope capture("TVM_CAPTURE_FRAMES", "2,4:" + dir.Path().string());
+            ASSERT_TRUE(CreateDevice(0x46, 16, 8));
+            const D3DCOLOR colours[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+            for (const D3DCOLOR colour : colours)
+            {
+                ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+                const D3DRECT corner{0, 0, 1, 1};
+                ASSERT_EQ(device_->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+                ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / "frame0001.png"));
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / "frame0003.png"));
+            for (const unsigned frame : {2u, 4u})
+            {
+                SCOPED_TRACE(frame);
+                char name[32];
+                std::snprintf(name, sizeof name, "frame%04u.png", frame);
+                const std::optional<PngImage> image = ReadPngImage(dir.Path() / name);
+                ASSERT_TRUE(image.has_value());
+                ASSERT_EQ(image->width, 16u);
+                ASSERT_EQ(image->height, 8u);
+                const D3DCOLOR colour = colours[frame - 1];
+                EXPECT_EQ(image->At(0, 0)[0], 0xFF);
+                EXPECT_EQ(image->At(15, 7)[0], BYTE(colour >> 16));
+                EXPECT_EQ(image->At(15, 7)[1], BYTE(colour >> 8));
+                EXPECT_EQ(image->At(15, 7)[2], BYTE(colour));
+            }
+            EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+        });
 }
 
 TEST_F(FrameCapture, RenderTargetDataCopiesADefaultPoolTargetOnly)

@@ -11,6 +11,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace gl_shader_test
@@ -73,6 +74,57 @@ TEST_F(GlTranslation, EveryVertexShaderTextTranslatesCompilesAndLinks)
         ASSERT_FALSE(vertex.empty());
         EXPECT_TRUE(Links(vertex, fragment)) << vertex;
     }
+}
+
+TEST_F(GlTranslation, ThePixelStagesUniformsComeFromTheVertexStageWhenTheyFit)
+{
+    // Alpha test and table fog add the uniforms of the shared frame to those of the stages.
+    PLAT_GlProgramKey key{};
+    key.alphaFunc = D3DCMP_GREATEREQUAL;
+    key.fog = 2;
+    const DWORD fixed[8][33] = {};
+    std::vector<std::string> bodies = {PLAT_Gl_FixedPixelShader(fixed, 0, true)};
+    for (const NamedText& shader : PixelShaderTexts())
+    {
+        bodies.push_back(PLAT_Gl_TranslatePixelShader(Assemble(shader.text).tokens));
+    }
+    const AssemblyResult vertexShader = Assemble(std::string(VertexShaderTexts()[0].text));
+    for (const std::string& body : bodies)
+    {
+        SCOPED_TRACE(body);
+        PLAT_GlPassedUniforms passed;
+        const std::string fragment = PLAT_Gl_FragmentSource(key, body, &passed, 1000);
+        ASSERT_FALSE(passed.empty());
+        for (const PLAT_GlPassedUniform& uniform : passed)
+        {
+            // Each read once in the list, and none left in the pixel stage.
+            EXPECT_EQ(std::count_if(passed.begin(), passed.end(),
+                                    [&](const PLAT_GlPassedUniform& other)
+                                    { return other.expression == uniform.expression; }),
+                      1);
+            std::size_t reads = 0;
+            for (std::size_t at = fragment.find(uniform.expression); at != std::string::npos;
+                 at = fragment.find(uniform.expression, at + 1))
+            {
+                ++reads;
+            }
+            // A single uniform's name stays in its declaration.
+            EXPECT_EQ(reads, uniform.expression.back() == ']' ? 0u : 1u) << uniform.expression;
+        }
+        EXPECT_TRUE(Links(PLAT_Gl_FixedVertexShader(key, true, false, passed), fragment));
+        EXPECT_TRUE(Links(PLAT_Gl_TranslateVertexShader(vertexShader.tokens, key, passed), fragment));
+    }
+    // Beyond the room left, the pixel stage keeps reading its uniforms itself.
+    const std::string body = PLAT_Gl_TranslatePixelShader(Assemble(std::string("ps.1.1\nmov r0, c7\n")).tokens);
+    PLAT_GlPassedUniforms passed;
+    PLAT_GlPassedUniforms fitting;
+    const std::string kept = PLAT_Gl_FragmentSource(kKey, body, &passed, 3);
+    EXPECT_TRUE(passed.empty());
+    EXPECT_NE(kept.find("clamp(uPC[7]"), std::string::npos);
+    EXPECT_EQ(kept, PLAT_Gl_FragmentSource(kKey, body));
+    EXPECT_EQ(PLAT_Gl_FragmentSource(kKey, body, &fitting, 4).find("clamp(uPC[7]"), std::string::npos);
+    ASSERT_EQ(fitting.size(), 1u);
+    EXPECT_EQ(fitting[0].expression, "uPC[7]");
 }
 
 TEST_F(GlTranslation, StreamsThatRunOutOrNameUnknownRegistersAreNotTranslated)

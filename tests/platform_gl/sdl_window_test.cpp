@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -55,10 +56,16 @@ TEST(SdlWindow, PresentedFramesReachTheWindowThroughTheGammaRampScaledToItsSize)
         GTEST_SKIP() << "Xvfb does not start here";
     }
     const std::string display = server.Display();
-    // The backend is chosen once in a process.
-    ExpectPassesInChild(
-        [&display]
+    // The backend is chosen once in a process: the case runs in a fresh one, where the lines above run again
+    // and start a server of its own, which it ends itself (no destructor runs there).
+    ExpectPassesInFreshProcess(
+        [&server, &display]
         {
+            struct Ending
+            {
+                PrivateXServer& server;
+                ~Ending() { server.End(SIGKILL); }
+            } ending{server};
             setenv("DISPLAY", display.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
             setenv("TVM_BACKEND", "gl", 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <exception>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,21 @@ ChildResult RunInChild(const std::function<int()>& body, unsigned timeoutSeconds
     if (pid == 0)
     {
         alarm(timeoutSeconds);
-        int status = body();
+        int status = 1;
+        // The child never goes back into the test runner: a body that throws would have it run every
+        // later test a second time, beside the parent.
+        try
+        {
+            status = body();
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << "the child's body threw: " << error.what();
+        }
+        catch (...)
+        {
+            ADD_FAILURE() << "the child's body threw";
+        }
         if (::testing::Test::HasFailure())
         {
             status = 1;

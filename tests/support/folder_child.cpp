@@ -9,3 +9,23 @@ ChildResult RunInFolder(const std::filesystem::path& folder, const std::function
             return body();
         });
 }
+
+void ExpectPassesInFolder(const std::filesystem::path& folder, const std::function<void()>& body)
+{
+    ExpectPassesInChild(
+        [&]
+        {
+            std::filesystem::current_path(folder);
+            body();
+        });
+}
+
+void ExpectPassesInFreshProcessIn(const std::filesystem::path& folder, const std::function<void()>& body)
+{
+    ExpectPassesInFreshProcess(
+        [&]
+        {
+            std::filesystem::current_path(folder);
+            body();
+        });
+}

@@ -232,6 +232,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     // as the player does.
     actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue;
     actor.secondMask |= kWantsPairList;
+    // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
+    actor.stateByte = kDemoFighterState;
     actor.zoneSetKey = zoneSet;
     // The player's model with its description's start values and tracks, and the data the model leaves
     // to the game: the jump lengths.
@@ -243,9 +245,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                         // The first hang family's let-go action, as the game's data give it before any
                         // hang: with none, the wait of action 0 would count as hanging to a hurt.
                         {"mi_HangAction144", 144},
-                        // The sword, collected: the start-up makes it the main weapon, in the hand (hand
-                        // position 2), drawn just after the start (the demo's progress shows it).
-                        {"mao_CollectedWeapons", 0, {kDemoActorWeapon}},
+                        // The sword: the start-up makes it the main weapon, in the hand (hand position 2),
+                        // drawn just after the start (the demo's progress shows it).
+                        {"mai_WeaponSlotValue", 0, {kDemoSwordSlotValue}},
+                        {"mai_WeaponDamage", 0, {kDemoSwordDamageFactor}},
+                        {"maf_DamageValues", 0, std::vector<uint32_t>(kDemoComboKinds, word(kDemoStrikeDamage))},
                         {"mi_MainWeaponHandPos", 2},
                         {"mf_MainWeaponDrawTime", word(0.001f)}});
     GaoDesc mannequin = DemoActorObject(base);
@@ -344,7 +348,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         playerSlots[static_cast<std::size_t>(stance)] = waiting;
     }
     playerSlots[kDemoDrawAttackAction] = kDrawingStrikeAction;
-    playerSlots[kDemoAttackAction] = kDemoStrikeAction;
+    for (const int32_t attack : kDemoAttackActions)
+    {
+        playerSlots[static_cast<std::size_t>(attack)] = kDemoStrikeAction;
+    }
     for (const int32_t draw : kDemoDrawActions)
     {
         playerSlots[static_cast<std::size_t>(draw)] = kDrawAction;

@@ -27,24 +27,33 @@ inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Where the Mannequin starts, upright, its sight along -y.
 inline constexpr Vec3 kDemoMannequinStart{4.0f, -8.0f, 0.0f};
 // The sword the actor carries, so that the attack button fights: an object without a visual (nothing new in
-// the pictures), collected in his first weapon slot, which his start-up makes his main weapon. Its blade
-// (zone 3 of its detection zones) hurts what it meets while an attack's animation switches it on. The
-// animations put it in his hand socket (channel 51) as they draw it and in its sheath (channel 60) as they
-// sheathe it.
-inline constexpr uint32_t kDemoActorWeapon = 0x0E002100;
-// The attacks that the attack button starts from movement, in the kit each held for 0.75 s: with the
-// sword sheathed the strike that draws it, once drawn the combo's first step. The blade hurts from the
-// strike's 10th to its 30th frame; the drawing strike puts the sword in his hand at its 2nd.
+// the pictures) under the key of the game's weapon of his first slot, which his local set-up lists first
+// among his collected weapons and his start-up makes his main weapon. Its blade (zone 3 of its detection
+// zones) hurts what it meets while an attack's animation switches it on. The animations put it in his hand
+// socket (channel 51) as they draw it and in its sheath (channel 60) as they sheathe it.
+inline constexpr uint32_t kDemoActorWeapon = 0x3300E630;
+// What the sword's slot lets the combo do: every step of its first-button chain (a value above 3 stops none).
+inline constexpr int32_t kDemoSwordSlotValue = 10;
+// The sword's damage: its slot's factor times the base damage of the attack's kind, the same for the kinds
+// of the combo's nodes (0 to 26, the strikes at the target take kind 1).
+inline constexpr int32_t kDemoSwordDamageFactor = 1;
+inline constexpr float kDemoStrikeDamage = 3.0f;
+inline constexpr uint32_t kDemoComboKinds = 27;
+// The attacks of the attack button, in the kit each held for 0.75 s: from movement, with the sword sheathed
+// the strike that draws it, once drawn the combo's first step (736); the later steps of the combo's
+// first-button chain (737-741, 738 and 740 its finishing blows); in the fight stance the strike at the
+// target (768 within 2.5, 769 within 4.5, 676 beyond). The blade hurts from the strike's 10th to its 30th
+// frame; the drawing strike puts the sword in his hand at its 2nd.
 inline constexpr int32_t kDemoDrawAttackAction = 534;
-inline constexpr int32_t kDemoAttackAction = 736;
+inline constexpr int32_t kDemoAttackActions[] = {736, 737, 738, 739, 740, 741, 768, 769, 676};
 inline constexpr uint32_t kDemoStrikeAction = 0x0E002101;
 inline constexpr uint16_t kDemoStrikeFrom = 10, kDemoStrikeTo = 30;
 // The draws (the fight draw after a landing, 510, the crouched draw 471 and the side draws 507 and 508) put
 // the sword in his hand at their 5th frame of a quarter second; the sheathes (505, 506) put it back.
 inline constexpr int32_t kDemoDrawActions[] = {471, 507, 508, 510};
 inline constexpr int32_t kDemoSheatheActions[] = {505, 506};
-// The block's state byte of the enemies: its bit 2 gives the object state bits 0 and 2, and the blades'
-// sweeps take only objects with state bit 0 or 1.
+// The block's state byte of the fighters (the player and the enemies): its bit 2 gives the object state bits
+// 0 and 2, and the blades' sweeps take only objects with state bit 0 or 1.
 inline constexpr uint8_t kDemoFighterState = 0x4;
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;

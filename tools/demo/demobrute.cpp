@@ -22,8 +22,14 @@ constexpr uint32_t kBodyBase = kDemoBrute;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kSlots = 180;
 // Every action a quarter-second still one but the walk, the straight steps, the charge's start and run,
-// which go forward by the stride in a second.
-const DemoGait kGaits[] = {{{}, 15, 0.0f}, {{79, 80, 97, 124, 164}, 60, 2.0f}};
+// which go forward by the stride in a second, and the turns on the spot its model plays toward an enemy
+// aside or behind, which turn it in half a second: a quarter turn to the left (87, 88) and to the right
+// (89, 90), a half turn (91, 92).
+const DemoGait kGaits[] = {{{}, 15, 0.0f},
+                           {{79, 80, 97, 124, 164}, 60, 2.0f},
+                           {{87, 88}, 30, 0.0f, 0.0f, 0, 0, 90.0f},
+                           {{89, 90}, 30, 0.0f, 0.0f, 0, 0, -90.0f},
+                           {{91, 92}, 30, 0.0f, 0.0f, 0, 0, 180.0f}};
 
 // What a person sees: a broad, tall figure in dark red.
 constexpr uint32_t kLook = 0x0E003900;

@@ -85,6 +85,10 @@ void AddZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instance, 
                                      {"mf_FreeCam_PreferredAngle", Word(kDemoFreeCamPreferredAngle)},
                                      {"mb_FreeCam_UsePreferred", 1}});
     }
+    if (zone.sightOffset.x != 0.0f || zone.sightOffset.y != 0.0f || zone.sightOffset.z != 0.0f)
+    {
+        values.push_back({"mv_SightOffset", 0, Words(zone.sightOffset)});
+    }
     if (zone.reach > 0.0f)
     {
         // The box is the zone's volume about its place; the margin narrows it along x.

@@ -52,8 +52,9 @@ std::vector<uint32_t> AddDemoCamera(WorldArchive& archive);
 // default zone D and the interface object (made by AddDemoCamera).
 std::vector<uint32_t> DemoCameraObjects();
 
-// A fixed waypoint zone that tests the main actor against its box about its place and looks at him from the
-// offset (the height taken from the zone's place), blending into every other zone; reach: how far along x
+// A fixed waypoint zone that tests the main actor against its box about its place and looks at him (plus
+// the sight offset) from the offset (the height taken from the zone's place), blending into every other
+// zone; reach: how far along x
 // from the origin the camera may go (0: anywhere); a free-camera zone instead stands off him at the free
 // camera's distance and angle.
 struct DemoCamZone
@@ -66,6 +67,9 @@ struct DemoCamZone
     Vec3 offset;
     float reach;
     bool freeCamera = false;
+    // Added to the point it looks at: with the offset's sideways part, it keeps the camera's sight (and so
+    // the stick's directions) as they are from straight behind.
+    Vec3 sightOffset{};
 };
 // Another zone of the zone model AddDemoCamera added, its instance under the key (its variables the next).
 void AddDemoCamZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instanceKey);

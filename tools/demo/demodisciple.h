@@ -22,7 +22,7 @@ inline constexpr Vec3 kDemoDiscipleAt{7.5f, -8.5f, 0.0f};
 // Its blade, the template of the weapon its model puts in its hand (channel 10) as it is made.
 inline constexpr uint32_t kDemoDiscipleWeapon = 0x0E004E00;
 // What one of its hits takes from the life it meets.
-inline constexpr int32_t kDemoDiscipleDamage = 5;
+inline constexpr int32_t kDemoDiscipleDamage = 2;
 
 // Adds the spawner, the template, its weapon, the location and their items; gives the keys of the objects of
 // the world's list.

@@ -50,7 +50,7 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     }
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
-        EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left);
+        EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left, gaits[g].turn);
         if (gaits[g].strikeTo > gaits[g].strikeFrom)
         {
             // Attach point 0, the weapon in the hand.

@@ -27,6 +27,7 @@ struct DemoGait
     // A strike: from frame strikeFrom to strikeTo the weapon of attach point 0 hurts what it meets (none when
     // they are equal).
     uint16_t strikeFrom = 0, strikeTo = 0;
+    float turn = 0.0f; // degrees to the left over the frames, on the spot
 };
 
 struct DemoBone

@@ -8,6 +8,7 @@
 #include "tools/demo/demomodelobject.h"
 
 #include <bit>
+#include <iterator>
 
 namespace tvm_tools
 {
@@ -27,7 +28,12 @@ const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{94, 95, 96, 97, 110, 111}, 60, 2.0f},
     {{98, 99, 114}, 60, 4.0f},
+    {{std::begin(kDemoHordeAttacks), std::end(kDemoHordeAttacks)}, 60, 0.0f, 0.0f, 10, 25},
 };
+// The club's tip in the weapon's frame, which the model keeps upright in the hand: ahead of the hand along
+// the sight and down to the hips of one standing as far as it strikes from (its attack slot holds it some 2.7
+// from the main actor, whose body begins half a unit nearer).
+constexpr Vec3 kClubTip{0.0f, -2.6f, -0.6f};
 // Every item lets the actor turn toward where it looks.
 constexpr uint8_t kTurning = 1;
 // The spawn point's entry: from a wall (actions 7 and 15); its actors walk.
@@ -64,7 +70,9 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
     const std::vector<uint32_t> items =
         AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning,
                          DemoStandingFigure(kLook, kLookColour, 0.55f, 1.5f));
-    AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance, {});
+    AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance,
+                       {{"mao_WeaponTemplate", 0, {kDemoHordeWeapon}}});
+    AddDemoEnemyWeapon(archive, kDemoHordeWeapon, "HordeClub", kClubTip, kDemoHordeDamage);
 
     GaoDesc location;
     location.name = "HordeLocation";
@@ -105,7 +113,7 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
                         {"mi_RosterValue", kNoRoster},
                         {"mi_AutoStart", kOne}});
     archive.AppendToBin(worldKey, items);
-    return {kDemoHordeTemplate, kDemoHordeLocation, kDemoHordeSpawner, kDemoHordeWaves};
+    return {kDemoHordeWeapon, kDemoHordeTemplate, kDemoHordeLocation, kDemoHordeSpawner, kDemoHordeWaves};
 }
 
 } // namespace tvm_tools

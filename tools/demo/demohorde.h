@@ -20,11 +20,17 @@ inline constexpr uint32_t kDemoHordeTemplate = 0x0E003804;
 inline constexpr uint32_t kDemoHordeLocation = 0x0E003808;
 inline constexpr uint32_t kDemoHordeWaves = 0x0E00380C;
 inline constexpr Vec3 kDemoHordeAt{8.5f, 4.5f, 0.0f};
+// Its club, the template of the weapon its model puts in its hand (channel 10) as it comes online.
+inline constexpr uint32_t kDemoHordeWeapon = 0x0E005100;
+// What one of its hits takes from the life it meets.
+inline constexpr int32_t kDemoHordeDamage = 3;
+// Its attacks (each a still second whose club hurts from its 10th to its 25th frame).
+inline constexpr int kDemoHordeAttacks[] = {69, 79, 80};
 // When the manager attaches its spawner and asks for the first actor, in seconds of game time.
 inline constexpr float kDemoHordeWavesFrom = 0.1f;
 
-// Adds the spawner, the template, the location and their items; gives the keys of the objects of the
-// world's list.
+// Adds the spawner, the template, its weapon, the location and their items; gives the keys of the objects of
+// the world's list.
 std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey);
 
 } // namespace tvm_tools

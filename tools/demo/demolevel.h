@@ -31,7 +31,7 @@ inline constexpr Vec3 kDemoDoorAt{7.0f, 0.0f, 1.5f};
 inline constexpr Vec3 kDemoDoorSize{6.0f, 0.5f, 3.0f};
 inline constexpr float kDemoDoorRise = 3.0f;
 inline constexpr float kDemoDoorOpenTime = 1.0f;
-inline constexpr float kDemoDoorWait = 2.0f;
+inline constexpr float kDemoDoorWait = 6.0f;
 // North-east of the actor's start, off his way straight east (the runs that walk him east keep the door shut).
 // Its volume reaches a unit below the floor: an actor standing on the floor has his position at z = 0, and
 // the volume holds only the points strictly inside it.

@@ -1,5 +1,6 @@
 #include "tools/demo/demoroute.h"
 
+#include "scripts/camera/fx_manager.h"
 #include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/vcr_manager_model.h"
@@ -91,6 +92,7 @@ constexpr Look kLooks[] = {{kFloorLook, 0xFF405060u},
                            {kPickupLook, 0xFF40C040u}};
 constexpr uint32_t kCamZones = 0x0E0040A0; // a zone at every other key, its instance 0x10 on
 constexpr uint32_t kCamZoneInstances = 0x0E0040B0;
+constexpr uint32_t kCamZoneRunWall = 0x0E005200, kCamZoneRunWallInstance = 0x0E005201;
 
 // The sectors' ids, none a progress gate's: each is on from the start.
 constexpr int32_t kPickupSectorId = 41001;
@@ -299,7 +301,10 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 // Each room's camera stands behind the player (north of him, looking down the corridor) and above the walls,
 // so that the hall's north wall never comes between them at the start. In the hall it stands higher and
 // further back, over the ledge, to show the run wall, the lever and the door beyond it; past the hall it
-// stays low enough to look under the raised door through the doorway behind the player.
+// stays low enough to look under the raised door through the doorway behind the player. By the hall's east
+// wall beyond the ledge (up the run wall, at the lever and back from it) a zone of a higher priority stands
+// it 2.5 to his west, still looking down the corridor: from straight behind, the run wall would stand between
+// them.
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
     struct Room
@@ -309,7 +314,8 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         float behind, height;
     };
     constexpr float kBehind = 3.0f, kHeight = 3.2f;
-    const Room rooms[] = {{"CamZoneHall", 0.0f, kDemoRouteHallEnd, 3.5f, 4.2f},
+    constexpr float kHallBehind = 3.5f, kHallHeight = 4.2f;
+    const Room rooms[] = {{"CamZoneHall", 0.0f, kDemoRouteHallEnd, kHallBehind, kHallHeight},
                           {"CamZoneGallery", kDemoRouteHallEnd, kDemoRouteGalleryEnd, kBehind, kHeight},
                           {"CamZoneCourt", kDemoRouteGalleryEnd, kDemoRouteCourtEnd, kBehind, kHeight},
                           {"CamZoneExit", kDemoRouteCourtEnd, kDemoRouteSouth, kBehind, kHeight}};
@@ -327,6 +333,20 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
         keys.push_back(zone.key);
     }
+    constexpr float kWest = 2.5f;
+    constexpr float kCornerWest = kDemoRouteLedgeHalfWidth, kCornerNorth = kDemoRouteLedgeBack;
+    const DemoCamZone corner{
+        "CamZoneRunWall",
+        kCamZoneRunWall,
+        {(kCornerWest + kDemoRouteHalfWidth) / 2, (kCornerNorth + kDemoRouteHallEnd) / 2, kHallHeight},
+        {(kDemoRouteHalfWidth - kCornerWest) / 2, (kCornerNorth - kDemoRouteHallEnd) / 2, kHallHeight},
+        2,
+        {-kWest, kHallBehind, 0.0f},
+        0.0f,
+        false,
+        {-kWest, 0.0f, 0.0f}};
+    AddDemoCamZone(archive, corner, kCamZoneRunWallInstance);
+    keys.push_back(corner.key);
     return keys;
 }
 
@@ -371,8 +391,9 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
 }
 
 // The main world's objects both worlds of the level share: the player with his sword and ray object, the
-// camera, the fight managers, the interface, the pause menu and the level managers. The player starts himself
-// up: he registers through the interface object, takes his body and joins the managers. The enemy templates
+// camera, the fight managers, the interface, the pause menu, the level managers and the feedback manager
+// (the shakes and the tint of his hurts). The player starts himself up: he registers through the interface
+// object, takes his body and joins the managers. The enemy templates
 // are the route's alone: one whose start ran in the New-game list's world would keep what it made there
 // (its weapons) past that world.
 std::vector<uint32_t> SharedKeys()
@@ -391,6 +412,7 @@ std::vector<uint32_t> SharedKeys()
                                   scripts::VCR_Manager::kObjectKey,
                                   scripts::IO_Manager::kObjectKey,
                                   scripts::Sector_Manager::kObjectKey,
+                                  scripts::FX_Manager::kObjectKey,
                                   // the pause, save and game-over pages draw only the menu images the list's
                                   // main world loaded
                                   kDemoMenuImagesObject};
@@ -449,7 +471,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     archive.Add(kDemoLevelWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
 
     std::vector<uint32_t> keys = SharedKeys();
-    keys.insert(keys.end(), {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoHordeTemplate});
+    keys.insert(keys.end(), {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoHordeWeapon, kDemoHordeTemplate});
     for (const Look& look : kLooks)
     {
         archive.Add(look.key, WriteDemoCubeMaterial(Form::Direct, look.colour),

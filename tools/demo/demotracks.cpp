@@ -15,6 +15,22 @@ constexpr uint16_t kRunAndLoop = 0x0003;
 constexpr uint16_t kKey = 0x0080;
 // Stops on its last key instead of looping.
 constexpr uint16_t kHold = 0x0004;
+
+// A rotation key about the unit axis by the angle in degrees, `duration` frames before the next.
+EveEventDesc TurnKey(uint16_t duration, float degrees, const Vec3& axis)
+{
+    EveEventDesc e;
+    e.duration = duration;
+    e.flags = kKey;
+    e.payload = EvePayload::Key;
+    e.key.format = 0x0010;
+    const float half = 0.5f * degrees * static_cast<float>(M_PI) / 180.0f;
+    const float s = std::sin(half);
+    e.key.rotation = {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+    return e;
+}
+
+constexpr Vec3 kVertical{0.0f, 0.0f, 1.0f};
 } // namespace
 
 EveListDesc DemoPropTracks()
@@ -28,12 +44,7 @@ EveListDesc DemoPropTracks()
         const EveEventDesc move = DemoPlaceKey(kSecond, corners[i]);
         moves.events.push_back(move);
 
-        EveEventDesc turn = move;
-        const float half = 0.25f * static_cast<float>(M_PI) * static_cast<float>(i);
-        turn.key = {};
-        turn.key.format = 0x0010;
-        turn.key.rotation = {0, 0, std::sin(half), std::cos(half)};
-        turns.events.push_back(turn);
+        turns.events.push_back(TurnKey(kSecond, 90.0f * static_cast<float>(i), kVertical));
     }
     EveListDesc list;
     list.tracks = {moves, turns};
@@ -68,7 +79,7 @@ EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds)
     return PlacesTrack(places, seconds, kHold, true);
 }
 
-EveListDesc DemoStepTracks(uint16_t frames, float forward, float left)
+EveListDesc DemoStepTracks(uint16_t frames, float forward, float left, float turn)
 {
     EveListDesc list;
     EveTrackDesc root;
@@ -76,6 +87,12 @@ EveListDesc DemoStepTracks(uint16_t frames, float forward, float left)
     root.bone = 0xFFFF;
     root.events = {DemoPlaceKey(frames, {0.0f, 0.0f, 0.0f}), DemoPlaceKey(0, {left, -forward, 0.0f})};
     list.tracks = {root};
+    if (turn != 0.0f)
+    {
+        EveTrackDesc turning = root;
+        turning.events = {TurnKey(frames, 0.0f, kVertical), TurnKey(0, turn, kVertical)};
+        list.tracks.push_back(turning);
+    }
     return list;
 }
 
@@ -123,14 +140,7 @@ EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at)
 
 EveEventDesc DemoTurnKey(uint16_t duration, float degrees)
 {
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0010;
-    const float half = 0.5f * degrees * static_cast<float>(M_PI) / 180.0f;
-    e.key.rotation = {std::sin(half), 0, 0, std::cos(half)};
-    return e;
+    return TurnKey(duration, degrees, {1.0f, 0.0f, 0.0f});
 }
 
 EveTrackDesc DemoBoneTrack(uint16_t bone, std::vector<EveEventDesc> events)

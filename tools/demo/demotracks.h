@@ -23,8 +23,9 @@ EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds)
 // `seconds` apart, and holds on the last.
 EveListDesc DemoFlightTracks(const std::vector<Vec3>& places, uint16_t seconds);
 // The root motion of a walking enemy's step: one track on the character's own frame, `frames` long, that
-// moves it `forward` along its sight and `left` to its left (0 and 0 for a step in place).
-EveListDesc DemoStepTracks(uint16_t frames, float forward, float left = 0.0f);
+// moves it `forward` along its sight and `left` to its left (0 and 0 for a step in place); with `turn`, a
+// second that turns it that many degrees to its left about the vertical meanwhile.
+EveListDesc DemoStepTracks(uint16_t frames, float forward, float left = 0.0f, float turn = 0.0f);
 // An animation event: at `frame` of its list the character's model gets the event message (id 2) of the
 // event number and its argument (213 and 214 switch the weapon of an attach point on and off, 229 and 230
 // put the player's sword in its sheath and in his hand...).

@@ -246,7 +246,7 @@ TEST_F(TexVideoTest, TruncatedOrDamagedStreamsPlayWhatTheyHold)
 
 // A stream may declare pictures up to 4095 x 4095 whatever the texture: up to four times the texture's size
 // each way it plays, beyond that it is refused at its sequence header, before a picture is decoded, and
-// said once.
+// said once for that stream, however many updates follow.
 TEST_F(TexVideoTest, PicturesLargerThanFourTimesTheTextureAreRefused)
 {
     struct Case
@@ -279,9 +279,13 @@ TEST_F(TexVideoTest, PicturesLargerThanFourTimesTheTextureAreRefused)
         TEX_CloseDynamicTextures(m_context.get());
     }
     const std::vector<std::string> said = TakeDisplayOutput();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "Video texture 0: the stream's pictures (144 x 64) are too large for the texture (32 x 16): "
-                       "not played\n");
+    const std::vector<std::string> refused = {"(144 x 64)", "(128 x 80)", "(1024 x 1024)"};
+    ASSERT_EQ(said.size(), refused.size());
+    for (std::size_t i = 0; i < said.size(); ++i)
+    {
+        EXPECT_EQ(said[i], "Video texture 0: the stream's pictures " + refused[i] +
+                               " are too large for the texture (32 x 16): not played\n");
+    }
 }
 
 TEST_F(TexVideoTest, TheReadCallbackServesChunksOfTheStreamAndRewinds)

@@ -149,10 +149,10 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // Disciple's spawner, template, weapon, location and its template's nineteen bones (seven of them its
                 // figure's blocks) and their nineteen channel copies; the in-game menu and the rewind manager;
                 // the game interface, the life drop, the interface frames and the interface skin; the ray
-                // object and the RunWall; the Horde's template, spawn point, spawner and spawner manager and
-                // its template's seventeen bones (seven of them its figure's) and their seventeen channel
-                // copies; the seven blocks of the Brute's figure and their seven channel copies.
-                EXPECT_EQ(TableSlotCount(world), 343u);
+                // object and the RunWall; the Horde's weapon, template, spawn point, spawner and spawner
+                // manager and its template's seventeen bones (seven of them its figure's) and their seventeen
+                // channel copies; the seven blocks of the Brute's figure and their seven channel copies.
+                EXPECT_EQ(TableSlotCount(world), 344u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

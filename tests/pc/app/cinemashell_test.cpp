@@ -28,6 +28,8 @@ protected:
     {
         APP_InstallEngineHooks();
         AI_Cine_ClearSeenMask();
+        // The map's last open or close, in an earlier test, may be less than its guard ago.
+        TIM_Clock.gameTimeSeconds += 1.0f;
     }
     void TearDown() override
     {

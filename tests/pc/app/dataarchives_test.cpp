@@ -23,6 +23,8 @@ void WriteDataArchive(const TempDir& folder, const tvm_tools::NamedArchive& arch
                         tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::SingleFile).indexFile);
 }
 
+// The shell finds the archives through the file manager, which a process makes once, over the folder
+// current then: those cases run in a fresh process started in their folder.
 TEST(DataArchives, EachMissingSoundFileClearsTheArchiveOnlyFlag)
 {
     const char* const rows[] = {nullptr, "Sound/Sound.BIG", "Sound/Sound.FAT", "Sound/SoundLocal.BIG",
@@ -36,31 +38,27 @@ TEST(DataArchives, EachMissingSoundFileClearsTheArchiveOnlyFlag)
         {
             std::filesystem::remove(folder.Path() / missing);
         }
-        const ChildResult child = RunInFolder(folder.Path(),
-                                              [&]
-                                              {
-                                                  APP_OpenDataArchives();
-                                                  EXPECT_EQ(APP_GetErrorCode(), 0u);
-                                                  EXPECT_NE(APP_GetNamedArchive(), nullptr);
-                                                  EXPECT_EQ(APP_GetArchiveOnlyFlag(), missing ? 0 : 1);
-                                                  return 0;
-                                              });
-        EXPECT_TRUE(child.exited && child.status == 0);
+        ExpectPassesInFreshProcessIn(folder.Path(),
+                                     [&]
+                                     {
+                                         APP_OpenDataArchives();
+                                         EXPECT_EQ(APP_GetErrorCode(), 0u);
+                                         EXPECT_NE(APP_GetNamedArchive(), nullptr);
+                                         EXPECT_EQ(APP_GetArchiveOnlyFlag(), missing ? 0 : 1);
+                                     });
     }
 }
 
 TEST(DataArchives, NoDataArchiveSets300AndOpensNothing)
 {
     TempDir folder;
-    const ChildResult child = RunInFolder(folder.Path(),
-                                          []
-                                          {
-                                              APP_OpenDataArchives();
-                                              EXPECT_EQ(APP_GetErrorCode(), 300u);
-                                              EXPECT_EQ(APP_GetNamedArchive(), nullptr);
-                                              return 0;
-                                          });
-    EXPECT_TRUE(child.exited && child.status == 0);
+    ExpectPassesInFreshProcessIn(folder.Path(),
+                                 []
+                                 {
+                                     APP_OpenDataArchives();
+                                     EXPECT_EQ(APP_GetErrorCode(), 300u);
+                                     EXPECT_EQ(APP_GetNamedArchive(), nullptr);
+                                 });
 }
 
 TEST(DataArchives, LocalSettingsComeFromTheArchiveWhateverTheEntrysCase)
@@ -103,27 +101,25 @@ TEST(DataArchives, EngineArchiveReads)
 {
     TempDir folder;
     TEST_CopyDemoDataSet(folder.Path());
-    const ChildResult child = RunInFolder(folder.Path(),
-                                          []
-                                          {
-                                              char bytes[8] = {};
-                                              EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 0));
-                                              EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
-                                              EXPECT_TRUE(BIG_Open("Talvan.bf"));
-                                              EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 4));
-                                              EXPECT_EQ(std::string(bytes, 4), std::string("BIG\0", 4));
-                                              EXPECT_TRUE(APP_ReadEngineArchive(40, bytes, 4));
-                                              std::uint32_t universe;
-                                              std::memcpy(&universe, bytes, 4);
-                                              EXPECT_EQ(universe, tvm_tools::kDemoUniverseKey);
-                                              const std::uint32_t size =
-                                                  static_cast<std::uint32_t>(BIG_GetArchiveSize());
-                                              EXPECT_FALSE(APP_ReadEngineArchive(size - 2, bytes, 4));
-                                              BIG_Close();
-                                              EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
-                                              return 0;
-                                          });
-    EXPECT_TRUE(child.exited && child.status == 0);
+    ExpectPassesInFreshProcessIn(folder.Path(),
+                                 []
+                                 {
+                                     char bytes[8] = {};
+                                     EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 0));
+                                     EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
+                                     EXPECT_TRUE(BIG_Open("Talvan.bf"));
+                                     EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 4));
+                                     EXPECT_EQ(std::string(bytes, 4), std::string("BIG\0", 4));
+                                     EXPECT_TRUE(APP_ReadEngineArchive(40, bytes, 4));
+                                     std::uint32_t universe;
+                                     std::memcpy(&universe, bytes, 4);
+                                     EXPECT_EQ(universe, tvm_tools::kDemoUniverseKey);
+                                     const std::uint32_t size =
+                                         static_cast<std::uint32_t>(BIG_GetArchiveSize());
+                                     EXPECT_FALSE(APP_ReadEngineArchive(size - 2, bytes, 4));
+                                     BIG_Close();
+                                     EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
+                                 });
 }
 
 } // namespace dataarchives_test

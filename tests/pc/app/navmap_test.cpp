@@ -19,8 +19,10 @@
 #include "pc/app/video.h"
 #include "pc/app/videostate.h"
 #include "tests/engine/loading/text_banks.h"
+#include "tests/support/folder_child.h"
 #include "tests/support/game_menu_fixture.h"
 #include "tests/support/menu_frame_driver.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/video_shell.h"
 
 #include <gtest/gtest.h>
@@ -78,32 +80,47 @@ std::vector<int> Queue()
 class NavMapTest : public GameMenuTest
 {
 protected:
-    NavMapScope map_;
+    // The map closes before the menus stop: their stop puts the engine clock back to 0, within the map's
+    // guard, and a map left open would be open in the next test.
+    void TearDown() override
+    {
+        map_.reset();
+        GameMenuTest::TearDown();
+    }
+
+    std::unique_ptr<NavMapScope> map_ = std::make_unique<NavMapScope>();
 };
 
 TEST_F(NavMapTest, OpeningOverAMenuPageNeedsTheInGameMenusHold)
 {
-    Document("TVM5MainMenu.ZKM", "package Main 5.0\narea PAGE P_MainMenu 10\nlayer BUTTONINST Only\n"
-                                 "link LINK X Look\nkeyframe 0 None\nvalue POSITION \"10 10\"\n");
-    manager->ShowPage(7, false, true);
-    ASSERT_FALSE(APP_IsMenuStackEmpty());
+    // In a child in a folder of its own: the package reader reads the shell's folder, once a process.
+    const TempDir folder;
+    ExpectPassesInFolder(
+        folder.Path(),
+        [&]
+        {
+            Document("TVM5MainMenu.ZKM", "package Main 5.0\narea PAGE P_MainMenu 10\nlayer BUTTONINST Only\n"
+                                         "link LINK X Look\nkeyframe 0 None\nvalue POSITION \"10 10\"\n");
+            manager->ShowPage(7, false, true);
+            ASSERT_FALSE(APP_IsMenuStackEmpty());
 
-    APP_OpenNavMap();
-    EXPECT_FALSE(APP_IsNavMapOpen()) << "a page is open and nothing held the map";
-    EXPECT_EQ(APP_NavMapShown, 0);
-    // The refused open still counts for the guard.
-    NavMapScope::Advance(0.5f);
-    APP_InGameMenuHold = 1;
-    APP_OpenNavMap();
-    EXPECT_TRUE(APP_IsNavMapOpen());
-    EXPECT_EQ(APP_InGameMenuHold, 0) << "the open takes the hold";
-    EXPECT_EQ(APP_NavMapShown, 1);
-    EXPECT_EQ(map_.recorder.state, VCR_STATE_RECORDING) << "held: the recorder runs on";
-    NavMapScope::Advance(0.5f);
-    APP_CloseNavMap();
-    EXPECT_FALSE(APP_IsNavMapOpen());
-    EXPECT_EQ(APP_NavMapShown, 0);
-    EXPECT_EQ(map_.recorder.state, VCR_STATE_RECORDING);
+            APP_OpenNavMap();
+            EXPECT_FALSE(APP_IsNavMapOpen()) << "a page is open and nothing held the map";
+            EXPECT_EQ(APP_NavMapShown, 0);
+            // The refused open still counts for the guard.
+            NavMapScope::Advance(0.5f);
+            APP_InGameMenuHold = 1;
+            APP_OpenNavMap();
+            EXPECT_TRUE(APP_IsNavMapOpen());
+            EXPECT_EQ(APP_InGameMenuHold, 0) << "the open takes the hold";
+            EXPECT_EQ(APP_NavMapShown, 1);
+            EXPECT_EQ(map_->recorder.state, VCR_STATE_RECORDING) << "held: the recorder runs on";
+            NavMapScope::Advance(0.5f);
+            APP_CloseNavMap();
+            EXPECT_FALSE(APP_IsNavMapOpen());
+            EXPECT_EQ(APP_NavMapShown, 0);
+            EXPECT_EQ(map_->recorder.state, VCR_STATE_RECORDING);
+        });
 }
 
 TEST_F(NavMapTest, OpenAndCloseWaitHalfASecondForEachOther)
@@ -115,12 +132,16 @@ TEST_F(NavMapTest, OpenAndCloseWaitHalfASecondForEachOther)
         bool isOpen; // the state after the step
     };
     const Row rows[] = {
-        {0.0f, true, true},   // no menu page: opens, the recorder pauses
-        {0.3f, false, true},  // too soon to close
-        {0.2f, false, false}, // 0.5 s after the open
-        {0.25f, true, false}, // too soon to open again
-        {0.25f, true, true},  // 0.5 s after the close
-        {0.6f, true, true},   // already open
+        {0.0f, true, true},    // no menu page: opens, the recorder pauses
+        {0.3f, false, true},   // too soon to close
+        {0.2f, false, false},  // 0.5 s after the open
+        {0.25f, true, false},  // too soon to open again
+        {0.25f, true, true},   // 0.5 s after the close
+        {0.6f, true, true},    // already open
+        {-2.0f, false, false}, // the clock went back (a rewind): no guard
+        {0.1f, true, false},   // too soon to open again
+        {-1.0f, true, true},   // back again
+        {3.0f, false, false},  // on past where the clock went back from
     };
     for (const Row& row : rows)
     {
@@ -134,7 +155,7 @@ TEST_F(NavMapTest, OpenAndCloseWaitHalfASecondForEachOther)
             APP_CloseNavMap();
         }
         EXPECT_EQ(APP_IsNavMapOpen(), row.isOpen) << row.after << (row.open ? " open" : " close");
-        EXPECT_EQ(map_.recorder.state, row.isOpen ? VCR_STATE_PAUSED : VCR_STATE_RECORDING);
+        EXPECT_EQ(map_->recorder.state, row.isOpen ? VCR_STATE_PAUSED : VCR_STATE_RECORDING);
     }
 }
 

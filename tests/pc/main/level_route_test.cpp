@@ -56,11 +56,13 @@ void InstallLevel(const GameFolder& game)
 }
 
 // What a run of the game gave: the dump's lines of the watched objects (the copies made at run time under
-// their templates' keys), the page on top in each frame, how the game ended, its draws and the sound it played.
+// their templates' keys), the page on top and the camera line in each frame, how the game ended, its draws
+// and the sound it played.
 struct LevelRun
 {
     std::map<std::string, std::vector<DumpedObject>> lines;
     std::map<long long, std::string> pages;
+    std::map<long long, DumpedCamera> cameras;
     ProgramRun run;
     std::vector<JournalDraw> draws;
     AudioWav sound;
@@ -129,6 +131,11 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
             {
                 page = f[3];
                 result.pages[current] = page;
+            }
+            if (std::optional<DumpedCamera> camera = DumpedCameraOf(f))
+            {
+                result.cameras[current] = *camera;
+                continue;
             }
             const bool copy = f[2] == "ffffffff" && f.size() > 3;
             if (copy)
@@ -293,6 +300,31 @@ std::vector<DumpedObject> LinesOf(const LevelRun& run, const std::string& key)
     return found == run.lines.end() ? std::vector<DumpedObject>{} : found->second;
 }
 
+// Whether the box stands between the camera and the point (the segment's slab test).
+bool Between(const float* camera, const Vec3& point, const Vec3& min, const Vec3& max)
+{
+    const float from[3] = {camera[0], camera[1], camera[2]};
+    const float to[3] = {point.x, point.y, point.z};
+    const float low[3] = {min.x, min.y, min.z}, high[3] = {max.x, max.y, max.z};
+    float enter = 0.0f, leave = 1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float d = to[i] - from[i];
+        if (std::fabs(d) < 1e-6f)
+        {
+            if (from[i] < low[i] || from[i] > high[i])
+            {
+                return false;
+            }
+            continue;
+        }
+        const float a = (low[i] - from[i]) / d, b = (high[i] - from[i]) / d;
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave;
+}
+
 // What the level's route shows in the dump and the draws: the start-up holds the player four seconds; he
 // runs south, jumps to the ledge, hangs from it and pulls himself up onto it, goes off its far side and up the
 // wall, takes the lever's handle and pushes it to its limit, a quarter turn, which opens the door; through the
@@ -414,6 +446,34 @@ void ExpectTheRoute(const LevelRun& run)
             << "made at " << copy.front().x << " " << copy.front().y;
         EXPECT_GT(GroundCoveredTowardHim(copy, actor), 0.5f) << "it never came at him";
     }
+    // Their strikes: each blow of theirs that lands (his knock-back or hurt reaction with one of them within
+    // reach) takes life, which the life gauge shows: its trail flashes within a second of the blow. (Whether one
+    // lands while he runs past them depends on where they meet him.)
+    std::map<long long, std::vector<DumpedObject>> enemiesAt;
+    for (const Enemy& enemy : enemies)
+    {
+        for (const DumpedObject& e : lines(CopyOf(KeyText(enemy.templateKey))))
+        {
+            enemiesAt[e.frame].push_back(e);
+        }
+    }
+    for (std::size_t i = 1; i < actor.size(); ++i)
+    {
+        const DumpedObject& a = actor[i];
+        const auto near = enemiesAt.find(a.frame);
+        if (!IsBlowReaction(a.action) || IsBlowReaction(actor[i - 1].action) || near == enemiesAt.end() ||
+            std::none_of(near->second.begin(), near->second.end(),
+                         [&](const DumpedObject& e) { return std::hypot(e.x - a.x, e.y - a.y) < 3.0f; }))
+        {
+            continue;
+        }
+        long long flashed = 0;
+        for (long long f = a.frame; f <= a.frame + 60; ++f)
+        {
+            flashed += FrameDraws(run.draws, f, {kGaugeTrail}).empty() ? 0 : 1;
+        }
+        EXPECT_GT(flashed, 0) << "the gauge shows no loss after the blow of frame " << a.frame;
+    }
     // The hazard: crossing it hurts him (his hurt reaction) while he is in it.
     const auto hurt = first([](const DumpedObject& a) { return a.action == kHurtReaction; });
     ASSERT_NE(hurt, actor.end()) << "the hazard never hurt him";
@@ -426,6 +486,56 @@ void ExpectTheRoute(const LevelRun& run)
     {
         EXPECT_GE(LifeGaugeDraws(run.draws, frame), before + 2) << "frame " << frame;
     }
+    // The hurt's tint: the feedback manager darkens the picture, red the least, for a tenth of a second from
+    // the hazard's hurt, and no tint is left on.
+    std::vector<std::pair<long long, long long>> tints;
+    bool darkened = false;
+    for (const auto& [frame, camera] : run.cameras)
+    {
+        const auto tint = camera.options.find(29);
+        if (tint == camera.options.end() || !tint->second.first)
+        {
+            continue;
+        }
+        if (tints.empty() || tints.back().second != frame - 1)
+        {
+            tints.push_back({frame, frame});
+        }
+        tints.back().second = frame;
+        const std::vector<float>& colour = tint->second.second;
+        darkened = darkened || (colour.size() == 3 && colour[1] < colour[0] && colour[0] < 128.0f);
+    }
+    ASSERT_FALSE(tints.empty()) << "the hurt never tinted the picture";
+    EXPECT_TRUE(darkened);
+    EXPECT_NEAR(static_cast<double>(tints.front().first), static_cast<double>(hurt->frame), 3.0);
+    EXPECT_LE(tints.front().second - tints.front().first, 8) << "the tint from frame " << tints.front().first;
+    EXPECT_LT(tints.back().second, run.cameras.rbegin()->first) << "a tint is left on";
+    // The camera shows him in the hall: the ledge and the run wall never stand between it and him for more
+    // than a few frames (he steps down behind the ledge's far edge), by the east wall neither, up the run
+    // wall, at the lever and back from it.
+    const Vec3 ledge[2] = {{-kDemoRouteLedgeHalfWidth, kDemoRouteLedgeBack, 0.0f},
+                           {kDemoRouteLedgeHalfWidth, kDemoRouteLedgeFront, kDemoRouteLedgeHeight}};
+    const Vec3 runWall[2] = {{kDemoRouteRunWallX, kDemoRouteRunWallSouth, 0.0f},
+                             {kDemoRouteHalfWidth, kDemoRouteRunWallNorth, kDemoRouteWallHeight}};
+    long long hiddenFrom = -1, longest = 0, longestFrom = -1;
+    for (const DumpedObject& a : actor)
+    {
+        const auto camera = run.cameras.find(a.frame);
+        bool seen = a.y < kDemoRouteHallEnd || camera == run.cameras.end();
+        for (const float height : {0.4f, 0.9f, 1.4f})
+        {
+            const Vec3 on{a.x, a.y, a.z + height};
+            seen = seen || !(Between(camera->second.at, on, ledge[0], ledge[1]) ||
+                             Between(camera->second.at, on, runWall[0], runWall[1]));
+        }
+        hiddenFrom = seen ? -1 : hiddenFrom < 0 ? a.frame : hiddenFrom;
+        if (hiddenFrom >= 0 && a.frame - hiddenFrom + 1 > longest)
+        {
+            longest = a.frame - hiddenFrom + 1;
+            longestFrom = hiddenFrom;
+        }
+    }
+    EXPECT_LE(longest, 5) << "hidden from the camera from frame " << longestFrom;
     // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
     // there with the stick still held forward and stands still until the level goes.
     const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
@@ -525,50 +635,30 @@ FigurePixels PlayersFigure(const PngImage& picture)
 // The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
 // level fading in (180), the player at his start in the hall, the ledge ahead, the run wall on the left and
 // the door beyond (240), his jump to the ledge (300), hanging from it (360), pulling himself up onto it (420)
-// and going south over it and off its far side (480, 540, 590). The pad's steps are given at the frames the
-// play-through reaches them, later than that as the machine's load has it, so the frames of the first four
-// seconds, before the start-up lets the input through, are compared with their pictures
-// (tests/golden/level/, regenerated with -R 'GlCaptures' as the README says), and the later ones, which
-// show the player a frame or more on or back, are checked for his figure in the middle of the view (the
-// camera follows him) and looked at by hand: TVM_KEEP_CAPTURES=FOLDER keeps them all.
+// and going south over it and off its far side (480, 540, 600). Over fixed frames the script's times name
+// frames, so every run shows the same pictures: each is compared with its own (tests/golden/level/,
+// regenerated with -R 'GlCaptures' as the README says; TVM_KEEP_CAPTURES=FOLDER keeps them all), and once the
+// input lets him move, the camera following him keeps his figure in the middle of the view.
 TEST(GlCaptures, TheLevelsFirstTenSecondsShowThePlayerOnHisRoute)
 {
     GameFolder game;
     InstallLevel(game);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
-    const std::set<unsigned> frames = {180, 240, 300, 360, 420, 480, 540, 590};
+    const std::set<unsigned> frames = {180, 240, 300, 360, 420, 480, 540, 600};
+    // The start-up lets the input through at frame 247: the pad runs him south, jumps at the ledge, pulls
+    // him up and sends him on south.
     constexpr unsigned kInputFrom = 247;
-    struct PadStep
-    {
-        unsigned frame;
-        const char* gate;
-        const char* statements;
-    };
-    const PadStep steps[] = {{kInputFrom, "go", "pad0 axis y -32768"},
-                             {283, "jump", "pad0 down 0; @100 pad0 up 0; pad0 axis y 0"},
-                             {400, "climb", "pad0 down 0; @100 pad0 up 0"},
-                             {480, "south", "pad0 axis y -32768"}};
-    std::string input = "pad attach; ";
-    for (const PadStep& step : steps)
-    {
-        input += "wait " + (game.Path() / step.gate).string() + "; " + step.statements + "; ";
-    }
+    const std::string input = "pad attach; @4100 pad0 axis y -32768; @4700 pad0 down 0; @4800 pad0 up 0; "
+                              "pad0 axis y 0; @6650 pad0 down 0; @6750 pad0 up 0; @7984 pad0 axis y -32768";
     const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(game, journal, shots, frames, input);
     if (!started)
     {
         return;
     }
     JournalFollower follower(journal);
-    unsigned reached = 0;
-    std::size_t next = 0;
-    for (int i = 0; i < 30000 && started->Running() && reached <= *frames.rbegin(); ++i)
+    for (int i = 0; i < 30000 && started->Running() && follower.LastFrame() <= *frames.rbegin(); ++i)
     {
-        reached = follower.LastFrame();
-        for (; next < std::size(steps) && reached >= steps[next].frame; ++next)
-        {
-            std::ofstream{game.Path() / steps[next].gate};
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     started->Signal(SIGTERM);
@@ -586,9 +676,9 @@ TEST(GlCaptures, TheLevelsFirstTenSecondsShowThePlayerOnHisRoute)
             std::filesystem::copy_file(shots / name, std::filesystem::path(keep) / name,
                                        std::filesystem::copy_options::overwrite_existing);
         }
+        EXPECT_TRUE(MatchesGolden(*picture, "level/" + name)) << name;
         if (frame < kInputFrom)
         {
-            EXPECT_TRUE(MatchesGolden(*picture, "level/" + name)) << name;
             continue;
         }
         const FigurePixels figure = PlayersFigure(*picture);

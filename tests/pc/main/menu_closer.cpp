@@ -142,6 +142,11 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                 closer.Advance(static_cast<unsigned long>(frames.last),
                                page == frames.page.end() ? std::string() : page->second);
                 done = done || enough(frames);
+                if (done)
+                {
+                    // The last frame kept is the whole one: the lines read so far of the next may be a part.
+                    break;
+                }
                 frames.last = frame;
             }
             if (f[2] == "menu")

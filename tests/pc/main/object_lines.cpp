@@ -87,3 +87,34 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
     }
     return object;
 }
+
+std::optional<DumpedCamera> DumpedCameraOf(const std::vector<std::string>& f)
+{
+    // Each option's parameter count, as the dump writes them.
+    static const std::map<int, int> kParameters = {{8, 1},  {21, 8}, {22, 0}, {25, 3},
+                                                   {26, 4}, {27, 6}, {29, 3}};
+    if (f.size() < 6 || f[2] != "camera")
+    {
+        return std::nullopt;
+    }
+    DumpedCamera camera;
+    camera.frame = std::stoll(f[0]);
+    camera.milliseconds = std::stoll(f[1]);
+    for (int i = 0; i < 3; ++i)
+    {
+        camera.at[i] = std::stof(f[3 + i]);
+    }
+    for (std::size_t at = 6; at + 1 < f.size();)
+    {
+        const int id = std::stoi(f[at]);
+        auto& [on, values] = camera.options[id];
+        on = f[at + 1] == "1";
+        at += 2;
+        const auto count = kParameters.find(id);
+        for (int p = 0; count != kParameters.end() && p < count->second && at < f.size(); ++p)
+        {
+            values.push_back(std::stof(f[at++]));
+        }
+    }
+    return camera;
+}

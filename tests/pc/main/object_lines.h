@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,27 @@ struct DumpedObject
     float scale[3] = {};
 };
 
+// Whether the main actor's action is his answer to a blow that landed: a hurt reaction (419 to 426) or a
+// knock-back's flight or landing (449 to 456).
+inline bool IsBlowReaction(int action)
+{
+    return (action >= 419 && action <= 426) || (action >= 449 && action <= 456);
+}
+
 // The keys as the dump writes them.
 std::vector<std::string> KeyTexts(const std::vector<std::uint32_t>& keys);
 
 // The dump line's object (the line split at tabs) when it is one of the named ones.
 std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, const std::vector<std::string>& names);
+
+// A camera line of the dump: frame, game time in ms, the camera's position and, for each renderer option
+// dumped, its state and parameters (by the option's id).
+struct DumpedCamera
+{
+    long long frame = 0, milliseconds = 0;
+    float at[3] = {};
+    std::map<int, std::pair<bool, std::vector<float>>> options;
+};
+
+// The dump line (split at tabs) when it is a camera line.
+std::optional<DumpedCamera> DumpedCameraOf(const std::vector<std::string>& f);

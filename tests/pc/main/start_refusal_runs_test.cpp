@@ -188,8 +188,11 @@ TEST(AdverseRuns, TwoGamesInOneGameFolderWithTheirOwnRuntimeFolders)
 TEST(AdverseRuns, ASoundOutputThatCannotOpenSaysWhy)
 {
     GameFolder game;
-    RunningProgram launcher(game.Path(),
-                            game.Launch(true, {}, {{"TVM_AUDIO", "sdl"}, {"SDL_AUDIODRIVER", "nosuch"}}));
+    // With a display, SDL2's audio start reaches the desktop bus, whose allocations stay to the end.
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_AUDIO", "sdl"},
+                                                      {"SDL_AUDIODRIVER", "nosuch"},
+                                                      {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();

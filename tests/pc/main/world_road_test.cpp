@@ -236,6 +236,30 @@ ActorAndCopies ReadActorAndCopies(const std::filesystem::path& dump, std::uint32
     return read;
 }
 
+// Whether one of the enemy's strikes lands on the actor: his answer to a blow (IsBlowReaction) begins within
+// half a second of one of the enemy's lines in an attack that stands within reach of him.
+bool AStrikeLands(const std::map<long long, DumpedObject>& actor, const std::vector<DumpedObject>& enemy,
+                  const std::function<bool(int)>& attacking, float reach)
+{
+    for (const DumpedObject& e : enemy)
+    {
+        const auto at = actor.find(e.frame);
+        if (!attacking(e.action) || at == actor.end() || std::hypot(e.x - at->second.x, e.y - at->second.y) > reach)
+        {
+            continue;
+        }
+        for (auto a = at; a != actor.end() && a->first <= e.frame + 30; ++a)
+        {
+            const auto before = a == actor.begin() ? actor.end() : std::prev(a);
+            if (IsBlowReaction(a->second.action) && (before == actor.end() || !IsBlowReaction(before->second.action)))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Runs the game with the object dump, the debug output and the scripted input given until the dump's lines
 // of the keys reach the game time (waiting 300 s at most, for the long runs of the slow builds), then ends
 // it; checks the exit and the log.
@@ -824,40 +848,15 @@ TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
     CheckDemoPropZone(objects, ReadListenerDump(dump));
 }
 
-// The dump's camera lines by frame: the camera's position and, for each renderer option dumped, its state
-// and parameters (option id first).
-struct DumpedCamera
-{
-    float at[3] = {};
-    std::map<int, std::pair<bool, std::vector<float>>> options;
-};
-
+// The dump's camera lines by frame.
 std::map<long long, DumpedCamera> ReadCameraDump(const std::filesystem::path& dump)
 {
-    const std::map<int, int> parameters = {{8, 1}, {21, 8}, {22, 0}, {25, 3}, {26, 4}, {27, 6}};
     std::map<long long, DumpedCamera> cameras;
     for (const auto& f : ReadTrace(dump))
     {
-        if (f.size() < 6 || f[2] != "camera")
+        if (std::optional<DumpedCamera> camera = DumpedCameraOf(f))
         {
-            continue;
-        }
-        DumpedCamera& camera = cameras[std::stoll(f[0])];
-        for (int i = 0; i < 3; ++i)
-        {
-            camera.at[i] = std::stof(f[3 + i]);
-        }
-        for (std::size_t at = 6; at + 1 < f.size();)
-        {
-            const int id = std::stoi(f[at]);
-            auto& [on, values] = camera.options[id];
-            on = f[at + 1] == "1";
-            at += 2;
-            const auto count = parameters.find(id);
-            for (int p = 0; count != parameters.end() && p < count->second && at < f.size(); ++p)
-            {
-                values.push_back(std::stof(f[at++]));
-            }
+            cameras[camera->frame] = *camera;
         }
     }
     return cameras;
@@ -2220,21 +2219,22 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     }
 }
 
-// The fight in the running game: the actor standing after the start's hold attacks on the attack button
-// (the strike that draws his sheathed sword, which holds him for 0.75 s); the block button, pressed during
-// the attack, holds him in the block once the attack is over (523 on every line until the game sees its
-// release); by then the demo's Disciple and Horde have come to fight him, so within 1.2 s of game time after
-// the release he leaves the block for his fight stance (522) and keeps it while they are at him. (Leaving
-// the fight for movement when no one is left is the fight scene's case among the player's tests. The
-// block is held through the attack so that the row does not race the stance between the two.)
+// The fight in the running game, with the enemies' blows landing: the actor standing after the start's hold
+// attacks on the attack button (the strike that draws his sheathed sword); the demo's Disciple and Horde,
+// come to fight him, strike at him, and a blow of theirs lands (a knock-back or a hurt reaction). Once he is
+// free of the strike and of the blow, the block button held puts him in his block (523), which shows on every
+// line until the game sees its release (a blow that met it would show its parry, 517 to 521); within 1.2 s of
+// game time after the release he takes his fight stance (522) and keeps the fight while they are at him (their
+// blows may land again: no movement). (Leaving the fight for movement when no one is left is the fight
+// scene's case among the player's tests.)
 TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemiesAtHim)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path attack = game.Path() / "attack", block = game.Path() / "block",
                                 release = game.Path() / "release";
-    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5): the block goes down once
-    // the dump shows the attack, so that it is held through it whatever the machine's speed.
+    // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5): each goes down as the dump
+    // shows what came before, whatever the machine's speed.
     const std::string input = "pad attach; wait " + attack.string() + "; pad0 down 3; wait " + block.string() +
                               "; pad0 up 3; pad0 down 7; wait " + release.string() + "; pad0 up 7";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
@@ -2246,7 +2246,10 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
     LineFollower follower(dump);
     std::vector<DumpedObject> lines;
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
-    long long attackAt = -1, blockAt = -1, releaseAt = -1;
+    const auto blown = IsBlowReaction;
+    const auto parried = [](int action) { return action >= 517 && action <= 521; };
+    constexpr int kBlock = 523;
+    long long attackAt = -1, struckAt = -1, blockAt = -1, releaseAt = -1;
     const auto done = [&]
     {
         return !lines.empty() && (releaseAt < 0 ? lines.back().milliseconds > kInputHoldMs + 9000
@@ -2263,16 +2266,21 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
             }
             lines.push_back(*line);
             const long long t = line->milliseconds;
+            const int action = line->action;
             if (attackAt < 0 && t >= kInputHoldMs + 100)
             {
                 touch(attack);
                 attackAt = t;
             }
-            if (attackAt >= 0 && line->action == kDemoDrawAttackAction && !std::filesystem::exists(block))
+            if (attackAt >= 0 && struckAt < 0 && action == kDemoDrawAttackAction)
+            {
+                struckAt = t;
+            }
+            if (struckAt >= 0 && action != kDemoDrawAttackAction && !blown(action) && !std::filesystem::exists(block))
             {
                 touch(block);
             }
-            if (blockAt < 0 && attackAt >= 0 && line->action == 523)
+            if (blockAt < 0 && std::filesystem::exists(block) && action == kBlock)
             {
                 blockAt = t;
             }
@@ -2297,6 +2305,7 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
         }
     }
     ASSERT_GE(attackAt, 0);
+    ASSERT_GE(struckAt, 0) << "the actor never attacked: " << seen.str();
     ASSERT_GE(blockAt, 0) << "the actor never blocked: " << seen.str();
     ASSERT_GE(releaseAt, 0);
 
@@ -2307,6 +2316,7 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
     };
     constexpr int kFightStance = 522;
     int attackAction = -1;
+    bool hurt = false;
     long long lastBlock = -1, inStance = -1;
     for (const DumpedObject& line : lines)
     {
@@ -2319,11 +2329,13 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
             attackAction = line.action;
             EXPECT_EQ(attackAction, kDemoDrawAttackAction) << "the attack comes first: " << seen.str();
         }
+        hurt = hurt || blown(line.action);
         if (line.milliseconds >= blockAt && line.milliseconds <= releaseAt)
         {
-            EXPECT_EQ(line.action, 523) << "blocking while the button is held, at " << line.milliseconds << " ms";
+            EXPECT_TRUE(line.action == kBlock || parried(line.action))
+                << "blocking while the button is held, at " << line.milliseconds << " ms: " << line.action;
         }
-        if (line.action == 523)
+        if (line.action == kBlock)
         {
             lastBlock = line.milliseconds;
         }
@@ -2336,7 +2348,7 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
             EXPECT_FALSE(moving(line.action)) << "left the fight with enemies at him, at " << line.milliseconds;
         }
     }
-    EXPECT_GE(attackAction, 0) << seen.str();
+    EXPECT_TRUE(hurt) << "no blow of theirs landed: " << seen.str();
     ASSERT_GE(inStance, 0) << "the actor never took his fight stance after the block: " << seen.str();
     EXPECT_LE(inStance - lastBlock, 1200) << seen.str();
 }
@@ -2376,8 +2388,9 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     // starts once that cycle is over (the door up, then closed again).
     bool leverOpened = false, leverCycleOver = false;
     std::ostringstream path;
-    // The walk takes some four seconds; the door's cycle after it four more.
-    const auto done = [&] { return insideAt < 0 ? lastAt > 20000 : lastAt > insideAt + 7000; };
+    // The walk takes some four seconds; the door's cycle after it its opening, wait and closing, and a margin.
+    const long long cycle = static_cast<long long>(1000.0f * (kDemoDoorOpenTime + kDemoDoorWait + kDemoDoorOpenTime));
+    const auto done = [&] { return insideAt < 0 ? lastAt > 20000 : lastAt > insideAt + cycle + 3000; };
     for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
     {
         for (const std::string& text : follower.NewLines())
@@ -3151,6 +3164,14 @@ TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
     EXPECT_TRUE(std::any_of(disciple.lower_bound(closeAt), disciple.end(),
                             [](const auto& d) { return d.second.action >= 37 && d.second.action <= 47; }))
         << "no attack once it is near";
+    // Its blade takes him: a strike lands and hurts him.
+    std::vector<DumpedObject> lines;
+    for (const auto& [frame, d] : disciple)
+    {
+        lines.push_back(d);
+    }
+    EXPECT_TRUE(AStrikeLands(actor, lines, [](int action) { return action >= 37 && action <= 47; }, 3.0f))
+        << "none of its strikes landed";
 }
 
 // The demo's Horde in the running game: its spawner manager starts on its own and, once its attach delay
@@ -3214,6 +3235,10 @@ TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTh
                                       });
     ASSERT_NE(reached, horde.end()) << "the Horde never came within 3 units of the main actor";
     EXPECT_LE(reached->milliseconds - cameAt, 10000);
+    // Its club takes him: a strike lands and hurts him.
+    EXPECT_TRUE(AStrikeLands(actor, horde, [](int action) { return action == 69 || action == 79 || action == 80; },
+                             3.0f))
+        << "none of its strikes landed";
     for (const DumpedObject& line : horde)
     {
         EXPECT_NEAR(line.z, 0.0f, 0.05f) << "on the floor at " << line.milliseconds;

@@ -298,13 +298,14 @@ protected:
         PLAT_D3D_SetRasteriserFactory(MakeStateCapture);
         RendererTest::SetUp();
         AttachForFrame();
+        kept_.device = device_;
         whole_.device = device_;
         warmUp_.device = device_;
     }
 
     void TearDown() override
     {
-        g_PCAlphaMaskList.Discard();
+        kept_.Discard();
         whole_.Discard();
         warmUp_.Discard();
         RendererTest::TearDown();
@@ -322,6 +323,9 @@ protected:
         return draws;
     }
 
+    // A list of its own, not the process's: entries that list kept from earlier tests still hold their
+    // palettes, where the whole copies start from zero.
+    PCDrawList kept_;
     PCDrawList whole_{true};
     // Replayed first, so that both compared replays start from the device states the same replay leaves.
     PCDrawList warmUp_{true};
@@ -431,7 +435,7 @@ TEST_F(DrawListCopiesTest, EachReplayedEntrySeesTheStatesOfAWholeCopy)
         for (const std::size_t r : frames[frame])
         {
             rows[r].set();
-            g_PCAlphaMaskList.Add(nullptr, nullptr, Triangle(), 1);
+            kept_.Add(nullptr, nullptr, Triangle(), 1);
             whole_.Add(nullptr, nullptr, Triangle(), 1);
             warmUp_.Add(nullptr, nullptr, Triangle(), 1);
         }
@@ -439,7 +443,7 @@ TEST_F(DrawListCopiesTest, EachReplayedEntrySeesTheStatesOfAWholeCopy)
         // entry after it must still see its own.
         context_->camera.worldToView.m[0][1] += 0.5f;
         Replay(warmUp_);
-        const std::vector<DrawStates> kept = Replay(g_PCAlphaMaskList);
+        const std::vector<DrawStates> kept = Replay(kept_);
         const std::vector<DrawStates> copied = Replay(whole_);
         ASSERT_EQ(kept.size(), frames[frame].size()) << "frame " << frame;
         ASSERT_EQ(copied.size(), frames[frame].size()) << "frame " << frame;

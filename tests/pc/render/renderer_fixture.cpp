@@ -13,6 +13,7 @@
 #include "tests/support/window_journal.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -92,6 +93,10 @@ void RendererTest::TearDown()
     g_PCHeatDistortion.sourceCount = 0;
     g_PCAlphaMaskList.Discard();
     Detach();
+    // Tests set the process's render-state cache as they draw (lights, key bits, palette, registers): the
+    // next test starts from the cache the program starts with.
+    std::destroy_at(&g_RenderStateCache);
+    std::construct_at(&g_RenderStateCache);
     DISP_DestroyDisplayContext(context_);
     DISP_CurrentContext = nullptr;
     DestroyWindow(window_);

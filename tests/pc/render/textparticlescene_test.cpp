@@ -32,6 +32,7 @@
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/pc/render_gl/loaded_texture.h"
 #include "tests/pc/render_gl/shown_object.h"
+#include "tests/support/child_process.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/hand_materials.h"
@@ -134,7 +135,6 @@ protected:
     {
         RendererTest::SetUp();
         AttachForFrame();
-        ASSERT_TRUE(PLAT_DrawJournal_On());
         DISP_InitTypeTable();
         DISP_RegisterTypes();
         g_geometryRender = DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render;
@@ -346,7 +346,8 @@ protected:
 
     TempDir dir_;
     std::filesystem::path journal_ = dir_.Path() / "draws.txt";
-    // Read at the first draw: set before the fixture attaches the device.
+    // Read at the first draw, once a process: set before the fixture attaches the device, and each test
+    // runs its scene in a fresh process.
     EnvironmentScope journalFile_{"TVM_DRAW_JOURNAL", journal_.string()};
     MAT_Level levels_[3]{};
     MAT_Material* materials_[3]{};
@@ -360,26 +361,32 @@ protected:
 // deferred generator's quads on the frame atlas (it is asked to draw before the meshes).
 TEST_F(TextParticleScene, EachFrameDrawsTheTextTheMeshesAndTheDeferredBatch)
 {
-    const SceneRun run = Run(7);
-    const unsigned letters = std::strlen("SCORE") + std::strlen("GO");
-    for (unsigned f = 0; f < kFrames; ++f)
-    {
-        SCOPED_TRACE("frame " + std::to_string(f + 1));
-        EXPECT_EQ(run.requests[f], std::vector<std::uint32_t>{DISP_REQUEST_FOG});
-        const unsigned shown = letters + (f + 1 >= kInsertFrame ? std::strlen("42.5") : 0);
-        std::vector<std::string> want = {"TRIANGLELIST " + std::to_string(6 * (1 + shown)) + " " +
-                                         Name(kFontTexture)};
-        const auto [sprayed, meshed] = run.live[f];
-        EXPECT_EQ(meshed, std::min<std::int32_t>(static_cast<std::int32_t>(f) + 1, kMeshParticles));
-        want.insert(want.end(), static_cast<std::size_t>(meshed), "TRIANGLELIST 3 " + Name(kMeshTexture));
-        // Two particles a frame, each living 0.1 to 0.6 s (36 frames).
-        EXPECT_GT(sprayed, 0);
-        EXPECT_LE(sprayed, 2 * std::min(static_cast<std::int32_t>(f) + 1, 37));
-        want.push_back("TRIANGLELIST " + std::to_string(6 * sprayed) + " " + Name(kAtlasTexture));
-        EXPECT_EQ(run.draws[f], want);
-        // The text, the meshes and the quads each went through the geometry drawing once.
-        EXPECT_EQ(run.carried[f].size(), want.size());
-    }
+    ExpectPassesInFreshProcess(
+        [&]
+        {
+            ASSERT_TRUE(PLAT_DrawJournal_On());
+            const SceneRun run = Run(7);
+            const unsigned letters = std::strlen("SCORE") + std::strlen("GO");
+            for (unsigned f = 0; f < kFrames; ++f)
+            {
+                SCOPED_TRACE("frame " + std::to_string(f + 1));
+                EXPECT_EQ(run.requests[f], std::vector<std::uint32_t>{DISP_REQUEST_FOG});
+                const unsigned shown = letters + (f + 1 >= kInsertFrame ? std::strlen("42.5") : 0);
+                std::vector<std::string> want = {"TRIANGLELIST " + std::to_string(6 * (1 + shown)) + " " +
+                                                 Name(kFontTexture)};
+                const auto [sprayed, meshed] = run.live[f];
+                EXPECT_EQ(meshed, std::min<std::int32_t>(static_cast<std::int32_t>(f) + 1, kMeshParticles));
+                want.insert(want.end(), static_cast<std::size_t>(meshed),
+                            "TRIANGLELIST 3 " + Name(kMeshTexture));
+                // Two particles a frame, each living 0.1 to 0.6 s (36 frames).
+                EXPECT_GT(sprayed, 0);
+                EXPECT_LE(sprayed, 2 * std::min(static_cast<std::int32_t>(f) + 1, 37));
+                want.push_back("TRIANGLELIST " + std::to_string(6 * sprayed) + " " + Name(kAtlasTexture));
+                EXPECT_EQ(run.draws[f], want);
+                // The text, the meshes and the quads each went through the geometry drawing once.
+                EXPECT_EQ(run.carried[f].size(), want.size());
+            }
+        });
 }
 
 // The particles' lives, sizes, directions and the jitter come from the C library's generator: a second run
@@ -387,22 +394,27 @@ TEST_F(TextParticleScene, EachFrameDrawsTheTextTheMeshesAndTheDeferredBatch)
 // run to the next), and a run from another seed does not.
 TEST_F(TextParticleScene, TheSameSeedDrawsTheSameFramesAndAnotherSeedOthers)
 {
-    const SceneRun first = Run(7);
-    const SceneRun second = Run(7);
-    const SceneRun other = Run(8);
-    unsigned differing = 0;
-    for (unsigned f = 0; f < kFrames; ++f)
-    {
-        SCOPED_TRACE("frame " + std::to_string(f + 1));
-        EXPECT_EQ(second.draws[f], first.draws[f]);
-        EXPECT_EQ(second.requests[f], first.requests[f]);
-        EXPECT_EQ(second.carried[f], first.carried[f]);
-        differing += other.draws[f] != first.draws[f];
-        // The jitter moves the second string's letters by random amounts while it lasts; nothing else in the
-        // text (the first geometry drawn) takes from the generator.
-        EXPECT_EQ(other.carried[f].front() != first.carried[f].front(), f < kJitterFrames);
-    }
-    EXPECT_GT(differing, 0u);
+    ExpectPassesInFreshProcess(
+        [&]
+        {
+            ASSERT_TRUE(PLAT_DrawJournal_On());
+            const SceneRun first = Run(7);
+            const SceneRun second = Run(7);
+            const SceneRun other = Run(8);
+            unsigned differing = 0;
+            for (unsigned f = 0; f < kFrames; ++f)
+            {
+                SCOPED_TRACE("frame " + std::to_string(f + 1));
+                EXPECT_EQ(second.draws[f], first.draws[f]);
+                EXPECT_EQ(second.requests[f], first.requests[f]);
+                EXPECT_EQ(second.carried[f], first.carried[f]);
+                differing += other.draws[f] != first.draws[f];
+                // The jitter moves the second string's letters by random amounts while it lasts; nothing else
+                // in the text (the first geometry drawn) takes from the generator.
+                EXPECT_EQ(other.carried[f].front() != first.carried[f].front(), f < kJitterFrames);
+            }
+            EXPECT_GT(differing, 0u);
+        });
 }
 
 } // namespace textparticlescene_test

@@ -52,19 +52,21 @@ protected:
 
     void TearDown() override
     {
-        if (!attached_)
+        if (attached_)
         {
-            return;
+            g_PCShadowManager.DiscardCasters();
+            g_PCShadowManager.recording = 0;
+            g_PCShadowManager.lightCount = 0;
+            AI_GlobalObjects[0] = nullptr;
+            DISP_LightList_Free(&context_->lightsB);
+            g_RenderState.textureObject = nullptr;
+            RendererTest::TearDown();
         }
-        g_PCShadowManager.DiscardCasters();
-        g_PCShadowManager.recording = 0;
-        g_PCShadowManager.lightCount = 0;
-        AI_GlobalObjects[0] = nullptr;
-        DISP_LightList_Free(&context_->lightsB);
-        g_RenderState.textureObject = nullptr;
-        RendererTest::TearDown();
-        PLAT_D3D_SetRasteriserFactory(nullptr);
+        PLAT_D3D_SetRasteriserFactory(factory_);
     }
+
+    // The factory as the test found it: the gl backend, once chosen in the process, installed its own.
+    const PLAT_D3DRasteriserFactory factory_ = PLAT_D3D_RasteriserFactory();
 
     // A point light at the camera, in list B; its near radius sits just before the wall, so the wall's fade
     // ramp is nearly 0 and a shadow there has the slot's brightness.

@@ -131,6 +131,12 @@ protected:
         maskAt_.m[3][1] = 0.5f;
         maskAt_.m[3][2] = 1.5f;
 
+        // The options are the process's: put back as they were at the end.
+        savedOptions_ = g_PCPostProcessManager.optionBits;
+        for (const Parameter& p : kParameters)
+        {
+            savedParameters_.push_back(DISP_GetRenderOptionParam(p.id, p.number));
+        }
         for (int id = 0; id < PC_OPTION_COUNT; ++id)
         {
             DISP_SetRenderOption(id, 1);
@@ -157,6 +163,11 @@ protected:
             water_.reset();
             halos_.reset();
             DISP_SetEffectHooks({});
+            for (std::size_t i = 0; i < savedParameters_.size(); ++i)
+            {
+                DISP_SetRenderOptionParam(kParameters[i].id, kParameters[i].number, savedParameters_[i]);
+            }
+            g_PCPostProcessManager.optionBits = savedOptions_;
         }
         RendererGlTest::TearDown();
     }
@@ -248,6 +259,8 @@ protected:
         {26, 2, 64.0f}, {26, 3, 0.2f},   {27, 0, 0.2f},   {29, 0, 128.0f}, {29, 1, 128.0f}, {29, 2, 120.0f},
     };
 
+    std::uint32_t savedOptions_ = 0;
+    std::vector<float> savedParameters_;
     std::unique_ptr<TEST_HaloScene> halos_;
     std::deque<ShadowTestObject> objects_;
     OBJ_GameObject* light_ = nullptr;

@@ -19,6 +19,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "tests/support/recorder_scope.h"
 #include "tests/support/restore_on_exit.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace scripts;
@@ -293,6 +295,23 @@ TEST_F(FeedbackTest, AHitShakesRumblesAndTints)
     EXPECT_EQ(DISP_IsRenderOptionOn(29), 0);
 }
 
+// A hit given to no manager (a level without one, or an object of another model) still shakes the camera,
+// but tints nothing: no frame of the manager's would ever fade the tint out and switch its pass off.
+TEST_F(FeedbackTest, AHitWithoutTheManagerLeavesTheScreenUntinted)
+{
+    StoredPostEffects post;
+    const float colour = DISP_GetRenderOptionParam(29, 0);
+    for (const ObjRef notAManager : {kNoObject, RefOf(camera)})
+    {
+        Set(cam, Camera::mb_Shake_Running, 0);
+        FX_Manager::fn_Hit(notAManager, {0.15f, 0.005f, 0.5f}, {1.0f, 0.15f, 180.0f}, 2);
+        EXPECT_EQ(DISP_IsRenderOptionOn(29), 0);
+        EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(29, 0), colour) << "the pass's colour untouched";
+        EXPECT_EQ(Get(cam, Camera::mb_Shake_Running), 1);
+    }
+    EXPECT_EQ(Get(self, FX_Manager::mb_HitTint), 0) << "the manager of the scene is not the one hit";
+}
+
 // Mode 0 flashes white (160 + 95 g), any other mode darkens, red the least (128 - 20 g, 118 - 70 g);
 // the end puts the three parameters back to 128 and the pass off.
 TEST_F(FeedbackTest, TheTintFadesOverItsDurationAndEnds)
@@ -321,6 +340,36 @@ TEST_F(FeedbackTest, TheTintFadesOverItsDurationAndEnds)
     EXPECT_NEAR(p(2), 118.0f - 70.0f * 0.8f, 1e-3f);
     Frames(7, kStep);
     EXPECT_EQ(Get(self, FX_Manager::mb_HitTint), 0) << "0.1 s of the manager's frames end it";
+}
+
+// The manager's frame runs its rewind watch after its main track: a tint goes on fading through the frames
+// that follow its hit, recording or rewinding alike, and only the end of a rewind stops it at once.
+TEST_F(FeedbackTest, ATintRunsThroughTheFramesAfterItsHitAndOnlyARewindsEndStopsIt)
+{
+    StoredPostEffects post;
+    const struct
+    {
+        int recorder; // -1: none
+        std::int32_t running;
+    } cases[] = {{-1, 1}, {1, 1}, {3, 1}, {5, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.recorder);
+        std::optional<RecorderScope> recorder;
+        if (c.recorder >= 0)
+        {
+            recorder.emplace(c.recorder);
+        }
+        FX_Manager::fn_HitTint_Stop(Me());
+        FX_Manager::fn_Hit(Me(), {0.15f, 0.03f, 0.5f}, {1.0f, 0.15f, 180.0f}, 2);
+        Frame(kStep);
+        EXPECT_EQ(Get(self, FX_Manager::mb_HitTint), c.running);
+        EXPECT_EQ(DISP_IsRenderOptionOn(29), c.running);
+        if (c.running)
+        {
+            EXPECT_LT(DISP_GetRenderOptionParam(29, 1), DISP_GetRenderOptionParam(29, 0)) << "darkened, red the least";
+        }
+    }
 }
 
 // Sub-command 110: the white flash (fade-out 1 s), an instant placement of the camera and the main

@@ -59,6 +59,8 @@ protected:
     {
         SND_DestroyRenderer(&renderer_);
         SND_DestroyRenderer(&idle_);
+        // As the library's shutdown does: the layer is closed by the holder of the sound mutex.
+        SND_fn_vEnterCriticalSectionThreadSnd_();
         SND_fn_vDesInitThreadSnd();
     }
 
