@@ -126,7 +126,7 @@ EveListDesc Still(uint16_t frames = 15, std::span<const DemoAnimationEvent> even
     PoseDemoPlayer(list, DemoPlayerGait::Still, frames);
     if (!events.empty())
     {
-        list.tracks.push_back(DemoAnimationEventTrack(events));
+        list.tracks.push_back(DemoAnimationEventTrack(events, frames));
     }
     return list;
 }

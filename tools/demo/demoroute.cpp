@@ -306,8 +306,9 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 // further back, over the ledge, to show the run wall, the lever and the door beyond it; past the hall it
 // stays low enough to look under the raised door through the doorway behind the player. By the hall's east
 // wall beyond the ledge (up the run wall, at the lever and back from it) a zone of a higher priority stands
-// it 2.5 to his west, still looking down the corridor: from straight behind, the run wall would stand between
-// them.
+// it 2.5 to his west and 2 behind him, still looking down the corridor (so the stick keeps its directions):
+// from further back or straight behind, the run wall would stand between them as he comes back from the
+// lever along its south face.
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
     struct Room
@@ -336,7 +337,7 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
         keys.push_back(zone.key);
     }
-    constexpr float kWest = 2.5f;
+    constexpr float kWest = 2.5f, kCornerBehind = 2.0f;
     constexpr float kCornerWest = kDemoRouteLedgeHalfWidth, kCornerNorth = kDemoRouteLedgeBack;
     const DemoCamZone corner{
         "CamZoneRunWall",
@@ -344,7 +345,7 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         {(kCornerWest + kDemoRouteHalfWidth) / 2, (kCornerNorth + kDemoRouteHallEnd) / 2, kHallHeight},
         {(kDemoRouteHalfWidth - kCornerWest) / 2, (kCornerNorth - kDemoRouteHallEnd) / 2, kHallHeight},
         2,
-        {-kWest, kHallBehind, 0.0f},
+        {-kWest, kCornerBehind, 0.0f},
         0.0f,
         false,
         {-kWest, 0.0f, 0.0f}};
