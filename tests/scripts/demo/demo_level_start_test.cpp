@@ -11,7 +11,9 @@
 #include "engine/world/worldtables.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/all/tables.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/demo/demointerfaceskin_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -191,6 +193,22 @@ TEST_F(DemoLevelStartTest, TheModelsSetUpChecksFindTheExtendedFlagsTheyAskFor)
         }
     }
     EXPECT_EQ(flags, std::vector<std::string>{});
+}
+
+// A re-initialisation of the level before any checkpoint (a retry after a death, a map change to the list
+// already loaded) puts the player back at his start, wherever he was: his start is his initial matrix.
+TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsThePlayerBackAtHisStart)
+{
+    RunFrames(60);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Obj_SetPosition(player, MATH_Vector{2.0f, -50.0f, 0.0f});
+    scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+    RunFrames(30);
+    MATH_Vector at{};
+    AI_Obj_GetPosition(player, &at);
+    EXPECT_NEAR(at.x, tvm_tools::kDemoActorStart.x, 0.05f);
+    EXPECT_NEAR(at.y, tvm_tools::kDemoActorStart.y, 0.05f);
 }
 
 } // namespace demo_level_start_test
