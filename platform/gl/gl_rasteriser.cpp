@@ -1,6 +1,7 @@
 #include "platform/gl/gl_rasteriser.h"
 
 #include "platform/d3d9_resources.h"
+#include "platform/gl/gl_constant_fill.h"
 #include "platform/gl/gl_copy.h"
 #include "platform/gl/gl_fixed.h"
 #include "platform/gl/gl_images.h"
@@ -67,11 +68,17 @@ private:
     void BindTextures(const PLAT_D3DDrawState& state, unsigned texelForPixel);
     void ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlProgram& program);
     PLAT_GlProgram* Program(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
+    // A draw that only sets every pixel of its target to one colour, done as a clear of the channels it
+    // writes.
+    void Fill(const PLAT_D3DDrawState& state, const float colour[4]);
 
     PLAT_GlOffscreen* context_;
     PLAT_GlImages images_;
     std::unordered_map<const HeadlessResource*, GlBuffer> buffers_;
     std::unordered_map<const HeadlessQuery*, GLuint> queries_;
+    // An occlusion query counts the samples of the draws between its begin and end: no draw becomes a
+    // clear meanwhile.
+    bool queryRunning_ = false;
     PLAT_GlProgramCache programs_;
     PLAT_GlRenderStates renderStates_;
     GLuint program_ = 0;
@@ -844,9 +851,33 @@ void GlRasteriser::ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlPro
     program.Upload(u, state.vertexConstants, state.pixelConstants);
 }
 
+void GlRasteriser::Fill(const PLAT_D3DDrawState& state, const float colour[4])
+{
+    const DWORD mask = state.renderStates[D3DRS_COLORWRITEENABLE] & 0xF;
+    if (mask == 0xF && Claim())
+    {
+        CatchUp(state.renderTarget, true);
+    }
+    if (!BindTarget(state, false))
+    {
+        return;
+    }
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderStates_.Forget();
+}
+
 void GlRasteriser::Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
 {
     const DWORD* rs = state.renderStates;
+    float fill[4];
+    if (!queryRunning_ && PLAT_Gl_ConstantFill(state, draw, fill))
+    {
+        Fill(state, fill);
+        return;
+    }
     if (!BindTarget(state, rs[D3DRS_ZENABLE] != 0 || rs[D3DRS_STENCILENABLE] != 0))
     {
         return;
@@ -899,6 +930,7 @@ void GlRasteriser::BeginQuery(const HeadlessQuery* query)
         glGenQueries(1, &name);
     }
     glBeginQuery(GL_SAMPLES_PASSED, name);
+    queryRunning_ = true;
 }
 
 void GlRasteriser::EndQuery(const HeadlessQuery* query)
@@ -906,6 +938,7 @@ void GlRasteriser::EndQuery(const HeadlessQuery* query)
     if (queries_.count(query) && context_->MakeCurrent())
     {
         glEndQuery(GL_SAMPLES_PASSED);
+        queryRunning_ = false;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gl/gl_texel_match.h"
 
 #include "platform/d3d9_resources.h"
+#include "platform/gl/gl_draw_vertices.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,39 +20,6 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
     }
     return count;
 }
-
-const D3DVERTEXELEMENT9* FindElement(const std::vector<D3DVERTEXELEMENT9>& elements, BYTE usage, BYTE index)
-{
-    for (const D3DVERTEXELEMENT9& element : elements)
-    {
-        if (element.Usage == usage && element.UsageIndex == index && element.Stream < 4)
-        {
-            return &element;
-        }
-    }
-    return nullptr;
-}
-
-// The vertex memory a draw reads, stream by stream.
-struct Streams
-{
-    const BYTE* bytes[4] = {};
-    std::size_t length[4] = {};
-    UINT stride[4] = {};
-
-    // The first `count` floats of the element of vertex v; false outside its stream.
-    bool Read(const D3DVERTEXELEMENT9& element, UINT v, int count, float* out) const
-    {
-        const std::uint64_t at = std::uint64_t(v) * stride[element.Stream] + element.Offset;
-        const std::uint64_t size = std::uint64_t(count) * sizeof(float);
-        if (!bytes[element.Stream] || at + size > length[element.Stream])
-        {
-            return false;
-        }
-        std::memcpy(out, bytes[element.Stream] + at, size);
-        return true;
-    }
-};
 
 bool Triangles(D3DPRIMITIVETYPE type)
 {
@@ -117,45 +85,20 @@ unsigned PLAT_Gl_TexelForPixelUnits(const PLAT_D3DDrawState& state, const PLAT_D
     {
         return 0;
     }
-    const D3DVERTEXELEMENT9* position = FindElement(*state.elements, D3DDECLUSAGE_POSITIONT, 0);
+    const D3DVERTEXELEMENT9* position = PLAT_Gl_FindElement(*state.elements, D3DDECLUSAGE_POSITIONT, 0);
     unsigned units = position && position->Type == D3DDECLTYPE_FLOAT4 ? Candidates(state, sampled) : 0;
     if (units == 0)
     {
         return 0;
     }
-    Streams streams;
-    for (UINT stream = 0; stream < 4; ++stream)
-    {
-        const PLAT_D3DStreamBinding& binding = state.streams[stream];
-        streams.stride[stream] = binding.stride;
-        if (draw.userVertices && stream == 0)
-        {
-            // The caller's memory holds exactly the draw's vertices.
-            streams.bytes[0] = static_cast<const BYTE*>(draw.userVertices);
-            streams.length[0] = std::size_t(draw.count) * binding.stride;
-        }
-        else if (!draw.userVertices && binding.buffer && binding.offset <= binding.buffer->Memory().Length())
-        {
-            streams.bytes[stream] = binding.buffer->Memory().Bytes() + binding.offset;
-            streams.length[stream] = binding.buffer->Memory().Length() - binding.offset;
-        }
-    }
+    const PLAT_GlDrawVertices vertices(state, draw);
     // Per unit and set, the texel offset (texel minus pixel, across and down) all vertices must share.
     double offsets[8][8][2] = {};
     float firstRhw = 0.0f;
     for (UINT i = 0; i < draw.count && units != 0; ++i)
     {
-        std::int64_t vertex = draw.userVertices ? i : std::int64_t(draw.start) + i;
-        if (draw.indexed)
-        {
-            if (std::uint64_t(draw.start) + i >= state.indices->Count())
-            {
-                return 0;
-            }
-            vertex = std::int64_t(draw.baseVertex) + state.indices->Index(draw.start + i);
-        }
         float xyzw[4];
-        if (vertex < 0 || vertex > std::int64_t(UINT(~0u)) || !streams.Read(*position, UINT(vertex), 4, xyzw))
+        if (!vertices.Read(*position, i, 4, xyzw))
         {
             return 0;
         }
@@ -181,11 +124,11 @@ unsigned PLAT_Gl_TexelForPixelUnits(const PLAT_D3DDrawState& state, const PLAT_D
                 {
                     continue;
                 }
-                const D3DVERTEXELEMENT9* coordinate = FindElement(*state.elements, D3DDECLUSAGE_TEXCOORD, set);
+                const D3DVERTEXELEMENT9* coordinate =
+                    PLAT_Gl_FindElement(*state.elements, D3DDECLUSAGE_TEXCOORD, set);
                 float uv[2];
                 const bool read = coordinate && coordinate->Type >= D3DDECLTYPE_FLOAT2 &&
-                                  coordinate->Type <= D3DDECLTYPE_FLOAT4 &&
-                                  streams.Read(*coordinate, UINT(vertex), 2, uv);
+                                  coordinate->Type <= D3DDECLTYPE_FLOAT4 && vertices.Read(*coordinate, i, 2, uv);
                 // Pixel (x, y)'s centre lies at x, y; texel j's centre at (j + 0.5) / size.
                 const double across = read ? double(uv[0]) * size.Width - (double(xyzw[0]) + 0.5) : 0.5;
                 const double down = read ? double(uv[1]) * size.Height - (double(xyzw[1]) + 0.5) : 0.5;

@@ -24,6 +24,7 @@ constexpr uint16_t kBoneTarget = 0xFFFF;
 constexpr uint32_t kDynamic = 0x4;
 constexpr uint32_t kZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
+constexpr uint32_t kInitialMatrix = 0x10000;
 constexpr uint32_t kWantsPairList = 0x100000;
 // An item's motion modes: its root motion becomes the body's speed, or it plays in place.
 constexpr uint8_t kToDynamics = 0;
@@ -125,7 +126,7 @@ EveListDesc Still(uint16_t frames = 15, std::span<const DemoAnimationEvent> even
     PoseDemoPlayer(list, DemoPlayerGait::Still, frames);
     if (!events.empty())
     {
-        list.tracks.push_back(DemoAnimationEventTrack(events));
+        list.tracks.push_back(DemoAnimationEventTrack(events, frames));
     }
     return list;
 }
@@ -229,8 +230,9 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     actor.animation.skeletonKey = kDemoPlayerSkeleton;
     actor.extended.modifiers = DemoActorModifiers();
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
-    // as the player does.
-    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue;
+    // as the player does. His start is his initial matrix: a world's re-initialisation (a death, a map change
+    // to the list already loaded) puts him back there.
+    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue | kInitialMatrix;
     actor.secondMask |= kWantsPairList;
     // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
     actor.stateByte = kDemoFighterState;

@@ -55,7 +55,7 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
         {
             // Attach point 0, the weapon in the hand.
             const DemoAnimationEvent strike[] = {{gaits[g].strikeFrom, 213, 0}, {gaits[g].strikeTo, 214, 0}};
-            step.tracks.push_back(DemoAnimationEventTrack(strike));
+            step.tracks.push_back(DemoAnimationEventTrack(strike, gaits[g].frames));
         }
         archive.Add(static_cast<uint32_t>(firstList + g), WriteEventTrackList(step, Form::Direct),
                     WriteEventTrackList(step, Form::Streamed));

@@ -48,6 +48,8 @@ constexpr uint32_t kCollisionMap = 0x100;
 constexpr uint32_t kExtended = 0x2000;
 constexpr uint32_t kChild = 0x400000;
 constexpr uint32_t kInBroadPhase = 0x80 | 0x40000;
+// Extended flags the models check at their set-up: the recorder keeps the object's AI state and position.
+constexpr uint16_t kRecordsAi = 0x1000, kRecordsPosition = 0x100;
 constexpr float kHalfTurn = 3.14159265f;
 
 constexpr uint32_t kObjectList = 0x0E004000;
@@ -289,6 +291,7 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 {
     GaoDesc spawner = Plain(name, 0, at);
     spawner.identity = kMessageQueue;
+    spawner.extended.flags = kRecordsAi;
     AddDemoModelInstanceObject(archive, key, spawner, scripts::Enemies_Spawner::kModel, instance,
                                {{"mao_Templates", 0, {templateKey}},
                                 {"mao_Locations", 0, {location}},
@@ -303,8 +306,9 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 // further back, over the ledge, to show the run wall, the lever and the door beyond it; past the hall it
 // stays low enough to look under the raised door through the doorway behind the player. By the hall's east
 // wall beyond the ledge (up the run wall, at the lever and back from it) a zone of a higher priority stands
-// it 2.5 to his west, still looking down the corridor: from straight behind, the run wall would stand between
-// them.
+// it 2.5 to his west and 2 behind him, still looking down the corridor (so the stick keeps its directions):
+// from further back or straight behind, the run wall would stand between them as he comes back from the
+// lever along its south face.
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
     struct Room
@@ -333,7 +337,7 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
         keys.push_back(zone.key);
     }
-    constexpr float kWest = 2.5f;
+    constexpr float kWest = 2.5f, kCornerBehind = 2.0f;
     constexpr float kCornerWest = kDemoRouteLedgeHalfWidth, kCornerNorth = kDemoRouteLedgeBack;
     const DemoCamZone corner{
         "CamZoneRunWall",
@@ -341,7 +345,7 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         {(kCornerWest + kDemoRouteHalfWidth) / 2, (kCornerNorth + kDemoRouteHallEnd) / 2, kHallHeight},
         {(kDemoRouteHalfWidth - kCornerWest) / 2, (kCornerNorth - kDemoRouteHallEnd) / 2, kHallHeight},
         2,
-        {-kWest, kHallBehind, 0.0f},
+        {-kWest, kCornerBehind, 0.0f},
         0.0f,
         false,
         {-kWest, 0.0f, 0.0f}};
@@ -524,6 +528,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         GaoDesc door = DrawnBox("Door", {-kDemoRouteDoorwayHalf, y - 0.25f, 0.0f},
                                 {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, kDoorLook);
         door.identity |= kMessageQueue | kExtended | kCollisionMap;
+        door.extended.flags = kRecordsAi | kRecordsPosition; // a sliding door
         const Vec3 half = door.volume[1];
         AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
         door.collisionMapKey = kDoorSet;

@@ -96,7 +96,7 @@ EveListDesc DemoStepTracks(uint16_t frames, float forward, float left, float tur
     return list;
 }
 
-EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events)
+EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events, uint16_t frames)
 {
     // The message goes to the object the track plays on (native 8067: id, first and second integer).
     constexpr uint16_t kSendToSelf = 8067;
@@ -111,14 +111,16 @@ EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events)
     track.events = {wait};
     for (std::size_t i = 0; i < events.size(); ++i)
     {
-        if (i + 1 < events.size() && events[i + 1].frame < events[i].frame)
+        const uint16_t next = i + 1 < events.size() ? events[i + 1].frame : frames;
+        if (next < events[i].frame)
         {
-            throw std::invalid_argument("animation events go in the order of their frames");
+            throw std::invalid_argument("animation events go in the order of their frames, within their list");
         }
         AiAssembler a;
         a.Int(kEventMessage).Int(events[i].event).Int(events[i].arg).Native(kSendToSelf);
         EveEventDesc send;
-        send.duration = i + 1 < events.size() ? static_cast<uint16_t>(events[i + 1].frame - events[i].frame) : 0;
+        // The last one lasts to the list's end: a track that ended before its list would play again at once.
+        send.duration = static_cast<uint16_t>(next - events[i].frame);
         send.flags = kAiCall | kOnce;
         send.payload = EvePayload::AI;
         send.nodes = AiNodeBytes(a.Finish().nodes);

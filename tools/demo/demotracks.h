@@ -35,8 +35,9 @@ struct DemoAnimationEvent
     int32_t event;
     int32_t arg;
 };
-// A track on the character's own frame that sends the events in turn (their frames in increasing order).
-EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events);
+// A track on the character's own frame that sends the events in turn (their frames in increasing order, none
+// past the list's length), as long as its list, `frames`, so that it plays its events once a play of the list.
+EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events, uint16_t frames);
 // A key placing its bone (its object, on the object's own track) at `at`, `duration` frames before the next.
 EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at);
 // A key turning its bone about x by the angle in degrees, `duration` frames before the next: a bone standing

@@ -338,12 +338,11 @@ void OnTheGround(Reaction& r, bool foe, std::int32_t* out)
     bool sideways = false;
     if (move >= 1 && move <= 84)
     {
-        std::int32_t moves[kSideMoves] = {};
-        for (std::int32_t i = 0; i < kSideMoves; ++i)
+        // A plain run: the list native would read an AI array's size word before it, which the run lacks.
+        for (std::int32_t i = 0; i < kSideMoves && !sideways; ++i)
         {
-            moves[i] = GetAt(self, mai_SideMoves, i);
+            sideways = GetAt(self, mai_SideMoves, i) == move;
         }
-        sideways = AI_List_FindInt(moves, kSideMoves, move) >= 0;
     }
     else
     {

@@ -214,6 +214,34 @@ bool Inside(const DumpedObject& line, const DemoRouteBox& box)
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
 }
 
+// The first of the player's lines from `from` on that a re-initialisation of the level put back at his start
+// or at a checkpoint: farther from his line before than any frame's step takes him. `end` when none did.
+std::vector<DumpedObject>::const_iterator PutBack(std::vector<DumpedObject>::const_iterator from,
+                                                  std::vector<DumpedObject>::const_iterator end)
+{
+    for (auto a = from; a != end && std::next(a) != end; ++a)
+    {
+        if (Flat(*a, *std::next(a)) > 2.0f)
+        {
+            return std::next(a);
+        }
+    }
+    return end;
+}
+
+// Where the level's re-initialisation puts him back: the first of his lines from `from` on that it moved
+// (it must have), and from there on he stands at his start, where the start-up holds him.
+void ExpectPutBackAtHisStart(const std::vector<DumpedObject>& actor, std::vector<DumpedObject>::const_iterator from)
+{
+    const auto back = PutBack(from, actor.end());
+    ASSERT_NE(back, actor.end()) << "the level was never re-initialised";
+    for (auto a = back; a != actor.end(); ++a)
+    {
+        EXPECT_LT(std::hypot(a->x - kDemoActorStart.x, a->y - kDemoActorStart.y), 0.05f)
+            << "not at his start, " << a->milliseconds << " ms: " << a->x << " " << a->y;
+    }
+}
+
 // How far an enemy's steps took it toward the player: of each step from one of its lines to the next, the
 // part along the way to where he stood in that frame, steps away from him counting nothing. Not the distance
 // from where it was made: how late its entry lets it go depends on the run, and once he stands at the exit it
@@ -537,13 +565,14 @@ void ExpectTheRoute(const LevelRun& run)
     }
     EXPECT_LE(longest, 5) << "hidden from the camera from frame " << longestFrom;
     // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
-    // there with the stick still held forward and stands still until the level goes.
+    // there with the stick still held forward and stands still until the level goes (or, where the level is
+    // the start list, until its re-initialisation puts him back).
     const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
     ASSERT_NE(reached, actor.end()) << "he never reached the exit";
     const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) { return a.action == kDemoWaitAction; });
     ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit";
     EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
-    for (auto a = stopped; a != actor.end(); ++a)
+    for (auto a = stopped; a != PutBack(stopped, actor.end()); ++a)
     {
         EXPECT_LT(Flat(*a, *stopped), 1e-2f) << "he moves on after the exit, " << a->milliseconds << " ms";
     }
@@ -559,6 +588,68 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     const LevelRun run = PlayTheRoute(game, false, steps);
     SCOPED_TRACE(steps.Opened());
     ExpectTheRoute(run);
+    // The level is the start list here, so the exit's map change, to the list already loaded, only
+    // re-initialises it, once: that puts him back at his start, away from the exit (the checkpoint he passed
+    // is forgotten: the map change enters the list at no world, and the entry world is the last checkpoint's
+    // word).
+    const std::vector<DumpedObject> actor = LinesOf(run, KeyText(kDemoActor));
+    ExpectPutBackAtHisStart(actor, std::find_if(actor.begin(), actor.end(), [](const DumpedObject& a) {
+                                return Inside(a, kDemoRouteExitBox);
+                            }));
+}
+
+// A death before the checkpoint: past the door he stops in the hazard, which hurts him until he dies; the
+// game-over page's "Retry" re-initialises the level, which puts him back at his start, once, where the
+// start-up holds him again.
+TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
+{
+    GameFolder game;
+    InstallLevel(game);
+    LevelRouteSteps steps;
+    MenuCloser closer(game, std::vector<std::string>{"../level_route.input", "retry_in_the_hazard.txt"},
+                      {{"P_GameOver", 63}, {nullptr, 3}});
+    const std::string actorKey = KeyText(kDemoActor);
+    const std::vector<std::uint32_t> watched = {kDemoActor, kDemoRouteDoor, kDemoRouteLever};
+    bool standing = false;
+    long long backAt = -1;
+    std::optional<DumpedObject> before;
+    const LevelRun run = PlayThrough(
+        game, closer, watched,
+        [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
+            const auto actor = frame.find(actorKey);
+            if (actor == frame.end())
+            {
+                return now < 240000;
+            }
+            const DumpedObject& a = actor->second;
+            const auto seen = [&](std::uint32_t key) {
+                const auto line = frame.find(KeyText(key));
+                return line == frame.end() ? nullptr : &line->second;
+            };
+            if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor)))
+            {
+                open.push_back(gate);
+            }
+            if (steps.Done() && !standing && a.y < kDemoRouteHazardBox.at.y + 0.5f)
+            {
+                standing = true;
+                open.push_back("inhazard");
+            }
+            if (before && backAt < 0 && Flat(*before, a) > 2.0f)
+            {
+                backAt = now;
+            }
+            before = a;
+            return now < 240000 && (backAt < 0 || now < backAt + 3000);
+        });
+    SCOPED_TRACE(steps.Opened());
+    EXPECT_TRUE(closer.Done()) << "the game-over page never came\n" << closer.Gates();
+    const std::vector<DumpedObject> actor = LinesOf(run, KeyText(kDemoActor));
+    const auto back = PutBack(actor.begin(), actor.end());
+    ASSERT_NE(back, actor.end()) << "he was never put back";
+    EXPECT_TRUE(Inside(*std::prev(back), kDemoRouteHazardBox))
+        << "died at " << std::prev(back)->x << " " << std::prev(back)->y;
+    ExpectPutBackAtHisStart(actor, actor.begin());
 }
 
 // One play-through of the demo as a player new to the game goes: from the profile page through "New game"

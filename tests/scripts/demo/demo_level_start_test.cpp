@@ -9,15 +9,23 @@
 #include "engine/world/engine.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/all/tables.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/demo/demointerfaceskin_model.h"
 #include "scripts/demo/models.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_manager_vars.h"
+#include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
@@ -32,7 +40,9 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 #include <string>
+#include <vector>
 
 namespace demo_level_start_test
 {
@@ -76,8 +86,8 @@ private:
 
 // The game's models do the demo's former jobs: the player is the main actor (his registration through the
 // interface object), the sector manager watches him and the combat manager has him as the player's side (his
-// start-up), the main weapon is shown (the demo universe's progress), and his input goes on by the level's
-// sector once his start-up has run.
+// start-up), the main weapon is shown (the demo universe's progress) and is his sword, and his input goes on
+// by the level's sector once his start-up has run.
 TEST_F(DemoLevelStartTest, ThePlayerStartsHimselfUpThroughTheGamesModels)
 {
     RunFrames(1);
@@ -87,12 +97,20 @@ TEST_F(DemoLevelStartTest, ThePlayerStartsHimselfUpThroughTheGamesModels)
     ASSERT_TRUE(scripts::IsOfModel(self, scripts::Talvan::kModel));
     EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_InputOn), 0) << "his start-up holds it off";
     RunFrames(60);
+    const scripts::ObjRef ref = scripts::RefOf(player);
     EXPECT_EQ(AI_Glob_GetObject(0), player);
     EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_InitDone), 1);
     EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_HasMainWeapon), 2);
     EXPECT_EQ(scripts::Get(self, scripts::Talvan::mb_InputOn), 1);
+    // His sword is the weapon his local set-up lists first among the collected ones, and so his main weapon,
+    // with a slot that lets his combo chain its first-button steps.
+    const OBJ_GameObject* sword = SuperWorldObject(tvm_tools::kDemoActorWeapon);
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mo_MainWeapon), scripts::RefOf(sword));
+    std::int32_t blocked = 1;
+    scripts::Talvan::fn_IsComboStepBlocked(ref, &blocked, 1, 0);
+    EXPECT_EQ(blocked, 0) << "the combo's first step";
 
-    const scripts::ObjRef ref = scripts::RefOf(player);
     const OBJ_GameObject* sectors = SuperWorldObject(scripts::Sector_Manager::kObjectKey);
     ASSERT_NE(sectors, nullptr);
     std::set<scripts::ObjRef> watched;
@@ -104,6 +122,36 @@ TEST_F(DemoLevelStartTest, ThePlayerStartsHimselfUpThroughTheGamesModels)
     const OBJ_GameObject* combat = SuperWorldObject(scripts::Combat_Manager::kObjectKey);
     ASSERT_NE(combat, nullptr);
     EXPECT_EQ(scripts::GetAt(combat->extended->ai, scripts::Combat_Manager::mao_Allies, 0), ref);
+}
+
+// An attack of his plays its animation's events once: the sword's blade hurts from the strike's 10th frame to
+// its 30th and is off from then on, in the stance that follows too (an event track shorter than its animation
+// would play again before the animation's end and leave the blade on).
+TEST_F(DemoLevelStartTest, AStrikeSwitchesTheSwordOnForItsBladeFramesOnly)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* sword = SuperWorldObject(tvm_tools::kDemoActorWeapon);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(sword, nullptr);
+    AI_Instance* self = player->extended->ai;
+    scripts::Talvan::fn_EnterFightByAction(scripts::RefOf(player), 768);
+    ASSERT_EQ(AI_Act_GetAction(player), tvm_tools::kDemoAttackActions[0]);
+    std::vector<int> on;
+    for (int frame = 1; frame <= 90; ++frame)
+    {
+        RunFrames(1);
+        const bool active = scripts::GetAt(self, scripts::Talvan::mai_WeaponActive, 0) != 0;
+        EXPECT_EQ(active, (AI_Col_GetZoneMaskA(sword) & 0x8) != 0) << "frame " << frame;
+        if (active)
+        {
+            on.push_back(frame);
+        }
+    }
+    ASSERT_FALSE(on.empty()) << "the blade never hurt";
+    EXPECT_GE(on.front(), tvm_tools::kDemoStrikeFrom);
+    EXPECT_LE(on.back(), tvm_tools::kDemoStrikeTo + 1);
+    EXPECT_EQ(on.back() - on.front() + 1, static_cast<int>(on.size())) << "one stretch";
 }
 
 // The only demo model the level runs is the interface skin: the game's interface makes its effect without a
@@ -124,6 +172,43 @@ TEST_F(DemoLevelStartTest, TheLevelRunsNoDemoModelButTheInterfaceSkin)
                           }
                       });
     EXPECT_EQ(demo, std::set<std::string>{scripts::DemoInterfaceSkin::kModel.name});
+}
+
+// The set-up checks of the level's models find what they ask of their objects: the door's and the spawners'
+// extended flags (the recorder's AI state, and the sliding door's position) among them.
+TEST_F(DemoLevelStartTest, TheModelsSetUpChecksFindTheExtendedFlagsTheyAskFor)
+{
+    std::vector<std::string> reports;
+    scripts::Diag_SetObserver([](void* context, const char* text, const float*, int)
+                              { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+                              &reports);
+    RunFrames(60);
+    scripts::Diag_SetObserver(nullptr, nullptr);
+    std::vector<std::string> flags;
+    for (const std::string& report : reports)
+    {
+        if (report.find("extended flag") != std::string::npos)
+        {
+            flags.push_back(report);
+        }
+    }
+    EXPECT_EQ(flags, std::vector<std::string>{});
+}
+
+// A re-initialisation of the level before any checkpoint (a retry after a death, a map change to the list
+// already loaded) puts the player back at his start, wherever he was: his start is his initial matrix.
+TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsThePlayerBackAtHisStart)
+{
+    RunFrames(60);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Obj_SetPosition(player, MATH_Vector{2.0f, -50.0f, 0.0f});
+    scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+    RunFrames(30);
+    MATH_Vector at{};
+    AI_Obj_GetPosition(player, &at);
+    EXPECT_NEAR(at.x, tvm_tools::kDemoActorStart.x, 0.05f);
+    EXPECT_NEAR(at.y, tvm_tools::kDemoActorStart.y, 0.05f);
 }
 
 } // namespace demo_level_start_test

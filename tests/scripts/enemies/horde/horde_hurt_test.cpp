@@ -2,6 +2,7 @@
 // aggressor, the answers to the striker through the combat manager, and the reaction word's requests.
 #include "tests/scripts/enemies/horde/horde_fixture.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/horde/horde_hurt.h"
 #include "tests/support/fighter_models.h"
@@ -121,6 +122,32 @@ TEST_F(HordeHurtTest, HitsReelTheActorUntilAHeavyHitFellsIt)
     EXPECT_TRUE(Runs(2, H::bhv_Down));
     // A felled actor takes no more hurts.
     EXPECT_EQ(Hurt(0, 5.0f), 0);
+}
+
+// A hit of the main actor when it is the actor's foe (of another side) and names no move of its own (move 1):
+// the actor reels sideways when the move is one of its side moves, and otherwise takes the heavy reaction.
+TEST_F(HordeHurtTest, AFoesHitReelsTheActorSidewaysOnlyAfterOneOfItsSideMoves)
+{
+    OBJ_GameObject* foe = Actor(H::kModel, false, OBJ_ID_AI);
+    AI_Obj_SetPosition(foe, {6.0f, 3.0f, 0.0f});
+    Set(AI_InstanceOfObject(foe), H::mi_AlliedType, 2);
+    AI_Glob_SetObject(foe, 0);
+    const struct
+    {
+        std::int32_t sideMove;
+        bool sideways;
+    } cases[] = {{1, true}, {7, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sideMove);
+        Set(b, H::mi_State, 53);
+        Set(b, H::mi_SpawnMode, 1);
+        Set(b, H::mi_HitPoints, 20);
+        SetAt(b, H::mai_SideMoves, 9, c.sideMove);
+        EXPECT_EQ(Hurt(0, 1.0f), 1);
+        EXPECT_EQ(Get(b, H::mi_AggressorMove), 1);
+        EXPECT_EQ(Action() >= 120 && Action() <= 123, c.sideways) << Action();
+    }
 }
 
 TEST_F(HordeHurtTest, KindsOneAndSevenFellTheActorWithoutDamage)
