@@ -92,6 +92,7 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
     // Every frame goes to step, those without a watched object too (before the level came and after it went).
     const auto take = [&](const DumpFrame& whole)
     {
+        closer.Advance(static_cast<unsigned long>(whole.number), PageOf(whole));
         std::map<std::string, DumpedObject> frame;
         for (std::vector<std::string> f : whole.lines)
         {
@@ -130,7 +131,7 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
         }
         return more;
     };
-    result.run = FollowTheDump(launcher, dump, closer, take);
+    result.run = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(result.run.exited && result.run.status == 0) << result.run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     result.draws = ReadDrawJournal(journal);

@@ -1,17 +1,10 @@
 #include "tests/pc/main/menu_closer.h"
 
-#include "tests/engine/world/modifierdump.h"
-#include "tests/support/line_follower.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <regex>
-#include <thread>
 
 namespace
 {
@@ -29,7 +22,7 @@ MenuCloser::MenuCloser(const GameFolder& game, const std::vector<std::string>& p
 {
     const std::filesystem::path folder = std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input";
     // Each part numbers its gates from 0, in order; in the whole script they follow the parts before.
-    std::string text = "ask " + AskPath().string() + "\n";
+    std::string text = AskStatement(game) + "\n";
     std::size_t waits = 0;
     static const std::regex wait("wait gate (\\d+)");
     for (const std::string& part : parts)
@@ -56,24 +49,6 @@ MenuCloser::MenuCloser(const GameFolder& game, const std::vector<std::string>& p
     {
         std::filesystem::remove(GatePath(gate));
     }
-    std::filesystem::remove(AskPath());
-}
-
-bool MenuCloser::Asked() const
-{
-    std::error_code error;
-    return std::filesystem::exists(AskPath(), error);
-}
-
-void MenuCloser::Answer() const
-{
-    std::error_code error;
-    std::filesystem::remove(AskPath(), error);
-}
-
-std::filesystem::path MenuCloser::AskPath() const
-{
-    return m_game.Path() / "asked";
 }
 
 void MenuCloser::Advance(unsigned long frame, const std::string& page)
@@ -115,74 +90,6 @@ std::string CopyOf(const std::string& templateKey)
     return "copy of " + templateKey;
 }
 
-ProgramRun FollowTheDump(RunningProgram& game, const std::filesystem::path& dump, MenuCloser& closer,
-                         const std::function<bool(const DumpFrame&)>& whole)
-{
-    LineFollower follower(dump);
-    std::optional<DumpFrame> reading;
-    bool more = true;
-    const auto give = [&]
-    {
-        std::string page;
-        for (const std::vector<std::string>& f : reading->lines)
-        {
-            if (page.empty() && f[2] == "menu" && f.size() > 3)
-            {
-                page = f[3];
-            }
-        }
-        closer.Advance(static_cast<unsigned long>(reading->number), page);
-        more = whole(*reading);
-        reading.reset();
-    };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (more && game.Running() && std::chrono::steady_clock::now() < until)
-    {
-        // Looked at before the lines are read: the game asks once it has written its frames.
-        const bool asked = closer.Asked();
-        for (const std::string& text : follower.NewLines())
-        {
-            std::vector<std::string> f = DumpFields(text);
-            if (f.size() < 3)
-            {
-                continue;
-            }
-            const long number = std::stol(f[0]);
-            if (reading && reading->number != number)
-            {
-                give();
-                if (!more)
-                {
-                    break;
-                }
-            }
-            if (!reading)
-            {
-                reading = DumpFrame{number, {}};
-            }
-            reading->lines.push_back(std::move(f));
-        }
-        if (more && asked)
-        {
-            if (reading)
-            {
-                give();
-            }
-            closer.Answer();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    game.Signal(SIGTERM);
-    // Its shutdown may step frames with a wait due. (Finish kills it past its own limit.)
-    const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (game.Running() && std::chrono::steady_clock::now() < ended)
-    {
-        closer.Answer();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return game.Finish();
-}
-
 MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                  const std::function<bool(const MenuRunFrames&)>& enough,
                                  const std::set<std::string>& keep)
@@ -198,6 +105,7 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
     MenuRunFrames frames;
     const auto take = [&](const DumpFrame& frame)
     {
+        closer.Advance(static_cast<unsigned long>(frame.number), PageOf(frame));
         for (const std::vector<std::string>& f : frame.lines)
         {
             if (f.size() < 4)
@@ -222,7 +130,7 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
         frames.last = frame.number;
         return !enough(frames);
     };
-    const ProgramRun run = FollowTheDump(launcher, dump, closer, take);
+    const ProgramRun run = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     frames.err = run.err;

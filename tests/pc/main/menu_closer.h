@@ -2,12 +2,11 @@
 // each statement of the file waits for a gate file ("gate N" in the game's folder) that the run opens once
 // the page the gate names has stood on top long enough (or, for a gate without a page, once enough frames
 // have passed since the gate before), so a slow run never shortens a page's fade. The script asks for its
-// waits' files (the input script's "ask"), so that whatever the load a gate opened from frame N comes in
-// frame N + 1: the run's dump is read by FollowTheDump, which answers.
+// waits' files (dump_follower.h): a run's dump is read by FollowTheDump, which tells the closer each frame.
 #pragma once
 
+#include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
-#include "tests/support/program_run.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,9 +36,6 @@ public:
 
     // The script file (for TVM_INPUT_SCRIPT), written into the game's folder.
     const std::filesystem::path& Script() const { return m_script; }
-    // Whether the game holds a frame until it is answered; the answer lets it go on.
-    bool Asked() const;
-    void Answer() const;
     // Told each whole frame with the page on top in it ("" for none); opens the next gate when it is due.
     void Advance(unsigned long frame, const std::string& page);
     bool Done() const;
@@ -48,7 +44,6 @@ public:
 
 private:
     std::filesystem::path GatePath(std::size_t gate) const;
-    std::filesystem::path AskPath() const;
 
     const GameFolder& m_game;
     std::filesystem::path m_script;
@@ -71,22 +66,6 @@ struct MenuRunFrames
     // The run's standard error: the debug output, with a line per world loaded.
     std::string err;
 };
-
-// One whole frame of a run's dump: its number and its lines, split at the tabs.
-struct DumpFrame
-{
-    long number = 0;
-    std::vector<std::vector<std::string>> lines;
-};
-
-// Follows the dump of the running game that the closer's script plays, frame by frame: the closer is told
-// each whole frame's page (its "menu" line, "" for none), then `whole` gets the frame, makes the files whose
-// time it finds come (before it returns) and says whether to go on. A frame is whole once the next one's
-// first line is read, or once the game asks: it then holds, its dump written to the end, and is answered once
-// the frames read were given out. Then (`whole` said no, the game ended, or 300 s passed) ends the game with
-// SIGTERM, answering its asks until it has gone, and gives its run.
-ProgramRun FollowTheDump(RunningProgram& game, const std::filesystem::path& dump, MenuCloser& closer,
-                         const std::function<bool(const DumpFrame&)>& whole);
 
 // The name under which the lines of a copy made at run time from the template (its key as the dump writes it)
 // are kept.
