@@ -1,11 +1,12 @@
 // Black-box runs of the start road: the universe asks for the start list, its worlds load and merge, and
 // the game runs frames until it is told to end.
+#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/modifierdump.h"
 #include "tests/engine/world/motiondump.h"
 #include "tests/engine/world/printedlines.h"
-#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/demo_textures_drawn.h"
+#include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/life_gauge.h"
 #include "tests/pc/main/object_lines.h"
@@ -320,37 +321,36 @@ std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, 
     return lines;
 }
 
-// Runs the game in the folder with the object dump over fixed frames and the scripted input, handing each of
-// the actor's dump lines to goOn until it answers false (waiting 300 s at most); then ends the game and
-// checks the exit and the log. The lines handed over.
+// Runs the game in the folder with the object dump over fixed frames and the scripted input, whose waits ask
+// for their files (dump_follower.h), handing each of the actor's dump lines to goOn (which makes the files)
+// until it answers false (waiting 300 s at most); then ends the game and checks the exit and the log. The
+// lines handed over.
 std::vector<DumpedObject> FollowActor(GameFolder& game, const std::string& input,
                                       const std::function<bool(const DumpedObject&)>& goOn)
 {
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunningProgram launcher(
-        game.Path(),
-        game.Launch(true, {},
-                    {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", AskStatement(game) + "; " + input}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> names = KeyTexts({kDemoActor});
-    LineFollower follower(dump);
     std::vector<DumpedObject> lines;
-    bool more = true;
-    for (int i = 0; i < 15000 && launcher.Running() && more; ++i)
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        bool more = true;
+        for (const std::vector<std::string>& f : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(f, names);
             if (line && more)
             {
                 lines.push_back(*line);
                 more = goOn(*line);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return more;
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     return lines;
