@@ -69,16 +69,7 @@ protected:
     }
 
     // Frames of 1/60 s on the clock's 1-ms grid, the universe first.
-    static void RunFrames(int frames)
-    {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
-            TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
-            TIM_Clock.gameTime += step;
-            ENG_EngineUpdate();
-        }
-    }
+    static void RunFrames(int frames) { RunEngineFrames(frames); }
 
 private:
     std::unique_ptr<AiScriptGuard> m_tables;
