@@ -44,7 +44,7 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     {
         const bool inPlace = gaits[g].forward == 0.0f && gaits[g].left == 0.0f;
         ActActionDesc played = DemoOneListAction(static_cast<uint32_t>(firstList + g), inPlace ? kInPlace : kToDynamics);
-        played.items[0].flags = itemFlags;
+        played.items[0].flags = itemFlags | gaits[g].itemFlags;
         archive.Add(static_cast<uint32_t>(firstAction + g), WriteAction(played, Form::Direct),
                     WriteAction(played, Form::Streamed));
     }

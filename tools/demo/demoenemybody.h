@@ -28,6 +28,8 @@ struct DemoGait
     // they are equal).
     uint16_t strikeFrom = 0, strikeTo = 0;
     float turn = 0.0f; // degrees to the left over the frames, on the spot
+    // Item flags of its own beside the kit's, such as an attack's direction (bits 3-5) that the models read.
+    uint8_t itemFlags = 0;
 };
 
 struct DemoBone
