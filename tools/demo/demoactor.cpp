@@ -39,6 +39,11 @@ constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
 constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
 constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
+// The parries, by the blow's side (the model plays no 518): the sword takes the blow and holds him a
+// half-second (item flag 1), so that his fight does not put the block back over it at once.
+constexpr uint32_t kParryAction = 0x0E005501, kParryList = 0x0E005502;
+constexpr int32_t kParries[] = {517, 519, 520, 521};
+constexpr uint16_t kParryFrames = 30;
 // The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
 // item, then plays the landing (the next number, a short still action here).
 constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
@@ -326,6 +331,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kDrawAction, held(kDrawList, 0)},
         {kSheatheAction, held(kSheatheList, 0)},
         {kKnockBackAction, knockBack},
+        {kParryAction, held(kParryList, 1)},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -366,6 +372,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[static_cast<std::size_t>(knockBackAction)] = kKnockBackAction;
     }
+    for (const int32_t parry : kParries)
+    {
+        playerSlots[static_cast<std::size_t>(parry)] = kParryAction;
+    }
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)
@@ -385,7 +395,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kStrikeList, Still(45, strikeEvents)},
         {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
         {kDrawList, Still(15, drawEvents)},
-        {kSheatheList, Still(15, sheatheEvents)}};
+        {kSheatheList, Still(15, sheatheEvents)},
+        {kParryList, Still(kParryFrames)}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
