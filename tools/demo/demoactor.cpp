@@ -153,48 +153,20 @@ void AddBoth(WorldArchive& archive, uint32_t key, const WrittenItem& direct, con
 
 // The player's body zones: zone 0, the feet (the sphere its dynamics stands on), zones 1 and 4 at the
 // chest and the hips, and zone 2, the detection zone whose centre and size the model sets by mode.
-void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition)
+void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, std::span<const DemoZone> more)
 {
-    ZoneDefinitionDesc definition;
-    const std::pair<uint8_t, ZoneDesc> zones[] = {
-        {0, {0x1 | 0x4, 2, 0, 0, "", {0, 0, 0.5f}, {}, 0.5f, 0}},
-        {1, {0x1 | 0x4, 2, 0, 0, "", {0, -0.05f, 1.5f}, {}, 0.3f, 0}},
-        {2, {0x1 | 0x4, 2, 0, 0, "", {0, 0, 0.5f}, {}, 0.5f, 0}},
-        {4, {0x1 | 0x4, 2, 0, 0, "", {0, -0.05f, 1.1f}, {}, 0.3f, 0}},
-    };
-    ZoneSetDesc set;
-    set.definitionKey = zoneDefinition;
-    for (const auto& [id, zone] : zones)
-    {
-        definition.idMap[id] = static_cast<uint8_t>(definition.zones.size());
-        set.slotIndices.push_back(static_cast<uint8_t>(definition.zones.size()));
-        definition.zones.push_back(zone);
-    }
-    set.definitionSlots = static_cast<uint8_t>(definition.zones.size());
-    set.zoneMask = 0x1; // the feet meet the floor
-    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
-    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
-    archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
-                item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
-    archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
-                item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
+    std::vector<DemoZone> zones = {{0, DemoSphereZone({0, 0, 0.5f}, 0.5f)},
+                                   {1, DemoSphereZone({0, -0.05f, 1.5f}, 0.3f)},
+                                   {2, DemoSphereZone({0, 0, 0.5f}, 0.5f)},
+                                   {4, DemoSphereZone({0, -0.05f, 1.1f}, 0.3f)}};
+    zones.insert(zones.end(), more.begin(), more.end());
+    AddDemoZoneSet(archive, zoneSet, zoneDefinition, zones, 0x1); // the feet meet the floor
 }
 void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,
                       const Vec3& tip)
 {
-    ZoneDefinitionDesc definition;
-    definition.idMap[3] = 0;
-    definition.zones = {ZoneDesc{0x1 | 0x4, 1, 0, 0, "", grip, tip, 0.0f, 0.0f}};
-    ZoneSetDesc set;
-    set.definitionKey = zoneDefinition;
-    set.slotIndices = {0};
-    set.definitionSlots = 1;
-    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
-    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
-    archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
-                item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
-    archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
-                item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
+    const DemoZone blade[] = {{3, ZoneDesc{kDemoQueriedZone, 1, 0, 0, "", grip, tip, 0.0f, 0.0f}}};
+    AddDemoZoneSet(archive, zoneSet, zoneDefinition, blade, 0xFFFF);
 }
 
 GaoDesc DemoActorObject(uint32_t base)

@@ -1,11 +1,12 @@
 // Black-box runs of the start road: the universe asks for the start list, its worlds load and merge, and
 // the game runs frames until it is told to end.
+#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/modifierdump.h"
 #include "tests/engine/world/motiondump.h"
 #include "tests/engine/world/printedlines.h"
-#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/demo_textures_drawn.h"
+#include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/life_gauge.h"
 #include "tests/pc/main/object_lines.h"
@@ -320,37 +321,36 @@ std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, 
     return lines;
 }
 
-// Runs the game in the folder with the object dump over fixed frames and the scripted input, handing each of
-// the actor's dump lines to goOn until it answers false (waiting 300 s at most); then ends the game and
-// checks the exit and the log. The lines handed over.
+// Runs the game in the folder with the object dump over fixed frames and the scripted input, whose waits ask
+// for their files (dump_follower.h), handing each of the actor's dump lines to goOn (which makes the files)
+// until it answers false (waiting 300 s at most); then ends the game and checks the exit and the log. The
+// lines handed over.
 std::vector<DumpedObject> FollowActor(GameFolder& game, const std::string& input,
                                       const std::function<bool(const DumpedObject&)>& goOn)
 {
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunningProgram launcher(
-        game.Path(),
-        game.Launch(true, {},
-                    {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", AskStatement(game) + "; " + input}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> names = KeyTexts({kDemoActor});
-    LineFollower follower(dump);
     std::vector<DumpedObject> lines;
-    bool more = true;
-    for (int i = 0; i < 15000 && launcher.Running() && more; ++i)
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        bool more = true;
+        for (const std::vector<std::string>& f : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(f, names);
             if (line && more)
             {
                 lines.push_back(*line);
                 more = goOn(*line);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return more;
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     return lines;
@@ -3005,10 +3005,60 @@ void CheckTheBrutesPartsFollowIt(const std::vector<DumpedObject>& brute, const s
     EXPECT_GT(checked, 600u) << "the parts stay through the run";
 }
 
+// The Brute's attacks (101 to 131) within its farthest reach of the actor, and those whose blow lands on him:
+// his answer to a blow (IsBlowReaction) begins while the attack is at the frames its blow lands (counted from
+// its first line) or the frame after. Whether one of those answers is a push-back (484 or 487), which only
+// its swipes give in the room.
+struct BruteBlows
+{
+    int withinReach = 0, landed = 0;
+    bool pushedBack = false;
+};
+
+BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vector<DumpedObject>& actor,
+                          float reach)
+{
+    std::map<long long, int> acts;
+    for (const DumpedObject& a : actor)
+    {
+        acts[a.frame] = a.action;
+    }
+    const auto attacking = [](int action) { return action >= 101 && action <= 131; };
+    BruteBlows blows;
+    for (std::size_t i = 0; i < brute.size(); ++i)
+    {
+        const DumpedObject& b = brute[i];
+        const auto at = std::find_if(actor.begin(), actor.end(), [&](const DumpedObject& a) { return a.frame == b.frame; });
+        if (!attacking(b.action) || (i > 0 && brute[i - 1].action == b.action) || at == actor.end() ||
+            std::hypot(b.x - at->x, b.y - at->y) > reach)
+        {
+            continue;
+        }
+        ++blows.withinReach;
+        bool landed = false;
+        for (long long f = b.frame + kDemoBruteBlowFrom; f <= b.frame + kDemoBruteBlowTo + 1; ++f)
+        {
+            const auto now = acts.find(f);
+            const auto before = acts.find(f - 1);
+            if (now == acts.end() || before == acts.end() || now->second == before->second ||
+                !IsBlowReaction(now->second))
+            {
+                continue;
+            }
+            landed = true;
+            blows.pushedBack = blows.pushedBack || now->second == 484 || now->second == 487;
+        }
+        blows.landed += landed ? 1 : 0;
+    }
+    return blows;
+}
+
 // The Brute in the running game: it comes online with the main actor as its target, builds its parts on its
 // first behaviour frame, walks through the doorway of the inner wall to within reach of the actor, and
 // strikes at him (an action of 101 to 131). Its farthest attacks reach 4.25; with the Disciple and the
 // Horde marking their cells beside the actor it passes them aside and fights from just inside that reach.
+// Its blows land: at least half of its attacks within reach meet him at their blow's frames, and one of them
+// is a swipe's, which pushes him back.
 TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
 {
     GameFolder game;
@@ -3037,6 +3087,10 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     ASSERT_GE(reachedAt, 0) << "the Brute never came within reach of the actor";
     EXPECT_LE(reachedAt, 20000);
     EXPECT_GT(struckAt, 0) << "no attack played";
+    const BruteBlows blows = TheBrutesBlows(brute, actor, 4.5f);
+    EXPECT_GE(blows.landed, 1) << "none of its blows landed";
+    EXPECT_GE(2 * blows.landed, blows.withinReach) << blows.landed << " of its " << blows.withinReach << " landed";
+    EXPECT_TRUE(blows.pushedBack) << "no swipe of its pushed him back";
     CheckTheBrutesPartsFollowIt(brute, ReadDumpOf(dump, {0xFFFFFFFFu}));
 }
 
