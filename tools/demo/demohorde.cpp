@@ -23,15 +23,11 @@ constexpr uint32_t kBodyBase = kDemoHordeSpawner;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kSlots = 148;
 // Every action a quarter-second still one but the moves: the walks (and the wall moves and the
-// side-stepping moves) go forward by 2 in a second, the runs and the charge by 4, and the side-steps go
-// sideways by 1 in half a second, 108 to the left (its model's side B) and 109 to the right (side A): one
-// that stood in place would have the model step again and again to reach its place.
+// side-stepping moves) go forward by 2 in a second, the runs and the charge by 4.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{94, 95, 96, 97, 110, 111}, 60, 2.0f},
     {{98, 99, 114}, 60, 4.0f},
-    {{108}, 30, 0.0f, 1.0f},
-    {{109}, 30, 0.0f, -1.0f},
     {{std::begin(kDemoHordeAttacks), std::end(kDemoHordeAttacks)}, 60, 0.0f, 0.0f, 10, 25},
 };
 // The club's tip in the weapon's frame, which the model keeps upright in the hand: ahead of the hand along
