@@ -53,7 +53,7 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     {
         const bool inPlace = gaits[g].forward == 0.0f && gaits[g].left == 0.0f;
         ActActionDesc played = DemoOneListAction(listKey(g), inPlace ? kInPlace : kToDynamics);
-        played.items[0].flags = itemFlags;
+        played.items[0].flags = itemFlags | gaits[g].itemFlags;
         archive.Add(actionKey(g), WriteAction(played, Form::Direct), WriteAction(played, Form::Streamed));
     }
     for (std::size_t g = 0; g < gaits.size(); ++g)

@@ -35,6 +35,8 @@ struct DemoGait
     // A gait of keys of its own: its action there and its list at the next key, beyond the block's seven
     // (0: the block's).
     uint32_t ownKeys = 0;
+    // Item flags of its own beside the kit's, such as an attack's direction (bits 3-5) that the models read.
+    uint8_t itemFlags = 0;
 };
 
 struct DemoBone

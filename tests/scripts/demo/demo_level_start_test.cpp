@@ -72,18 +72,7 @@ protected:
     }
 
     // Frames of 1/60 s on the clock's 1-ms grid, the universe first; real time goes on with game time.
-    static void RunFrames(int frames)
-    {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
-            TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
-            TIM_Clock.gameTime += step;
-            TIM_Clock.realTime += step;
-            TIM_Clock.realTimeSeconds = static_cast<float>(TIM_Clock.realTime) / 1e6f;
-            ENG_EngineUpdate();
-        }
-    }
+    static void RunFrames(int frames) { RunEngineFrames(frames); }
 
 private:
     std::unique_ptr<AiScriptGuard> m_tables;
