@@ -1,7 +1,11 @@
 // The demo level's start as the game's start-up runs it, with the level as the start list: the level runs
 // the game's models (the demo models only where no game model does the job), and they start the player up.
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/aiscript.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/speedmode.h"
@@ -23,6 +27,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_manager_vars.h"
+#include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -286,18 +291,35 @@ TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsTheDoorTheLev
 }
 
 // A death after the checkpoint, and another: each re-initialisation of the level puts the player back at the
-// checkpoint, the second as the first (a sector takes the restore once in each load, not once for good).
-TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointPutsThePlayerBackThere)
+// checkpoint, the second as the first (a sector takes the restore once in each load, not once for good), and
+// what the door saved at the checkpoint (opening: saved as open) is still there for its start to restore (what
+// the objects save in answer to the checkpoint is committed; a re-initialisation drops every record that is
+// not).
+TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhatItSaved)
 {
+    constexpr std::int32_t kDoorOpen = 6;
     RunFrames(300);
     OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* door = SuperWorldObject(tvm_tools::kDemoRouteDoor);
     ASSERT_NE(player, nullptr);
+    ASSERT_NE(door, nullptr);
+    AI_Msg_SendId(door, scripts::objects::kMsgSwitchOn, 0);
+    RunFrames(5);
     const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
     AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
     RunFrames(30);
     ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
               static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
         << "the checkpoint was not taken";
+    // The state bits of the door's saved value, -1 without one.
+    const auto doorSaved = [&]
+    {
+        AI_ProcedureScope scope(door, door->extended->ai);
+        const bool saved = AI_InstRec_Find(static_cast<std::int32_t>(tvm_tools::kDemoRouteDoor)) != 0 &&
+                           AI_InstRec_TestFlags(AI_kRecValueSet) != 0;
+        return saved ? AI_InstRec_GetValue() & 0xF : -1;
+    };
+    ASSERT_EQ(doorSaved(), kDoorOpen) << "the door saved nothing at the checkpoint";
     for (int death = 1; death <= 2; ++death)
     {
         SCOPED_TRACE(death);
@@ -308,6 +330,7 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointPutsThePlayerB
         AI_Obj_GetPosition(player, &at);
         EXPECT_NEAR(at.x, checkpoint.at.x, 0.05f);
         EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
+        EXPECT_EQ(doorSaved(), kDoorOpen) << "the door's state from the checkpoint dropped";
     }
 }
 
