@@ -48,6 +48,10 @@ constexpr uint32_t kCollisionMap = 0x100;
 constexpr uint32_t kExtended = 0x2000;
 constexpr uint32_t kChild = 0x400000;
 constexpr uint32_t kInBroadPhase = 0x80 | 0x40000;
+// The objects that the game moves (the door, the lever, the pickups) keep their start as their initial matrix:
+// a re-initialisation of the level (a retry after a death) puts them back there before their models start
+// again, which read their rest poses from where they stand.
+constexpr uint32_t kInitialMatrix = 0x10000;
 // Extended flags the models check at their set-up: the recorder keeps the object's AI state and position.
 constexpr uint16_t kRecordsAi = 0x1000, kRecordsPosition = 0x100;
 constexpr float kHalfTurn = 3.14159265f;
@@ -303,8 +307,9 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 
 // Each room's camera stands behind the player (north of him, looking down the corridor) and above the walls,
 // so that the hall's north wall never comes between them at the start. In the hall it stands higher and
-// further back, over the ledge, to show the run wall, the lever and the door beyond it; past the hall it
-// stays low enough to look under the raised door through the doorway behind the player. By the hall's east
+// further back, over the ledge, to show the run wall, the lever and the door beyond it. In the gallery it
+// follows him through the doorway below the raised door, whose bottom then stands at the walls' height (it
+// rises by its own height): above the walls it would pass through the door. By the hall's east
 // wall beyond the ledge (up the run wall, at the lever and back from it) a zone of a higher priority stands
 // it 2.5 to his west and 2 behind him, still looking down the corridor (so the stick keeps its directions):
 // from further back or straight behind, the run wall would stand between them as he comes back from the
@@ -319,8 +324,9 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
     };
     constexpr float kBehind = 3.0f, kHeight = 3.2f;
     constexpr float kHallBehind = 3.5f, kHallHeight = 4.2f;
+    constexpr float kUnderTheDoor = kDemoRouteWallHeight - 0.4f;
     const Room rooms[] = {{"CamZoneHall", 0.0f, kDemoRouteHallEnd, kHallBehind, kHallHeight},
-                          {"CamZoneGallery", kDemoRouteHallEnd, kDemoRouteGalleryEnd, kBehind, kHeight},
+                          {"CamZoneGallery", kDemoRouteHallEnd, kDemoRouteGalleryEnd, kBehind, kUnderTheDoor},
                           {"CamZoneCourt", kDemoRouteGalleryEnd, kDemoRouteCourtEnd, kBehind, kHeight},
                           {"CamZoneExit", kDemoRouteCourtEnd, kDemoRouteSouth, kBehind, kHeight}};
     std::vector<uint32_t> keys;
@@ -381,7 +387,7 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
     constexpr uint32_t kColour = 0xFFF0E0D0u;
     archive.Add(kLook, WriteDemoCubeMaterial(Form::Direct, kColour), WriteDemoCubeMaterial(Form::Streamed, kColour));
     AddDemoModelInstanceObject(archive, kDemoRouteSavePickup,
-                               DemoCubeBlock("SavePickup", kMessageQueue, kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
+                               DemoCubeBlock("SavePickup", kMessageQueue | kInitialMatrix, kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
                                              graphicKey, kLook),
                                scripts::IO_Pickup::kModel, kPickupInstance,
                                {{"mi_PickupMode", kReward},
@@ -527,7 +533,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         const float y = kDemoRouteHallEnd - kDemoRouteWallDepth / 2;
         GaoDesc door = DrawnBox("Door", {-kDemoRouteDoorwayHalf, y - 0.25f, 0.0f},
                                 {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, kDoorLook);
-        door.identity |= kMessageQueue | kExtended | kCollisionMap;
+        door.identity |= kMessageQueue | kExtended | kCollisionMap | kInitialMatrix;
         door.extended.flags = kRecordsAi | kRecordsPosition; // a sliding door
         const Vec3 half = door.volume[1];
         AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
@@ -551,7 +557,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     // drawn by children that turn with it.
     {
         constexpr float kArm = 1.2f, kHandleZ = 0.8f;
-        GaoDesc lever = Plain("Lever", kMessageQueue | kExtended | kCollisionMap);
+        GaoDesc lever = Plain("Lever", kMessageQueue | kExtended | kCollisionMap | kInitialMatrix);
         lever.matrix = TurnedAboutZ(kDemoRouteLeverAt.x, kDemoRouteLeverAt.y, kDemoRouteLeverAt.z, kHalfTurn);
         ElementDesc handle;
         handle.kind = 1;
@@ -599,7 +605,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
 
     // The pickup, collected by the sector about it: its first message wakes it, the second collects it.
     AddDemoModelInstanceObject(archive, kDemoRoutePickup,
-                               DemoCubeBlock("Pickup", kMessageQueue, kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f},
+                               DemoCubeBlock("Pickup", kMessageQueue | kInitialMatrix, kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f},
                                              graphicKey, kPickupLook),
                                scripts::IO_Pickup::kModel, kPickupInstance,
                                {{"mi_PickupMode", kCollectible},

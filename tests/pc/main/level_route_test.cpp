@@ -538,6 +538,29 @@ void ExpectTheRoute(const LevelRun& run)
         }
     }
     EXPECT_LE(longest, 5) << "hidden from the camera from frame " << longestFrom;
+    // The camera follows him through the doorway under the raised door, never into it: from inside, the door's
+    // faces fill the view and hide him. The door's box (the doorway's width, the wall's height, half a unit
+    // thick) about its dumped place, grown by the near plane's distance.
+    constexpr float kNearPlane = 0.1f;
+    const Vec3 doorHalf{kDemoRouteDoorwayHalf + kNearPlane, 0.25f + kNearPlane, kDemoRouteWallHeight / 2 + kNearPlane};
+    std::map<long long, const DumpedObject*> doorAt;
+    for (const DumpedObject& d : doorLines)
+    {
+        doorAt[d.frame] = &d;
+    }
+    for (const auto& [frame, camera] : run.cameras)
+    {
+        const auto door = doorAt.find(frame);
+        if (door == doorAt.end())
+        {
+            continue;
+        }
+        const DumpedObject& d = *door->second;
+        EXPECT_FALSE(std::fabs(camera.at[0] - d.x) < doorHalf.x && std::fabs(camera.at[1] - d.y) < doorHalf.y &&
+                     std::fabs(camera.at[2] - d.z) < doorHalf.z)
+            << "the camera inside the door, frame " << frame << ": " << camera.at[0] << " " << camera.at[1] << " "
+            << camera.at[2];
+    }
     // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
     // there with the stick still held forward and stands still until the level goes (or, where the level is
     // the start list, until its re-initialisation puts him back).
