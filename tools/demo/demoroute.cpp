@@ -311,9 +311,9 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 // follows him through the doorway below the raised door, whose bottom then stands at the walls' height (it
 // rises by its own height): above the walls it would pass through the door. By the hall's east
 // wall beyond the ledge (up the run wall, at the lever and back from it) a zone of a higher priority stands
-// it 2.5 to his west and 2 behind him, still looking down the corridor (so the stick keeps its directions):
-// from further back or straight behind, the run wall would stand between them as he comes back from the
-// lever along its south face.
+// it 2.5 to his west and 3.5 behind him, still looking down the corridor (so the stick keeps its directions):
+// from straight behind, the run wall would stand between them as he comes back from the lever along its
+// south face; from closer behind he would stand beyond the view's edge (about 50 degrees off its axis).
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
     struct Room
@@ -343,7 +343,7 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
         keys.push_back(zone.key);
     }
-    constexpr float kWest = 2.5f, kCornerBehind = 2.0f;
+    constexpr float kWest = 2.5f, kCornerBehind = 3.5f;
     constexpr float kCornerWest = kDemoRouteLedgeHalfWidth, kCornerNorth = kDemoRouteLedgeBack;
     const DemoCamZone corner{
         "CamZoneRunWall",
