@@ -38,12 +38,19 @@ bool Inside(const DumpedObject& line, const DemoRouteBox& box)
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
 }
 
+// A wait of the input between the route's and the page's, opened once `due` holds (after the route's last
+// step and the gates before), seeing him and the Disciple when it has been made.
+struct DeathGate
+{
+    const char* gate;
+    bool (*due)(const DumpedObject& actor, const std::optional<DumpedObject>& disciple);
+};
+
 // Where, after the route's input, he waits for the Disciple; and where "Retry" puts him back.
 struct EnemyDeath
 {
     const char* part; // the input between the route's and the page's
-    const char* gate; // the wait of that part, opened once `due` holds after the route's last step
-    bool (*due)(const DumpedObject& actor);
+    std::vector<DeathGate> gates;
     float backX, backY;
     long heldFrames; // how long after the retry he must stand there (later the Disciple made again may push him)
     float within;
@@ -51,14 +58,25 @@ struct EnemyDeath
 
 // Well past the hazard, so that the Disciple's blows do not knock him back into it. The level is the start list
 // and no checkpoint was taken: the re-initialisation puts him at his start, where the start-up holds him.
-const EnemyDeath kInTheGallery{"stand_in_the_gallery.txt", "ingallery",
-                               [](const DumpedObject& a) { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; },
-                               kDemoActorStart.x, kDemoActorStart.y, 180, 0.05f};
-// Back north from the checkpoint, the Disciple holds him at the court's doorway: the retry puts him at the
-// checkpoint's place.
-const EnemyDeath kAtTheCourtsDoorway{"back_north_from_the_checkpoint.txt", "northward",
-                                     [](const DumpedObject& a) { return Inside(a, kDemoRouteCheckpointBox); },
-                                     kDemoRouteCheckpointBox.at.x, kDemoRouteCheckpointBox.at.y, 60, 0.5f};
+const EnemyDeath kInTheGallery{
+    "stand_in_the_gallery.txt",
+    {{"ingallery", [](const DumpedObject& a, const std::optional<DumpedObject>&)
+      { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; }}},
+    kDemoActorStart.x,
+    kDemoActorStart.y,
+    180,
+    0.05f};
+// Back north from the checkpoint he stops where the Disciple, coming down the gallery, meets him: the retry puts
+// him at the checkpoint's place.
+const EnemyDeath kAfterTheCheckpoint{
+    "back_north_from_the_checkpoint.txt",
+    {{"northward", [](const DumpedObject& a, const std::optional<DumpedObject>&)
+      { return Inside(a, kDemoRouteCheckpointBox); }},
+     {"meeting", [](const DumpedObject& a, const std::optional<DumpedObject>& d) { return d && Flat(a, *d) < 2.0f; }}},
+    kDemoRouteCheckpointBox.at.x,
+    kDemoRouteCheckpointBox.at.y,
+    60,
+    0.5f};
 
 // The route's pad input through the door and on south; then the case's input, until the Disciple, made at the
 // gallery's far end, has come and killed him (out of the hazard, the Disciple at his side); RETURN on the
@@ -76,7 +94,7 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
                       std::vector<std::string>{"../level_route.input", death.part, "retry_on_the_game_over_page.txt"},
                       {{"P_GameOver", 63}, {nullptr, 3}});
     LevelRouteSteps steps;
-    bool waiting = false;
+    std::size_t opened = 0; // the case's gates opened
     long pageAt = -1, pageSince = -1, backAt = -1;
     std::optional<DumpedObject> before;
     const MenuRunFrames frames = RunThroughTheMenus(
@@ -105,10 +123,10 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
             {
                 std::ofstream{game.Path() / gate};
             }
-            if (steps.Done() && !waiting && death.due(a))
+            if (steps.Done() && opened < death.gates.size() &&
+                death.gates[opened].due(a, LineOf(seen, seen.last, kDisciple)))
             {
-                waiting = true;
-                std::ofstream{game.Path() / death.gate};
+                std::ofstream{game.Path() / death.gates[opened++].gate};
             }
             // A retry moves him at once, farther than a frame's step.
             if (before && pageAt >= 0 && backAt < 0 && Flat(*before, a) > 2.0f)
@@ -125,7 +143,7 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
         {kActor, kDoor, kLever, kDisciple});
     SCOPED_TRACE(steps.Opened());
     SCOPED_TRACE(closer.Gates());
-    ASSERT_TRUE(waiting) << "the route never took him there";
+    ASSERT_EQ(opened, death.gates.size()) << "the route never took him there";
     ASSERT_GE(pageAt, 0) << "the game-over page never came";
 
     // Killed by the Disciple: lying out of the hazard with the Disciple by him when the page came.
@@ -165,9 +183,9 @@ TEST(LevelGameOver, RetryAfterTheDisciplesKillInTheGalleryPutsHimBackAtHisStart)
     ExpectRetryPutsTheLevelBack(kInTheGallery);
 }
 
-TEST(LevelGameOver, RetryAfterTheDisciplesKillAtTheCourtsDoorwayPutsHimBackAtTheCheckpoint)
+TEST(LevelGameOver, RetryAfterTheDisciplesKillAfterTheCheckpointPutsHimBackThere)
 {
-    ExpectRetryPutsTheLevelBack(kAtTheCourtsDoorway);
+    ExpectRetryPutsTheLevelBack(kAfterTheCheckpoint);
 }
 
 } // namespace level_gameover_test
