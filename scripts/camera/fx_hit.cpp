@@ -91,6 +91,9 @@ void fn_HitTint_Start(ObjRef manager, float amount, std::int32_t mode)
         Set(self, mf_HitTint_Delay, kFullDelay);
     }
     GFX_SetPostEffect(kTintPass, 1, 0, kNeutral);
+    // The player's own hits start the tint here, not through fn_Hit: unmarked, it would never play its
+    // flash, and its pass would stay on until the next hurt of his or the end of a rewind.
+    Set(self, mb_HitTint, 1);
     Set(self, mf_HitTint_Elapsed, 0.0f);
     Set(self, mf_HitTint_Duration, mode != kFlash ? kDarkenDuration : kFlashDuration);
     Set(self, mi_HitTint_Mode, mode);

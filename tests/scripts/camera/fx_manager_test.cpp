@@ -342,6 +342,23 @@ TEST_F(FeedbackTest, TheTintFadesOverItsDurationAndEnds)
     EXPECT_EQ(Get(self, FX_Manager::mb_HitTint), 0) << "0.1 s of the manager's frames end it";
 }
 
+// The player's blows start the tint on their own, without a hit: the white flash plays over the manager's
+// frames and ends with the pass off, as a hit's tint does.
+TEST_F(FeedbackTest, ATintStartedWithoutAHitFlashesAndEnds)
+{
+    StoredPostEffects post;
+    FX_Manager::fn_HitTint_Stop(Me());
+    FX_Manager::fn_HitTint_Start(Me(), 0.01f, 0);
+    Frame(kStep);
+    EXPECT_EQ(Get(self, FX_Manager::mb_HitTint), 1);
+    EXPECT_EQ(DISP_IsRenderOptionOn(29), 1);
+    EXPECT_GT(DISP_GetRenderOptionParam(29, 0), 160.0f) << "white";
+    Frames(24, kStep);
+    EXPECT_EQ(Get(self, FX_Manager::mb_HitTint), 0) << "0.4 s of the manager's frames end it";
+    EXPECT_EQ(DISP_IsRenderOptionOn(29), 0);
+    EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(29, 0), 128.0f);
+}
+
 // The manager's frame runs its rewind watch after its main track: a tint goes on fading through the frames
 // that follow its hit, recording or rewinding alike, and only the end of a rewind stops it at once.
 TEST_F(FeedbackTest, ATintRunsThroughTheFramesAfterItsHitAndOnlyARewindsEndStopsIt)
