@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <string>
 
+// Whether the Disciple's action is the one its model holds its dead body in once its death has played.
+bool IsDiscipleDeadBody(int action);
+
 // Whether the line shows the player standing on the ledge's top, pulled up onto it.
 bool OnTheLedge(const DumpedObject& actor);
 
@@ -15,21 +18,27 @@ class LevelRouteSteps
 {
 public:
     // Told each frame's line of the player, with the lever's and the door's when the frame has them (the
-    // last ones seen stand in otherwise); the gate to open now, or null. The route's clock starts at the
-    // first frame told.
-    const char* Next(const DumpedObject& actor, const DumpedObject* lever, const DumpedObject* door);
+    // last ones seen stand in otherwise) and the Disciple's when it has one; the gate to open now, or null.
+    // The route's clock starts at the first frame told.
+    const char* Next(const DumpedObject& actor, const DumpedObject* lever, const DumpedObject* door,
+                     const DumpedObject* disciple = nullptr);
     bool Done() const;
     std::size_t Reached() const { return m_next; }
+    // Whether the gate has been opened.
+    bool Passed(const char* gate) const;
     // The gates opened and the game time of each, for failure messages.
     const std::string& Opened() const { return m_opened; }
 
     // What the steps remember from frame to frame: when he first hung, whether he has run on the wall and
-    // been up it.
+    // been up it, when the last gate opened, when the Disciple was last seen and whether it was seen dying.
     struct Memory
     {
         long long hangAt = -1;
         bool onTheWall = false;
         bool climbed = false;
+        long long gateAt = -1;
+        long long discipleAt = -1;
+        bool discipleDown = false;
     };
 
 private:
