@@ -37,7 +37,7 @@ inline constexpr int32_t kDemoSwordSlotValue = 10;
 // The sword's damage: its slot's factor times the base damage of the attack's kind, the same for the kinds
 // of the combo's nodes (0 to 26, the strikes at the target take kind 1). A Disciple (10 hit points, of which
 // a blow takes at most the 6 above its low stage of 4, and there a tenth of its damage) goes down at the
-// third blow.
+// second or third blow.
 inline constexpr int32_t kDemoSwordDamageFactor = 1;
 inline constexpr float kDemoStrikeDamage = 20.0f;
 inline constexpr uint32_t kDemoComboKinds = 27;
