@@ -8,12 +8,14 @@
 #include "platform/message.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <strings.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -49,12 +51,19 @@ struct FrameClock
     ULONGLONG Read() const { return on ? base + frames * 50000000 / 3 : Now(); }
 };
 
+bool Exists(const std::string& file)
+{
+    std::error_code error;
+    return std::filesystem::exists(file, error);
+}
+
 class ScriptedSource final : public PLAT_InputSource
 {
 public:
     void Start() override
     {
         m_origin = m_clock.Read();
+        m_started = true;
         for (const auto& action : m_setup)
         {
             action();
@@ -75,8 +84,8 @@ public:
             }
             if (!step.gate.empty())
             {
-                std::error_code error;
-                if (!std::filesystem::exists(step.gate, error))
+                // Under the frame clock only the frame's step passes a wait.
+                if (m_clock.on || !Exists(step.gate))
                 {
                     return;
                 }
@@ -89,19 +98,71 @@ public:
         }
     }
 
-    void Replace(std::vector<std::function<void()>> setup, std::vector<Step> steps)
+    void Replace(std::vector<std::function<void()>> setup, std::vector<Step> steps, std::string ask)
     {
         m_setup = std::move(setup);
         m_steps = std::move(steps);
+        m_ask = std::move(ask);
         m_next = 0;
+        m_started = false;
     }
 
     void UseFrameClock(bool on) { m_clock = FrameClock{on, Now(), 0}; }
 
-    void StepFrame() { ++m_clock.frames; }
+    void StepFrame()
+    {
+        ++m_clock.frames;
+        if (m_started)
+        {
+            PassDueWaits();
+        }
+    }
 
 private:
+    // A wait is looked for only here, between two frames, so that a file made from what the frames before
+    // showed is found in the same frame of every run, however late the maker saw them.
+    void PassDueWaits()
+    {
+        while (m_next < m_steps.size() && !m_steps[m_next].gate.empty())
+        {
+            const ULONGLONG now = m_clock.Read();
+            const Step& step = m_steps[m_next];
+            const ULONGLONG elapsed = now > m_origin ? (now - m_origin) / 1000000 : 0;
+            if (step.time > elapsed || !(Exists(step.gate) || (Ask() && Exists(step.gate))))
+            {
+                return;
+            }
+            m_origin = now;
+            ++m_next;
+        }
+    }
+
+    // Writes the ask file (whole, by a rename) and holds the frame until the maker of the waits' files has
+    // taken it away: false without one.
+    bool Ask() const
+    {
+        if (m_ask.empty())
+        {
+            return false;
+        }
+        const std::string part = m_ask + ".part";
+        std::ofstream(part) << m_clock.frames << '\n';
+        std::error_code error;
+        std::filesystem::rename(part, m_ask, error);
+        if (error)
+        {
+            return false;
+        }
+        while (Exists(m_ask))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     FrameClock m_clock;
+    bool m_started = false;
+    std::string m_ask;
     ULONGLONG m_origin = 0;
     std::vector<std::function<void()>> m_setup;
     std::vector<Step> m_steps;
@@ -153,6 +214,7 @@ class Parser
 public:
     std::vector<std::function<void()>> setup;
     std::vector<Step> steps;
+    std::string ask;
 
     void Statement(const std::string& text)
     {
@@ -260,6 +322,14 @@ private:
             }
             steps.push_back(Step{m_time, {}, file});
             m_time = 0;
+        }
+        else if (Same(verb, "ask"))
+        {
+            ask = Rest(text, verb);
+            if (ask.empty())
+            {
+                throw Fault{"ask names a file"};
+            }
         }
         else if (Same(verb, "mouse"))
         {
@@ -526,7 +596,7 @@ PLAT_InputSource& PLAT_ScriptedInputSource()
 
 void PLAT_ResetScriptedInput()
 {
-    Source().Replace({}, {});
+    Source().Replace({}, {}, {});
     Source().UseFrameClock(false);
 }
 
@@ -574,7 +644,7 @@ bool PLAT_SetInputScript(const std::string& text, char separator, const std::str
         }
         return false;
     }
-    Source().Replace(std::move(parser.setup), std::move(parser.steps));
+    Source().Replace(std::move(parser.setup), std::move(parser.steps), std::move(parser.ask));
     return true;
 }
 

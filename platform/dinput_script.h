@@ -5,7 +5,8 @@
 // DirectInput8Create; without one it takes the time of the statement before (0 at first). Times never go
 // back. An event is delivered at the first message pump or device read at or after its time. Under the
 // frame clock (PLAT_UseFrameInputClock) the script's time moves 1/60 s a frame instead, whatever time the
-// frames really take, so a statement comes in the same frame of every run.
+// frames really take, so a statement comes in the same frame of every run; a wait is then looked for only as
+// a frame steps (PLAT_StepInputFrame), never between its message pump and its device reads.
 //   key down KEY | key up KEY | key press KEY     KEY: a name of platform/dinput_keys.h or a DIK number
 //   type TEXT                                     letters, digits and blanks; a key down/up pair per
 //                                                 character one frame (17 ms) apart; a capital holds
@@ -18,6 +19,12 @@
 //   wait FILE                                     the statements after it wait until FILE exists (a test
 //                                                 makes it once it has seen what it waits for); their
 //                                                 times count from the delivery that finds it
+//   ask FILE                                      under the frame clock, a wait due as a frame steps whose
+//                                                 file is missing asks for it: writes FILE (the frame's
+//                                                 number in it) and holds the frame until FILE is gone (the
+//                                                 test takes it once it has read what the frames before
+//                                                 showed and made the files they call for), then looks once
+//                                                 more; so a wait's file comes in the same frame of every run
 // These describe what is attached and take effect when input starts, whatever their time:
 //   mouse buttons N
 //   pad attach [vid=V] [pid=P] [id=J] [axes=A] [povs=P] [buttons=B]     the next padN, from pad0 on
@@ -41,6 +48,7 @@ bool PLAT_SetInputScript(const std::string& text, char separator, const std::str
 
 // The test aid of fixed frames: on, the script's clock moves only by PLAT_StepInputFrame, 1/60 s each, from
 // where the layer's clock stood (so it is turned on before input starts); off, it reads the layer's clock
-// again. PLAT_ResetInput turns it off.
+// again. PLAT_ResetInput turns it off. Each step passes the waits then due whose files exist (asking for
+// them where the script has "ask"), once input has started.
 void PLAT_UseFrameInputClock(bool on);
 void PLAT_StepInputFrame();

@@ -23,12 +23,14 @@
 #include "engine/world/shellhooks.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
+#include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 std::int32_t WOR_Reinitialising = 0;
@@ -75,19 +77,12 @@ std::vector<SnapshotEntry> Snapshot(WOR_ObjectTable* table)
     return snapshot;
 }
 
-void ResetAndRemoveObjects(WOR_World* world, std::uint32_t reason)
+// Takes every spawned object of the snapshot that the table still lists out of the world and the game.
+void RemoveSpawned(WOR_World* world, WOR_ObjectTable* table, const std::vector<SnapshotEntry>& snapshot)
 {
-    const std::vector<SnapshotEntry> snapshot = Snapshot(&world->allObjects);
     for (const SnapshotEntry& entry : snapshot)
     {
-        if (StillListed(&world->allObjects, entry) && !(entry.object->identityFlags & OBJ_ID_GENERATED))
-        {
-            OBJ_ResetForReason(entry.object, reason);
-        }
-    }
-    for (const SnapshotEntry& entry : snapshot)
-    {
-        if (!StillListed(&world->allObjects, entry) || !(entry.object->identityFlags & OBJ_ID_GENERATED))
+        if (!StillListed(table, entry) || !(entry.object->identityFlags & OBJ_ID_GENERATED))
         {
             continue;
         }
@@ -99,6 +94,36 @@ void ResetAndRemoveObjects(WOR_World* world, std::uint32_t reason)
             WOR_RemoveObject(object->world, object);
         }
         OBJ_GameObject_Remove(object, 0);
+    }
+}
+
+void ResetAndRemoveObjects(WOR_World* world, std::uint32_t reason)
+{
+    const std::vector<SnapshotEntry> snapshot = Snapshot(&world->allObjects);
+    // The super world runs the objects of the worlds merged into it, and a copy made at run time is listed
+    // by the world of the object that placed it, not by the super world: those copies go too.
+    std::vector<std::pair<WOR_World*, std::vector<SnapshotEntry>>> placed;
+    if (world == g_SuperWorld)
+    {
+        for (WOR_World* merged : WOR_MergedWorlds())
+        {
+            if (merged != world)
+            {
+                placed.emplace_back(merged, Snapshot(&merged->allObjects));
+            }
+        }
+    }
+    for (const SnapshotEntry& entry : snapshot)
+    {
+        if (StillListed(&world->allObjects, entry) && !(entry.object->identityFlags & OBJ_ID_GENERATED))
+        {
+            OBJ_ResetForReason(entry.object, reason);
+        }
+    }
+    RemoveSpawned(world, &world->allObjects, snapshot);
+    for (const auto& [merged, entries] : placed)
+    {
+        RemoveSpawned(world, &merged->allObjects, entries);
     }
 }
 

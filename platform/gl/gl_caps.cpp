@@ -54,6 +54,15 @@ PLAT_GlContextFeatures PLAT_Gl_QueryFeatures()
     return {HasExtension("GL_EXT_texture_compression_s3tc"), FloatTargetRenders()};
 }
 
+bool PLAT_Gl_CopiesImages()
+{
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major > 4 || (major == 4 && minor >= 3) || HasExtension("GL_ARB_copy_image");
+}
+
 PLAT_D3DProfile PLAT_Gl_AdjustProfile(PLAT_D3DProfile profile, const PLAT_GlContextFeatures& features)
 {
     if (!features.s3tc)

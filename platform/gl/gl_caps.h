@@ -12,5 +12,8 @@ struct PLAT_GlContextFeatures
 
 // Needs a current OpenGL 3.3 core context.
 PLAT_GlContextFeatures PLAT_Gl_QueryFeatures();
+// Whether texels copy between textures of one format without a draw (glCopyImageSubData); needs a current
+// context.
+bool PLAT_Gl_CopiesImages();
 
 PLAT_D3DProfile PLAT_Gl_AdjustProfile(PLAT_D3DProfile profile, const PLAT_GlContextFeatures& features);

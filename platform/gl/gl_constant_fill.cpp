@@ -86,6 +86,39 @@ bool CoversTheWindow(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw, U
     const bool halves = std::popcount(first) == 3 && std::popcount(second) == 3 && (leftOut == 0x9 || leftOut == 0x6);
     return halves && x0 <= 0.0f && y0 <= 0.0f && x1 > float(width - 1) && y1 > float(height - 1);
 }
+
+// Whether the draw's quad covers every pixel of its target through a viewport of the whole target, with
+// nothing that tests, blends or culls on the way.
+bool CoversTheTargetUntested(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
+{
+    const DWORD* rs = state.renderStates;
+    const D3DSURFACE_DESC& target = state.renderTarget->Desc();
+    const D3DVIEWPORT9& v = state.viewport;
+    const bool tested = rs[D3DRS_STENCILENABLE] != 0 || (rs[D3DRS_ZENABLE] != 0 && state.depthStencil);
+    return rs[D3DRS_ALPHABLENDENABLE] == 0 && rs[D3DRS_ALPHATESTENABLE] == 0 && !tested &&
+           rs[D3DRS_CULLMODE] == D3DCULL_NONE && rs[D3DRS_FILLMODE] == D3DFILL_SOLID && v.X == 0 && v.Y == 0 &&
+           v.Width == target.Width && v.Height == target.Height &&
+           CoversTheWindow(state, draw, target.Width, target.Height);
+}
+
+// Whether a pixel shader may discard pixels (texkill); also for a stream it cannot walk to its end.
+bool MayDiscard(const std::vector<DWORD>& tokens)
+{
+    for (std::size_t at = 1; at < tokens.size();)
+    {
+        const DWORD token = tokens[at];
+        if (token == PLAT_SHADER_END)
+        {
+            return false;
+        }
+        if (PLAT_ShaderOpOf(token) == PLAT_SOP_TEXKILL)
+        {
+            return true;
+        }
+        at += 1 + PLAT_ShaderLengthOf(token);
+    }
+    return true;
+}
 } // namespace
 
 bool PLAT_Gl_MovedConstant(const std::vector<DWORD>& tokens, PLAT_GlMovedConstant* out)
@@ -157,20 +190,14 @@ bool PLAT_Gl_MovedConstant(const std::vector<DWORD>& tokens, PLAT_GlMovedConstan
 
 bool PLAT_Gl_ConstantFill(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw, float colour[4])
 {
-    const DWORD* rs = state.renderStates;
-    const D3DSURFACE_DESC& target = state.renderTarget->Desc();
-    const D3DVIEWPORT9& v = state.viewport;
-    const bool tested = rs[D3DRS_STENCILENABLE] != 0 || (rs[D3DRS_ZENABLE] != 0 && state.depthStencil);
-    if (!state.pixelShader || rs[D3DRS_ALPHABLENDENABLE] != 0 || rs[D3DRS_ALPHATESTENABLE] != 0 || tested ||
-        rs[D3DRS_FOGENABLE] != 0 || rs[D3DRS_CULLMODE] != D3DCULL_NONE || rs[D3DRS_FILLMODE] != D3DFILL_SOLID ||
-        (target.Format != D3DFMT_A8R8G8B8 && target.Format != D3DFMT_X8R8G8B8) || v.X != 0 || v.Y != 0 ||
-        v.Width != target.Width || v.Height != target.Height)
+    const D3DFORMAT format = state.renderTarget->Desc().Format;
+    if (!state.pixelShader || state.renderStates[D3DRS_FOGENABLE] != 0 ||
+        (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8))
     {
         return false;
     }
     PLAT_GlMovedConstant moved;
-    if (!PLAT_Gl_MovedConstant(state.pixelShader->Tokens(), &moved) ||
-        !CoversTheWindow(state, draw, target.Width, target.Height))
+    if (!PLAT_Gl_MovedConstant(state.pixelShader->Tokens(), &moved) || !CoversTheTargetUntested(state, draw))
     {
         return false;
     }
@@ -194,4 +221,10 @@ bool PLAT_Gl_ConstantFill(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& dr
         colour[c] = value;
     }
     return true;
+}
+
+bool PLAT_Gl_WritesEveryPixel(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
+{
+    return (state.renderStates[D3DRS_COLORWRITEENABLE] & 0xF) == 0xF &&
+           (!state.pixelShader || !MayDiscard(state.pixelShader->Tokens())) && CoversTheTargetUntested(state, draw);
 }

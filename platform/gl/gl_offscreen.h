@@ -13,6 +13,13 @@ class PLAT_GlOffscreen
 public:
     // Null when no such context can be made here.
     static std::unique_ptr<PLAT_GlOffscreen> Create();
+    // The gl backend's drawing context, which every device's rasteriser draws in: one for the process,
+    // made on first use and never destroyed (a presenting thread may outlive the statics); null when none
+    // can be made here.
+    static PLAT_GlOffscreen* Drawing();
+    // A context sharing this one's textures, buffers and fences, for another thread to hold beside it;
+    // null when none can be made.
+    std::unique_ptr<PLAT_GlOffscreen> Sharing() const;
     ~PLAT_GlOffscreen();
     PLAT_GlOffscreen(const PLAT_GlOffscreen&) = delete;
     PLAT_GlOffscreen& operator=(const PLAT_GlOffscreen&) = delete;
@@ -32,7 +39,10 @@ public:
 private:
     PLAT_GlOffscreen() = default;
     void* display_ = nullptr;
+    void* config_ = nullptr;
     void* context_ = nullptr;
+    // A sharing context leaves the display, which its first context holds, as it is.
+    bool ownsDisplay_ = true;
     unsigned framebuffer_ = 0;
     unsigned colour_ = 0;
     UINT width_ = 0;

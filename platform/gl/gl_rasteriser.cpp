@@ -23,14 +23,8 @@
 
 namespace
 {
-// The drawing context: one for the process, never destroyed (a presenting thread may outlive statics).
-PLAT_GlOffscreen* DrawContext()
-{
-    static PLAT_GlOffscreen* const context = PLAT_GlOffscreen::Create().release();
-    return context;
-}
-
 std::atomic<bool> g_offscreenPresentation{false};
+std::atomic<PLAT_GlFrameShow> g_frameShow{nullptr};
 
 struct GlBuffer
 {
@@ -54,7 +48,8 @@ public:
     void EndQuery(const HeadlessQuery* query) override;
     bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
     void ForgetQuery(const HeadlessQuery* query) override;
-    bool Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP& gamma) override;
+    bool Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
+                 const D3DGAMMARAMP& gamma) override;
     void EndFrame() override;
     bool ReadDepth(HeadlessSurface* surface, std::vector<float>* depths) override;
 
@@ -115,8 +110,11 @@ private:
     // front's; a copy of a whole surface into another trades their textures likewise. Until something
     // writes the whole of such a surface again, its texture holds older pixels and the holder's texture its
     // own: any other use of it first copies them back, and so does a write to the holder.
-    const bool presentsOffscreen_ = g_offscreenPresentation;
+    const PLAT_GlFrameShow show_ = g_frameShow;
+    const bool presentsOffscreen_ = g_offscreenPresentation || show_;
     std::unique_ptr<PLAT_GlCopyPass> copyPass_;
+    // The context copies texels between textures itself; else the copy pass draws them.
+    bool copiesImages_ = false;
     // Both are surfaces of their own or the one level of a texture, of one size.
     struct Lag
     {
@@ -139,8 +137,8 @@ private:
     void Upload(HeadlessSurface* surface);
     // Before a draw or a clear binds its target: the textures it samples come up to date.
     void CatchUpSampled(const PLAT_D3DDrawState& state);
-    // Draws level 0 of the GL texture `source` over the whole of `target` (of the same size) pixel for
-    // pixel, without a depth surface.
+    // Copies level 0 of the GL texture `source` over the whole of `target` (of the same size and format)
+    // texel for texel.
     void CopyOver(GLuint source, const PLAT_GlImage& target, int level, UINT width, UINT height);
     // A whole surface copied into the whole of another by trading their textures; false when they cannot
     // trade (levels of textures of several levels, or of other sizes or formats).
@@ -278,6 +276,15 @@ void GlRasteriser::BeforeWriting(const HeadlessSurface* surface)
 
 void GlRasteriser::CopyOver(GLuint source, const PLAT_GlImage& target, int level, UINT width, UINT height)
 {
+    // Copying the texels costs the driver a wait for the queued draws into the two textures and a move of
+    // the bytes, where a drawn copy runs every pixel through a program and a target change: between two
+    // full-screen passes on the software rasteriser, 0.4 ms against 2.2 ms.
+    if (copiesImages_)
+    {
+        glCopyImageSubData(source, GL_TEXTURE_2D, 0, 0, 0, 0, target.name, GL_TEXTURE_2D, level, 0, 0, 0,
+                           GLsizei(width), GLsizei(height), 1);
+        return;
+    }
     if (!copyPass_)
     {
         copyPass_ = std::make_unique<PLAT_GlCopyPass>();
@@ -328,7 +335,7 @@ bool GlRasteriser::TradeTextures(HeadlessSurface* from, HeadlessSurface* to)
     return true;
 }
 
-GlRasteriser::GlRasteriser() : context_(DrawContext())
+GlRasteriser::GlRasteriser() : context_(PLAT_GlOffscreen::Drawing())
 {
     context_->MakeCurrent();
     glGenFramebuffers(1, &drawFramebuffer_);
@@ -337,6 +344,7 @@ GlRasteriser::GlRasteriser() : context_(DrawContext())
     glGenBuffers(1, &userBuffer_);
     glGenSamplers(8, samplers_);
     glGenSamplers(8, nearestSamplers_);
+    copiesImages_ = PLAT_Gl_CopiesImages();
     Claim();
     glEnable(GL_PROGRAM_POINT_SIZE);
     // Direct3D's flat shading takes the first vertex's colour.
@@ -878,12 +886,21 @@ void GlRasteriser::Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw
         Fill(state, fill);
         return;
     }
-    if (!BindTarget(state, rs[D3DRS_ZENABLE] != 0 || rs[D3DRS_STENCILENABLE] != 0))
+    if (!Claim())
     {
         return;
     }
     PLAT_GlProgram* program = Program(state, draw);
     if (!program)
+    {
+        return;
+    }
+    // A target whose older pixels the draw replaces all needs none of them back.
+    if (PLAT_Gl_WritesEveryPixel(state, draw))
+    {
+        CatchUp(state.renderTarget, true);
+    }
+    if (!BindTarget(state, rs[D3DRS_ZENABLE] != 0 || rs[D3DRS_STENCILENABLE] != 0))
     {
         return;
     }
@@ -973,7 +990,8 @@ void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
     }
 }
 
-bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP&)
+bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
+                           const D3DGAMMARAMP& gamma)
 {
     if (!presentsOffscreen_ || !Claim())
     {
@@ -990,9 +1008,18 @@ bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const 
         return false;
     }
     Upload(back);
-    // Nothing shows the frame: it only goes into the front surface, as the back buffer's channels read
-    // (the gamma ramp is for a screen).
-    return TradeTextures(back, front);
+    // The frame goes into the front surface as the back buffer's channels read (the gamma ramp is for a
+    // screen), and from there into the window when there is one.
+    if (!TradeTextures(back, front))
+    {
+        return false;
+    }
+    if (show_)
+    {
+        // The trade gave the front surface's image the frame's texture.
+        show_(window, copy->name, front->Desc().Width, front->Desc().Height, gamma);
+    }
+    return true;
 }
 
 void GlRasteriser::EndFrame()
@@ -1008,9 +1035,14 @@ void PLAT_Gl_SetOffscreenPresentation(bool offscreen)
     g_offscreenPresentation = offscreen;
 }
 
+void PLAT_Gl_SetFrameShow(PLAT_GlFrameShow show)
+{
+    g_frameShow = show;
+}
+
 bool PLAT_Gl_DrawingFeatures(PLAT_GlContextFeatures* features)
 {
-    PLAT_GlOffscreen* context = DrawContext();
+    PLAT_GlOffscreen* context = PLAT_GlOffscreen::Drawing();
     if (!context || !context->MakeCurrent())
     {
         return false;
@@ -1022,7 +1054,7 @@ bool PLAT_Gl_DrawingFeatures(PLAT_GlContextFeatures* features)
 
 std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser()
 {
-    if (!DrawContext())
+    if (!PLAT_GlOffscreen::Drawing())
     {
         return nullptr;
     }

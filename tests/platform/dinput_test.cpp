@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dinput_test
@@ -203,6 +206,70 @@ TEST_F(DirectInputTest, UnderTheFrameClockAStatementsTimeNamesTheFrameItComesIn)
     EXPECT_EQ(Offsets(Read(keyboard)), "");
     m_clock.AdvanceMilliseconds(100);
     EXPECT_EQ(Offsets(Read(keyboard)), "17v ") << "the reset's script runs on the layer's clock";
+}
+
+// Under the frame clock a wait's file counts only as a frame steps: one made after the step, while the frame
+// reads its devices, is found by the next step, so it comes in the same frame however late in a frame its
+// maker got round to it.
+TEST_F(DirectInputTest, UnderTheFrameClockAWaitsFileIsLookedForOnlyAsAFrameSteps)
+{
+    TempDir folder;
+    UseInputScript("key press A; wait " + (folder.Path() / "go").string() + "; key down W");
+    PLAT_UseFrameInputClock(true);
+    ASSERT_EQ(Create(), DI_OK);
+    IDirectInputDevice8A* keyboard = Open(GUID_SysKeyboard, c_dfDIKeyboard);
+    PLAT_StepInputFrame();
+    EXPECT_EQ(Offsets(Read(keyboard)), "30v 30^ ");
+    folder.Write("go", "");
+    EXPECT_EQ(Offsets(Read(keyboard)), "") << "made after the frame's step";
+    PLAT_PumpInput();
+    EXPECT_EQ(Offsets(Read(keyboard)), "") << "nor by the next frame's message pump, before its step";
+    PLAT_StepInputFrame();
+    EXPECT_EQ(Offsets(Read(keyboard)), "17v ");
+}
+
+// With "ask", a step that finds a due wait's file missing writes the ask file with the frame's number and
+// holds until its maker takes the file away, then looks once more: the maker (here a thread) makes the file
+// only on its second ask, so the key comes in the frame of that ask, and a frame without a due wait never
+// asks.
+TEST_F(DirectInputTest, AStepThatFindsADueWaitsFileMissingAsksForItAndHoldsUntilAnswered)
+{
+    TempDir folder;
+    const std::filesystem::path ask = folder.Path() / "asked";
+    UseInputScript("ask " + ask.string() + "; @50 wait " + (folder.Path() / "go").string() + "; key down W");
+    PLAT_UseFrameInputClock(true);
+    ASSERT_EQ(Create(), DI_OK);
+    IDirectInputDevice8A* keyboard = Open(GUID_SysKeyboard, c_dfDIKeyboard);
+    std::vector<std::string> asks;
+    std::atomic<bool> stepping{true};
+    std::thread maker(
+        [&]
+        {
+            while (stepping)
+            {
+                if (std::filesystem::exists(ask))
+                {
+                    asks.push_back(folder.Read("asked"));
+                    if (asks.size() == 2)
+                    {
+                        folder.Write("go", "");
+                    }
+                    std::filesystem::remove(ask);
+                }
+                std::this_thread::yield();
+            }
+        });
+    std::string keys;
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        PLAT_StepInputFrame();
+        keys += std::to_string(frame) + ":" + Offsets(Read(keyboard));
+    }
+    stepping = false;
+    maker.join();
+    EXPECT_EQ(keys, "1:2:3:4:17v 5:") << "the wait is due in frame 3 (50 ms)";
+    EXPECT_EQ(asks, (std::vector<std::string>{"3\n", "4\n"}));
+    EXPECT_FALSE(std::filesystem::exists(ask));
 }
 
 // A window reads Shift when it handles a key's release, one frame after the key went up: a capital keeps
@@ -454,6 +521,8 @@ TEST(InputScript, StatementsAreCheckedOnce)
         {"# a comment; ; @0 fail mouse GetProperty 2147500037", nullptr},
         {"@20 key down A; wait /tmp/a folder/go; @10 key up A", nullptr},
         {"wait", "test line 1: wait names a file"},
+        {"ask /tmp/a folder/asked; wait go", nullptr},
+        {"ask", "test line 1: ask names a file"},
         {"key down SPACE; key down FOO", "test line 2: unknown key 'FOO'"},
         {"mouse move 4", "test line 1: missing value"},
         {"@20 key down A; @10 key up A", "test line 2: time goes backwards (@10)"},

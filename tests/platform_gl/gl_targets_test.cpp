@@ -1,6 +1,7 @@
 // Golden scenes of targets, copies, queries, points and buffers on the gl backend (offscreen EGL): render to
 // a texture then sample it, StretchRect, an occlusion query, point sprites, indexed buffers, presentation.
 #include "tests/platform_gl/gl_scene.h"
+#include "tests/support/shader_texts.h"
 
 #include "platform/d3d9_depth.h"
 #include "platform/d3d9_resources.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -226,6 +228,122 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCopyCase{AfterCopy::ReadTheSource, "ReadTheSource", {kRed, kBlue, kBlue}, {kRed, kBlue, kBlue}},
         WholeCopyCase{AfterCopy::CopyBackAndDraw, "CopyBackAndDraw", {kRed, kBlue, kBlue}, {kRed, kBlue, kGreen}}),
     [](const ::testing::TestParamInfo<WholeCopyCase>& info) { return std::string(info.param.name); });
+
+// After a whole copy out of it, the texture's next draw covers all of it: only a draw that writes all four
+// channels of every pixel may leave its older pixels behind; whatever leaves a pixel or a channel as it was,
+// or mixes with it, finds the texture's own pixels there (not the back buffer's older ones: transparent
+// black).
+struct CoveringDrawCase
+{
+    const char* name;
+    D3DCOLOR colour;
+    // Sets the case's states; returns the pixel shader it set (released after the draw), if any.
+    std::function<IDirect3DPixelShader9*(IDirect3DDevice9*)> set;
+    // Red, green, blue and alpha of the texture at the top (10, 5), the bottom (10, 50) and (40, 40).
+    std::array<std::array<int, 4>, 3> texture;
+};
+
+class GlCoveringDraws : public GlTargets, public ::testing::WithParamInterface<CoveringDrawCase>
+{
+};
+
+TEST_P(GlCoveringDraws, LeaveTheTexturesOwnPixelsWhereverTheyDoNotWriteEverything)
+{
+    const CoveringDrawCase& c = GetParam();
+    Begin(0x00000000);
+    ASSERT_EQ(device_->GetRenderTarget(0, &back_), D3D_OK);
+    texture_ = MakeTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    ASSERT_EQ(texture_->GetSurfaceLevel(0, &surface_), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    Quad(0, 0, 64, 32, 0xFFFF0000);
+    ASSERT_EQ(device_->StretchRect(surface_, nullptr, back_, nullptr, D3DTEXF_NONE), D3D_OK);
+    device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    IDirect3DPixelShader9* shader = c.set(device_);
+    // Texture coordinates -1: a texkill of them discards every pixel.
+    const TEST_ScreenVertex strip[4] = {{-0.5f, -0.5f, 0.5f, 1, c.colour, -1, -1},
+                                        {63.5f, -0.5f, 0.5f, 1, c.colour, -1, -1},
+                                        {-0.5f, 63.5f, 0.5f, 1, c.colour, -1, -1},
+                                        {63.5f, 63.5f, 0.5f, 1, c.colour, -1, -1}};
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TEST_ScreenVertex)), D3D_OK);
+    if (shader)
+    {
+        device_->SetPixelShader(nullptr);
+        shader->Release();
+    }
+    ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+    const std::vector<BYTE> frame = Finish();
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface_);
+    const std::pair<int, int> points[3] = {{10, 5}, {10, 50}, {40, 40}};
+    const std::array<int, 4> copied[3] = {kRed, kBlue, kBlue};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string where = "(" + std::to_string(points[i].first) + ", " + std::to_string(points[i].second) + ")";
+        ExpectPixel(Pixel(bytes, points[i].first, points[i].second), c.texture[i], ("texture " + where).c_str());
+        ExpectPixel(Pixel(frame, points[i].first, points[i].second), copied[i], ("copy " + where).c_str());
+    }
+}
+
+IDirect3DPixelShader9* SetKillingShader(IDirect3DDevice9* device)
+{
+    const AssemblyResult assembled = Assemble(std::string("ps.1.1\ntexkill t0\nmov r0, v0\n"));
+    EXPECT_EQ(assembled.result, D3D_OK) << assembled.errors;
+    IDirect3DPixelShader9* shader = nullptr;
+    EXPECT_EQ(device->CreatePixelShader(assembled.tokens.data(), &shader), D3D_OK);
+    device->SetPixelShader(shader);
+    return shader;
+}
+
+constexpr D3DCOLOR kOpaqueGreen = 0xFF00FF00;
+constexpr D3DCOLOR kTransparentGreen = 0x0000FF00;
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, GlCoveringDraws,
+    ::testing::Values(
+        CoveringDrawCase{"Opaque", kOpaqueGreen, [](IDirect3DDevice9*) { return nullptr; }, {kGreen, kGreen, kGreen}},
+        CoveringDrawCase{"Added", kOpaqueGreen,
+                         [](IDirect3DDevice9* d)
+                         {
+                             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+                             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+                             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+                             return nullptr;
+                         },
+                         {kYellow, {{0, 255, 255, 255}}, {{0, 255, 255, 255}}}},
+        CoveringDrawCase{"AlphaKept", kTransparentGreen,
+                         [](IDirect3DDevice9* d)
+                         {
+                             d->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
+                             return nullptr;
+                         },
+                         {kGreen, kGreen, kGreen}},
+        CoveringDrawCase{"AlphaTestedAway", kOpaqueGreen,
+                         [](IDirect3DDevice9* d)
+                         {
+                             d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+                             d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NEVER);
+                             return nullptr;
+                         },
+                         {kRed, kBlue, kBlue}},
+        CoveringDrawCase{"Killed", kOpaqueGreen, SetKillingShader, {kRed, kBlue, kBlue}},
+        CoveringDrawCase{"DepthTestedAway", kOpaqueGreen,
+                         [](IDirect3DDevice9* d)
+                         {
+                             d->SetRenderState(D3DRS_ZENABLE, TRUE);
+                             d->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+                             return nullptr;
+                         },
+                         {kRed, kBlue, kBlue}},
+        CoveringDrawCase{"InALeftHalfViewport", kOpaqueGreen,
+                         [](IDirect3DDevice9* d)
+                         {
+                             const D3DVIEWPORT9 half{0, 0, 32, 64, 0.0f, 1.0f};
+                             d->SetViewport(&half);
+                             return nullptr;
+                         },
+                         {kGreen, kGreen, kBlue}}),
+    [](const ::testing::TestParamInfo<CoveringDrawCase>& info) { return std::string(info.param.name); });
 
 // A surface whose copy went out with its texture gets its pixels back when the texture that holds them is
 // released.

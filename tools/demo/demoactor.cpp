@@ -39,6 +39,11 @@ constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
 constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
 constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
+// The parries, by the blow's side (the model plays no 518): the sword takes the blow and holds him a
+// half-second (item flag 1), so that his fight does not put the block back over it at once.
+constexpr uint32_t kParryAction = 0x0E005501, kParryList = 0x0E005502;
+constexpr int32_t kParries[] = {517, 519, 520, 521};
+constexpr uint16_t kParryFrames = 30;
 // The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
 // item, then plays the landing (the next number, a short still action here).
 constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
@@ -148,48 +153,20 @@ void AddBoth(WorldArchive& archive, uint32_t key, const WrittenItem& direct, con
 
 // The player's body zones: zone 0, the feet (the sphere its dynamics stands on), zones 1 and 4 at the
 // chest and the hips, and zone 2, the detection zone whose centre and size the model sets by mode.
-void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition)
+void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, std::span<const DemoZone> more)
 {
-    ZoneDefinitionDesc definition;
-    const std::pair<uint8_t, ZoneDesc> zones[] = {
-        {0, {0x1 | 0x4, 2, 0, 0, "", {0, 0, 0.5f}, {}, 0.5f, 0}},
-        {1, {0x1 | 0x4, 2, 0, 0, "", {0, -0.05f, 1.5f}, {}, 0.3f, 0}},
-        {2, {0x1 | 0x4, 2, 0, 0, "", {0, 0, 0.5f}, {}, 0.5f, 0}},
-        {4, {0x1 | 0x4, 2, 0, 0, "", {0, -0.05f, 1.1f}, {}, 0.3f, 0}},
-    };
-    ZoneSetDesc set;
-    set.definitionKey = zoneDefinition;
-    for (const auto& [id, zone] : zones)
-    {
-        definition.idMap[id] = static_cast<uint8_t>(definition.zones.size());
-        set.slotIndices.push_back(static_cast<uint8_t>(definition.zones.size()));
-        definition.zones.push_back(zone);
-    }
-    set.definitionSlots = static_cast<uint8_t>(definition.zones.size());
-    set.zoneMask = 0x1; // the feet meet the floor
-    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
-    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
-    archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
-                item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
-    archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
-                item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
+    std::vector<DemoZone> zones = {{0, DemoSphereZone({0, 0, 0.5f}, 0.5f)},
+                                   {1, DemoSphereZone({0, -0.05f, 1.5f}, 0.3f)},
+                                   {2, DemoSphereZone({0, 0, 0.5f}, 0.5f)},
+                                   {4, DemoSphereZone({0, -0.05f, 1.1f}, 0.3f)}};
+    zones.insert(zones.end(), more.begin(), more.end());
+    AddDemoZoneSet(archive, zoneSet, zoneDefinition, zones, 0x1); // the feet meet the floor
 }
 void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,
                       const Vec3& tip)
 {
-    ZoneDefinitionDesc definition;
-    definition.idMap[3] = 0;
-    definition.zones = {ZoneDesc{0x1 | 0x4, 1, 0, 0, "", grip, tip, 0.0f, 0.0f}};
-    ZoneSetDesc set;
-    set.definitionKey = zoneDefinition;
-    set.slotIndices = {0};
-    set.definitionSlots = 1;
-    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
-    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
-    archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
-                item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
-    archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),
-                item(WriteZoneSet(set, {Form::Streamed}), {zoneDefinition}));
+    const DemoZone blade[] = {{3, ZoneDesc{kDemoQueriedZone, 1, 0, 0, "", grip, tip, 0.0f, 0.0f}}};
+    AddDemoZoneSet(archive, zoneSet, zoneDefinition, blade, 0xFFFF);
 }
 
 GaoDesc DemoActorObject(uint32_t base)
@@ -326,6 +303,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kDrawAction, held(kDrawList, 0)},
         {kSheatheAction, held(kSheatheList, 0)},
         {kKnockBackAction, knockBack},
+        {kParryAction, held(kParryList, 1)},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -366,6 +344,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[static_cast<std::size_t>(knockBackAction)] = kKnockBackAction;
     }
+    for (const int32_t parry : kParries)
+    {
+        playerSlots[static_cast<std::size_t>(parry)] = kParryAction;
+    }
     AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
             WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)
@@ -385,7 +367,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kStrikeList, Still(45, strikeEvents)},
         {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
         {kDrawList, Still(15, drawEvents)},
-        {kSheatheList, Still(15, sheatheEvents)}};
+        {kSheatheList, Still(15, sheatheEvents)},
+        {kParryList, Still(kParryFrames)}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));

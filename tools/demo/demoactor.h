@@ -12,6 +12,7 @@
 #pragma once
 
 #include "tools/archive/worldwriter.h"
+#include "tools/demo/demozoneset.h"
 
 #include <cstdint>
 
@@ -96,8 +97,10 @@ inline constexpr float kDemoRunStride = 16.0f;
 GaoDesc DemoActorObject(uint32_t base);
 
 // A body's zones as the actor has them, under the two keys: zone 0, the feet (the sphere its dynamics
-// stands on), zones 1 and 4 at the chest and the hips, and zone 2, the detection zone.
-void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition);
+// stands on), zones 1 and 4 at the chest and the hips, and zone 2, the detection zone; then the zones of
+// `more`, which take part once the body's model switches them on.
+void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition,
+                     std::span<const DemoZone> more = {});
 // A weapon's zones under the two keys: zone 3, the blade, a box whose corners are the grip and the tip (in
 // the weapon's frame), the segment its holder's model sweeps for what it hits.
 void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,

@@ -1,9 +1,12 @@
 // The demo's Brute (its description: scripts/enemies/brute/brute_model.h): an animated actor of its own
 // skeleton (a root and a bone on every channel the Brute reads: 2 to 9, 11, 12, 15, 16, 30, 80 and 81) and
-// kit (every action a short still one, but its walk, steps and charge, which go forward along the sight),
+// kit (every action a short still one, but its walk, steps and charge, which go forward along the sight, its
+// turns and its attacks, whose events arm the attack zone of the striking limb while the blow lands),
 // standing on zones of its own like the demo actor's beyond the inner wall, clear of the walls by more than
 // the 2.1 its grid keeping asks; its foot and knee templates run the foot model, its body and forearm
-// templates are small demo cubes under the floor. Its AI items are items of the main world's bin.
+// templates are small demo cubes under the floor. Its feet, knees and forearms carry the zones its model
+// reads: zone 2, where a foot or knee is hit, and zone 3, what a foot, a forearm or the Brute itself
+// strikes with. Its AI items are items of the main world's bin.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -24,6 +27,9 @@ inline constexpr uint32_t kDemoBruteForeArmTemplate = 0x0E00270D;
 // The bones the left and right feet follow (channels 4 and 5), from the Brute's root.
 inline constexpr Vec3 kDemoBruteLeftFootBone{0.3f, 0.0f, 0.5f};
 inline constexpr Vec3 kDemoBruteRightFootBone{-0.3f, 0.0f, 0.5f};
+
+// Its attacks' blows land from their 30th frame to their 42nd: the striking limb's zone is armed meanwhile.
+inline constexpr uint16_t kDemoBruteBlowFrom = 30, kDemoBruteBlowTo = 42;
 
 // Adds the Brute, its templates and its items; gives the keys of the objects of the world's list.
 std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,

@@ -25,40 +25,47 @@ constexpr uint8_t kInPlace = 6;
 
 void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<const DemoGait> gaits, uint8_t itemFlags)
 {
-    if (gaits.empty() || gaits.size() > kDemoMaxGaits)
-    {
-        throw std::invalid_argument("a demo kit has one to seven gaits");
-    }
     const uint32_t firstAction = base + 0x11;
     const uint32_t firstList = base + 0x40;
+    const auto actionKey = [&](std::size_t g)
+    { return gaits[g].ownKeys ? gaits[g].ownKeys : static_cast<uint32_t>(firstAction + g); };
+    const auto listKey = [&](std::size_t g)
+    { return gaits[g].ownKeys ? gaits[g].ownKeys + 1 : static_cast<uint32_t>(firstList + g); };
+    bool fits = !gaits.empty();
+    for (std::size_t g = 0; g < gaits.size(); ++g)
+    {
+        fits = fits && (gaits[g].ownKeys != 0 || g < kDemoMaxGaits);
+    }
+    if (!fits)
+    {
+        throw std::invalid_argument("a demo kit has one to seven gaits of its block's keys, then gaits of their own");
+    }
     std::vector<uint32_t> kit(slots, firstAction);
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
         for (const int slot : gaits[g].actions)
         {
-            kit.at(static_cast<std::size_t>(slot)) = static_cast<uint32_t>(firstAction + g);
+            kit.at(static_cast<std::size_t>(slot)) = actionKey(g);
         }
     }
     archive.Add(base + 0x10, WriteActionKit(kit, Form::Direct), WriteActionKit(kit, Form::Streamed));
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
         const bool inPlace = gaits[g].forward == 0.0f && gaits[g].left == 0.0f;
-        ActActionDesc played = DemoOneListAction(static_cast<uint32_t>(firstList + g), inPlace ? kInPlace : kToDynamics);
-        played.items[0].flags = itemFlags;
-        archive.Add(static_cast<uint32_t>(firstAction + g), WriteAction(played, Form::Direct),
-                    WriteAction(played, Form::Streamed));
+        ActActionDesc played = DemoOneListAction(listKey(g), inPlace ? kInPlace : kToDynamics);
+        played.items[0].flags = itemFlags | gaits[g].itemFlags;
+        archive.Add(actionKey(g), WriteAction(played, Form::Direct), WriteAction(played, Form::Streamed));
     }
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
         EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left, gaits[g].turn);
         if (gaits[g].strikeTo > gaits[g].strikeFrom)
         {
-            // Attach point 0, the weapon in the hand.
-            const DemoAnimationEvent strike[] = {{gaits[g].strikeFrom, 213, 0}, {gaits[g].strikeTo, 214, 0}};
+            const DemoAnimationEvent strike[] = {{gaits[g].strikeFrom, 213, gaits[g].strikeArg},
+                                                 {gaits[g].strikeTo, 214, gaits[g].strikeArg}};
             step.tracks.push_back(DemoAnimationEventTrack(strike, gaits[g].frames));
         }
-        archive.Add(static_cast<uint32_t>(firstList + g), WriteEventTrackList(step, Form::Direct),
-                    WriteEventTrackList(step, Form::Streamed));
+        archive.Add(listKey(g), WriteEventTrackList(step, Form::Direct), WriteEventTrackList(step, Form::Streamed));
     }
 }
 
@@ -101,14 +108,15 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
 
 std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, GaoDesc& body, uint32_t slots,
                                        std::span<const DemoGait> gaits, std::span<const DemoBone> bones,
-                                       uint8_t itemFlags, const DemoFigure& figure)
+                                       uint8_t itemFlags, const DemoFigure& figure,
+                                       std::span<const DemoZone> moreZones)
 {
     AddKit(archive, base, slots, gaits, itemFlags);
     const std::vector<uint32_t> items = AddSkeleton(archive, base, bones, figure);
     body.animation.kitKey = base + 0x10;
     body.animation.channelTableKey = base + 0x18;
     body.animation.skeletonKey = base + 0x19;
-    AddDemoFeetZone(archive, base + 0x1B, base + 0x1C);
+    AddDemoFeetZone(archive, base + 0x1B, base + 0x1C, moreZones);
     body.zoneSetKey = base + 0x1B;
     return items;
 }

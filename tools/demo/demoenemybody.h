@@ -10,6 +10,7 @@
 
 #include "tools/archive/worldwriter.h"
 #include "tools/demo/demofigure.h"
+#include "tools/demo/demozoneset.h"
 
 #include <cstdint>
 #include <span>
@@ -24,10 +25,18 @@ struct DemoGait
     uint16_t frames = 15;
     float forward = 0.0f; // along the sight over the frames
     float left = 0.0f;    // to the body's left over the frames; with forward 0 too the gait plays in place
-    // A strike: from frame strikeFrom to strikeTo the weapon of attach point 0 hurts what it meets (none when
-    // they are equal).
+    // A strike: from frame strikeFrom to strikeTo what strikeArg names hurts what it meets (none when they
+    // are equal).
     uint16_t strikeFrom = 0, strikeTo = 0;
     float turn = 0.0f; // degrees to the left over the frames, on the spot
+    // What the strike's switches (events 213 on, 214 off) name: the attach point of the weapon in the hand,
+    // or the attack zone of a model that strikes with the parts of its body.
+    int32_t strikeArg = 0;
+    // A gait of keys of its own: its action there and its list at the next key, beyond the block's seven
+    // (0: the block's).
+    uint32_t ownKeys = 0;
+    // Item flags of its own beside the kit's, such as an attack's direction (bits 3-5) that the models read.
+    uint8_t itemFlags = 0;
 };
 
 struct DemoBone
@@ -41,7 +50,7 @@ struct DemoBone
 // `halfWidth` round its root and `height` high.
 GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float height);
 
-// At most seven gaits' actions fit below the channel map's key.
+// At most seven gaits' actions fit below the channel map's key; gaits of keys of their own come after them.
 inline constexpr std::size_t kDemoMaxGaits = 7;
 
 // An enemy's weapon, the template its model copies into its hand: an object of the weapon's model with the
@@ -50,10 +59,12 @@ inline constexpr std::size_t kDemoMaxGaits = 7;
 void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, const Vec3& tip, int32_t damage);
 
 // Adds the kit of `slots` actions (each item with the given flags), the skeleton with the figure's blocks,
-// the figure's material and the zones under keys from base on and gives the body's object their keys;
-// gives the items of the world's bin (the map, the skeleton, the table, the bones and the material).
+// the figure's material and the zones (the actor's, then `moreZones`) under keys from base on and gives the
+// body's object their keys; gives the items of the world's bin (the map, the skeleton, the table, the bones
+// and the material).
 std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, GaoDesc& body, uint32_t slots,
                                        std::span<const DemoGait> gaits, std::span<const DemoBone> bones,
-                                       uint8_t itemFlags = 0, const DemoFigure& figure = {});
+                                       uint8_t itemFlags = 0, const DemoFigure& figure = {},
+                                       std::span<const DemoZone> moreZones = {});
 
 } // namespace tvm_tools

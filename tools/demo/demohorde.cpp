@@ -22,13 +22,19 @@ constexpr uint32_t kBodyBase = kDemoHordeSpawner;
 
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kSlots = 148;
+// The direction of its blows (item flag bits 3-5): from the front, no shake of the camera.
+constexpr uint8_t kFromTheFront = 5 << 3;
 // Every action a quarter-second still one but the moves: the walks (and the wall moves and the
 // side-stepping moves) go forward by 2 in a second, the runs and the charge by 4.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{94, 95, 96, 97, 110, 111}, 60, 2.0f},
     {{98, 99, 114}, 60, 4.0f},
-    {{std::begin(kDemoHordeAttacks), std::end(kDemoHordeAttacks)}, 60, 0.0f, 0.0f, 10, 25},
+    {.actions = {std::begin(kDemoHordeAttacks), std::end(kDemoHordeAttacks)},
+     .frames = 60,
+     .strikeFrom = 10,
+     .strikeTo = 25,
+     .itemFlags = kFromTheFront},
 };
 // The club's tip in the weapon's frame, which the model keeps upright in the hand: ahead of the hand along
 // the sight and down to the hips of one standing as far as it strikes from (its attack slot holds it some 2.7
@@ -41,6 +47,9 @@ constexpr int32_t kEntryFromAWall = 1;
 constexpr int32_t kWalking = 1;
 // The set-up the spawner gives its copy: it attacks the main actor.
 constexpr uint32_t kAttacksThePlayer = 0x91;
+// The template runs its model like any Horde placed in a level, and joins the combat manager as the player's
+// enemy (allied type 1; its copies get the spawner's).
+constexpr uint32_t kEnemyOfThePlayer = 1;
 
 // The manager's waves: one actor at a time, a new one 0.5 to 1 s after the last is gone, a wave size drawn
 // again every 5 to 10 s; no kill limit; the spawner attached a tenth of a second in.
@@ -71,7 +80,7 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
         AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning,
                          DemoStandingFigure(kLook, kLookColour, 0.55f, 1.5f));
     AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance,
-                       {{"mao_WeaponTemplate", 0, {kDemoHordeWeapon}}});
+                       {{"mao_WeaponTemplate", 0, {kDemoHordeWeapon}}, {"mi_AlliedType", kEnemyOfThePlayer}});
     AddDemoEnemyWeapon(archive, kDemoHordeWeapon, "HordeClub", kClubTip, kDemoHordeDamage);
 
     GaoDesc location;

@@ -303,8 +303,9 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 
 // Each room's camera stands behind the player (north of him, looking down the corridor) and above the walls,
 // so that the hall's north wall never comes between them at the start. In the hall it stands higher and
-// further back, over the ledge, to show the run wall, the lever and the door beyond it; past the hall it
-// stays low enough to look under the raised door through the doorway behind the player. By the hall's east
+// further back, over the ledge, to show the run wall, the lever and the door beyond it. In the gallery it
+// follows him through the doorway below the raised door, whose bottom then stands at the walls' height (it
+// rises by its own height): above the walls it would pass through the door. By the hall's east
 // wall beyond the ledge (up the run wall, at the lever and back from it) a zone of a higher priority stands
 // it 2.5 to his west and 2 behind him, still looking down the corridor (so the stick keeps its directions):
 // from further back or straight behind, the run wall would stand between them as he comes back from the
@@ -319,8 +320,9 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
     };
     constexpr float kBehind = 3.0f, kHeight = 3.2f;
     constexpr float kHallBehind = 3.5f, kHallHeight = 4.2f;
+    constexpr float kUnderTheDoor = kDemoRouteWallHeight - 0.4f;
     const Room rooms[] = {{"CamZoneHall", 0.0f, kDemoRouteHallEnd, kHallBehind, kHallHeight},
-                          {"CamZoneGallery", kDemoRouteHallEnd, kDemoRouteGalleryEnd, kBehind, kHeight},
+                          {"CamZoneGallery", kDemoRouteHallEnd, kDemoRouteGalleryEnd, kBehind, kUnderTheDoor},
                           {"CamZoneCourt", kDemoRouteGalleryEnd, kDemoRouteCourtEnd, kBehind, kHeight},
                           {"CamZoneExit", kDemoRouteCourtEnd, kDemoRouteSouth, kBehind, kHeight}};
     std::vector<uint32_t> keys;

@@ -156,6 +156,19 @@ OBJ_GameObject* DemoTest::LoadStartListAiObject(std::uint32_t key)
     return FindByKey(&g_SuperWorld->ai, key);
 }
 
+void DemoTest::RunEngineFrames(int frames)
+{
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
+        TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
+        TIM_Clock.gameTime += step;
+        TIM_Clock.realTime += step;
+        TIM_Clock.realTimeSeconds = static_cast<float>(TIM_Clock.realTime) / 1e6f;
+        ENG_EngineUpdate();
+    }
+}
+
 OBJ_GameObject* DemoTest::SuperWorldObject(std::uint32_t key)
 {
     return FindByKey(&g_SuperWorld->allObjects, key);

@@ -9,6 +9,7 @@
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/liveobjects.h"
+#include "engine/world/objflags.h"
 #include "engine/world/world.h"
 #include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
@@ -341,6 +342,32 @@ TEST_P(SynchronousListTest, TheMergedWorldsAreThoseOfTheCurrentList)
     WOR_VariantItem = 0;
     WOR_RequestWorldList(kListB);
     EXPECT_EQ(merged(), (Keys{kW2, kW3, kVariantA, kVariantB}));
+}
+
+// A re-initialisation of the super world takes away the objects made at run time: those its own table lists
+// and those that the object placing them gave to a merged world, which that world's table lists alone. The
+// merged worlds' own objects stay.
+TEST_P(SynchronousListTest, AReinitialisationRemovesTheCopiesThatAMergedWorldLists)
+{
+    StartSuperWorld(GetParam());
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    WOR_World* merged = WOR_FindLoadedWorld(kW2);
+    ASSERT_NE(merged, nullptr);
+    ASSERT_EQ(WOR_Table_Count(&merged->allObjects), 1u);
+    OBJ_GameObject* owner = static_cast<OBJ_GameObject*>(WOR_Table_Begin(&merged->allObjects)->ptr);
+    OBJ_GameObject* kept = OBJ_GameObject_Duplicate(g_SuperWorld, owner, 1, 0, nullptr);
+    OBJ_GameObject* placed = OBJ_GameObject_Duplicate(g_SuperWorld, owner, 1, 0, nullptr);
+    OBJ_SetWorldFromObject(placed, owner);
+    ASSERT_TRUE(WOR_Table_Contains(&merged->allObjects, placed));
+    ASSERT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, placed));
+    ASSERT_TRUE(WOR_Table_Contains(&g_SuperWorld->allObjects, kept));
+
+    WOR_Reinit(g_SuperWorld, 15);
+    EXPECT_FALSE(OBJ_IsLive(kept));
+    EXPECT_FALSE(OBJ_IsLive(placed));
+    EXPECT_EQ(WOR_Table_Count(&merged->allObjects), 1u);
+    EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), 2u);
+    EXPECT_TRUE(OBJ_IsLive(owner));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoaderOrNot, SynchronousListTest, ::testing::Bool(),

@@ -64,8 +64,10 @@ const Step kSteps[] = {
      }},
     // Pulled up: standing on the ledge's top.
     {"ontop", [](const Seen& s, Memory&) { return OnTheLedge(s.a); }},
-    // Over its far edge the stick lets go, so that he lands and stops short of the run wall's end.
-    {"off", [](const Seen& s, Memory&) { return s.a.y < kDemoRouteLedgeBack; }},
+    // Over its far edge, dropping, the stick lets go, so that he lands clear of the ledge and stops short of
+    // the run wall's end (let go while still on the top, he slides off slowly and lands right behind it).
+    {"off", [](const Seen& s, Memory&)
+     { return s.a.y < kDemoRouteLedgeBack && s.a.z < kDemoRouteLedgeHeight - 0.1f; }},
     {"wall", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteRunWallNorth - 0.3f && s.a.z <= 0.01f; }},
     // Facing east: the sight (X.y, -X.x) along +x.
     {"walling", [](const Seen& s, Memory&) { return s.a.ay >= 0.99f; }},

@@ -8,7 +8,6 @@
 #include "tests/pc/main/object_lines.h"
 #include "tests/support/audio_analysis.h"
 #include "tests/support/draw_journal_reader.h"
-#include "tests/support/line_follower.h"
 #include "tests/support/png_golden.h"
 #include "tests/support/png_image.h"
 
@@ -90,53 +89,23 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     std::vector<std::string> names = KeyTexts(watched);
     LevelRun result;
-    LineFollower follower(dump);
-    std::map<std::string, DumpedObject> frame;
-    std::string page;
-    long long current = -1, currentTime = 0;
-    bool more = true;
     // Every frame goes to step, those without a watched object too (before the level came and after it went).
-    const auto flush = [&] {
-        if (current < 0)
-        {
-            return;
-        }
-        closer.Advance(static_cast<unsigned long>(current), page);
-        page.clear();
-        std::vector<std::string> gates;
-        more = step(currentTime, frame, gates);
-        for (const std::string& gate : gates)
-        {
-            std::ofstream{game.Path() / gate};
-        }
-        frame.clear();
-    };
-    for (int i = 0; i < 15000 && launcher.Running() && more; ++i)
+    const auto take = [&](const DumpFrame& whole)
     {
-        for (const std::string& text : follower.NewLines())
+        closer.Advance(static_cast<unsigned long>(whole.number), PageOf(whole));
+        std::map<std::string, DumpedObject> frame;
+        for (std::vector<std::string> f : whole.lines)
         {
-            // A copy made at run time is watched under its template's key.
-            std::vector<std::string> f = DumpFields(text);
-            if (f.size() < 3 || !more)
-            {
-                continue;
-            }
-            if (const long long number = std::stoll(f[0]); number != current)
-            {
-                flush();
-                current = number;
-                currentTime = std::stoll(f[1]);
-            }
             if (f[2] == "menu" && f.size() > 3)
             {
-                page = f[3];
-                result.pages[current] = page;
+                result.pages[whole.number] = f[3];
             }
             if (std::optional<DumpedCamera> camera = DumpedCameraOf(f))
             {
-                result.cameras[current] = *camera;
+                result.cameras[whole.number] = *camera;
                 continue;
             }
+            // A copy made at run time is watched under its template's key.
             const bool copy = f[2] == "ffffffff" && f.size() > 3;
             if (copy)
             {
@@ -154,10 +123,15 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
             frame[line->key] = *line;
             result.lines[line->key].push_back(*line);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    result.run = launcher.Finish();
+        std::vector<std::string> gates;
+        const bool more = step(std::stoll(whole.lines.front()[1]), frame, gates);
+        for (const std::string& gate : gates)
+        {
+            std::ofstream{game.Path() / gate};
+        }
+        return more;
+    };
+    result.run = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(result.run.exited && result.run.status == 0) << result.run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     result.draws = ReadDrawJournal(journal);
@@ -638,6 +612,29 @@ void ExpectTheRoute(const LevelRun& run)
         }
     }
     EXPECT_LE(longest, 5) << "hidden from the camera from frame " << longestFrom;
+    // The camera follows him through the doorway under the raised door, never into it: from inside, the door's
+    // faces fill the view and hide him. The door's box (the doorway's width, the wall's height, half a unit
+    // thick) about its dumped place, grown by the near plane's distance.
+    constexpr float kNearPlane = 0.1f;
+    const Vec3 doorHalf{kDemoRouteDoorwayHalf + kNearPlane, 0.25f + kNearPlane, kDemoRouteWallHeight / 2 + kNearPlane};
+    std::map<long long, const DumpedObject*> doorAt;
+    for (const DumpedObject& d : doorLines)
+    {
+        doorAt[d.frame] = &d;
+    }
+    for (const auto& [frame, camera] : run.cameras)
+    {
+        const auto door = doorAt.find(frame);
+        if (door == doorAt.end())
+        {
+            continue;
+        }
+        const DumpedObject& d = *door->second;
+        EXPECT_FALSE(std::fabs(camera.at[0] - d.x) < doorHalf.x && std::fabs(camera.at[1] - d.y) < doorHalf.y &&
+                     std::fabs(camera.at[2] - d.z) < doorHalf.z)
+            << "the camera inside the door, frame " << frame << ": " << camera.at[0] << " " << camera.at[1] << " "
+            << camera.at[2];
+    }
     // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
     // there with the stick still held forward (in his wait, or his armed one with the sword still drawn from
     // the fight) and stands still until the level goes (or, where the level is the start list, until its

@@ -1,30 +1,13 @@
 #include "tests/pc/main/menu_closer.h"
 
-#include "tests/support/line_follower.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <sstream>
-#include <thread>
 
 namespace
 {
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');)
-    {
-        fields.push_back(field);
-    }
-    return fields;
-}
-
 // The dump's lines of objects name a key (the listener's and the camera's name themselves).
 const std::regex kObjectKey("[0-9a-f]{8}");
 } // namespace
@@ -39,7 +22,7 @@ MenuCloser::MenuCloser(const GameFolder& game, const std::vector<std::string>& p
 {
     const std::filesystem::path folder = std::filesystem::path(TVM_TESTS_DIR) / "pc/main/input";
     // Each part numbers its gates from 0, in order; in the whole script they follow the parts before.
-    std::string text;
+    std::string text = AskStatement(game) + "\n";
     std::size_t waits = 0;
     static const std::regex wait("wait gate (\\d+)");
     for (const std::string& part : parts)
@@ -58,11 +41,8 @@ MenuCloser::MenuCloser(const GameFolder& game, const std::vector<std::string>& p
             text += line + "\n";
         }
     }
-    m_script = parts.size() == 1 ? folder / parts.front() : game.Path() / "menu_input.txt";
-    if (parts.size() != 1)
-    {
-        std::ofstream(m_script) << text;
-    }
+    m_script = game.Path() / "menu_input.txt";
+    std::ofstream(m_script) << text;
     EXPECT_EQ(waits, m_gates.size()) << m_script;
     // A run before in the same folder left its gates open: this script's waits would pass at once.
     for (std::size_t gate = 0; gate < m_gates.size(); ++gate)
@@ -123,51 +103,34 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                                       {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     MenuRunFrames frames;
-    LineFollower follower(dump);
-    bool done = false;
-    for (int i = 0; i < 15000 && launcher.Running() && !done; ++i)
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        closer.Advance(static_cast<unsigned long>(frame.number), PageOf(frame));
+        for (const std::vector<std::string>& f : frame.lines)
         {
-            const std::vector<std::string> f = Fields(text);
             if (f.size() < 4)
             {
                 continue;
             }
-            const long frame = std::stol(f[0]);
-            if (frame != frames.last)
-            {
-                // The frame before is whole.
-                const auto page = frames.page.find(frames.last);
-                closer.Advance(static_cast<unsigned long>(frames.last),
-                               page == frames.page.end() ? std::string() : page->second);
-                done = done || enough(frames);
-                if (done)
-                {
-                    // The last frame kept is the whole one: the lines read so far of the next may be a part.
-                    break;
-                }
-                frames.last = frame;
-            }
             if (f[2] == "menu")
             {
-                frames.page[frame] = f[3];
+                frames.page[frame.number] = f[3];
             }
             else if (std::regex_match(f[2], kObjectKey))
             {
-                frames.objects[frame].insert(f[2]);
+                frames.objects[frame.number].insert(f[2]);
                 // A copy made at run time has no key of its own: it is kept under its template's.
                 const std::string kept = f[2] == "ffffffff" ? CopyOf(f[3]) : f[2];
                 if (keep.count(kept))
                 {
-                    frames.lines[frame][kept] = f;
+                    frames.lines[frame.number][kept] = f;
                 }
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
+        frames.last = frame.number;
+        return !enough(frames);
+    };
+    const ProgramRun run = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     frames.err = run.err;

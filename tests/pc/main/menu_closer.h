@@ -1,9 +1,11 @@
 // The scripted input of a run that goes through the menus, read from a file under tests/pc/main/input/:
 // each statement of the file waits for a gate file ("gate N" in the game's folder) that the run opens once
 // the page the gate names has stood on top long enough (or, for a gate without a page, once enough frames
-// have passed since the gate before), so a slow run never shortens a page's fade.
+// have passed since the gate before), so a slow run never shortens a page's fade. The script asks for its
+// waits' files (dump_follower.h): a run's dump is read by FollowTheDump, which tells the closer each frame.
 #pragma once
 
+#include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
 
 #include <cstddef>
@@ -32,7 +34,7 @@ public:
     // folder; each part numbers its "gate N" waits from 0, and the script numbers them through the parts.
     MenuCloser(const GameFolder& game, const std::vector<std::string>& parts, std::vector<MenuGate> gates);
 
-    // The script file (for TVM_INPUT_SCRIPT).
+    // The script file (for TVM_INPUT_SCRIPT), written into the game's folder.
     const std::filesystem::path& Script() const { return m_script; }
     // Told each whole frame with the page on top in it ("" for none); opens the next gate when it is due.
     void Advance(unsigned long frame, const std::string& page);

@@ -34,11 +34,11 @@ struct DumpedObject
     float scale[3] = {};
 };
 
-// Whether the main actor's action is his answer to a blow that landed: a hurt reaction (419 to 426) or a
-// knock-back's flight or landing (449 to 456).
+// Whether the main actor's action is his answer to a blow that landed: a hurt reaction (419 to 426), a
+// push-back's flight or landing (484 to 489, a swipe's) or a knock-back's flight or landing (449 to 456).
 inline bool IsBlowReaction(int action)
 {
-    return (action >= 419 && action <= 426) || (action >= 449 && action <= 456);
+    return (action >= 419 && action <= 426) || (action >= 484 && action <= 489) || (action >= 449 && action <= 456);
 }
 
 // The keys as the dump writes them.

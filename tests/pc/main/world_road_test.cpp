@@ -1,11 +1,12 @@
 // Black-box runs of the start road: the universe asks for the start list, its worlds load and merge, and
 // the game runs frames until it is told to end.
+#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/modifierdump.h"
 #include "tests/engine/world/motiondump.h"
 #include "tests/engine/world/printedlines.h"
-#include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/demo_textures_drawn.h"
+#include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/life_gauge.h"
 #include "tests/pc/main/object_lines.h"
@@ -320,37 +321,36 @@ std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, 
     return lines;
 }
 
-// Runs the game in the folder with the object dump over fixed frames and the scripted input, handing each of
-// the actor's dump lines to goOn until it answers false (waiting 300 s at most); then ends the game and
-// checks the exit and the log. The lines handed over.
+// Runs the game in the folder with the object dump over fixed frames and the scripted input, whose waits ask
+// for their files (dump_follower.h), handing each of the actor's dump lines to goOn (which makes the files)
+// until it answers false (waiting 300 s at most); then ends the game and checks the exit and the log. The
+// lines handed over.
 std::vector<DumpedObject> FollowActor(GameFolder& game, const std::string& input,
                                       const std::function<bool(const DumpedObject&)>& goOn)
 {
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunningProgram launcher(
-        game.Path(),
-        game.Launch(true, {},
-                    {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", AskStatement(game) + "; " + input}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> names = KeyTexts({kDemoActor});
-    LineFollower follower(dump);
     std::vector<DumpedObject> lines;
-    bool more = true;
-    for (int i = 0; i < 15000 && launcher.Running() && more; ++i)
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        bool more = true;
+        for (const std::vector<std::string>& f : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(f, names);
             if (line && more)
             {
                 lines.push_back(*line);
                 more = goOn(*line);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return more;
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     return lines;
@@ -2219,18 +2219,21 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     }
 }
 
-// The fight in the running game, with the enemies' blows landing: the actor standing after the start's hold
-// attacks on the attack button (the strike that draws his sheathed sword); the demo's Disciple and Horde,
-// come to fight him, strike at him, and a blow of theirs lands (a knock-back or a hurt reaction). Once he is
-// free of the strike and of the blow, the block button held puts him in his block (523), which shows on every
-// line until the game sees its release (a blow that met it would show its parry, 517 to 521); within 1.2 s of
-// game time after the release he takes his fight stance (522) and keeps the fight while they are at him (their
-// blows may land again: no movement). (Leaving the fight for movement when no one is left is the fight
-// scene's case among the player's tests.)
-TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemiesAtHim)
+// The fight in the running game, with the enemies' blows landing and one parried: the actor standing after
+// the start's hold attacks on the attack button (the strike that draws his sheathed sword); the demo's
+// Disciple and Horde, come to fight him, strike at him, and a blow of theirs lands (a knock-back or a hurt
+// reaction). Once he is free of the strike and of the blow, the block button held puts him in his block
+// (523), which shows on every line until the game sees its release but where a blow meets it: his parry
+// (517 to 521, by the blow's side) shows instead, and the life gauge shows no loss after it (a loss flashes
+// its trail). The button is let go a little after the parry has given way to the block again; within 1.2 s
+// of game time after his guard's last line he takes his fight stance (522) and keeps the fight while they
+// are at him (their blows may land again: no movement). (Leaving the fight for movement when no one is left
+// is the fight scene's case among the player's tests.)
+TEST(WorldRoad, P8_TheActorAttacksParriesABlowOnHisBlockAndKeepsHisFightStanceWithTheDemosEnemiesAtHim)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path attack = game.Path() / "attack", block = game.Path() / "block",
                                 release = game.Path() / "release";
     // The pad's buttons 3 and 7 are the game's attack and block buttons (2 and 5): each goes down as the dump
@@ -2239,6 +2242,7 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
                               "; pad0 up 3; pad0 down 7; wait " + release.string() + "; pad0 up 7";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_DRAW_JOURNAL", journal.string()},
                                                       {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
@@ -2249,10 +2253,12 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
     const auto blown = IsBlowReaction;
     const auto parried = [](int action) { return action >= 517 && action <= 521; };
     constexpr int kBlock = 523;
-    long long attackAt = -1, struckAt = -1, blockAt = -1, releaseAt = -1;
+    const auto guarding = [&](int action) { return action == kBlock || parried(action); };
+    long long attackAt = -1, struckAt = -1, blockAt = -1, parryAt = -1, blockAgainAt = -1, releaseAt = -1;
+    // Their blows come every second or so: nine seconds of the block are plenty for one.
     const auto done = [&]
     {
-        return !lines.empty() && (releaseAt < 0 ? lines.back().milliseconds > kInputHoldMs + 9000
+        return !lines.empty() && (releaseAt < 0 ? lines.back().milliseconds > kInputHoldMs + 12000
                                                 : lines.back().milliseconds > releaseAt + 2500);
     };
     for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
@@ -2284,7 +2290,16 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
             {
                 blockAt = t;
             }
-            if (releaseAt < 0 && blockAt >= 0 && t >= blockAt + 1000)
+            if (blockAt >= 0 && parryAt < 0 && parried(action))
+            {
+                parryAt = t;
+            }
+            if (parryAt >= 0 && blockAgainAt < 0 && action == kBlock)
+            {
+                blockAgainAt = t;
+            }
+            if (releaseAt < 0 && blockAt >= 0 &&
+                ((blockAgainAt >= 0 && t >= blockAgainAt + 300) || t >= blockAt + 9000))
             {
                 touch(release);
                 releaseAt = t;
@@ -2308,6 +2323,8 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
     ASSERT_GE(struckAt, 0) << "the actor never attacked: " << seen.str();
     ASSERT_GE(blockAt, 0) << "the actor never blocked: " << seen.str();
     ASSERT_GE(releaseAt, 0);
+    ASSERT_GE(parryAt, 0) << "no blow met his block: " << seen.str();
+    EXPECT_GE(blockAgainAt, 0) << "the parry never gave way to the block: " << seen.str();
 
     const auto moving = [](int action)
     {
@@ -2317,7 +2334,7 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
     constexpr int kFightStance = 522;
     int attackAction = -1;
     bool hurt = false;
-    long long lastBlock = -1, inStance = -1;
+    long long lastGuard = -1, inStance = -1, parryFrame = -1;
     for (const DumpedObject& line : lines)
     {
         if (line.milliseconds < attackAt)
@@ -2332,14 +2349,15 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
         hurt = hurt || blown(line.action);
         if (line.milliseconds >= blockAt && line.milliseconds <= releaseAt)
         {
-            EXPECT_TRUE(line.action == kBlock || parried(line.action))
+            EXPECT_TRUE(guarding(line.action))
                 << "blocking while the button is held, at " << line.milliseconds << " ms: " << line.action;
         }
-        if (line.action == kBlock)
+        parryFrame = parryFrame < 0 && line.milliseconds == parryAt ? line.frame : parryFrame;
+        if (guarding(line.action))
         {
-            lastBlock = line.milliseconds;
+            lastGuard = line.milliseconds;
         }
-        if (inStance < 0 && lastBlock >= releaseAt && line.milliseconds > lastBlock && line.action == kFightStance)
+        if (inStance < 0 && lastGuard >= releaseAt && line.milliseconds > lastGuard && line.action == kFightStance)
         {
             inStance = line.milliseconds;
         }
@@ -2350,7 +2368,18 @@ TEST(WorldRoad, P8_TheActorAttacksBlocksAndKeepsHisFightStanceWithTheDemosEnemie
     }
     EXPECT_TRUE(hurt) << "no blow of theirs landed: " << seen.str();
     ASSERT_GE(inStance, 0) << "the actor never took his fight stance after the block: " << seen.str();
-    EXPECT_LE(inStance - lastBlock, 1200) << seen.str();
+    EXPECT_LE(inStance - lastGuard, 1200) << seen.str();
+    // The parried blow took no life: the gauge's trail, which flashes for a second or two after each loss,
+    // does not start in the second after it (other pictures of the room share its size: the frames' count of
+    // them does not rise over the one of the frame before the blow).
+    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+    ASSERT_GT(parryFrame, 1);
+    const std::size_t before = FrameDraws(draws, parryFrame - 1, {kGaugeTrail}).size();
+    for (long long frame = parryFrame; frame <= parryFrame + 60; ++frame)
+    {
+        EXPECT_LE(FrameDraws(draws, frame, {kGaugeTrail}).size(), before)
+            << "the trail flashes at frame " << frame << " after the parry of frame " << parryFrame;
+    }
 }
 
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
@@ -2976,10 +3005,60 @@ void CheckTheBrutesPartsFollowIt(const std::vector<DumpedObject>& brute, const s
     EXPECT_GT(checked, 600u) << "the parts stay through the run";
 }
 
+// The Brute's attacks (101 to 131) within its farthest reach of the actor, and those whose blow lands on him:
+// his answer to a blow (IsBlowReaction) begins while the attack is at the frames its blow lands (counted from
+// its first line) or the frame after. Whether one of those answers is a push-back (484 or 487), which only
+// its swipes give in the room.
+struct BruteBlows
+{
+    int withinReach = 0, landed = 0;
+    bool pushedBack = false;
+};
+
+BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vector<DumpedObject>& actor,
+                          float reach)
+{
+    std::map<long long, int> acts;
+    for (const DumpedObject& a : actor)
+    {
+        acts[a.frame] = a.action;
+    }
+    const auto attacking = [](int action) { return action >= 101 && action <= 131; };
+    BruteBlows blows;
+    for (std::size_t i = 0; i < brute.size(); ++i)
+    {
+        const DumpedObject& b = brute[i];
+        const auto at = std::find_if(actor.begin(), actor.end(), [&](const DumpedObject& a) { return a.frame == b.frame; });
+        if (!attacking(b.action) || (i > 0 && brute[i - 1].action == b.action) || at == actor.end() ||
+            std::hypot(b.x - at->x, b.y - at->y) > reach)
+        {
+            continue;
+        }
+        ++blows.withinReach;
+        bool landed = false;
+        for (long long f = b.frame + kDemoBruteBlowFrom; f <= b.frame + kDemoBruteBlowTo + 1; ++f)
+        {
+            const auto now = acts.find(f);
+            const auto before = acts.find(f - 1);
+            if (now == acts.end() || before == acts.end() || now->second == before->second ||
+                !IsBlowReaction(now->second))
+            {
+                continue;
+            }
+            landed = true;
+            blows.pushedBack = blows.pushedBack || now->second == 484 || now->second == 487;
+        }
+        blows.landed += landed ? 1 : 0;
+    }
+    return blows;
+}
+
 // The Brute in the running game: it comes online with the main actor as its target, builds its parts on its
 // first behaviour frame, walks through the doorway of the inner wall to within reach of the actor, and
 // strikes at him (an action of 101 to 131). Its farthest attacks reach 4.25; with the Disciple and the
 // Horde marking their cells beside the actor it passes them aside and fights from just inside that reach.
+// Its blows land: at least half of its attacks within reach meet him at their blow's frames, and one of them
+// is a swipe's, which pushes him back.
 TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
 {
     GameFolder game;
@@ -3008,6 +3087,10 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     ASSERT_GE(reachedAt, 0) << "the Brute never came within reach of the actor";
     EXPECT_LE(reachedAt, 20000);
     EXPECT_GT(struckAt, 0) << "no attack played";
+    const BruteBlows blows = TheBrutesBlows(brute, actor, 4.5f);
+    EXPECT_GE(blows.landed, 1) << "none of its blows landed";
+    EXPECT_GE(2 * blows.landed, blows.withinReach) << blows.landed << " of its " << blows.withinReach << " landed";
+    EXPECT_TRUE(blows.pushedBack) << "no swipe of its pushed him back";
     CheckTheBrutesPartsFollowIt(brute, ReadDumpOf(dump, {0xFFFFFFFFu}));
 }
 

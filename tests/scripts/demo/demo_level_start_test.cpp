@@ -2,6 +2,8 @@
 // the game's models (the demo models only where no game model does the job), and they start the player up.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/speedmode.h"
@@ -38,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -68,17 +71,8 @@ protected:
         m_tables.reset();
     }
 
-    // Frames of 1/60 s on the clock's 1-ms grid, the universe first.
-    static void RunFrames(int frames)
-    {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
-            TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
-            TIM_Clock.gameTime += step;
-            ENG_EngineUpdate();
-        }
-    }
+    // Frames of 1/60 s on the clock's 1-ms grid, the universe first; real time goes on with game time.
+    static void RunFrames(int frames) { RunEngineFrames(frames); }
 
 private:
     std::unique_ptr<AiScriptGuard> m_tables;
@@ -209,6 +203,58 @@ TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsThePlayerBack
     AI_Obj_GetPosition(player, &at);
     EXPECT_NEAR(at.x, tvm_tools::kDemoActorStart.x, 0.05f);
     EXPECT_NEAR(at.y, tvm_tools::kDemoActorStart.y, 0.05f);
+}
+
+// A blow on his held block, as the demo's enemies send it (an attack hurt of block type 0): his fight
+// parries it, and the parry (517 to 521 by the blow's side) holds him its half-second before the block's
+// stance (523) comes back with the button still held; the blow takes no life. A parry his fight may take
+// over at once never shows: the block's step puts 523 back in the same frame.
+TEST_F(DemoLevelStartTest, ABlowOnHisHeldBlockShowsHisParryAndTakesNoLife)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* sword = SuperWorldObject(tvm_tools::kDemoActorWeapon);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(sword, nullptr);
+    AI_Instance* self = player->extended->ai;
+    const AI_ShellHooks before = AI_GetShellHooks();
+    AI_ShellHooks blockHeld = before;
+    blockHeld.isButtonDown = [](int pad, int bit) { return pad == 0 && bit == 5 ? 1 : 0; };
+    AI_SetShellHooks(blockHeld);
+    // The strike that draws his sheathed sword, then the block.
+    scripts::Talvan::fn_EnterFightByAction(scripts::RefOf(player), tvm_tools::kDemoDrawAttackAction);
+    constexpr int kBlock = 523;
+    for (int frame = 0; frame < 180 && AI_Act_GetAction(player) != kBlock; ++frame)
+    {
+        RunFrames(1);
+    }
+    ASSERT_EQ(AI_Act_GetAction(player), kBlock);
+    const std::int32_t life = scripts::Get(self, scripts::Talvan::mi_Life);
+
+    AI_Message blow{};
+    AI_Msg_Reset(&blow);
+    blow.id = 1;
+    blow.sender = scripts::RefOf(sword);
+    blow.i1 = 0x14 | (5 << 11); // kind 4, sub-kind 1, side 5, block type 0
+    blow.f1 = 2.0f;
+    AI_Obj_GetPosition(sword, &blow.vec1);
+    AI_Msg_Send(player, &blow);
+    std::vector<int> actions;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        RunFrames(1);
+        actions.push_back(AI_Act_GetAction(player));
+    }
+    AI_SetShellHooks(before);
+    const auto parry = [](int action) { return action == 517 || (action >= 519 && action <= 521); };
+    const auto first = std::find_if(actions.begin(), actions.end(), parry);
+    ASSERT_TRUE(first != actions.end()) << "no parry";
+    EXPECT_LE(first - actions.begin(), 2) << "the parry comes with the blow";
+    const auto end = std::find_if_not(first, actions.end(), parry);
+    EXPECT_GE(end - first, 25) << "the parry holds him";
+    ASSERT_TRUE(end != actions.end()) << "the parry never ends";
+    EXPECT_EQ(*end, kBlock) << "the block comes back";
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mi_Life), life);
 }
 
 } // namespace demo_level_start_test
