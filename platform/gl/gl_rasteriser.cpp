@@ -24,7 +24,6 @@
 namespace
 {
 std::atomic<bool> g_offscreenPresentation{false};
-std::atomic<PLAT_GlFrameShow> g_frameShow{nullptr};
 
 struct GlBuffer
 {
@@ -48,8 +47,7 @@ public:
     void EndQuery(const HeadlessQuery* query) override;
     bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
     void ForgetQuery(const HeadlessQuery* query) override;
-    bool Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
-                 const D3DGAMMARAMP& gamma) override;
+    bool Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP& gamma) override;
     void EndFrame() override;
     bool ReadDepth(HeadlessSurface* surface, std::vector<float>* depths) override;
 
@@ -110,8 +108,7 @@ private:
     // front's; a copy of a whole surface into another trades their textures likewise. Until something
     // writes the whole of such a surface again, its texture holds older pixels and the holder's texture its
     // own: any other use of it first copies them back, and so does a write to the holder.
-    const PLAT_GlFrameShow show_ = g_frameShow;
-    const bool presentsOffscreen_ = g_offscreenPresentation || show_;
+    const bool presentsOffscreen_ = g_offscreenPresentation;
     std::unique_ptr<PLAT_GlCopyPass> copyPass_;
     // The context copies texels between textures itself; else the copy pass draws them.
     bool copiesImages_ = false;
@@ -990,8 +987,7 @@ void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
     }
 }
 
-bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
-                           const D3DGAMMARAMP& gamma)
+bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP&)
 {
     if (!presentsOffscreen_ || !Claim())
     {
@@ -1008,18 +1004,9 @@ bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, HWND w
         return false;
     }
     Upload(back);
-    // The frame goes into the front surface as the back buffer's channels read (the gamma ramp is for a
-    // screen), and from there into the window when there is one.
-    if (!TradeTextures(back, front))
-    {
-        return false;
-    }
-    if (show_)
-    {
-        // The trade gave the front surface's image the frame's texture.
-        show_(window, copy->name, front->Desc().Width, front->Desc().Height, gamma);
-    }
-    return true;
+    // Nothing shows the frame: it only goes into the front surface, as the back buffer's channels read
+    // (the gamma ramp is for a screen).
+    return TradeTextures(back, front);
 }
 
 void GlRasteriser::EndFrame()
@@ -1033,11 +1020,6 @@ void GlRasteriser::EndFrame()
 void PLAT_Gl_SetOffscreenPresentation(bool offscreen)
 {
     g_offscreenPresentation = offscreen;
-}
-
-void PLAT_Gl_SetFrameShow(PLAT_GlFrameShow show)
-{
-    g_frameShow = show;
 }
 
 bool PLAT_Gl_DrawingFeatures(PLAT_GlContextFeatures* features)

@@ -32,8 +32,9 @@ inline constexpr VarRow kVars[] = {
     {"mi_HintCount13", type::Int, 64},
     {"mi_HintCount28", type::Int, 68},
     {"mi_HintCount21", type::Int, 72},
-    {"mi_RestoreTaken", type::Int, 116},
-    {"mi_RestoreDone", type::Int, 120},
+    // Which checkpoint sector took the restore is decided anew in each load: a world change clears them.
+    {.name = "mi_RestoreTaken", .type = type::Int, .offset = 116, .flags = kVarReinit},
+    {.name = "mi_RestoreDone", .type = type::Int, .offset = 120, .flags = kVarReinit},
     {"mi_CheckpointValue", type::Int, 124},
     {.name = "Univ_GameStateBits", .type = type::Int, .offset = 132, .flags = kVarSaved},
     {"mb_InterfaceEnabled", type::Int, 136},

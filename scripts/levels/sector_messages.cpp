@@ -2,6 +2,7 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/airecord.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/trackend.h"
@@ -93,6 +94,13 @@ int bhv_Messages()
                        else if (message.id == objects::kMsgNotify && message.i1 == objects::kNotifyCheckpoint)
                        {
                            fn_Sector_SaveState(sector);
+                           // Its own notification comes back a frame after the checkpoint sent it, when every
+                           // object has saved its state in answer: what they saved becomes what a retry after a
+                           // death goes back to (the world's re-initialisation drops every record not committed).
+                           if (ObjectOf(message.sender) == AI_CurObject)
+                           {
+                               AI_InstRec_CommitAllRecords();
+                           }
                            SleepWhenIdle();
                        }
                    });

@@ -48,6 +48,10 @@ constexpr uint32_t kCollisionMap = 0x100;
 constexpr uint32_t kExtended = 0x2000;
 constexpr uint32_t kChild = 0x400000;
 constexpr uint32_t kInBroadPhase = 0x80 | 0x40000;
+// The objects that the game moves (the door, the lever, the pickups) keep their start as their initial matrix:
+// a re-initialisation of the level (a retry after a death) puts them back there before their models start
+// again, which read their rest poses from where they stand.
+constexpr uint32_t kInitialMatrix = 0x10000;
 // Extended flags the models check at their set-up: the recorder keeps the object's AI state and position.
 constexpr uint16_t kRecordsAi = 0x1000, kRecordsPosition = 0x100;
 constexpr float kHalfTurn = 3.14159265f;
@@ -307,9 +311,9 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 // follows him through the doorway below the raised door, whose bottom then stands at the walls' height (it
 // rises by its own height): above the walls it would pass through the door. By the hall's east
 // wall beyond the ledge (up the run wall, at the lever and back from it) a zone of a higher priority stands
-// it 2.5 to his west and 2 behind him, still looking down the corridor (so the stick keeps its directions):
-// from further back or straight behind, the run wall would stand between them as he comes back from the
-// lever along its south face.
+// it 2.5 to his west and 3.5 behind him, still looking down the corridor (so the stick keeps its directions):
+// from straight behind, the run wall would stand between them as he comes back from the lever along its
+// south face; from closer behind he would stand beyond the view's edge (about 50 degrees off its axis).
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
     struct Room
@@ -339,7 +343,7 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         AddDemoCamZone(archive, zone, kCamZoneInstances + 2 * i);
         keys.push_back(zone.key);
     }
-    constexpr float kWest = 2.5f, kCornerBehind = 2.0f;
+    constexpr float kWest = 2.5f, kCornerBehind = 3.5f;
     constexpr float kCornerWest = kDemoRouteLedgeHalfWidth, kCornerNorth = kDemoRouteLedgeBack;
     const DemoCamZone corner{
         "CamZoneRunWall",
@@ -383,7 +387,7 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
     constexpr uint32_t kColour = 0xFFF0E0D0u;
     archive.Add(kLook, WriteDemoCubeMaterial(Form::Direct, kColour), WriteDemoCubeMaterial(Form::Streamed, kColour));
     AddDemoModelInstanceObject(archive, kDemoRouteSavePickup,
-                               DemoCubeBlock("SavePickup", kMessageQueue, kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
+                               DemoCubeBlock("SavePickup", kMessageQueue | kInitialMatrix, kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
                                              graphicKey, kLook),
                                scripts::IO_Pickup::kModel, kPickupInstance,
                                {{"mi_PickupMode", kReward},
@@ -529,7 +533,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         const float y = kDemoRouteHallEnd - kDemoRouteWallDepth / 2;
         GaoDesc door = DrawnBox("Door", {-kDemoRouteDoorwayHalf, y - 0.25f, 0.0f},
                                 {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, kDoorLook);
-        door.identity |= kMessageQueue | kExtended | kCollisionMap;
+        door.identity |= kMessageQueue | kExtended | kCollisionMap | kInitialMatrix;
         door.extended.flags = kRecordsAi | kRecordsPosition; // a sliding door
         const Vec3 half = door.volume[1];
         AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
@@ -553,7 +557,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     // drawn by children that turn with it.
     {
         constexpr float kArm = 1.2f, kHandleZ = 0.8f;
-        GaoDesc lever = Plain("Lever", kMessageQueue | kExtended | kCollisionMap);
+        GaoDesc lever = Plain("Lever", kMessageQueue | kExtended | kCollisionMap | kInitialMatrix);
         lever.matrix = TurnedAboutZ(kDemoRouteLeverAt.x, kDemoRouteLeverAt.y, kDemoRouteLeverAt.z, kHalfTurn);
         ElementDesc handle;
         handle.kind = 1;
@@ -601,7 +605,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
 
     // The pickup, collected by the sector about it: its first message wakes it, the second collects it.
     AddDemoModelInstanceObject(archive, kDemoRoutePickup,
-                               DemoCubeBlock("Pickup", kMessageQueue, kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f},
+                               DemoCubeBlock("Pickup", kMessageQueue | kInitialMatrix, kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f},
                                              graphicKey, kPickupLook),
                                scripts::IO_Pickup::kModel, kPickupInstance,
                                {{"mi_PickupMode", kCollectible},

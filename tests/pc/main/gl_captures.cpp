@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,7 +27,8 @@ std::string CapturedFrameName(unsigned frame)
 std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
                                                   const std::filesystem::path& journal,
                                                   const std::filesystem::path& shots,
-                                                  const std::set<unsigned>& frames, const std::string& input)
+                                                  const std::set<unsigned>& frames, const std::string& input,
+                                                  const std::vector<std::pair<std::string, std::string>>& more)
 {
     game.Write("Hardware.INI",
                std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
@@ -40,18 +42,18 @@ std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
     // No display, and SDL's offscreen video driver picked (it shows nothing): the frames are presented
     // offscreen and the input is the scripted one. The null sound output, since a machine without a sound
     // device would log that it has none.
-    auto launcher = std::make_unique<RunningProgram>(
-        game.Path(), game.Launch(true, {},
-                                 {{"TVM_BACKEND", "gl"},
-                                  {"TVM_AUDIO", "null"},
-                                  {"DISPLAY", ""},
-                                  {"WAYLAND_DISPLAY", ""},
-                                  {"SDL_VIDEODRIVER", "offscreen"},
-                                  {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS},
-                                  {"TVM_DRAW_JOURNAL", journal.string()},
-                                  {"TVM_FIXED_FRAME", "1"},
-                                  {"TVM_INPUT", input},
-                                  {"TVM_CAPTURE_FRAMES", list + ":" + shots.string()}}));
+    std::vector<std::pair<std::string, std::string>> environment = {{"TVM_BACKEND", "gl"},
+                                                                     {"TVM_AUDIO", "null"},
+                                                                     {"DISPLAY", ""},
+                                                                     {"WAYLAND_DISPLAY", ""},
+                                                                     {"SDL_VIDEODRIVER", "offscreen"},
+                                                                     {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS},
+                                                                     {"TVM_DRAW_JOURNAL", journal.string()},
+                                                                     {"TVM_FIXED_FRAME", "1"},
+                                                                     {"TVM_INPUT", input},
+                                                                     {"TVM_CAPTURE_FRAMES", list + ":" + shots.string()}};
+    environment.insert(environment.end(), more.begin(), more.end());
+    auto launcher = std::make_unique<RunningProgram>(game.Path(), game.Launch(true, {}, environment));
     if (!game.WaitUntilRunning(*launcher))
     {
         const ProgramRun run = launcher->Finish();
@@ -67,6 +69,34 @@ std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
         return nullptr;
     }
     return launcher;
+}
+
+FigurePixels PlayersFigure(const PngImage& picture)
+{
+    FigurePixels figure;
+    for (unsigned y = 0; y < picture.height; ++y)
+    {
+        for (unsigned x = 0; x < picture.width; ++x)
+        {
+            const std::uint8_t* rgb = picture.At(x, y);
+            if (rgb[0] > 180 && rgb[1] > 90 && rgb[1] < 170 && rgb[2] < 80)
+            {
+                figure.left = figure.count == 0 ? x : std::min(figure.left, x);
+                figure.right = figure.count == 0 ? x : std::max(figure.right, x);
+                figure.top = figure.count == 0 ? y : figure.top;
+                figure.bottom = y;
+                ++figure.count;
+                figure.x += x;
+                figure.y += y;
+            }
+        }
+    }
+    if (figure.count != 0)
+    {
+        figure.x /= static_cast<double>(figure.count);
+        figure.y /= static_cast<double>(figure.count);
+    }
+    return figure;
 }
 
 void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastFrame)

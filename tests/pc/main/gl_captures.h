@@ -4,12 +4,15 @@
 #pragma once
 
 #include "tests/pc/main/game_folder.h"
+#include "tests/support/png_image.h"
 
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The frames a timeline of the demo claims, and why (for the failure messages).
 struct CapturedTimeline
@@ -26,11 +29,22 @@ void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastF
 
 // Starts the game in the folder (made 800 x 600 first) on the gl backend offscreen with fixed frames and the
 // scripted input, its draw journal written to `journal` and the frames listed saved as "frameNNNN.png" under
-// `shots`. Null, with the test skipped, where the gl backend cannot start, and with a failure where the game
-// ended otherwise.
+// `shots`; `more` adds to its environment (an input script, the object dump). Null, with the test skipped,
+// where the gl backend cannot start, and with a failure where the game ended otherwise.
 std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
                                                   const std::filesystem::path& journal,
                                                   const std::filesystem::path& shots,
-                                                  const std::set<unsigned>& frames, const std::string& input);
+                                                  const std::set<unsigned>& frames, const std::string& input,
+                                                  const std::vector<std::pair<std::string, std::string>>& more = {});
 // "frameNNNN.png".
 std::string CapturedFrameName(unsigned frame);
+
+// The pixels of the demo player's orange figure in a captured frame: how many, where they lie on average and
+// the rectangle they fill (inclusive; meaningless without pixels).
+struct FigurePixels
+{
+    std::size_t count = 0;
+    double x = 0.0, y = 0.0;
+    unsigned left = 0, top = 0, right = 0, bottom = 0;
+};
+FigurePixels PlayersFigure(const PngImage& picture);

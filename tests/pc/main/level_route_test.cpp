@@ -767,37 +767,6 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
     EXPECT_GE(quiet * kSoundWindow, 20u * 44100u) << "the theme went on in the level";
 }
 
-// The pixels of the player's orange figure in a captured frame: how many, and where they lie on average.
-struct FigurePixels
-{
-    std::size_t count = 0;
-    double x = 0.0, y = 0.0;
-};
-
-FigurePixels PlayersFigure(const PngImage& picture)
-{
-    FigurePixels figure;
-    for (unsigned y = 0; y < picture.height; ++y)
-    {
-        for (unsigned x = 0; x < picture.width; ++x)
-        {
-            const std::uint8_t* rgb = picture.At(x, y);
-            if (rgb[0] > 180 && rgb[1] > 90 && rgb[1] < 170 && rgb[2] < 80)
-            {
-                ++figure.count;
-                figure.x += x;
-                figure.y += y;
-            }
-        }
-    }
-    if (figure.count != 0)
-    {
-        figure.x /= static_cast<double>(figure.count);
-        figure.y /= static_cast<double>(figure.count);
-    }
-    return figure;
-}
-
 // The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the
 // level fading in (180), the player at his start in the hall, the ledge ahead, the run wall on the left and
 // the door beyond (240), his jump to the ledge (300), hanging from it (360), pulling himself up onto it (420)

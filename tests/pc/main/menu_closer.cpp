@@ -147,3 +147,20 @@ std::vector<std::uint32_t> LoadedWorlds(const std::string& err)
     }
     return worlds;
 }
+
+std::optional<DumpedObject> LineOf(const MenuRunFrames& frames, long frame, const std::string& key)
+{
+    const auto at = frames.lines.find(frame);
+    if (at == frames.lines.end())
+    {
+        return std::nullopt;
+    }
+    const auto line = at->second.find(key);
+    if (line == at->second.end())
+    {
+        return std::nullopt;
+    }
+    std::vector<std::string> f = line->second;
+    f[2] = key;
+    return DumpedObjectOf(f, {key});
+}

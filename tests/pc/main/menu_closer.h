@@ -7,12 +7,14 @@
 
 #include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/object_lines.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,3 +89,6 @@ std::vector<std::uint32_t> LoadedWorlds(const std::string& err);
 inline const std::vector<MenuGate> kNewGameGates = {{"P_CreateProfile", 5},  {"P_CreateProfile", 36}, {nullptr, 3},
                                                     {"P_MainMenu", 63},      {nullptr, 3},
                                                     {"P_StartNewGame", 63}, {nullptr, 3}};
+
+// A kept line of the frame, read as the dump's object (none when the frame did not list it).
+std::optional<DumpedObject> LineOf(const MenuRunFrames& frames, long frame, const std::string& key);

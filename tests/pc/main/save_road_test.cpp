@@ -74,24 +74,6 @@ struct Enemy
 const Enemy kEnemies[] = {{"the Disciple", kDemoRouteDiscipleSpawner, CopyOf(KeyText(kDemoDiscipleTemplate))},
                           {"the Horde", kDemoRouteHordeSpawner, CopyOf(KeyText(kDemoHordeTemplate))}};
 
-// A kept line of the frame, read as the dump's object.
-std::optional<DumpedObject> LineOf(const MenuRunFrames& frames, long frame, const std::string& key)
-{
-    const auto at = frames.lines.find(frame);
-    if (at == frames.lines.end())
-    {
-        return std::nullopt;
-    }
-    const auto line = at->second.find(key);
-    if (line == at->second.end())
-    {
-        return std::nullopt;
-    }
-    std::vector<std::string> f = line->second;
-    f[2] = key;
-    return DumpedObjectOf(f, {key});
-}
-
 // The first frame of the level's save question: the first message box after the level came.
 long SaveQuestionFrame(const MenuRunFrames& frames)
 {

@@ -1,9 +1,12 @@
 // The demo level's start as the game's start-up runs it, with the level as the start list: the level runs
 // the game's models (the demo models only where no game model does the job), and they start the player up.
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiload.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/aiscript.h"
 #include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/speedmode.h"
@@ -25,6 +28,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_manager_vars.h"
+#include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -41,6 +45,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -71,8 +77,32 @@ protected:
         m_tables.reset();
     }
 
-    // Frames of 1/60 s on the clock's 1-ms grid, the universe first; real time goes on with game time.
-    static void RunFrames(int frames) { RunEngineFrames(frames); }
+    // Frames of 1/60 s on the clock's 1-ms grid, the universe first, inside the main loop as the game runs
+    // them (so that a world change raises the objects' start events again); real time goes on with game time.
+    static void RunFrames(int frames)
+    {
+        ENG_LoopRunning = 1;
+        RunEngineFrames(frames);
+        ENG_LoopRunning = 0;
+    }
+
+    // Where the super world's object of the key stands, and the way it faces.
+    struct Placement
+    {
+        MATH_Vector at{}, sight{};
+    };
+    static Placement PlacementOf(std::uint32_t key)
+    {
+        Placement p;
+        OBJ_GameObject* object = SuperWorldObject(key);
+        EXPECT_NE(object, nullptr) << std::hex << key;
+        if (object)
+        {
+            AI_Obj_GetPosition(object, &p.at);
+            AI_Obj_GetSight(object, &p.sight);
+        }
+        return p;
+    }
 
 private:
     std::unique_ptr<AiScriptGuard> m_tables;
@@ -255,6 +285,101 @@ TEST_F(DemoLevelStartTest, ABlowOnHisHeldBlockShowsHisParryAndTakesNoLife)
     ASSERT_TRUE(end != actions.end()) << "the parry never ends";
     EXPECT_EQ(*end, kBlock) << "the block comes back";
     EXPECT_EQ(scripts::Get(self, scripts::Talvan::mi_Life), life);
+}
+
+float Distance(const MATH_Vector& a, const MATH_Vector& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// A re-initialisation of the level before any checkpoint puts the door, the lever and the pickup back where
+// the level starts them, wherever the game had left them (the door raised, the lever turned a quarter, the
+// pickup carried off): each keeps its start as its initial matrix, and its model's start reads its rest pose
+// from there (the pickup hovers about its place again).
+TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsTheDoorTheLeverAndThePickupBack)
+{
+    RunFrames(60);
+    struct Case
+    {
+        const char* name;
+        std::uint32_t key;
+        MATH_Vector moveBy, sight;
+        float near; // how far from its start it may stand (the pickup's hover)
+    };
+    const Case cases[] = {{"door", tvm_tools::kDemoRouteDoor, {0, 0, tvm_tools::kDemoRouteDoorRise}, {}, 1e-3f},
+                          {"lever", tvm_tools::kDemoRouteLever, {}, {1, 0, 0}, 1e-3f},
+                          {"pickup", tvm_tools::kDemoRoutePickup, {2, -1, 0.5f}, {}, 0.5f}};
+    std::vector<Placement> start;
+    for (const Case& c : cases)
+    {
+        start.push_back(PlacementOf(c.key));
+        OBJ_GameObject* object = SuperWorldObject(c.key);
+        ASSERT_NE(object, nullptr) << c.name;
+        const MATH_Vector at = start.back().at;
+        AI_Obj_SetPosition(object, MATH_Vector{at.x + c.moveBy.x, at.y + c.moveBy.y, at.z + c.moveBy.z});
+        if (c.sight.x != 0 || c.sight.y != 0 || c.sight.z != 0)
+        {
+            AI_Obj_SetSight(object, c.sight);
+        }
+    }
+    EXPECT_NEAR(start[0].at.z, tvm_tools::kDemoRouteWallHeight / 2, 1e-3f) << "the door starts shut";
+    scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+    RunFrames(30);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        const Placement now = PlacementOf(cases[i].key);
+        EXPECT_LT(Distance(now.at, start[i].at), cases[i].near)
+            << now.at.x << " " << now.at.y << " " << now.at.z;
+        EXPECT_LT(Distance(now.sight, start[i].sight), 1e-3f);
+    }
+    const tvm_tools::Vec3 place = tvm_tools::kDemoRoutePickupAt;
+    EXPECT_LT(Distance(PlacementOf(tvm_tools::kDemoRoutePickup).at, MATH_Vector{place.x, place.y, place.z}), 0.5f)
+        << "the pickup hovers about its place";
+}
+
+// A death after the checkpoint, and another: each re-initialisation of the level puts the player back at the
+// checkpoint, the second as the first (a sector takes the restore once in each load, not once for good), and
+// what the door saved at the checkpoint (opening: saved as open) is still there for its start to restore (what
+// the objects save in answer to the checkpoint is committed; a re-initialisation drops every record that is
+// not).
+TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhatItSaved)
+{
+    constexpr std::int32_t kDoorOpen = 6;
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* door = SuperWorldObject(tvm_tools::kDemoRouteDoor);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(door, nullptr);
+    AI_Msg_SendId(door, scripts::objects::kMsgSwitchOn, 0);
+    RunFrames(5);
+    const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+    AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
+    RunFrames(30);
+    ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
+              static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
+        << "the checkpoint was not taken";
+    // The state bits of the door's saved value, -1 without one.
+    const auto doorSaved = [&]
+    {
+        AI_ProcedureScope scope(door, door->extended->ai);
+        const bool saved = AI_InstRec_Find(static_cast<std::int32_t>(tvm_tools::kDemoRouteDoor)) != 0 &&
+                           AI_InstRec_TestFlags(AI_kRecValueSet) != 0;
+        return saved ? AI_InstRec_GetValue() & 0xF : -1;
+    };
+    ASSERT_EQ(doorSaved(), kDoorOpen) << "the door saved nothing at the checkpoint";
+    for (int death = 1; death <= 2; ++death)
+    {
+        SCOPED_TRACE(death);
+        AI_Obj_SetPosition(player, MATH_Vector{0.0f, tvm_tools::kDemoRouteHazardBox.at.y, 0.0f});
+        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+        RunFrames(30);
+        MATH_Vector at{};
+        AI_Obj_GetPosition(player, &at);
+        EXPECT_NEAR(at.x, checkpoint.at.x, 0.05f);
+        EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
+        EXPECT_EQ(doorSaved(), kDoorOpen) << "the door's state from the checkpoint dropped";
+    }
 }
 
 } // namespace demo_level_start_test
