@@ -76,9 +76,8 @@ public:
         while (m_next < m_steps.size())
         {
             const ULONGLONG now = m_clock.Read();
-            const ULONGLONG elapsed = now > m_origin ? (now - m_origin) / 1000000 : 0;
             const Step& step = m_steps[m_next];
-            if (step.time > elapsed || (step.afterKeyMessages && PLAT_KeyMessageWaiting(PLAT_MainWindow())))
+            if (step.time > ElapsedMs(now) || (step.afterKeyMessages && PLAT_KeyMessageWaiting(PLAT_MainWindow())))
             {
                 return;
             }
@@ -119,6 +118,9 @@ public:
     }
 
 private:
+    // Milliseconds since the origin (the start, or the delivery that passed the last wait).
+    ULONGLONG ElapsedMs(ULONGLONG now) const { return now > m_origin ? (now - m_origin) / 1000000 : 0; }
+
     // A wait is looked for only here, between two frames, so that a file made from what the frames before
     // showed is found in the same frame of every run, however late the maker saw them.
     void PassDueWaits()
@@ -127,8 +129,7 @@ private:
         {
             const ULONGLONG now = m_clock.Read();
             const Step& step = m_steps[m_next];
-            const ULONGLONG elapsed = now > m_origin ? (now - m_origin) / 1000000 : 0;
-            if (step.time > elapsed || !(Exists(step.gate) || (Ask() && Exists(step.gate))))
+            if (step.time > ElapsedMs(now) || !(Exists(step.gate) || (Ask() && Exists(step.gate))))
             {
                 return;
             }

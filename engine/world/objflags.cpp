@@ -499,6 +499,14 @@ void OBJ_SetWorldFromObject(OBJ_GameObject* object, const OBJ_GameObject* other)
         {
             WOR_Table_Push(&world->allObjects, object);
         }
+        // A copy placed by an object of a world merged into the super world stays in the super world's
+        // tables, as its placer does: it carries the merge marker too, so that its control flags file it
+        // there (else a copy shown after its making would go into the merged world's lists, which no view
+        // draws).
+        if (other->passBits & OBJ_STATE_MERGED)
+        {
+            object->passBits |= OBJ_STATE_MERGED;
+        }
     }
     object->world = world;
 }

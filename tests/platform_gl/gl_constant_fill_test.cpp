@@ -174,13 +174,8 @@ TEST_F(GlConstantFill, AnOcclusionQueryCountsTheFillsSamples)
     ASSERT_EQ(query->Issue(D3DISSUE_BEGIN), D3D_OK);
     Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
     ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
-    DWORD samples = 0;
-    // However long a loaded machine's rasteriser takes: the answer is awaited, not given a count of tries.
     HRESULT answer = S_FALSE;
-    while (answer == S_FALSE)
-    {
-        answer = query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH);
-    }
+    const DWORD samples = AwaitSamples(query, &answer);
     EXPECT_EQ(answer, S_OK);
     EXPECT_EQ(samples, 64u * 64u);
     query->Release();

@@ -75,3 +75,14 @@ void ExpectPixel(const std::array<int, 4>& actual, const std::array<int, 4>& exp
             << where << ": channel " << c << " is " << actual[c] << ", expected " << expected[c];
     }
 }
+
+DWORD AwaitSamples(IDirect3DQuery9* query, HRESULT* answer)
+{
+    DWORD samples = 0;
+    *answer = S_FALSE;
+    while (*answer == S_FALSE)
+    {
+        *answer = query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH);
+    }
+    return samples;
+}

@@ -35,5 +35,9 @@ protected:
     bool available_ = false;
 };
 
+// The samples an issued occlusion query counted, however long a loaded machine's rasteriser takes: the
+// answer is awaited, not given a count of tries. Its result (S_OK when answered) goes to `answer`.
+DWORD AwaitSamples(IDirect3DQuery9* query, HRESULT* answer);
+
 // Each channel within the golden tolerance (2 of 255).
 void ExpectPixel(const std::array<int, 4>& actual, const std::array<int, 4>& expected, const char* where);

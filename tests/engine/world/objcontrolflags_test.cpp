@@ -143,6 +143,37 @@ TEST(ControlFlags, AMergedObjectLeavesTheCurrentWorldsLists)
     WOR_CurrentWorld = current.world;
 }
 
+// A spawner's copy is made in the current world (the super world) and given the world of the object that
+// placed it, a world merged into the super world: made from a hidden template, it is shown by its control
+// flags afterwards, and must be shown where the game draws from.
+TEST(ControlFlags, ACopyGivenAMergedObjectsWorldIsShownInTheCurrentWorld)
+{
+    CurrentWorld current;
+    WOR_World* file = WOR_World_New();
+    WOR_World_Init(file, 16, true);
+    OBJ_GameObject* placer = Filed(current.world);
+    placer->world = file;
+    placer->passBits |= OBJ_STATE_MERGED;
+    OBJ_GameObject* copy = PlaceSphere({1.0f, 0.0f, 0.0f}, 1.0f, OBJ_ID_VISUAL | OBJ_ID_GENERATED);
+    copy->world = current.world;
+    WOR_AddObject(current.world, copy, 0);
+    WOR_ActivateObject(copy, current.world);
+    OBJ_SetControlFlags(copy, kUpdateOff);
+    OBJ_SetWorldFromObject(copy, placer);
+    EXPECT_EQ(copy->world, file);
+    EXPECT_TRUE(WOR_Table_Contains(&file->allObjects, copy));
+    OBJ_SetControlFlags(copy, 0);
+    EXPECT_TRUE(Shown(current.world, copy));
+    EXPECT_FALSE(Shown(file, copy));
+    OBJ_SetControlFlags(copy, kUpdateOff);
+    EXPECT_FALSE(Shown(current.world, copy));
+    WOR_Table_Remove(&file->allObjects, copy);
+    copy->world = current.world;
+    placer->world = current.world;
+    WOR_World_Destroy(file);
+    WOR_CurrentWorld = current.world;
+}
+
 TEST(ControlFlags, AnObjectOfAnotherWorldIsFiledInItsOwnWorld)
 {
     CurrentWorld current;
