@@ -7,8 +7,8 @@
 // the player start (tools/demo/demoplayer.h) makes the main actor and gives a body: it stands on its feet
 // zone, its own skeleton carries the figure of a person on the chain (tools/demo/demoplayerbody.h), and its
 // own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
-// running forward along its sight, running up a wall, hanging, and a short still action for every other
-// number).
+// running forward along its sight, moving in his fight stance, running up a wall, hanging, and a short still
+// action for every other number).
 #pragma once
 
 #include "tools/archive/worldwriter.h"
