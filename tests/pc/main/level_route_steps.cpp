@@ -41,11 +41,19 @@ bool DiscipleDown(const Seen& s, const Memory& m)
     return m.discipleDown || (m.discipleAt >= 0 && !s.disciple && s.a.milliseconds > m.discipleAt + 500);
 }
 
-// A strike once the last one is over: the stick at rest, the button pressed for a tenth of a second, each
-// 0.8 s after the last gate (a strike holds him 0.75 s); or at once when the Disciple is down.
+// Whether he stands free to strike: in his wait or his fight stance, neither striking nor reeling.
+bool Free(const DumpedObject& a)
+{
+    constexpr int kFightStance = 522, kFightMove = 524;
+    return a.action == kDemoWaitAction || a.action == kDemoArmedWaitAction || a.action == kFightStance ||
+           a.action == kFightMove;
+}
+
+// A strike once the last one is over (a strike holds him 0.75 s) and he stands free to strike, at least 0.8 s
+// after the last gate; or at once when the Disciple is down.
 bool StrikeAgain(const Seen& s, Memory& m)
 {
-    return DiscipleDown(s, m) || s.ms >= m.gateAt + 800;
+    return DiscipleDown(s, m) || (s.ms >= m.gateAt + 800 && Free(s.a));
 }
 struct Step
 {
@@ -103,10 +111,6 @@ const Step kSteps[] = {
     {"strike4", StrikeAgain},
     {"strike5", StrikeAgain},
     {"strike6", StrikeAgain},
-    {"strike7", StrikeAgain},
-    {"strike8", StrikeAgain},
-    {"strike9", StrikeAgain},
-    {"strike10", StrikeAgain},
     {"onward", [](const Seen& s, Memory& m) { return DiscipleDown(s, m); }},
 };
 } // namespace
