@@ -85,18 +85,19 @@ std::optional<Level> LevelAt(const MenuRunFrames& frames, long frame)
     return level;
 }
 
-// The route's pad input to the doorway and on south to the checkpoint; as he takes it, short of the save
-// point, he turns back north and stands in the hazard until he dies; "Retry"; half a second after he is put
-// back at the checkpoint he walks north into the hazard again, dies, and takes "Retry" again. Each retry puts
-// him back at the checkpoint with the level as it was there: the door open and still, the lever at its limit,
-// the pickup hovering or collected as it was, each enemy living there made again and one not living there
-// (the Horde, whose sector lies beyond) not made; the second as the first. The game ends with status 0 and no
-// error in its log.
+// The route's pad input to the doorway, the fight that kills the Disciple in the gallery and on south to the
+// checkpoint; as he takes it, short of the save point, he turns back north and stands in the hazard until he
+// dies; "Retry"; half a second after he is put back at the checkpoint he walks north into the hazard again,
+// dies, and takes "Retry" again. Each retry puts him back at the checkpoint with the level as it was there:
+// the door open and still, the lever at its limit, the pickup hovering or collected as it was, each enemy
+// living there made again and one not living there (the Horde, whose sector lies beyond) not made; the second
+// as the first. The game ends with status 0 and no error in its log.
 TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
 {
     GameFolder game(GameStart::Menu);
     MenuCloser closer(game,
-                      std::vector<std::string>{"new_game.txt", "../level_route.input", "retry_after_the_checkpoint.txt"},
+                      std::vector<std::string>{"new_game.txt", "../level_route.input", "the_fight.txt",
+                                               "retry_after_the_checkpoint.txt"},
                       RetryGates());
     LevelRouteSteps steps;
     long checkpointAt = -1, gameOverAt = -1, gameOverSince = -1;
@@ -109,9 +110,9 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
         opened.push_back(gate);
     };
     const auto isOpen = [&](const std::string& gate) { return std::find(opened.begin(), opened.end(), gate) != opened.end(); };
-    // Frames watched after each retry; he walks north again half a second after the first (his start-up holds
-    // the input back a while: he goes once it lets him, before the Disciple made again has come up to him).
-    constexpr long kWatched = 240, kOnward = 30;
+    // Frames watched after each retry; he goes north again four and a half seconds after the first, once his
+    // start-up, which holds the input back four seconds, lets the stick move him.
+    constexpr long kWatched = 240, kOnward = 270;
     const MenuRunFrames frames = RunThroughTheMenus(
         game, closer,
         [&](const MenuRunFrames& seen)
@@ -139,7 +140,8 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
             }
             const DumpedObject& a = *actor;
             const std::optional<DumpedObject> lever = LineOf(seen, seen.last, kLever);
-            if (const char* gate = steps.Next(a, lever ? &*lever : nullptr, &*door))
+            const std::optional<DumpedObject> disciple = LineOf(seen, seen.last, kEnemies[0].copy);
+            if (const char* gate = steps.Next(a, lever ? &*lever : nullptr, &*door, disciple ? &*disciple : nullptr))
             {
                 open(gate);
             }
@@ -151,8 +153,14 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
             }
             before = a;
             const bool inHazard = a.y >= kDemoRouteHazardBox.at.y - 0.5f;
-            // As he takes the checkpoint he turns back north, short of the save point.
-            if (checkpointAt >= 0 && !isOpen("northward"))
+            // Past the fight he runs on south; some way short of the checkpoint he slows to a walk, and as he
+            // takes it he turns back north, short of the save point (which lies just past it).
+            const float checkpointNorth = kDemoRouteCheckpointBox.at.y + kDemoRouteCheckpointBox.half.y;
+            if (steps.Done() && !isOpen("slow") && a.y < checkpointNorth + 3.0f)
+            {
+                open("slow");
+            }
+            if (checkpointAt >= 0 && isOpen("slow") && !isOpen("northward"))
             {
                 open("northward");
             }
