@@ -99,7 +99,7 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
                       std::vector<std::string>{"new_game.txt", "../level_route.input", "the_fight.txt",
                                                "retry_after_the_checkpoint.txt"},
                       RetryGates());
-    LevelRouteSteps steps;
+    LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
     long checkpointAt = -1, gameOverAt = -1, gameOverSince = -1;
     bool asked = false, standing = false;
     std::vector<long> backAt; // the frames a retry put him back in

@@ -113,7 +113,19 @@ const Step kSteps[] = {
     {"strike6", StrikeAgain},
     {"onward", [](const Seen& s, Memory& m) { return DiscipleDown(s, m); }},
 };
+
+// The step of the gate (the steps' count when none has it).
+std::size_t StepOf(std::string_view gate)
+{
+    const auto step =
+        std::find_if(std::begin(kSteps), std::end(kSteps), [&](const Step& s) { return std::string_view(s.gate) == gate; });
+    return static_cast<std::size_t>(step - std::begin(kSteps));
+}
 } // namespace
+
+LevelRouteSteps::LevelRouteSteps(Fight fight) : m_count(fight == Fight::Fought ? std::size(kSteps) : StepOf("meet"))
+{
+}
 
 bool IsDiscipleDeadBody(int action)
 {
@@ -149,12 +161,10 @@ const char* LevelRouteSteps::Next(const DumpedObject& actor, const DumpedObject*
 
 bool LevelRouteSteps::Done() const
 {
-    return m_next == std::size(kSteps);
+    return m_next == m_count;
 }
 
 bool LevelRouteSteps::Passed(const char* gate) const
 {
-    const auto step = std::find_if(std::begin(kSteps), std::end(kSteps),
-                                   [&](const Step& s) { return std::string_view(s.gate) == gate; });
-    return step != std::end(kSteps) && static_cast<std::size_t>(step - std::begin(kSteps)) < m_next;
+    return StepOf(gate) < m_next;
 }

@@ -1,6 +1,7 @@
-// The level's route as its pad input (level_route.input) walks it: the gates the input waits for, in order,
-// each opened once the dump shows the player (and the lever and the door) there. The rows that play the level
-// share it, whether they start in the level or come to it through the menus.
+// The level's route as its pad input (level_route.input) walks it, and then, for the rows whose input goes on
+// with input/the_fight.txt, the fight with the Disciple in the gallery: the gates the input waits for, in order,
+// each opened once the dump shows the player (and the lever, the door and the Disciple) there. The rows that
+// play the level share it, whether they start in the level or come to it through the menus.
 #pragma once
 
 #include "tests/pc/main/object_lines.h"
@@ -17,6 +18,14 @@ bool OnTheLedge(const DumpedObject& actor);
 class LevelRouteSteps
 {
 public:
+    // The route's steps to the doorway, and the fight's after them when the input plays it.
+    enum class Fight
+    {
+        Left,
+        Fought
+    };
+    explicit LevelRouteSteps(Fight fight = Fight::Left);
+
     // Told each frame's line of the player, with the lever's and the door's when the frame has them (the
     // last ones seen stand in otherwise) and the Disciple's when it has one; the gate to open now, or null.
     // The route's clock starts at the first frame told.
@@ -42,6 +51,7 @@ public:
     };
 
 private:
+    std::size_t m_count;
     std::size_t m_next = 0;
     long long m_start = -1;
     Memory m_memory;

@@ -669,7 +669,7 @@ void ExpectTheRoute(const LevelRun& run)
 TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 {
     GameFolder game;
-    LevelRouteSteps steps;
+    LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
     const LevelRun run = PlayTheRoute(game, false, steps);
     SCOPED_TRACE(steps.Opened());
     ExpectTheRoute(run);
@@ -743,7 +743,7 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
 TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMainMenu)
 {
     GameFolder game(GameStart::Menu);
-    LevelRouteSteps steps;
+    LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
     const LevelRun run = PlayTheRoute(game, true, steps);
     SCOPED_TRACE(steps.Opened());
     ExpectTheRoute(run);

@@ -180,7 +180,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     {
         MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "../level_route.input", "the_fight.txt", "save_answers.txt"},
                           SaveGates());
-        LevelRouteSteps steps;
+        LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
         long answered = -1;
         const MenuRunFrames frames = RunThroughTheMenus(
             game, closer,
