@@ -44,6 +44,14 @@ constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
 constexpr uint32_t kParryAction = 0x0E005501, kParryList = 0x0E005502;
 constexpr int32_t kParries[] = {517, 519, 520, 521};
 constexpr uint16_t kParryFrames = 30;
+// The fight stance's moves, plain (524) and blocking (529): one item on five layers, which his fight's strafe
+// weights by the angle between the stick's move and his facing (he keeps facing his target): the base layer
+// walks along his sight, layer 1 back, layer 2 to his left (the moves at negative angles), layer 3 to his
+// right, layer 4 stands (the part a half-pushed stick leaves). The root motion is the body's speed. The
+// layers need his eight-layer players.
+constexpr uint32_t kEightLayers = 0x10000000;
+constexpr uint32_t kStanceMoveAction = 0x0E005301, kStanceMoveLists = 0x0E005302; // five keys from there
+constexpr int32_t kStanceMoves[] = {524, 529};
 // The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
 // item, then plays the landing (the next number, a short still action here).
 constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
@@ -209,7 +217,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
     // as the player does. His start is his initial matrix: a world's re-initialisation (a death, a map change
     // to the list already loaded) puts him back there.
-    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue | kInitialMatrix;
+    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
     actor.secondMask |= kWantsPairList;
     // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
     actor.stateByte = kDemoFighterState;
@@ -279,6 +287,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         action.items[0].flags = flags;
         return action;
     };
+    ActActionDesc stanceMove = looping(kStanceMoveLists, kToDynamics);
+    for (uint32_t layer = 1; layer < 5; ++layer)
+    {
+        stanceMove.items[0].lists[layer] = kStanceMoveLists + layer;
+    }
     // A knock-back: the flight, then the item it lands in, each a quarter second on his feet.
     ActActionDesc knockBack;
     knockBack.items = {Item(stillList, 1), Item(stillList, 1)};
@@ -304,6 +317,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kSheatheAction, held(kSheatheList, 0)},
         {kKnockBackAction, knockBack},
         {kParryAction, held(kParryList, 1)},
+        {kStanceMoveAction, stanceMove},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -322,10 +336,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[turn] = running;
     }
-    // The fight stance and the block, still and moving, hold until the fight plays another action.
-    for (const int32_t stance : {522, 523, 524, 529})
+    // The fight stance and the block, still, hold until the fight plays another action.
+    playerSlots[522] = playerSlots[523] = waiting;
+    for (const int32_t move : kStanceMoves)
     {
-        playerSlots[static_cast<std::size_t>(stance)] = waiting;
+        playerSlots[static_cast<std::size_t>(move)] = kStanceMoveAction;
     }
     playerSlots[kDemoDrawAttackAction] = kDrawingStrikeAction;
     for (const int32_t attack : kDemoAttackActions)
@@ -368,7 +383,12 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
         {kDrawList, Still(15, drawEvents)},
         {kSheatheList, Still(15, sheatheEvents)},
-        {kParryList, Still(kParryFrames)}};
+        {kParryList, Still(kParryFrames)},
+        {kStanceMoveLists, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 1, Going({0.0f, kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 2, Going({kDemoWalkStride, 0.0f, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 3, Going({-kDemoWalkStride, 0.0f, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 4, Idling(DemoPlayerGait::Wait)}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));

@@ -36,6 +36,7 @@
 #include "scripts/levels/sector_manager_vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -362,9 +363,111 @@ TEST_F(DemoLevelStartTest, ABlowOnHisHeldBlockShowsHisParryAndTakesNoLife)
     EXPECT_EQ(scripts::Get(self, scripts::Talvan::mi_Life), life);
 }
 
+// The Disciple's blows carry their direction: brought into its sector and up to the Disciple made there, the
+// player stands while it strikes at him; its blows take his life, and none is reported without a direction
+// (its attacks' items hold it, as its model reads it for the hurt it sends).
+TEST_F(DemoLevelStartTest, TheDisciplesBlowsCarryTheirDirection)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Instance* self = player->extended->ai;
+    // Into the gallery over the ledge and the hall's end wall (his body sweeps from where it stood), landing
+    // in the Disciple's sector.
+    const tvm_tools::DemoRouteBox& sector = tvm_tools::kDemoRouteDiscipleBox;
+    const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
+    AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoActorStart.x, tvm_tools::kDemoActorStart.y, over});
+    RunFrames(1);
+    AI_Obj_SetPosition(player, MATH_Vector{sector.at.x, sector.at.y, over});
+    RunFrames(90);
+    // Up to the Disciple, which waits for him some way off.
+    AI_Obj_SetPosition(player, MATH_Vector{sector.at.x, tvm_tools::kDemoRouteDiscipleAt.y + 3.0f, 0.0f});
+    const std::int32_t life = scripts::Get(self, scripts::Talvan::mi_Life);
+    std::vector<std::string> reports;
+    scripts::Diag_SetObserver([](void* context, const char* text, const float*, int)
+                              { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+                              &reports);
+    for (int frame = 0; frame < 1200 && scripts::Get(self, scripts::Talvan::mi_Life) >= life; ++frame)
+    {
+        RunFrames(1);
+    }
+    scripts::Diag_SetObserver(nullptr, nullptr);
+    EXPECT_LT(scripts::Get(self, scripts::Talvan::mi_Life), life) << "no blow of the Disciple's landed";
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "DISCIPLE:: Invalid Attack Direction"), 0);
+}
+
 float Distance(const MATH_Vector& a, const MATH_Vector& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// The move stick of pad 0 for the shell hooks, whose callbacks take no context.
+float g_stick[2] = {0.0f, 0.0f};
+
+// In his block the stick moves him: with the block held, his fight plays the block's move (529), whose layers
+// his strafe weights by the angle between the stick's move and his facing, so that he goes the stick's way
+// at a walk whichever side of him it points to, keeping his facing (without a target nothing turns him). A
+// move whose slot stood would hold him where he blocks, whatever the stick.
+TEST_F(DemoLevelStartTest, WithTheBlockHeldTheStickMovesHimItsWayWhileHeKeepsHisFacing)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Instance* self = player->extended->ai;
+    const AI_ShellHooks before = AI_GetShellHooks();
+    AI_ShellHooks pad = before;
+    pad.isButtonDown = [](int p, int bit) { return p == 0 && bit == 5 ? 1 : 0; };
+    pad.getStickVector = [](int p, int stick, float* vector)
+    {
+        const bool move = p == 0 && stick == 0;
+        vector[0] = move ? g_stick[0] : 0.0f;
+        vector[1] = move ? g_stick[1] : 0.0f;
+        vector[2] = 0.0f;
+    };
+    g_stick[0] = g_stick[1] = 0.0f;
+    AI_SetShellHooks(pad);
+    scripts::Talvan::fn_EnterFightByAction(scripts::RefOf(player), tvm_tools::kDemoDrawAttackAction);
+    constexpr int kBlock = 523, kBlockMove = 529;
+    for (int frame = 0; frame < 180 && AI_Act_GetAction(player) != kBlock; ++frame)
+    {
+        RunFrames(1);
+    }
+    ASSERT_EQ(AI_Act_GetAction(player), kBlock);
+    // The stick's four ways (forward is -y on it), each held a second, then let go (the block's still stance
+    // comes back between them).
+    struct Case
+    {
+        const char* name;
+        float x, y;
+    };
+    const Case cases[] = {{"forward", 0.0f, -1.0f}, {"back", 0.0f, 1.0f}, {"left", -1.0f, 0.0f}, {"right", 1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Placement from = PlacementOf(tvm_tools::kDemoActor);
+        g_stick[0] = c.x;
+        g_stick[1] = c.y;
+        int moving = 0;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            RunFrames(1);
+            moving += AI_Act_GetAction(player) == kBlockMove ? 1 : 0;
+        }
+        const Placement to = PlacementOf(tvm_tools::kDemoActor);
+        const MATH_Vector way = scripts::Get(self, scripts::Talvan::mv_FightMove);
+        g_stick[0] = g_stick[1] = 0.0f;
+        RunFrames(20);
+        EXPECT_GE(moving, 55) << "in the block's move";
+        const MATH_Vector went{to.at.x - from.at.x, to.at.y - from.at.y, 0.0f};
+        const float length = std::max(std::hypot(went.x, went.y), 1e-6f), wayLength = std::hypot(way.x, way.y);
+        EXPECT_GT(length, 1.2f) << "a walk's second";
+        ASSERT_GT(wayLength, 0.5f) << "the stick's move";
+        EXPECT_GT((went.x * way.x + went.y * way.y) / (length * wayLength), 0.95f)
+            << "went " << went.x << " " << went.y << ", the stick's way " << way.x << " " << way.y;
+        EXPECT_LT(Distance(to.sight, from.sight), 1e-3f) << "his facing";
+        EXPECT_EQ(AI_Act_GetAction(player), kBlock) << "the stick let go";
+    }
+    AI_SetShellHooks(before);
 }
 
 // A re-initialisation of the level before any checkpoint puts the door, the lever and the pickup back where
