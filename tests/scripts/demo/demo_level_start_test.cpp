@@ -11,6 +11,7 @@
 #include "engine/loading/bigread.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/action.h"
 #include "engine/world/engine.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
@@ -39,6 +40,7 @@
 #include "tests/support/ai_fixture.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demohorde.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demoroute.h"
 
@@ -382,4 +384,29 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
     }
 }
 
+// The Horde's side-steps carry it sideways, as its model counts on to reach its place round the main actor:
+// 108 to its left and 109 to its right, by 1 in their half-second, none of it along its sight. (Side-steps
+// that stood in place had the model step again and again, seconds long, without attacking.)
+TEST_F(DemoLevelStartTest, TheHordesSideStepsCarryItToEitherSide)
+{
+    RunFrames(300);
+    OBJ_GameObject* horde = SuperWorldObject(tvm_tools::kDemoHordeTemplate);
+    ASSERT_NE(horde, nullptr);
+    struct Case
+    {
+        int action;
+        float left; // along the body's left, its x axis (its sight is its -y axis)
+    };
+    for (const Case c : {Case{108, 1.0f}, Case{109, -1.0f}})
+    {
+        SCOPED_TRACE(c.action);
+        const MATH_Matrix from = horde->matrices[0];
+        ACT_SetAction(horde, c.action, 1, nullptr);
+        RunFrames(30);
+        ASSERT_EQ(AI_Act_GetAction(horde), c.action);
+        const float dx = horde->matrices[0].m[3][0] - from.m[3][0], dy = horde->matrices[0].m[3][1] - from.m[3][1];
+        EXPECT_NEAR(dx * from.m[0][0] + dy * from.m[0][1], c.left, 0.1f);
+        EXPECT_NEAR(dx * from.m[1][0] + dy * from.m[1][1], 0.0f, 0.1f) << "none along the sight";
+    }
+}
 } // namespace demo_level_start_test
