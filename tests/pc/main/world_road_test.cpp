@@ -3006,9 +3006,10 @@ void CheckTheBrutesPartsFollowIt(const std::vector<DumpedObject>& brute, const s
 }
 
 // The Brute's attacks (101 to 131) within its farthest reach of the actor, and those whose blow lands on him:
-// his answer to a blow (IsBlowReaction) begins while the attack is at the frames its blow lands (counted from
-// its first line) or the frame after. Whether one of those answers is a push-back (484 or 487), which only
-// its swipes give in the room.
+// his answer to a new blow begins (ABlowsAnswerBegins: also where it cuts into or restarts his answer to
+// another's, as the Horde's and the Disciple's blows come between its own) while the attack is at the frames
+// its blow lands (counted from its first line) or the frame after. Whether one of those answers is a
+// push-back (484 or 487), which only its swipes give in the room.
 struct BruteBlows
 {
     int withinReach = 0, landed = 0;
@@ -3018,10 +3019,10 @@ struct BruteBlows
 BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vector<DumpedObject>& actor,
                           float reach)
 {
-    std::map<long long, int> acts;
+    std::map<long long, const DumpedObject*> acts;
     for (const DumpedObject& a : actor)
     {
-        acts[a.frame] = a.action;
+        acts[a.frame] = &a;
     }
     const auto attacking = [](int action) { return action >= 101 && action <= 131; };
     BruteBlows blows;
@@ -3040,13 +3041,12 @@ BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vec
         {
             const auto now = acts.find(f);
             const auto before = acts.find(f - 1);
-            if (now == acts.end() || before == acts.end() || now->second == before->second ||
-                !IsBlowReaction(now->second))
+            if (now == acts.end() || before == acts.end() || !ABlowsAnswerBegins(*before->second, *now->second))
             {
                 continue;
             }
             landed = true;
-            blows.pushedBack = blows.pushedBack || now->second == 484 || now->second == 487;
+            blows.pushedBack = blows.pushedBack || now->second->action == 484 || now->second->action == 487;
         }
         blows.landed += landed ? 1 : 0;
     }
