@@ -2385,7 +2385,8 @@ TEST(WorldRoad, P8_TheActorAttacksParriesABlowOnHisBlockAndKeepsHisFightStanceWi
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
 // into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
 // event: the door slides up from its closed pose and, after its wait, down again. Its entry also drops the
-// falling box onto its resting copy.
+// falling box onto its resting copy. (By the time he walks the room's enemies are at him: their blows knock him
+// into his fight stance, whose moves carry him on.)
 TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
 {
     GameFolder game;
