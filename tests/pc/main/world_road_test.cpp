@@ -2418,9 +2418,11 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     // starts once that cycle is over (the door up, then closed again).
     bool leverOpened = false, leverCycleOver = false;
     std::ostringstream path;
-    // The walk takes some four seconds; the door's cycle after it its opening, wait and closing, and a margin.
+    // The walk takes some four seconds (ten at most, the enemies' blows holding him up); the door's cycle after
+    // it its opening, wait and closing, and a margin.
     const long long cycle = static_cast<long long>(1000.0f * (kDemoDoorOpenTime + kDemoDoorWait + kDemoDoorOpenTime));
-    const auto done = [&] { return insideAt < 0 ? lastAt > 20000 : lastAt > insideAt + cycle + 3000; };
+    const auto done = [&]
+    { return insideAt < 0 ? lastAt > std::max(20000LL, goAt + 10000) : lastAt > insideAt + cycle + 3000; };
     for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
     {
         for (const std::string& text : follower.NewLines())
