@@ -1512,9 +1512,11 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     long long releasedAt = -1, now = 0;
     int between = 0;
     std::vector<Flat> afterRelease;
-    // After the release, a second of frames (not of time: under load a frame takes longer).
+    // After the release, a second of frames (not of time: under load a frame takes longer), or those before an
+    // enemy's blow lands on him (it turns him; the room's enemies are at him by then).
+    bool blown = false;
     for (int i = 0; i < 15000 && launcher.Running() &&
-                    (releasedAt < 0 || (afterRelease.size() < 60u && now < releasedAt + 10000));
+                    (releasedAt < 0 || (!blown && afterRelease.size() < 60u && now < releasedAt + 10000));
          ++i)
     {
         std::vector<DumpedObject> actorLines;
@@ -1542,7 +1544,11 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
             }
             else if (releasedAt >= 0)
             {
-                afterRelease.push_back(sight);
+                blown = blown || IsBlowReaction(line.action);
+                if (!blown)
+                {
+                    afterRelease.push_back(sight);
+                }
             }
             else if (Toward(sight, wanted(reached + 1, camera)))
             {
