@@ -1479,8 +1479,7 @@ bool Toward(const Flat& a, const Flat& b)
 // held off for the start-up's first four seconds, in which the actor keeps its sight; afterwards each push turns the actor,
 // over some frames, toward the sight the input reading derives from the axes in the frame of the game's
 // camera, which follows the actor (the turn eases in), and the release leaves the last sight. Each push holds
-// until the dump shows the actor within 3 degrees of its sight: the input runs ahead of the game time by a
-// loading time that varies.
+// until the dump shows the actor within 3 degrees of its sight.
 TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
 {
     const PadStick pushes[] = {{32767, 0}, {0, 32767}, {-32768, -32768}};
@@ -1489,16 +1488,18 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path turned[] = {game.Path() / "turned1", game.Path() / "turned2",
                                             game.Path() / "turned3"};
-    std::string input = "pad attach";
+    std::string input = AskStatement(game) + "; pad attach";
     for (std::size_t i = 0; i < std::size(pushes); ++i)
     {
         input += "; pad0 axis x " + std::to_string(pushes[i].x) + "; pad0 axis y " + std::to_string(pushes[i].y) +
                  "; wait " + turned[i].string();
     }
     input += "; pad0 axis x 0; pad0 axis y 0";
+    // Over fixed frames, each gate made from the frame that shows its sight: the same run whatever the load.
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_DEBUG_OUTPUT", "1"},
+                                                      {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> names = KeyTexts({kDemoActor, scripts::Camera::kObjectKey});
@@ -1506,45 +1507,38 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     const auto wanted = [&](std::size_t step, const Flat& camera) {
         return step == 0 ? start : SightOfStick(pushes[step - 1], camera);
     };
-    LineFollower follower(dump);
     Flat camera = start;
     std::size_t reached = 0;
-    long long releasedAt = -1, now = 0;
+    long long releasedAt = -1;
     int between = 0;
     std::vector<Flat> afterRelease;
-    // After the release, a second of frames (not of time: under load a frame takes longer), or those before an
-    // enemy's blow lands on him (it turns him; the room's enemies are at him by then).
+    // After the release, a second of frames, or those before an enemy's blow lands on him (it turns him; the
+    // room's enemies are at him by then).
     bool blown = false;
-    for (int i = 0; i < 15000 && launcher.Running() &&
-                    (releasedAt < 0 || (!blown && afterRelease.size() < 60u && now < releasedAt + 10000));
-         ++i)
+    const auto take = [&](const DumpFrame& frame)
     {
-        std::vector<DumpedObject> actorLines;
-        for (const std::string& text : follower.NewLines())
+        for (const std::vector<std::string>& f : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(f, names);
             if (line && line->key == names[1])
             {
                 camera = SightOf(*line);
+                continue;
             }
-            else if (line)
+            if (!line)
             {
-                actorLines.push_back(*line);
+                continue;
             }
-        }
-        for (const DumpedObject& line : actorLines)
-        {
-            now = line.milliseconds;
-            const Flat sight = SightOf(line);
-            SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds
+            const Flat sight = SightOf(*line);
+            SCOPED_TRACE(testing::Message() << "frame " << line->frame << " at " << line->milliseconds
                                             << " ms, sight " << sight.x << " " << sight.y);
-            if (line.milliseconds < kInputHoldMs)
+            if (line->milliseconds < kInputHoldMs)
             {
                 EXPECT_TRUE(Near(sight, start)) << "held for the start-up's four seconds";
             }
             else if (releasedAt >= 0)
             {
-                blown = blown || IsBlowReaction(line.action);
+                blown = blown || IsBlowReaction(line->action);
                 if (!blown)
                 {
                     afterRelease.push_back(sight);
@@ -1553,17 +1547,16 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
             else if (Toward(sight, wanted(reached + 1, camera)))
             {
                 std::ofstream{turned[reached]};
-                releasedAt = ++reached == std::size(pushes) ? line.milliseconds : -1;
+                releasedAt = ++reached == std::size(pushes) ? line->milliseconds : -1;
             }
             else if (!Toward(sight, wanted(reached, camera)))
             {
                 ++between;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
+        return releasedAt < 0 || (!blown && afterRelease.size() < 60u);
+    };
+    const ProgramRun run = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     EXPECT_EQ(reached, std::size(pushes));
