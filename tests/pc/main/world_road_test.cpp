@@ -2392,8 +2392,9 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
     // North-east: the stick's x runs against the world's x and its y with the world's y in the view along -y.
-    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x -25000; pad0 axis y 25000; wait " +
-                              stop.string() + "; pad0 axis x 0; pad0 axis y 0";
+    const std::string input = AskStatement(game) + "; pad attach; wait " + go.string() +
+                              "; pad0 axis x -25000; pad0 axis y 25000; wait " + stop.string() +
+                              "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_OBJECT_DUMP_KEYS", KeyText(kDemoBoxRest)},
@@ -2404,7 +2405,6 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     const std::vector<std::string> door = KeyTexts({kDemoDoor});
     const std::vector<std::string> box = KeyTexts({kDemoFallingBox});
     const std::vector<std::string> rest = KeyTexts({kDemoBoxRest});
-    LineFollower follower(dump);
     std::vector<DumpedObject> doorLines, boxLines, restLines;
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
     const auto inside = [](const DumpedObject& line)
@@ -2422,11 +2422,12 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     const long long cycle = static_cast<long long>(1000.0f * (kDemoDoorOpenTime + kDemoDoorWait + kDemoDoorOpenTime));
     const auto done = [&]
     { return insideAt < 0 ? lastAt > std::max(20000LL, goAt + 10000) : lastAt > insideAt + cycle + 3000; };
-    for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
+    // Each gate made from the frame that calls for it (the game holds the next frame until then): the same
+    // run whatever the load.
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        for (const std::vector<std::string>& fields : frame.lines)
         {
-            const std::vector<std::string> fields = DumpFields(text);
             if (const std::optional<DumpedObject> line = DumpedObjectOf(fields, door))
             {
                 leverOpened = leverOpened || line->z > kDemoDoorAt.z + kDemoDoorRise - 1e-3f;
@@ -2465,10 +2466,9 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
                 insideAt = line->milliseconds;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return !done();
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     ASSERT_GE(insideAt, 0) << "the actor never reached the sector: " << path.str();
