@@ -130,6 +130,8 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
                                             << dead->x << " " << dead->y;
 
     ASSERT_TRUE(closer.Done()) << "the page's gates never opened";
+    // A script that stands at a wait before the page's never presses RETURN, whatever gates the row opens.
+    ASSERT_EQ(frames.waitingFor, "") << "the input script stopped at that wait";
     ASSERT_LT(pageSince, 0) << "the game-over page still stands ten seconds after \"Retry\", frame " << frames.last;
     ASSERT_GE(backAt, 0) << "he was never put back";
     for (long frame = backAt; frame <= backAt + death.heldFrames; ++frame)

@@ -414,18 +414,28 @@ void ExpectTheRoute(const LevelRun& run)
     EXPECT_NEAR(doorLines.back().z, shut + kDemoRouteDoorRise, 1e-2f) << "the door open";
     const auto through = first([](const DumpedObject& a) { return a.y < kDemoRouteHallEnd - 1.0f; });
     ASSERT_NE(through, actor.end()) << "he never went through the doorway";
-    // The pickup: collected once he is in its sector, when it leaves its place.
+    // The pickup: it hovers about its place before he comes; he walks into its sector and collects it: its
+    // collection plays its 2.5 s, then it is out of the update, and so off the display, while the level lasts.
+    constexpr std::uint32_t kOutOfUpdate = 0x200000;
     const std::vector<DumpedObject> pickup = lines(KeyText(kDemoRoutePickup));
     ASSERT_FALSE(pickup.empty());
-    const auto taken = std::find_if(pickup.begin(), pickup.end(), [&](const DumpedObject& p) {
-        return std::fabs(p.z - pickup.front().z) > 0.02f;
+    const auto atPickup = first([](const DumpedObject& a) { return Inside(a, kDemoRoutePickupBox); });
+    ASSERT_NE(atPickup, actor.end()) << "he never walked into the pickup";
+    const auto gone = std::find_if(pickup.begin(), pickup.end(),
+                                   [](const DumpedObject& p) { return (p.flags & kOutOfUpdate) != 0; });
+    ASSERT_NE(gone, pickup.end()) << "the pickup was never collected";
+    EXPECT_NEAR(static_cast<double>(gone->milliseconds - atPickup->milliseconds), 2500.0, 100.0)
+        << "its collection lasts 2.5 s from his entry";
+    const auto hovering = std::find_if(pickup.begin(), gone, [&](const DumpedObject& p) {
+        return p.milliseconds < atPickup->milliseconds &&
+               std::hypot(p.x - pickup.front().x, p.y - pickup.front().y, p.z - pickup.front().z) > 0.01f;
     });
-    ASSERT_NE(taken, pickup.end()) << "the pickup was never collected";
-    const auto atPickup = first([](const DumpedObject& a) {
-        return std::fabs(a.y - kDemoRoutePickupAt.y) < 1.0f && std::fabs(a.x - kDemoRoutePickupAt.x) < 1.5f;
-    });
-    ASSERT_NE(atPickup, actor.end());
-    EXPECT_GE(taken->milliseconds, atPickup->milliseconds);
+    EXPECT_NE(hovering, gone) << "it rested unmoved until he came";
+    const auto atExit = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
+    for (auto p = gone; p != pickup.end() && atExit != actor.end() && p->milliseconds < atExit->milliseconds; ++p)
+    {
+        EXPECT_NE(p->flags & kOutOfUpdate, 0u) << "the pickup back at " << p->milliseconds << " ms";
+    }
     // The enemies: each made at its location once he entered its sector, not before, and coming at him.
     struct Enemy
     {
