@@ -11,6 +11,7 @@
 #include "engine/loading/bigread.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/action.h"
 #include "engine/world/engine.h"
 #include "engine/base/matrix.h"
 #include "engine/display/geometry.h"
@@ -29,6 +30,7 @@
 #include "scripts/demo/models.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
@@ -46,6 +48,7 @@
 #include "tests/support/ai_fixture.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demohorde.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demoroute.h"
 
@@ -679,6 +682,79 @@ TEST_F(DemoLevelStartTest, AReinitialisationShowsThePickupAsTheLastCheckpointSav
             EXPECT_GT(Distance(before, PlacementOf(tvm_tools::kDemoRoutePickup).at), 0.01f) << "it hovers again";
         }
     }
+}
+
+// The Horde's side-steps carry it sideways, as its model counts on to reach its place round the main actor:
+// 108 to its left and 109 to its right, by 1 in their half-second, none of it along its sight. (Side-steps
+// that stood in place had the model step again and again, seconds long, without attacking.)
+TEST_F(DemoLevelStartTest, TheHordesSideStepsCarryItToEitherSide)
+{
+    RunFrames(300);
+    OBJ_GameObject* horde = SuperWorldObject(tvm_tools::kDemoHordeTemplate);
+    ASSERT_NE(horde, nullptr);
+    struct Case
+    {
+        int action;
+        float left; // along the body's left, its x axis (its sight is its -y axis)
+    };
+    for (const Case c : {Case{108, 1.0f}, Case{109, -1.0f}})
+    {
+        SCOPED_TRACE(c.action);
+        const MATH_Matrix from = horde->matrices[0];
+        ACT_SetAction(horde, c.action, 1, nullptr);
+        RunFrames(30);
+        ASSERT_EQ(AI_Act_GetAction(horde), c.action);
+        const float dx = horde->matrices[0].m[3][0] - from.m[3][0], dy = horde->matrices[0].m[3][1] - from.m[3][1];
+        EXPECT_NEAR(dx * from.m[0][0] + dy * from.m[0][1], c.left, 0.1f);
+        EXPECT_NEAR(dx * from.m[1][0] + dy * from.m[1][1], 0.0f, 0.1f) << "none along the sight";
+    }
+}
+
+// The level's Horde comes at the player as he enters its sector: made at its spawn point before the court's
+// doorway, facing him, it stands up there (none of a wall entry's actions: no wall stands there to enter from
+// or leave) and goes for him within half a second of his landing among them. (Entering as from a wall, it
+// idled up to two seconds, then held and left a wall, while he ran up to its spot.)
+TEST_F(DemoLevelStartTest, TheLevelsHordeGoesForThePlayerAsHeEntersItsSector)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* spawner = SuperWorldObject(tvm_tools::kDemoRouteHordeSpawner);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(spawner, nullptr);
+    // Over the walls to the court's sector, so that nothing on the way stops him; he drops into it.
+    const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
+    MATH_Vector at{};
+    AI_Obj_GetPosition(player, &at);
+    AI_Obj_SetPosition(player, MATH_Vector{at.x, at.y, over});
+    RunFrames(1);
+    const MATH_Vector in{0.0f, tvm_tools::kDemoRouteHordeBox.at.y, 0.0f};
+    AI_Obj_SetPosition(player, MATH_Vector{in.x, in.y, over});
+    OBJ_GameObject* horde = nullptr;
+    for (int frame = 0; frame < 90 && !horde; ++frame)
+    {
+        RunFrames(1);
+        horde = scripts::ObjectOf(scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
+    }
+    ASSERT_NE(horde, nullptr) << "never made";
+    const tvm_tools::Vec3 spawn = tvm_tools::kDemoRouteHordeAt;
+    AI_Obj_GetPosition(horde, &at);
+    EXPECT_LT(Distance(at, MATH_Vector{spawn.x, spawn.y, spawn.z}), 0.5f) << "made at its spawn point";
+    const auto isWallEntry = [](int a) { return (a >= 5 && a <= 17) || (a >= 37 && a <= 40); };
+    const auto isMove = [](int a) { return (a >= 94 && a <= 99) || a == 110 || a == 111 || a == 114; };
+    std::set<int> played;
+    int landed = -1, moved = -1;
+    for (int frame = 0; frame < 120 && moved < 0; ++frame)
+    {
+        RunFrames(1);
+        played.insert(AI_Act_GetAction(horde));
+        AI_Obj_GetPosition(player, &at);
+        landed = landed < 0 && at.z < 0.01f ? frame : landed;
+        moved = isMove(AI_Act_GetAction(horde)) ? frame : -1;
+    }
+    EXPECT_TRUE(std::none_of(played.begin(), played.end(), isWallEntry)) << "it played a wall's action";
+    ASSERT_GE(landed, 0) << "he never landed";
+    ASSERT_GE(moved, 0) << "it never went for him";
+    EXPECT_LE(moved - landed, 30) << "it went for him " << moved - landed << " frames after his landing";
 }
 
 } // namespace demo_level_start_test
