@@ -15,6 +15,8 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/all/tables.h"
@@ -29,14 +31,17 @@
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_manager_vars.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/diag_reports.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demodata.h"
@@ -379,6 +384,39 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
         EXPECT_NEAR(at.x, checkpoint.at.x, 0.05f);
         EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
         EXPECT_EQ(doorSaved(), kDoorOpen) << "the door's state from the checkpoint dropped";
+    }
+}
+
+// Running at the run wall with the walling button held, the walling start carries him onto it in one step
+// that plays the entry action fitted to the step's time: from where he is to 0.49 off the wall at 7 a second.
+// From the probe's 2-m reach, as the level's route starts it, from the 1.3 of the demo room's row, and from a
+// metre, the fit stays within the animation's 255 frames a second: no "Frequency was too high" clamp, the
+// entry plays at the rate that fits it.
+TEST_F(DemoLevelStartTest, TheWallRunEntryFitsItsStepOntoTheWallWithoutTheFrequencyClamp)
+{
+    constexpr float kStepSpeed = 7.0f, kOffTheWall = 0.49f;
+    RunFrames(60);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Instance* self = player->extended->ai;
+    DiagReports reports;
+    for (const float away : {1.9f, 1.3f, 1.0f})
+    {
+        SCOPED_TRACE(away);
+        reports.Clear();
+        const float y = (tvm_tools::kDemoRouteRunWallNorth + tvm_tools::kDemoRouteRunWallSouth) / 2;
+        AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoRouteRunWallX - away, y, 0.0f});
+        const MATH_Vector run{kStepSpeed, 0.0f, 0.0f};
+        AI_Dyn_SetSpeed(player, &run);
+        scripts::Talvan::fn_SetAction(scripts::RefOf(player), tvm_tools::kDemoRunAction);
+        scripts::Set(self, scripts::Talvan::mf_StickStrength, 1.0f);
+        std::int32_t started = 0;
+        scripts::Talvan::fn_GotoWallingEntry(scripts::RefOf(player), &started, MATH_Vector{1.0f, 0.0f, 0.0f});
+        ASSERT_EQ(started, 1);
+        EXPECT_EQ(AI_Act_GetAction(player), tvm_tools::kDemoWallRunEntryAction);
+        const float step = (away - kOffTheWall) / kStepSpeed;
+        EXPECT_NEAR(AI_Ani_GetSpeed(player, 0), tvm_tools::kDemoWallRunEntryFrames / step, 0.5f);
+        EXPECT_EQ(reports.Holding({"Frequency"}), std::vector<std::string>{});
     }
 }
 
