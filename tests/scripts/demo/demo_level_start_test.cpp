@@ -30,6 +30,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_manager_vars.h"
+#include "scripts/levels/sector_vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_entries.h"
@@ -107,6 +108,27 @@ protected:
             AI_Obj_GetSight(object, &p.sight);
         }
         return p;
+    }
+
+    // Takes the checkpoint: the player put at its place, its sector takes him.
+    static ::testing::AssertionResult TakeTheCheckpoint(OBJ_GameObject* player)
+    {
+        const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+        AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
+        RunFrames(30);
+        if (scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld) !=
+            static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
+        {
+            return ::testing::AssertionFailure() << "the checkpoint was not taken";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // A retry as after a death in the hazard: the level re-initialised with him there, then the frames.
+    static void Retry(OBJ_GameObject* player, int frames)
+    {
+        AI_Obj_SetPosition(player, MATH_Vector{0.0f, tvm_tools::kDemoRouteHazardBox.at.y, 0.0f});
+        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+        RunFrames(frames);
     }
 
 private:
@@ -359,11 +381,7 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
     AI_Msg_SendId(door, scripts::objects::kMsgSwitchOn, 0);
     RunFrames(5);
     const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
-    AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
-    RunFrames(30);
-    ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
-              static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
-        << "the checkpoint was not taken";
+    ASSERT_TRUE(TakeTheCheckpoint(player));
     // The state bits of the door's saved value, -1 without one.
     const auto doorSaved = [&]
     {
@@ -376,9 +394,7 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
     for (int death = 1; death <= 2; ++death)
     {
         SCOPED_TRACE(death);
-        AI_Obj_SetPosition(player, MATH_Vector{0.0f, tvm_tools::kDemoRouteHazardBox.at.y, 0.0f});
-        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
-        RunFrames(30);
+        Retry(player, 30);
         MATH_Vector at{};
         AI_Obj_GetPosition(player, &at);
         EXPECT_NEAR(at.x, checkpoint.at.x, 0.05f);
@@ -418,6 +434,37 @@ TEST_F(DemoLevelStartTest, TheWallRunEntryFitsItsStepOntoTheWallWithoutTheFreque
         EXPECT_NEAR(AI_Ani_GetSpeed(player, 0), tvm_tools::kDemoWallRunEntryFrames / step, 0.5f);
         EXPECT_EQ(reports.Holding({"Frequency"}), std::vector<std::string>{});
     }
+}
+
+// After the checkpoint a retry puts him at the checkpoint's place, facing on toward the save point: the save
+// question waits until he walks into its sector, whatever carries him up to a metre on from where he stands
+// (a push, a stumble, his first steps).
+TEST_F(DemoLevelStartTest, ARetryAtTheCheckpointAsksToSaveOnlyOnceHeWalksIntoTheSavePoint)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* save = SuperWorldObject(tvm_tools::kDemoRouteSaveSector);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(save, nullptr);
+    const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+    ASSERT_TRUE(TakeTheCheckpoint(player));
+    Retry(player, 60);
+    const auto asked = [&]
+    { return (scripts::Get(save->extended->ai, scripts::Sector::mi_StateFlags) & scripts::Sector::kTriggered) != 0; };
+    MATH_Vector at{}, sight{};
+    AI_Obj_GetPosition(player, &at);
+    AI_Obj_GetSight(player, &sight);
+    EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
+    EXPECT_LT(sight.y, -0.99f) << "facing on down the corridor";
+    for (const float on : {0.0f, 0.5f, 1.0f})
+    {
+        AI_Obj_SetPosition(player, MATH_Vector{at.x, at.y - on, at.z});
+        RunFrames(10);
+        EXPECT_FALSE(asked()) << on << " on from his place";
+    }
+    AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoRouteSaveBox.at.x, tvm_tools::kDemoRouteSaveBox.at.y, 0.0f});
+    RunFrames(10);
+    EXPECT_TRUE(asked()) << "walking into the save point";
 }
 
 } // namespace demo_level_start_test
