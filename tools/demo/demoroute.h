@@ -94,13 +94,12 @@ struct DemoRouteBox
 // into it.
 inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -18.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -23.0f, 0.5f}, {5.0f, 1.5f, 1.5f}};
-// The checkpoint: across the court's entry, from the doorway's south face; a restore puts the player at its
+// The checkpoint: across the court's entry, half a metre past the doorway; a restore puts the player at its
 // place, facing on down the corridor.
-inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -33.25f, 0.5f}, {5.0f, 0.75f, 1.5f}};
-// The save point's sector: half a metre past the checkpoint's box, reached after the checkpoint is taken, and
-// 1.25 from the checkpoint's place, so that neither a loaded game nor a blow that knocks the player back there
-// after a retry asks again.
-inline constexpr DemoRouteBox kDemoRouteSaveBox{{0.0f, -34.9f, 0.5f}, {5.0f, 0.4f, 1.5f}};
+inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -33.5f, 0.5f}, {5.0f, 0.5f, 1.5f}};
+// The save point's sector: past the checkpoint's box, reached after the checkpoint is taken, and 1.2 from the
+// checkpoint's place, so that neither a loaded game nor a push after a retry there asks again.
+inline constexpr DemoRouteBox kDemoRouteSaveBox{{0.0f, -35.0f, 0.5f}, {5.0f, 0.3f, 1.5f}};
 inline constexpr Vec3 kDemoRouteSavePickupAt{kDemoRouteSaveBox.at.x, kDemoRouteSaveBox.at.y, 1.0f};
 inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -36.2f, 0.5f}, {5.0f, 0.8f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteExitBox{{0.0f, -52.5f, 0.5f}, {5.0f, 2.5f, 1.5f}};
