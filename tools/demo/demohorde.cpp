@@ -100,6 +100,7 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
     spawner.name = "HordeSpawner";
     spawner.identity = kMessageQueue;
     spawner.volume = {Vec3{-10.0f, -10.0f, -1.0f}, Vec3{10.0f, 10.0f, 4.0f}};
+    spawner.extended.flags = kDemoRecordsAi;
     AddDemoModelInstanceObject(archive, kDemoHordeSpawner, spawner, scripts::Enemies_Spawner::kModel, kSpawnerInstance,
                                {{"mao_Templates", 0, {kDemoHordeTemplate}},
                                 {"mao_Locations", 0, {kDemoHordeLocation}},
@@ -112,6 +113,7 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
     GaoDesc manager;
     manager.name = "HordeWaves";
     manager.identity = kMessageQueue;
+    manager.extended.flags = kDemoRecordsAi;
     AddDemoModelObject(archive, kDemoHordeWaves, manager, scripts::Enemies_SpawnerManager::kModel, kManagerInstance,
                        {{"mao_Spawners", 0, {kDemoHordeSpawner}},
                         {"mi_WaveMin", kOne},

@@ -21,6 +21,8 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/all/tables.h"
@@ -36,7 +38,9 @@
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_manager_vars.h"
+#include "scripts/levels/sector_vars.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
@@ -44,8 +48,10 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/diag_reports.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demohorde.h"
@@ -112,6 +118,27 @@ protected:
             AI_Obj_GetSight(object, &p.sight);
         }
         return p;
+    }
+
+    // Takes the checkpoint: the player put at its place, its sector takes him.
+    static ::testing::AssertionResult TakeTheCheckpoint(OBJ_GameObject* player)
+    {
+        const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+        AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
+        RunFrames(30);
+        if (scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld) !=
+            static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
+        {
+            return ::testing::AssertionFailure() << "the checkpoint was not taken";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // A retry as after a death in the hazard: the level re-initialised with him there, then the frames.
+    static void Retry(OBJ_GameObject* player, int frames)
+    {
+        AI_Obj_SetPosition(player, MATH_Vector{0.0f, tvm_tools::kDemoRouteHazardBox.at.y, 0.0f});
+        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+        RunFrames(frames);
     }
 
     // A blow of the weapon on the player, as the demo's enemies send it: an attack hurt of 2, block type 0.
@@ -535,11 +562,7 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
     AI_Msg_SendId(door, scripts::objects::kMsgSwitchOn, 0);
     RunFrames(5);
     const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
-    AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
-    RunFrames(30);
-    ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
-              static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
-        << "the checkpoint was not taken";
+    ASSERT_TRUE(TakeTheCheckpoint(player));
     // The state bits of the door's saved value, -1 without one.
     const auto doorSaved = [&]
     {
@@ -552,15 +575,77 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
     for (int death = 1; death <= 2; ++death)
     {
         SCOPED_TRACE(death);
-        AI_Obj_SetPosition(player, MATH_Vector{0.0f, tvm_tools::kDemoRouteHazardBox.at.y, 0.0f});
-        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
-        RunFrames(30);
+        Retry(player, 30);
         MATH_Vector at{};
         AI_Obj_GetPosition(player, &at);
         EXPECT_NEAR(at.x, checkpoint.at.x, 0.05f);
         EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
         EXPECT_EQ(doorSaved(), kDoorOpen) << "the door's state from the checkpoint dropped";
     }
+}
+
+// Running at the run wall with the walling button held, the walling start carries him onto it in one step
+// that plays the entry action fitted to the step's time: from where he is to 0.49 off the wall at 7 a second.
+// From the probe's 2-m reach, as the level's route starts it, from the 1.3 of the demo room's row, and from a
+// metre, the fit stays within the animation's 255 frames a second: no "Frequency was too high" clamp, the
+// entry plays at the rate that fits it.
+TEST_F(DemoLevelStartTest, TheWallRunEntryFitsItsStepOntoTheWallWithoutTheFrequencyClamp)
+{
+    constexpr float kStepSpeed = 7.0f, kOffTheWall = 0.49f;
+    RunFrames(60);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Instance* self = player->extended->ai;
+    DiagReports reports;
+    for (const float away : {1.9f, 1.3f, 1.0f})
+    {
+        SCOPED_TRACE(away);
+        reports.Clear();
+        const float y = (tvm_tools::kDemoRouteRunWallNorth + tvm_tools::kDemoRouteRunWallSouth) / 2;
+        AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoRouteRunWallX - away, y, 0.0f});
+        const MATH_Vector run{kStepSpeed, 0.0f, 0.0f};
+        AI_Dyn_SetSpeed(player, &run);
+        scripts::Talvan::fn_SetAction(scripts::RefOf(player), tvm_tools::kDemoRunAction);
+        scripts::Set(self, scripts::Talvan::mf_StickStrength, 1.0f);
+        std::int32_t started = 0;
+        scripts::Talvan::fn_GotoWallingEntry(scripts::RefOf(player), &started, MATH_Vector{1.0f, 0.0f, 0.0f});
+        ASSERT_EQ(started, 1);
+        EXPECT_EQ(AI_Act_GetAction(player), tvm_tools::kDemoWallRunEntryAction);
+        const float step = (away - kOffTheWall) / kStepSpeed;
+        EXPECT_NEAR(AI_Ani_GetSpeed(player, 0), tvm_tools::kDemoWallRunEntryFrames / step, 0.5f);
+        EXPECT_EQ(reports.Holding({"Frequency"}), std::vector<std::string>{});
+    }
+}
+
+// After the checkpoint a retry puts him at the checkpoint's place, facing on toward the save point: the save
+// question waits until he walks into its sector, whatever carries him up to a metre on from where he stands
+// (a push, a stumble, his first steps).
+TEST_F(DemoLevelStartTest, ARetryAtTheCheckpointAsksToSaveOnlyOnceHeWalksIntoTheSavePoint)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* save = SuperWorldObject(tvm_tools::kDemoRouteSaveSector);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(save, nullptr);
+    const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+    ASSERT_TRUE(TakeTheCheckpoint(player));
+    Retry(player, 60);
+    const auto asked = [&]
+    { return (scripts::Get(save->extended->ai, scripts::Sector::mi_StateFlags) & scripts::Sector::kTriggered) != 0; };
+    MATH_Vector at{}, sight{};
+    AI_Obj_GetPosition(player, &at);
+    AI_Obj_GetSight(player, &sight);
+    EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
+    EXPECT_LT(sight.y, -0.99f) << "facing on down the corridor";
+    for (const float on : {0.0f, 0.5f, 1.0f})
+    {
+        AI_Obj_SetPosition(player, MATH_Vector{at.x, at.y - on, at.z});
+        RunFrames(10);
+        EXPECT_FALSE(asked()) << on << " on from his place";
+    }
+    AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoRouteSaveBox.at.x, tvm_tools::kDemoRouteSaveBox.at.y, 0.0f});
+    RunFrames(10);
+    EXPECT_TRUE(asked()) << "walking into the save point";
 }
 
 // Puts the player there as a respawn does: his collision follows him, so he stays.
