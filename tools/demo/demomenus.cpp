@@ -18,9 +18,10 @@ constexpr const char* kFont = "font External Main 24 0\n";
 const std::string kButtonStates = "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\n"
                                   "state OVER 10\nlayer IMAGE Frame\nset MATERIAL Button\nkeyframe 0 None\n";
 
-// The button look: its SELECTED frame moves the frame image right and tints it. An image's corner colours
-// are packed colours, one integer each: red in the lowest byte, then green, blue and alpha (white is -1;
-// -11482881 is red 255, green 200, blue 80, alpha 255).
+// The button look: its SELECTED frame moves the frame image right and tints it; its DISABLED frame greys the
+// frame and the label in place (without a frame of its own a switched-off button would show the chosen one's
+// look). An image's corner colours are packed colours, one integer each: red in the lowest byte, then green,
+// blue and alpha (white is -1; -11482881 is red 255, green 200, blue 80, alpha 255; -9408400 grey 112).
 const std::string kButtonLook = "material Button Textures\\Menu\\Button.tga\n"
                                 "material ButtonSelected Textures\\Menu\\ButtonSelected.tga\n"
                                 "area BUTTON B_Button 10\n" +
@@ -38,11 +39,29 @@ value LEFT 8
 value RIGHT 168
 value TOP 0
 value BOTTOM 30
+keyframe 30 None
+value COLOR1 -9408400
+value COLOR2 -9408400
+value COLOR3 -9408400
+value COLOR4 -9408400
+value LEFT 0
+value RIGHT 160
+value TOP 0
+value BOTTOM 30
 layer TEXT Label
 set FONT Main
 set ALIGNMENT center
 keyframe 0 None
 value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 20
+value LEADING 20
+value LEFT 0
+value RIGHT 160
+value TOP 4
+value BOTTOM 26
+keyframe 30 None
+value TEXTCOLOR "150 150 150 255"
 value SHADOWCOLOR "0 0 0 128"
 value HEIGHT 20
 value LEADING 20

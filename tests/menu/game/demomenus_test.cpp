@@ -2,7 +2,10 @@
 #include "menu/game/menuimagetable.h"
 #include "menu/game/menumessages.h"
 #include "menu/game/messageboxes.h"
+#include "menu/menuarea.h"
 #include "menu/menucontrollayer.h"
+#include "menu/menulayer.h"
+#include "menu/menuvocabulary.h"
 #include "menu/menupackage.h"
 #include "menu/menupage.h"
 #include "pc/app/menumanager.h"
@@ -54,6 +57,29 @@ TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
     {
         if (layer->name == "Legend")
             EXPECT_EQ(1, layer->hidden);
+    }
+}
+
+// A button tells a player its states apart: one switched off (the main menu's "LoadGame" without saves, the
+// pause page's "Nav Map") shows a look of its own, neither the chosen button's nor the plain one.
+TEST_F(DemoMenus, EveryPackagesButtonShowsItsDisabledStateApartFromTheSelectedAndThePlainOne)
+{
+    for (int i = 0; i < ZelMenu_Manager::kPackageCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* area = dynamic_cast<MenuButtonArea*>(manager->GetPackage(i)->GetAreaByName("B_Button"));
+        ASSERT_NE(nullptr, area);
+        // The keyframe each of the area's layers shows in the state.
+        const auto look = [&](int32_t state) {
+            area->ShowState(state, false);
+            std::vector<int32_t> keyframes;
+            for (const auto& layer : area->Layers())
+                keyframes.push_back(layer->currentKeyframe);
+            return keyframes;
+        };
+        const std::vector<int32_t> disabled = look(MENU_STATE_DISABLED);
+        EXPECT_NE(disabled, look(MENU_STATE_SELECTED));
+        EXPECT_NE(disabled, look(MENU_STATE_ENABLED));
     }
 }
 
