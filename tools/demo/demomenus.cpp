@@ -490,6 +490,18 @@ value LEFT 0
 value RIGHT 300
 value TOP 0
 value BOTTOM 40
+layer TEXT Time
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "200 200 200 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 16
+value LEADING 16
+value LEFT 0
+value RIGHT 300
+value TOP 40
+value BOTTOM 58
 area PAGE P_LoadSavedGame 10
 layer LIST SaveLoadList
 set BUTTONCOUNT 5
@@ -553,7 +565,8 @@ value POSITION "170 80"
 std::vector<DemoMenuImage> DemoMenuImages()
 {
     constexpr uint32_t kBase = 0x4D000000;
-    // After the font, the numbered runs fill entries 1 to 191.
+    // After the font, the numbered runs fill entries 1 to 191; of them only the first save picture, the level save
+    // point's, is the demo's (the load page shows it for a save there).
     return {{"MenuFont", kBase},
             {"locked", kBase + 192},
             {"Button", kBase + 193},
@@ -562,7 +575,8 @@ std::vector<DemoMenuImage> DemoMenuImages()
             {"Background", kBase + 196},
             {"Cursor", kBase + 197},
             {"Field", kBase + 198},
-            {"Title", kBase + 199}};
+            {"Title", kBase + 199},
+            {"SaveThumb01", kBase + 1}};
 }
 
 std::vector<DemoTexture> DemoMenuTextures()
@@ -576,7 +590,7 @@ std::vector<DemoTexture> DemoMenuTextures()
     };
     const Look looks[] = {{32, 16, 0xFFC03030}, {64, 32, 0xFF3050A0}, {128, 32, 0xFFE09020},
                           {4, 4, 0xC0000000},   {128, 64, 0xFF102040}, {16, 32, 0xFFFFFFFF},
-                          {128, 16, 0xFF606060}, {256, 32, 0xFFD0B040}};
+                          {128, 16, 0xFF606060}, {256, 32, 0xFFD0B040}, {64, 48, 0xFF7A5C3A}};
     const std::vector<DemoMenuImage> images = DemoMenuImages();
     std::vector<DemoTexture> textures{FontTexture(images[0].key, kDemoMenuFontDesc)};
     for (std::size_t i = 1; i < images.size(); ++i)

@@ -83,8 +83,19 @@ TEST_F(DemoMenus, EveryPackagesButtonShowsItsDisabledStateApartFromTheSelectedAn
     }
 }
 
+// The load page fills two columns of each row, a save's caption and the time it was made: the row's area has
+// a text layer for each, or the date would not show.
+TEST_F(DemoMenus, TheLoadPagesRowShowsTheCaptionAndTheTimeOfASave)
+{
+    const MenuArea* row = manager->GetPackage(1)->GetAreaByName("A_LoadRow");
+    ASSERT_NE(nullptr, row);
+    for (const char* column : {"Caption", "Time"})
+        EXPECT_NE(nullptr, row->FindLayer(column)) << column;
+}
+
 // The demo data writes the menu images under the game's table keys: the font first, then every image the
-// packages name, each texture under its entry's key.
+// packages name and the load page's picture of the level's save point (the first save picture), each texture
+// under its entry's key.
 TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
 {
     const std::vector<tvm_tools::DemoMenuImage> images = tvm_tools::DemoMenuImages();
@@ -100,7 +111,7 @@ TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
         EXPECT_EQ(textures[i].key, images[i].key) << images[i].name;
     }
     for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field", "Title",
-                              "locked"})
+                              "locked", "SaveThumb01"})
     {
         EXPECT_TRUE(std::any_of(images.begin(), images.end(),
                                 [&](const tvm_tools::DemoMenuImage& image) { return std::string(image.name) == named; }))
