@@ -565,8 +565,8 @@ value POSITION "170 80"
 std::vector<DemoMenuImage> DemoMenuImages()
 {
     constexpr uint32_t kBase = 0x4D000000;
-    // After the font, the numbered runs fill entries 1 to 191; of them only the first save picture, the level save
-    // point's, is the demo's (the load page shows it for a save there).
+    // After the font, the numbered runs fill entries 1 to 191; of them only the first save picture, the level
+    // save point's, is the demo's (the load page shows it for a save there).
     return {{"MenuFont", kBase},
             {"locked", kBase + 192},
             {"Button", kBase + 193},
@@ -588,8 +588,8 @@ std::vector<DemoTexture> DemoMenuTextures()
         uint16_t height;
         uint32_t colour;
     };
-    const Look looks[] = {{32, 16, 0xFFC03030}, {64, 32, 0xFF3050A0}, {128, 32, 0xFFE09020},
-                          {4, 4, 0xC0000000},   {128, 64, 0xFF102040}, {16, 32, 0xFFFFFFFF},
+    const Look looks[] = {{32, 16, 0xFFC03030},  {64, 32, 0xFF3050A0},  {128, 32, 0xFFE09020},
+                          {4, 4, 0xC0000000},    {128, 64, 0xFF102040}, {16, 32, 0xFFFFFFFF},
                           {128, 16, 0xFF606060}, {256, 32, 0xFFD0B040}, {64, 48, 0xFF7A5C3A}};
     const std::vector<DemoMenuImage> images = DemoMenuImages();
     std::vector<DemoTexture> textures{FontTexture(images[0].key, kDemoMenuFontDesc)};

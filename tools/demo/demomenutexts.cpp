@@ -5,8 +5,8 @@ namespace tvm_tools
 
 std::vector<DemoTextBank> DemoMenuTextBanks()
 {
-    // The message texts' banks: a single button's captions at 0x0B008C4E 26 and 71 and 0x0B00411F 14, the Yes and
-    // No captions at 0x0B00411F 12 and 11.
+    // The message texts' banks: a single button's captions at 0x0B008C4E 26 and 71 and 0x0B00411F 14, the Yes
+    // and No captions at 0x0B00411F 12 and 11.
     std::vector<std::string> captions(15);
     captions[11] = "No";
     captions[12] = "Yes";

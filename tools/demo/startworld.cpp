@@ -265,7 +265,7 @@ std::vector<uint32_t> AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoActorWeapon(archive));
     const std::vector<uint32_t> projectile = AddDemoProjectile(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), projectile.begin(), projectile.end());
-    const std::vector<uint32_t> pause = AddDemoPause(archive);
+    const std::vector<uint32_t> pause = AddDemoPause(archive, w);
     keys.insert(keys.end(), pause.begin(), pause.end());
     shared.push_back(scripts::MenuInGame::kObjectKey);
     const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive, w);
@@ -288,12 +288,17 @@ std::vector<uint32_t> AddMainWorld(WorldArchive& archive)
 }
 
 // A text list of the banks: each bank one English block, its texts one after the other in its string data.
+// The list comes first: a list's bin holds the items written after it.
 void AddTexts(WorldArchive& archive, uint32_t list, const std::vector<DemoTextBank>& banks)
 {
     std::vector<TextListEntry> entries;
     for (const DemoTextBank& bank : banks)
     {
         entries.push_back({bank.key, ".txg"});
+    }
+    archive.Add(list, WriteTextList(entries));
+    for (const DemoTextBank& bank : banks)
+    {
         std::vector<TextEntry> texts;
         std::string bytes;
         for (const std::string& text : bank.texts)
@@ -308,7 +313,6 @@ void AddTexts(WorldArchive& archive, uint32_t list, const std::vector<DemoTextBa
         archive.Add(bank.table, WriteTextTable(texts, Form::Direct), WriteTextTable(texts, Form::Streamed));
         archive.Add(bank.strings, WriteStringData(bytes));
     }
-    archive.Add(list, WriteTextList(entries));
 }
 } // namespace
 

@@ -46,6 +46,7 @@
 #include "tools/demo/demominimap.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demopause.h"
 #include "tools/demo/startworld.h"
 
 #include <algorithm>
@@ -224,6 +225,10 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
             textures.push_back(std::move(texture));
         }
         for (DemoTexture& texture : DemoGameInterfaceFrames())
+        {
+            textures.push_back(std::move(texture));
+        }
+        for (DemoTexture& texture : DemoBackdropTextures())
         {
             textures.push_back(std::move(texture));
         }

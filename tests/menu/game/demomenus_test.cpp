@@ -5,9 +5,9 @@
 #include "menu/menuarea.h"
 #include "menu/menucontrollayer.h"
 #include "menu/menulayer.h"
-#include "menu/menuvocabulary.h"
 #include "menu/menupackage.h"
 #include "menu/menupage.h"
+#include "menu/menuvocabulary.h"
 #include "pc/app/menumanager.h"
 #include "tests/support/game_menu_fixture.h"
 #include "tools/demo/demomenus.h"
@@ -70,7 +70,8 @@ TEST_F(DemoMenus, EveryPackagesButtonShowsItsDisabledStateApartFromTheSelectedAn
         auto* area = dynamic_cast<MenuButtonArea*>(manager->GetPackage(i)->GetAreaByName("B_Button"));
         ASSERT_NE(nullptr, area);
         // The keyframe each of the area's layers shows in the state.
-        const auto look = [&](int32_t state) {
+        const auto look = [&](int32_t state)
+        {
             area->ShowState(state, false);
             std::vector<int32_t> keyframes;
             for (const auto& layer : area->Layers())
@@ -110,8 +111,8 @@ TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
         EXPECT_EQ(images[i].key, MENU_GetImageEntry(index).key) << images[i].name;
         EXPECT_EQ(textures[i].key, images[i].key) << images[i].name;
     }
-    for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field", "Title",
-                              "locked", "SaveThumb01"})
+    for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field",
+                              "Title", "locked", "SaveThumb01"})
     {
         EXPECT_TRUE(std::any_of(images.begin(), images.end(),
                                 [&](const tvm_tools::DemoMenuImage& image) { return std::string(image.name) == named; }))
