@@ -10,11 +10,15 @@
 // machine's load changes least) and "load" the machine's one-minute load average at the end. The ratio is
 // the figure to read. Where DISPLAY names a display, each pair also runs the gl backend in a window there
 // ("window_fps", "window_over_headless"); the room needs no input to reach its world, which a window (whose
-// keys come from the display) could not give. Where TVM_BENCH_BASELINE names a folder holding another build's
-// TVMGame and TalvanOfMeravo (the build before a change, say), each pair also runs that build's gl runs
-// right after this one's: "baseline_gl_fps" (and "baseline_window_fps") and "gl_over_baseline" (and
-// "window_over_baseline"), the median of the pairs' ratios of this build's rate to the baseline's.
+// keys come from the display) could not give; a display that does not answer, or a window run whose window
+// does not show at its last timed frame (the backend presenting offscreen instead), stops the benchmark with
+// an error rather than report offscreen frames as the window's. Where TVM_BENCH_BASELINE names a folder
+// holding another build's TVMGame and TalvanOfMeravo (the build before a change, say), each pair also runs
+// that build's gl runs right after this one's: "baseline_gl_fps" (and "baseline_window_fps") and
+// "gl_over_baseline" (and "window_over_baseline"), the median of the pairs' ratios of this build's rate to
+// the baseline's.
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/x_display.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +150,10 @@ Timing TimedRun(const char* backend, const std::string& display = "", const std:
         {
             timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
             timing.processor = GameProcessorSeconds(launcher) - startProcessor;
+            if (!display.empty() && !XWindowTitled("Talvan of Meravo"))
+            {
+                timing.seconds = -1.0;
+            }
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -170,6 +178,11 @@ void BM_DemoWorldFrames(benchmark::State& state)
     const std::string display = shown ? shown : "";
     const char* baselineFolder = std::getenv("TVM_BENCH_BASELINE");
     const std::string baseline = baselineFolder ? baselineFolder : "";
+    if (!display.empty() && !XDisplayAvailable())
+    {
+        state.SkipWithError("DISPLAY names no display that answers");
+        return;
+    }
     for (auto _ : state)
     {
         Timing headless{0.0, 0.0};
@@ -191,7 +204,7 @@ void BM_DemoWorldFrames(benchmark::State& state)
             if (h.seconds <= 0.0 || g.seconds <= 0.0 || (!display.empty() && w.seconds <= 0.0) ||
                 (!baseline.empty() && (bg.seconds <= 0.0 || (!display.empty() && bw.seconds <= 0.0))))
             {
-                state.SkipWithError("a run ended before its last timed frame (no EGL here?)");
+                state.SkipWithError("a run ended before its last timed frame (no EGL here?) or its window did not show");
                 return;
             }
             headless.seconds += h.seconds;

@@ -129,7 +129,7 @@ private:
         {
             const ULONGLONG now = m_clock.Read();
             const Step& step = m_steps[m_next];
-            if (step.time > ElapsedMs(now) || !(Exists(step.gate) || (Ask() && Exists(step.gate))))
+            if (step.time > ElapsedMs(now) || !(Exists(step.gate) || (Ask(step.gate) && Exists(step.gate))))
             {
                 return;
             }
@@ -138,16 +138,17 @@ private:
         }
     }
 
-    // Writes the ask file (whole, by a rename) and holds the frame until the maker of the waits' files has
-    // taken it away: false without one.
-    bool Ask() const
+    // Writes the ask file (whole, by a rename): the frame's number, then the file the wait looks for, so that
+    // its maker sees which wait the script stands at; holds the frame until the maker has taken it away: false
+    // without one.
+    bool Ask(const std::string& gate) const
     {
         if (m_ask.empty())
         {
             return false;
         }
         const std::string part = m_ask + ".part";
-        std::ofstream(part) << m_clock.frames << '\n';
+        std::ofstream(part) << m_clock.frames << '\n' << gate << '\n';
         std::error_code error;
         std::filesystem::rename(part, m_ask, error);
         if (error)

@@ -229,14 +229,15 @@ TEST_F(DirectInputTest, UnderTheFrameClockAWaitsFileIsLookedForOnlyAsAFrameSteps
 }
 
 // With "ask", a step that finds a due wait's file missing writes the ask file with the frame's number and
-// holds until its maker takes the file away, then looks once more: the maker (here a thread) makes the file
+// the file it waits for, and holds until its maker takes the file away, then looks once more: the maker (here a thread) makes the file
 // only on its second ask, so the key comes in the frame of that ask, and a frame without a due wait never
 // asks.
 TEST_F(DirectInputTest, AStepThatFindsADueWaitsFileMissingAsksForItAndHoldsUntilAnswered)
 {
     TempDir folder;
     const std::filesystem::path ask = folder.Path() / "asked";
-    UseInputScript("ask " + ask.string() + "; @50 wait " + (folder.Path() / "go").string() + "; key down W");
+    const std::string go = (folder.Path() / "go").string();
+    UseInputScript("ask " + ask.string() + "; @50 wait " + go + "; key down W");
     PLAT_UseFrameInputClock(true);
     ASSERT_EQ(Create(), DI_OK);
     IDirectInputDevice8A* keyboard = Open(GUID_SysKeyboard, c_dfDIKeyboard);
@@ -268,7 +269,7 @@ TEST_F(DirectInputTest, AStepThatFindsADueWaitsFileMissingAsksForItAndHoldsUntil
     stepping = false;
     maker.join();
     EXPECT_EQ(keys, "1:2:3:4:17v 5:") << "the wait is due in frame 3 (50 ms)";
-    EXPECT_EQ(asks, (std::vector<std::string>{"3\n", "4\n"}));
+    EXPECT_EQ(asks, (std::vector<std::string>{"3\n" + go + "\n", "4\n" + go + "\n"}));
     EXPECT_FALSE(std::filesystem::exists(ask));
 }
 

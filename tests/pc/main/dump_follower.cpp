@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -19,6 +20,16 @@ bool Asked(const GameFolder& game)
 {
     std::error_code error;
     return std::filesystem::exists(AskFile(game), error);
+}
+
+// The file the script waits for, as its ask names it after the frame's number.
+std::string AskedFor(const GameFolder& game)
+{
+    std::ifstream in(AskFile(game));
+    std::string frame, gate;
+    std::getline(in, frame);
+    std::getline(in, gate);
+    return gate;
 }
 
 void Answer(const GameFolder& game)
@@ -76,6 +87,7 @@ ProgramRun FollowTheDump(RunningProgram& running, const GameFolder& game, const 
         {
             if (reading)
             {
+                reading->waitingFor = AskedFor(game);
                 give();
             }
             Answer(game);

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
-// One whole frame of a run's dump: its number and its lines, split at the tabs (three fields at least).
+// One whole frame of a run's dump: its number, its lines, split at the tabs (three fields at least), and the
+// file that the script's wait looked for when the game asked after the frame ("" when it did not ask): a
+// script that stands at a wait the run never opens asks for it frame after frame.
 struct DumpFrame
 {
     long number = 0;
     std::vector<std::vector<std::string>> lines;
+    std::string waitingFor;
 };
 
 // The script statement that makes the waits ask the reader in the game's folder. Made before the game starts,

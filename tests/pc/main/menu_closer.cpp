@@ -128,6 +128,7 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
             }
         }
         frames.last = frame.number;
+        frames.waitingFor = frame.waitingFor;
         return !enough(frames);
     };
     const ProgramRun run = FollowTheDump(launcher, game, dump, take);

@@ -65,6 +65,8 @@ struct MenuRunFrames
     std::map<long, std::set<std::string>> objects;
     std::map<long, std::map<std::string, std::vector<std::string>>> lines;
     long last = 0;
+    // The file the script waited for after the last frame ("" once it had passed its waits).
+    std::string waitingFor;
     // The run's standard error: the debug output, with a line per world loaded.
     std::string err;
 };

@@ -1,0 +1,159 @@
+// The game-over page after an enemy has killed the player in the demo level, played through the real
+// launcher, headless over fixed frames, by scripted input: its "Retry" re-initialises the level.
+#include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/level_route_steps.h"
+#include "tests/pc/main/menu_closer.h"
+#include "tests/pc/main/object_lines.h"
+
+#include "tools/archive/bigwriter.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/demodata.h"
+#include "tools/demo/demodisciple.h"
+#include "tools/demo/demoroute.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace level_gameover_test
+{
+using namespace tvm_tools;
+
+const std::string kActor = KeyText(kDemoActor);
+const std::string kDoor = KeyText(kDemoRouteDoor);
+const std::string kLever = KeyText(kDemoRouteLever);
+const std::string kDisciple = CopyOf(KeyText(kDemoDiscipleTemplate));
+
+float Flat(const DumpedObject& a, const DumpedObject& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool Inside(const DumpedObject& line, const DemoRouteBox& box)
+{
+    return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
+}
+
+// Where, after the route's input, he waits for the Disciple; and where "Retry" puts him back.
+struct EnemyDeath
+{
+    const char* part; // the input between the route's and the page's
+    const char* gate; // the wait of that part, opened once `due` holds after the route's last step
+    bool (*due)(const DumpedObject& actor);
+    float backX, backY;
+    long heldFrames; // how long after the retry he must stand there (later the Disciple made again may push him)
+    float within;
+};
+
+// Well past the hazard, so that the Disciple's blows do not knock him back into it. The level is the start list
+// and no checkpoint was taken: the re-initialisation puts him at his start, where the start-up holds him.
+const EnemyDeath kInTheGallery{"stand_in_the_gallery.txt", "ingallery",
+                               [](const DumpedObject& a) { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; },
+                               kDemoActorStart.x, kDemoActorStart.y, 180, 0.05f};
+// Back north from the checkpoint, the Disciple holds him at the court's doorway: the retry puts him at the
+// checkpoint's place.
+const EnemyDeath kAtTheCourtsDoorway{"back_north_from_the_checkpoint.txt", "northward",
+                                     [](const DumpedObject& a) { return Inside(a, kDemoRouteCheckpointBox); },
+                                     kDemoRouteCheckpointBox.at.x, kDemoRouteCheckpointBox.at.y, 60, 0.5f};
+
+// The route's pad input through the door and on south; then the case's input, until the Disciple, made at the
+// gallery's far end, has come and killed him (out of the hazard, the Disciple at his side); RETURN on the
+// game-over page takes its "Retry": the page goes and he is put back where the case says, the page not come
+// again. The game ends with status 0 and no error in its log.
+void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
+{
+    GameFolder game;
+    const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
+    game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
+    MenuCloser closer(game,
+                      std::vector<std::string>{"../level_route.input", death.part, "retry_on_the_game_over_page.txt"},
+                      {{"P_GameOver", 63}, {nullptr, 3}});
+    LevelRouteSteps steps;
+    bool waiting = false;
+    long pageAt = -1, pageSince = -1, backAt = -1;
+    std::optional<DumpedObject> before;
+    const MenuRunFrames frames = RunThroughTheMenus(
+        game, closer,
+        [&](const MenuRunFrames& seen)
+        {
+            const auto page = seen.page.find(seen.last);
+            const bool gameOver = page != seen.page.end() && page->second == "P_GameOver";
+            pageAt = pageAt < 0 && gameOver ? seen.last : pageAt;
+            pageSince = !gameOver ? -1 : pageSince < 0 ? seen.last : pageSince;
+            // Ten seconds of the page after its "Retry" was due: it is not taken; twenty seconds after it came
+            // without a retry: none comes.
+            if ((pageSince >= 0 && seen.last > pageSince + 600) || (pageAt >= 0 && seen.last > pageAt + 1200))
+            {
+                return true;
+            }
+            const std::optional<DumpedObject> actor = LineOf(seen, seen.last, kActor);
+            if (!actor)
+            {
+                return false;
+            }
+            const DumpedObject& a = *actor;
+            const std::optional<DumpedObject> lever = LineOf(seen, seen.last, kLever);
+            const std::optional<DumpedObject> door = LineOf(seen, seen.last, kDoor);
+            if (const char* gate = steps.Next(a, lever ? &*lever : nullptr, door ? &*door : nullptr))
+            {
+                std::ofstream{game.Path() / gate};
+            }
+            if (steps.Done() && !waiting && death.due(a))
+            {
+                waiting = true;
+                std::ofstream{game.Path() / death.gate};
+            }
+            // A retry moves him at once, farther than a frame's step.
+            if (before && pageAt >= 0 && backAt < 0 && Flat(*before, a) > 2.0f)
+            {
+                backAt = seen.last;
+            }
+            before = a;
+            return backAt >= 0 && seen.last >= backAt + death.heldFrames;
+        },
+        {kActor, kDoor, kLever, kDisciple});
+    SCOPED_TRACE(steps.Opened());
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_TRUE(waiting) << "the route never took him there";
+    ASSERT_GE(pageAt, 0) << "the game-over page never came";
+
+    // Killed by the Disciple: lying out of the hazard with the Disciple by him when the page came.
+    const std::optional<DumpedObject> dead = LineOf(frames, pageAt, kActor);
+    const std::optional<DumpedObject> disciple = LineOf(frames, pageAt, kDisciple);
+    ASSERT_TRUE(dead.has_value() && disciple.has_value()) << "frame " << pageAt;
+    EXPECT_FALSE(Inside(*dead, kDemoRouteHazardBox)) << "died in the hazard, at " << dead->x << " " << dead->y;
+    EXPECT_LT(Flat(*dead, *disciple), 2.5f) << "the Disciple at " << disciple->x << " " << disciple->y << ", he at "
+                                            << dead->x << " " << dead->y;
+
+    ASSERT_TRUE(closer.Done()) << "the page's gates never opened";
+    // A script that stands at a wait before the page's never presses RETURN, whatever gates the row opens.
+    ASSERT_EQ(frames.waitingFor, "") << "the input script stopped at that wait";
+    ASSERT_LT(pageSince, 0) << "the game-over page still stands ten seconds after \"Retry\", frame " << frames.last;
+    ASSERT_GE(backAt, 0) << "he was never put back";
+    for (long frame = backAt; frame <= backAt + death.heldFrames; ++frame)
+    {
+        if (const std::optional<DumpedObject> a = LineOf(frames, frame, kActor))
+        {
+            EXPECT_LT(std::hypot(a->x - death.backX, a->y - death.backY), death.within)
+                << "frame " << frame << ": " << a->x << " " << a->y;
+        }
+        const auto page = frames.page.find(frame);
+        EXPECT_TRUE(page == frames.page.end() || page->second != "P_GameOver") << "the page again, frame " << frame;
+    }
+}
+
+TEST(LevelGameOver, RetryAfterTheDisciplesKillInTheGalleryPutsHimBackAtHisStart)
+{
+    ExpectRetryPutsTheLevelBack(kInTheGallery);
+}
+
+TEST(LevelGameOver, RetryAfterTheDisciplesKillAtTheCourtsDoorwayPutsHimBackAtTheCheckpoint)
+{
+    ExpectRetryPutsTheLevelBack(kAtTheCourtsDoorway);
+}
+
+} // namespace level_gameover_test
