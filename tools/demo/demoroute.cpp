@@ -28,6 +28,7 @@
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demogameinterface.h"
 #include "tools/demo/demohorde.h"
+#include "tools/demo/demolevelsounds.h"
 #include "tools/demo/demomanagers.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodelobject.h"
@@ -72,6 +73,8 @@ constexpr uint32_t kDoorInstance = 0x0E004041, kDoorSet = 0x0E004043, kDoorEleme
 constexpr uint32_t kLeverInstance = 0x0E004049, kLeverSet = 0x0E00404B, kLeverElement = 0x0E00404C;
 constexpr uint32_t kLeverParts = 0x0E00404D; // the arm and the handle
 constexpr uint32_t kPickupInstance = 0x0E004051;
+// The pickups' own geometries: the route's and the save point's.
+constexpr uint32_t kPickupGraphic = 0x0E005B00, kSavePickupGraphic = 0x0E005B01;
 constexpr uint32_t kPickupSector = 0x0E004054, kPickupSectorInstance = 0x0E004055;
 constexpr uint32_t kDiscipleSectorInstance = 0x0E004061, kDiscipleSpawnerInstance = 0x0E004065;
 constexpr uint32_t kCheckpointInstance = 0x0E004071;
@@ -107,6 +110,7 @@ constexpr int32_t kCheckpointId = 41003;
 constexpr int32_t kHordeSectorId = 41004;
 constexpr int32_t kDoorId = 41010;
 constexpr int32_t kLeverId = 41011;
+constexpr uint32_t kCharacterChannel = 2; // the sound channel of what the level's objects play
 // The sector types: a plain sector sending its codes, a checkpoint.
 constexpr uint32_t kCodesSector = 1, kCheckpointSector = 5;
 constexpr uint32_t kCollect = 215;
@@ -166,6 +170,17 @@ GaoDesc DrawnBox(const std::string& name, const Vec3& min, const Vec3& max, uint
 {
     return DemoCubeBlock(name, 0, {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2},
                          {max.x - min.x, max.y - min.y, max.z - min.z}, graphicKey, materialKey);
+}
+
+// A pickup's look: the demo cube of its size in a geometry of its own, at its place unscaled. Its model pulses
+// it by the object's scale, from 0.8 to 1.2, which would replace a size held in the placement's scale.
+GaoDesc PickupBlock(WorldArchive& archive, const char* name, const Vec3& at, const Vec3& size, uint32_t graphicKey,
+                    uint32_t materialKey)
+{
+    archive.Add(graphicKey, WriteDemoCubeGeometry(Form::Direct, size), WriteDemoCubeGeometry(Form::Streamed, size));
+    GaoDesc d = DemoCubeBlock(name, kMessageQueue | kInitialMatrix, at, size, graphicKey, materialKey);
+    d.matrix = Translation(at.x, at.y, at.z);
+    return d;
 }
 
 void AddGao(WorldArchive& archive, uint32_t key, const GaoDesc& d)
@@ -362,24 +377,26 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 
 // The player's start-up leaves his input off: the sector over the whole corridor switches it on (his event
 // 234) as it first finds him, in a new game and after a restore alike. The delay lets his start-up run first,
-// which empties his queue; his first four seconds still read no input.
+// which empties his queue; his first four seconds still read no input. It also wakes the pickup (message
+// 110), which sleeps from its reset until a message comes: so it hovers from the level's start, and after a
+// retry or a load its start restores what the last checkpoint saved of it (gone, once collected).
 void AddInputSector(WorldArchive& archive)
 {
     constexpr uint32_t kInstance = 0x0E004B01;
     constexpr int32_t kSectorId = 41020;
-    constexpr uint32_t kInputOn = 234;
+    constexpr uint32_t kInputOn = 234, kSwitchOn = 0;
     const DemoRouteBox corridor{{0.0f, kDemoRouteSouth / 2, 0.5f},
                                 {kDemoRouteHalfWidth, -kDemoRouteSouth / 2, 1.5f}};
     AddSector(archive, kDemoRouteInputSector, "InputSector", kInstance, corridor, kCodesSector, kSectorId,
-              {{"mao_Targets", 0, {kDemoActor}},
-               {"mai_EntryCodes", 0, {kInputOn}},
-               {"mai_TargetValues", 0, {1}},
-               {"maf_Delays", 0, {Word(0.5f)}}});
+              {{"mao_Targets", 0, {kDemoActor, kDemoRoutePickup}},
+               {"mai_EntryCodes", 0, {kInputOn, kSwitchOn}},
+               {"mai_TargetValues", 0, {1, 0}},
+               {"maf_Delays", 0, {Word(0.5f), Word(0.0f)}}});
 }
 
 // The save point: the reward pickup and its receiver, a sector sending it the reward code as the player
 // enters (the pickup clears the sector's one-shot byte at its start, so every entry asks).
-std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
+std::vector<uint32_t> AddSavePoint(WorldArchive& archive)
 {
     constexpr uint32_t kPickupInstance = 0x0E004C01, kSectorInstance = 0x0E004C03, kLook = 0x0E004C08;
     constexpr uint32_t kReward = 1, kGiveReward = 20;
@@ -387,8 +404,8 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive, uint32_t graphicKey)
     constexpr uint32_t kColour = 0xFFF0E0D0u;
     archive.Add(kLook, WriteDemoCubeMaterial(Form::Direct, kColour), WriteDemoCubeMaterial(Form::Streamed, kColour));
     AddDemoModelInstanceObject(archive, kDemoRouteSavePickup,
-                               DemoCubeBlock("SavePickup", kMessageQueue | kInitialMatrix, kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
-                                             graphicKey, kLook),
+                               PickupBlock(archive, "SavePickup", kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
+                                           kSavePickupGraphic, kLook),
                                scripts::IO_Pickup::kModel, kPickupInstance,
                                {{"mi_PickupMode", kReward},
                                 {"mf_PulseTime", Word(1.0f)},
@@ -548,7 +565,18 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mi_ManualClose", 1},
                                     {"mi_CollisionSwitching", 1},
                                     {"mi_CollisionClosed", 1},
-                                    {"mi_CollisionClosing", 1}});
+                                    {"mi_CollisionClosing", 1},
+                                    // Its sounds, on the character channel (played at the door).
+                                    {"ms_OpenStart", kDemoDoorOpenStartSound},
+                                    {"ms_Move", kDemoDoorMoveSound},
+                                    {"ms_OpenEnd", kDemoDoorOpenEndSound},
+                                    {"ms_CloseStart", kDemoDoorOpenStartSound},
+                                    {"ms_CloseEnd", kDemoDoorOpenEndSound},
+                                    {"mi_OpenStartGroup", kCharacterChannel},
+                                    {"mi_MoveGroup", kCharacterChannel},
+                                    {"mi_OpenEndGroup", kCharacterChannel},
+                                    {"mi_CloseStartGroup", kCharacterChannel},
+                                    {"mi_CloseEndGroup", kCharacterChannel}});
         keys.push_back(kDemoRouteDoor);
     }
     // The lever turns about its pivot; the player takes the handle at the end of its 1.2 arm (the lever's grab
@@ -587,7 +615,12 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mi_LockAtLimit", 2},
                                     {"mao_EventObjects", 0, {kDemoRouteDoor}},
                                     {"mai_ActionAtMin", 0, {1}},
-                                    {"maf_EventDelays", 0, {Word(0.2f)}}});
+                                    {"maf_EventDelays", 0, {Word(0.2f)}},
+                                    {"ms_StartNegative", kDemoLeverStartSound},
+                                    {"ms_StartPositive", kDemoLeverStartSound},
+                                    {"ms_ReachMin", kDemoLeverLimitSound},
+                                    {"ms_Stop", kDemoLeverStopSound},
+                                    {"mi_SoundGroup", kCharacterChannel}});
         const Box parts[] = {{"LeverArm", {-0.07f, -kArm, kHandleZ - 0.07f}, {0.07f, 0.0f, kHandleZ + 0.07f}},
                              {"LeverHandle", handle.first, handle.second}};
         uint32_t partKey = kLeverParts;
@@ -603,18 +636,17 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         keys.push_back(kDemoRouteLever);
     }
 
-    // The pickup, collected by the sector about it: its first message wakes it, the second collects it.
+    // The pickup, woken by the corridor's sector, collected by the sector about it.
     AddDemoModelInstanceObject(archive, kDemoRoutePickup,
-                               DemoCubeBlock("Pickup", kMessageQueue | kInitialMatrix, kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f},
-                                             graphicKey, kPickupLook),
+                               PickupBlock(archive, "Pickup", kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f}, kPickupGraphic,
+                                           kPickupLook),
                                scripts::IO_Pickup::kModel, kPickupInstance,
                                {{"mi_PickupMode", kCollectible},
                                 {"mf_PulseTime", Word(1.0f)},
                                 {"mf_HoverDivisor", Word(4.0f)},
                                 {"mk_owner", kDemoRoutePickup}});
-    AddSector(archive, kPickupSector, "PickupSector", kPickupSectorInstance,
-              {{kDemoRoutePickupAt.x, kDemoRoutePickupAt.y, 0.5f}, {1.5f, 1.0f, 1.5f}}, kCodesSector, kPickupSectorId,
-              {{"mao_Targets", 0, {kDemoRoutePickup, kDemoRoutePickup}}, {"mai_EntryCodes", 0, {0, kCollect}}});
+    AddSector(archive, kPickupSector, "PickupSector", kPickupSectorInstance, kDemoRoutePickupBox, kCodesSector,
+              kPickupSectorId, {{"mao_Targets", 0, {kDemoRoutePickup}}, {"mai_EntryCodes", 0, {kCollect}}});
     keys.insert(keys.end(), {kDemoRoutePickup, kPickupSector});
 
     // The Disciple: its sector across the gallery's north end switches its spawner on.
@@ -630,7 +662,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
               kCheckpointSector, kCheckpointId,
               {{"mk_CheckpointWorld", kDemoRouteCheckpointWorld}, {"mk_Map", kDemoRouteList}});
     keys.push_back(kDemoRouteCheckpoint);
-    const std::vector<uint32_t> savePoint = AddSavePoint(archive, graphicKey);
+    const std::vector<uint32_t> savePoint = AddSavePoint(archive);
     keys.insert(keys.end(), savePoint.begin(), savePoint.end());
 
     // The hazard: a damage zone across the gallery that hits every actor in it, the player too.

@@ -78,7 +78,7 @@ inline constexpr uint32_t kDemoRouteHordeSpawner = 0x0E004084;
 inline constexpr uint32_t kDemoRouteHordeLocation = 0x0E004088;
 inline constexpr Vec3 kDemoRouteHordeAt{0.0f, -47.0f, 0.0f};
 inline constexpr uint32_t kDemoRouteExit = 0x0E004090;
-// The sector over the whole corridor that switches the player's input on.
+// The sector over the whole corridor that switches the player's input on and wakes the pickup.
 inline constexpr uint32_t kDemoRouteInputSector = 0x0E004B00;
 // Where the exit sends the game: the start list, whose start leads to the main menu.
 inline constexpr int32_t kDemoRouteExitList = scripts::Universe::kStartWorldList;
@@ -93,6 +93,9 @@ struct DemoRouteBox
 // The hazard lies between the door and the Disciple's sector, so that no enemy following the player comes
 // into it.
 inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -18.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
+// The pickup's sector, about it: the player walking into it collects the pickup.
+inline constexpr DemoRouteBox kDemoRoutePickupBox{{kDemoRoutePickupAt.x, kDemoRoutePickupAt.y, 0.5f},
+                                                  {1.5f, 1.0f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -23.0f, 0.5f}, {5.0f, 1.5f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -34.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
 // The save point's sector: across the south part of the checkpoint's box, clear of the checkpoint's place where

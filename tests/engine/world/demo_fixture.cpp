@@ -163,6 +163,7 @@ void DemoTest::RunEngineFrames(int frames)
         const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
         TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
         TIM_Clock.gameTime += step;
+        TIM_Clock.gameTimeSeconds = static_cast<float>(TIM_Clock.gameTime) / 1e6f;
         TIM_Clock.realTime += step;
         TIM_Clock.realTimeSeconds = static_cast<float>(TIM_Clock.realTime) / 1e6f;
         ENG_EngineUpdate();

@@ -31,7 +31,7 @@ protected:
     // Plays the frames, calling eachFrame (when given) after each frame's update; the dump file.
     std::filesystem::path Play(int frames, const std::function<void()>& eachFrame = {});
     // Runs the engine's whole update (the universe's AI, pending world changes, every active world) for the
-    // frames, at 60 Hz in steps of 17, 17 and 16 ms; real time goes on with game time.
+    // frames, at 60 Hz in steps of 17, 17 and 16 ms; the scripts' clock and real time go on with game time.
     static void RunEngineFrames(int frames);
     // The object dump's file, the one for the whole process (the engine reads its name once).
     static const std::filesystem::path& DumpFile();

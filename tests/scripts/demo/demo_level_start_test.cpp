@@ -12,12 +12,18 @@
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
+#include "engine/base/matrix.h"
+#include "engine/display/geometry.h"
+#include "engine/display/visual.h"
+#include "engine/world/objparts.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/all/tables.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/demo/demointerfaceskin_model.h"
 #include "scripts/demo/models.h"
@@ -102,6 +108,19 @@ protected:
             AI_Obj_GetSight(object, &p.sight);
         }
         return p;
+    }
+
+    // A blow of the weapon on the player, as the demo's enemies send it: an attack hurt of 2, block type 0.
+    static void SendBlow(OBJ_GameObject* player, OBJ_GameObject* weapon)
+    {
+        AI_Message blow{};
+        AI_Msg_Reset(&blow);
+        blow.id = 1;
+        blow.sender = scripts::RefOf(weapon);
+        blow.i1 = 0x14 | (5 << 11); // kind 4, sub-kind 1, side 5, block type 0
+        blow.f1 = 2.0f;
+        AI_Obj_GetPosition(weapon, &blow.vec1);
+        AI_Msg_Send(player, &blow);
     }
 
 private:
@@ -235,6 +254,69 @@ TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsThePlayerBack
     EXPECT_NEAR(at.y, tvm_tools::kDemoActorStart.y, 0.05f);
 }
 
+// A blow that kills him, as the demo's enemies send it (an attack hurt, his last life point gone), ends in the
+// game-over page: his death plays, the loss goes to the in-game menu, which asks the shell for the page. The
+// page's "Retry" (the in-game menu's command 6) re-initialises the level, which puts him back at his start
+// with his life.
+TEST_F(DemoLevelStartTest, AKillingBlowEndsInTheGameOverPageWhoseRetryPutsThePlayerBackAtHisStart)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* sword = SuperWorldObject(tvm_tools::kDemoActorWeapon);
+    OBJ_GameObject* menu = SuperWorldObject(scripts::MenuInGame::kObjectKey);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_NE(menu, nullptr);
+    AI_Instance* self = player->extended->ai;
+    const std::int32_t life = scripts::Get(self, scripts::Talvan::mi_Life);
+    // Out in the gallery, placed as a respawn places him (his collision keeps him there).
+    const MATH_Vector gallery{0.0f, -26.0f, 0.0f};
+    AI_Obj_SetPosition(player, gallery);
+    AI_Col_SetZoneMatrixPosition(player, gallery);
+    static std::vector<int> menuMessages;
+    menuMessages.clear();
+    const AI_ShellHooks before = AI_GetShellHooks();
+    AI_ShellHooks shell = before;
+    shell.sendMenuMessage = [](int message, int) { menuMessages.push_back(message); return 0; };
+    AI_SetShellHooks(shell);
+    scripts::Set(self, scripts::Talvan::mi_Life, 1);
+    SendBlow(player, sword);
+    std::set<int> actions;
+    for (int frame = 0; frame < 900 && std::count(menuMessages.begin(), menuMessages.end(), 6) == 0; ++frame)
+    {
+        RunFrames(1);
+        actions.insert(AI_Act_GetAction(player));
+    }
+    ASSERT_EQ(std::count(menuMessages.begin(), menuMessages.end(), 6), 1) << "no game-over page asked for";
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mi_Life), 0);
+    EXPECT_TRUE(actions.count(475) && actions.count(476)) << "his death by a blow";
+    EXPECT_EQ(scripts::Get(menu->extended->ai, scripts::MenuInGame::mb_GameOver), 1);
+    MATH_Vector at{};
+    AI_Obj_GetPosition(player, &at);
+    EXPECT_GT(std::hypot(at.x - tvm_tools::kDemoActorStart.x, at.y - tvm_tools::kDemoActorStart.y), 10.0f)
+        << "he died at " << at.x << " " << at.y;
+
+    AI_Message retry{};
+    AI_Msg_Reset(&retry);
+    retry.id = 50;
+    retry.i1 = 6;
+    AI_Msg_Send(menu, &retry);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        RunFrames(1);
+        AI_Obj_GetPosition(player, &at);
+        if (std::hypot(at.x - tvm_tools::kDemoActorStart.x, at.y - tvm_tools::kDemoActorStart.y) < 0.05f)
+        {
+            break;
+        }
+    }
+    AI_SetShellHooks(before);
+    EXPECT_NEAR(at.x, tvm_tools::kDemoActorStart.x, 0.05f);
+    EXPECT_NEAR(at.y, tvm_tools::kDemoActorStart.y, 0.05f);
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mi_Life), life) << "his life back";
+    EXPECT_EQ(scripts::Get(menu->extended->ai, scripts::MenuInGame::mb_GameOver), 0);
+}
+
 // A blow on his held block, as the demo's enemies send it (an attack hurt of block type 0): his fight
 // parries it, and the parry (517 to 521 by the blow's side) holds him its half-second before the block's
 // stance (523) comes back with the button still held; the blow takes no life. A parry his fight may take
@@ -261,14 +343,7 @@ TEST_F(DemoLevelStartTest, ABlowOnHisHeldBlockShowsHisParryAndTakesNoLife)
     ASSERT_EQ(AI_Act_GetAction(player), kBlock);
     const std::int32_t life = scripts::Get(self, scripts::Talvan::mi_Life);
 
-    AI_Message blow{};
-    AI_Msg_Reset(&blow);
-    blow.id = 1;
-    blow.sender = scripts::RefOf(sword);
-    blow.i1 = 0x14 | (5 << 11); // kind 4, sub-kind 1, side 5, block type 0
-    blow.f1 = 2.0f;
-    AI_Obj_GetPosition(sword, &blow.vec1);
-    AI_Msg_Send(player, &blow);
+    SendBlow(player, sword);
     std::vector<int> actions;
     for (int frame = 0; frame < 60; ++frame)
     {
@@ -379,6 +454,127 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
         EXPECT_NEAR(at.x, checkpoint.at.x, 0.05f);
         EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
         EXPECT_EQ(doorSaved(), kDoorOpen) << "the door's state from the checkpoint dropped";
+    }
+}
+
+// Puts the player there as a respawn does: his collision follows him, so he stays.
+void PutPlayerAt(OBJ_GameObject* player, const MATH_Vector& at)
+{
+    AI_Obj_SetPosition(player, at);
+    AI_Col_SetZoneMatrixPosition(player, at);
+}
+
+// Whether the object is out of the update and so off the display: how a collected pickup goes.
+bool Gone(const OBJ_GameObject* object)
+{
+    return (object->secondFlags & OBJ_SF_HIDDEN) && !(object->secondFlags & OBJ_SF_FILED);
+}
+
+// How wide the object is drawn: its geometry's width along x times its placement's scale.
+float DrawnWidth(OBJ_GameObject* object)
+{
+    const DISP_Geometry* geometry = DISP_GeometryOf(object->base->visual->graphicObject);
+    EXPECT_NE(geometry, nullptr);
+    if (!geometry || geometry->vertexCount == 0)
+    {
+        return 0.0f;
+    }
+    float low = geometry->positions[0].x, high = low;
+    for (std::uint32_t v = 1; v < geometry->vertexCount; ++v)
+    {
+        low = std::min(low, geometry->positions[v].x);
+        high = std::max(high, geometry->positions[v].x);
+    }
+    MATH_Vector scale{};
+    MATH_MatrixGetScale(&scale, &object->matrices[0]);
+    return (high - low) * scale.x;
+}
+
+// The level's pickup as a player meets it: it hovers about its place from the level's start, long before he
+// gets there, and pulses from 0.8 to 1.2 of its size and back each second; he walks into it and it is
+// collected: its collection plays for its 2.5 s, then it leaves the update and the display, for good.
+TEST_F(DemoLevelStartTest, ThePickupHoversFromTheStartAndGoesForGoodOnceHeWalksIntoIt)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* pickup = SuperWorldObject(tvm_tools::kDemoRoutePickup);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(pickup, nullptr);
+    const tvm_tools::Vec3 place = tvm_tools::kDemoRoutePickupAt;
+    const MATH_Vector rest{place.x, place.y, place.z};
+    const MATH_Vector before = PlacementOf(tvm_tools::kDemoRoutePickup).at;
+    RunFrames(30);
+    const MATH_Vector later = PlacementOf(tvm_tools::kDemoRoutePickup).at;
+    EXPECT_GT(Distance(before, later), 0.01f) << "it rests unmoved until he comes";
+    EXPECT_LT(Distance(later, rest), 0.5f) << "it hovers about its place";
+    EXPECT_FALSE(Gone(pickup));
+    constexpr float kSize = 0.6f;
+    float least = 2.0f, most = 0.0f;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        RunFrames(1);
+        least = std::min(least, DrawnWidth(pickup));
+        most = std::max(most, DrawnWidth(pickup));
+    }
+    EXPECT_NEAR(least, 0.8f * kSize, 0.01f);
+    EXPECT_NEAR(most, 1.2f * kSize, 0.01f);
+
+    PutPlayerAt(player, MATH_Vector{place.x, place.y, 0.0f});
+    RunFrames(140);
+    EXPECT_FALSE(Gone(pickup)) << "its collection plays first";
+    RunFrames(20);
+    EXPECT_TRUE(Gone(pickup)) << "collected";
+    RunFrames(300);
+    EXPECT_TRUE(Gone(pickup)) << "back after its collection";
+}
+
+// A re-initialisation of the level (a retry after a death) after he collected the pickup: before any
+// checkpoint it puts the pickup back, hovering about its place; after the checkpoint, which saved it as
+// collected, the pickup stays gone. He leaves the checkpoint's sector as he would walking on, which lets the
+// checkpoint commit what the objects saved.
+TEST_F(DemoLevelStartTest, AReinitialisationShowsThePickupAsTheLastCheckpointSavedIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool checkpoint;
+    };
+    const Case cases[] = {{"before the checkpoint", false}, {"after the checkpoint", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        RunFrames(300);
+        OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+        OBJ_GameObject* pickup = SuperWorldObject(tvm_tools::kDemoRoutePickup);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(pickup, nullptr);
+        const tvm_tools::Vec3 place = tvm_tools::kDemoRoutePickupAt;
+        PutPlayerAt(player, MATH_Vector{place.x, place.y, 0.0f});
+        RunFrames(300);
+        ASSERT_TRUE(Gone(pickup)) << "not collected";
+        if (c.checkpoint)
+        {
+            const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+            PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
+            RunFrames(10);
+            PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y - checkpoint.half.y - 1.5f, 0.0f});
+            RunFrames(30);
+            ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
+                      static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
+                << "the checkpoint was not taken";
+        }
+        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+        RunFrames(10);
+        EXPECT_EQ(Gone(pickup), c.checkpoint);
+        const MATH_Vector before = PlacementOf(tvm_tools::kDemoRoutePickup).at;
+        RunFrames(30);
+        EXPECT_EQ(Gone(pickup), c.checkpoint);
+        if (!c.checkpoint)
+        {
+            EXPECT_GT(Distance(before, PlacementOf(tvm_tools::kDemoRoutePickup).at), 0.01f) << "it hovers again";
+        }
     }
 }
 
