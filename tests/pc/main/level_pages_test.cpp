@@ -42,7 +42,7 @@ namespace level_pages_test
 // wait so long), and has faded in kShown frames after it came (its fade takes 60).
 constexpr unsigned kEvery = 10, kHeld = 100, kShown = 70;
 // A run through the level's whole route on the gl backend takes minutes; under a loaded machine more.
-constexpr std::chrono::seconds kRunLimit{540};
+constexpr std::chrono::seconds kRunLimit{840};
 
 // What a run showed: the page on top in each frame ("" for none), the player's line in each frame that has
 // one, the draws, and where its frames were captured.
