@@ -721,16 +721,19 @@ TEST_F(DemoLevelStartTest, ThePickupHoversFromTheStartAndGoesForGoodOnceHeWalksI
 
 // A re-initialisation of the level (a retry after a death) after he collected the pickup: before any
 // checkpoint it puts the pickup back, hovering about its place; after the checkpoint, which saved it as
-// collected, the pickup stays gone. He leaves the checkpoint's sector as he would walking on, which lets the
-// checkpoint commit what the objects saved.
+// collected, the pickup stays gone, whether he walked on or still stands in the checkpoint's box (the
+// checkpoint commits what the objects saved as its own notification comes back, not at his leaving).
 TEST_F(DemoLevelStartTest, AReinitialisationShowsThePickupAsTheLastCheckpointSavedIt)
 {
     struct Case
     {
         const char* name;
-        bool checkpoint;
+        bool checkpoint; // taken before the retry
+        bool walksOn;    // out of its box before the retry
     };
-    const Case cases[] = {{"before the checkpoint", false}, {"after the checkpoint", true}};
+    const Case cases[] = {{"before the checkpoint", false, false},
+                          {"after the checkpoint, walking on", true, true},
+                          {"after the checkpoint, standing in its box", true, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -750,7 +753,10 @@ TEST_F(DemoLevelStartTest, AReinitialisationShowsThePickupAsTheLastCheckpointSav
             const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
             PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
             RunFrames(10);
-            PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y - checkpoint.half.y - 1.5f, 0.0f});
+            if (c.walksOn)
+            {
+                PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y - checkpoint.half.y - 1.5f, 0.0f});
+            }
             RunFrames(30);
             ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
                       static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
