@@ -44,6 +44,14 @@ constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
 constexpr uint32_t kParryAction = 0x0E005501, kParryList = 0x0E005502;
 constexpr int32_t kParries[] = {517, 519, 520, 521};
 constexpr uint16_t kParryFrames = 30;
+// The fight stance's moves, plain (524) and blocking (529): one item on five layers, which his fight's strafe
+// weights by the angle between the stick's move and his facing (he keeps facing his target): the base layer
+// walks along his sight, layer 1 back, layer 2 to his left (the moves at negative angles), layer 3 to his
+// right, layer 4 stands (the part a half-pushed stick leaves). The root motion is the body's speed. The
+// layers need his eight-layer players.
+constexpr uint32_t kEightLayers = 0x10000000;
+constexpr uint32_t kStanceMoveAction = 0x0E005301, kStanceMoveLists = 0x0E005302; // five keys from there
+constexpr int32_t kStanceMoves[] = {524, 529};
 // The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
 // item, then plays the landing (the next number, a short still action here).
 constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
@@ -97,11 +105,14 @@ EveListDesc Walk()
     return list;
 }
 
+// How far bones 1 and 2 swing each way in the player's gaits.
+constexpr float kGaitSway = 20.0f;
+
 // The player's lists, his figure posed in the gait: a second of the root going by `by` (along -y, the
 // sight, on the ground), bones 1 and 2 swinging; a second of idling; a quarter of a second of standing still.
 EveListDesc Going(const Vec3& by, DemoPlayerGait gait)
 {
-    EveListDesc list = List(Root(60, by), Sway(20, true));
+    EveListDesc list = List(Root(60, by), Sway(kGaitSway, true));
     PoseDemoPlayer(list, gait, 60);
     return list;
 }
@@ -121,6 +132,18 @@ EveListDesc PullUp()
                                                         DemoPlaceKey(0, {0.0f, -kDemoPullUpStep, kDemoPullUpRise})}),
                             {});
     PoseDemoPlayer(list, DemoPlayerGait::Hang, 60);
+    return list;
+}
+
+// The step onto a wall: up by the climb's stride a second, his figure in the run up's gait, bones 1 and 2
+// held where the climb's sway starts.
+EveListDesc OntoTheWall()
+{
+    constexpr uint16_t frames = kDemoWallRunEntryFrames;
+    EveListDesc list = List(Root(frames, {0.0f, 0.0f, kDemoClimbStride * frames / 60.0f}),
+                            {DemoBoneTrack(1, {DemoTurnKey(frames, -kGaitSway), DemoTurnKey(0, -kGaitSway)}),
+                             DemoBoneTrack(2, {DemoTurnKey(frames, kGaitSway), DemoTurnKey(0, kGaitSway)})});
+    PoseDemoPlayer(list, DemoPlayerGait::WallRun, frames);
     return list;
 }
 
@@ -198,6 +221,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
+    const uint32_t entering = kDemoWallRunEntryItems, entryList = kDemoWallRunEntryItems + 1;
     const uint32_t waitList = kDemoPlayerPoseLists, hangList = kDemoPlayerPoseLists + 1;
     const uint32_t pullingUp = kDemoPullUpItems, pullUpList = kDemoPullUpItems + 1;
 
@@ -209,7 +233,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
     // as the player does. His start is his initial matrix: a world's re-initialisation (a death, a map change
     // to the list already loaded) puts him back there.
-    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue | kInitialMatrix;
+    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
     actor.secondMask |= kWantsPairList;
     // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
     actor.stateByte = kDemoFighterState;
@@ -279,6 +303,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         action.items[0].flags = flags;
         return action;
     };
+    ActActionDesc stanceMove = looping(kStanceMoveLists, kToDynamics);
+    for (uint32_t layer = 1; layer < 5; ++layer)
+    {
+        stanceMove.items[0].lists[layer] = kStanceMoveLists + layer;
+    }
     // A knock-back: the flight, then the item it lands in, each a quarter second on his feet.
     ActActionDesc knockBack;
     knockBack.items = {Item(stillList, 1), Item(stillList, 1)};
@@ -296,6 +325,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
         {climbing, looping(climbList, kToDynamics)},
+        {entering, looping(entryList, kToDynamics)},
         {pullingUp, pullUp},
         {still, brief},
         {kDemoStrikeAction, held(kStrikeList, 1)},
@@ -304,6 +334,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kSheatheAction, held(kSheatheList, 0)},
         {kKnockBackAction, knockBack},
         {kParryAction, held(kParryList, 1)},
+        {kStanceMoveAction, stanceMove},
     };
     const std::vector<uint32_t> slots(std::begin(actions), std::end(actions));
     AddBoth(archive, kit, WriteActionKit(slots, Form::Direct), WriteActionKit(slots, Form::Streamed));
@@ -311,7 +342,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     playerSlots[0] = playerSlots[kDemoWaitAction] = playerSlots[kDemoArmedWaitAction] = waiting;
     playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
     playerSlots[kDemoWalkAction] = walking;
-    playerSlots[kDemoWallRunEntryAction] = playerSlots[kDemoWallRunAction] = climbing;
+    playerSlots[kDemoWallRunAction] = climbing;
+    playerSlots[kDemoWallRunEntryAction] = entering;
     for (const int32_t action : kDemoPullUpActions)
     {
         playerSlots[static_cast<std::size_t>(action)] = pullingUp;
@@ -322,10 +354,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[turn] = running;
     }
-    // The fight stance and the block, still and moving, hold until the fight plays another action.
-    for (const int32_t stance : {522, 523, 524, 529})
+    // The fight stance and the block, still, hold until the fight plays another action.
+    playerSlots[522] = playerSlots[523] = waiting;
+    for (const int32_t move : kStanceMoves)
     {
-        playerSlots[static_cast<std::size_t>(stance)] = waiting;
+        playerSlots[static_cast<std::size_t>(move)] = kStanceMoveAction;
     }
     playerSlots[kDemoDrawAttackAction] = kDrawingStrikeAction;
     for (const int32_t attack : kDemoAttackActions)
@@ -362,13 +395,19 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {walkList, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
         {runList, Going({0.0f, -kDemoRunStride, 0.0f}, DemoPlayerGait::Run)},
         {climbList, Going({0.0f, 0.0f, kDemoClimbStride}, DemoPlayerGait::WallRun)},
+        {entryList, OntoTheWall()},
         {pullUpList, PullUp()},
         {stillList, Still()},
         {kStrikeList, Still(45, strikeEvents)},
         {kDrawingStrikeList, Still(45, drawingStrikeEvents)},
         {kDrawList, Still(15, drawEvents)},
         {kSheatheList, Still(15, sheatheEvents)},
-        {kParryList, Still(kParryFrames)}};
+        {kParryList, Still(kParryFrames)},
+        {kStanceMoveLists, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 1, Going({0.0f, kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 2, Going({kDemoWalkStride, 0.0f, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 3, Going({-kDemoWalkStride, 0.0f, 0.0f}, DemoPlayerGait::Walk)},
+        {kStanceMoveLists + 4, Idling(DemoPlayerGait::Wait)}};
     for (const auto& [key, list] : lists)
     {
         AddBoth(archive, key, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));

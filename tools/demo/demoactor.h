@@ -7,8 +7,8 @@
 // the player start (tools/demo/demoplayer.h) makes the main actor and gives a body: it stands on its feet
 // zone, its own skeleton carries the figure of a person on the chain (tools/demo/demoplayerbody.h), and its
 // own kit holds the actions the player's behaviours play (placeholders: waiting, walking and
-// running forward along its sight, running up a wall, hanging, and a short still action for every other
-// number).
+// running forward along its sight, moving in his fight stance, running up a wall, hanging, and a short still
+// action for every other number).
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -36,9 +36,11 @@ inline constexpr uint32_t kDemoActorWeapon = 0x3300E630;
 // What the sword's slot lets the combo do: every step of its first-button chain (a value above 3 stops none).
 inline constexpr int32_t kDemoSwordSlotValue = 10;
 // The sword's damage: its slot's factor times the base damage of the attack's kind, the same for the kinds
-// of the combo's nodes (0 to 26, the strikes at the target take kind 1).
+// of the combo's nodes (0 to 26, the strikes at the target take kind 1). A Disciple (10 hit points, of which
+// a blow takes at most the 6 above its low stage of 4, and there a tenth of its damage) goes down at the
+// second or third blow.
 inline constexpr int32_t kDemoSwordDamageFactor = 1;
-inline constexpr float kDemoStrikeDamage = 3.0f;
+inline constexpr float kDemoStrikeDamage = 20.0f;
 inline constexpr uint32_t kDemoComboKinds = 27;
 // The attacks of the attack button, in the kit each held for 0.75 s: from movement, with the sword sheathed
 // the strike that draws it, once drawn the combo's first step (736); the later steps of the combo's
@@ -68,10 +70,15 @@ inline constexpr int32_t kDemoTurnRoundActions[] = {7, 11};
 inline constexpr int32_t kDemoLowHangAction = 136;
 inline constexpr int32_t kDemoHighHangAction = 165;
 // The run up a wall: its entry and the run itself climb by the stride a second (the root motion is the
-// body's speed, against gravity); the action and its list under the keys from kDemoWallRunItems on.
+// body's speed, against gravity); the run's action and its list under the keys from kDemoWallRunItems on,
+// the entry's from kDemoWallRunEntryItems on. The entry is the step onto the wall, a quarter of a second:
+// the walling start fits it to the step's time (at most 0.22 s from its probe's 2-m reach), and the
+// animation plays 255 frames a second at most, so a longer item would be cut short from closer in.
 inline constexpr int32_t kDemoWallRunEntryAction = 61;
 inline constexpr int32_t kDemoWallRunAction = 62;
 inline constexpr uint32_t kDemoWallRunItems = 0x0E003710;
+inline constexpr uint32_t kDemoWallRunEntryItems = 0x0E005800;
+inline constexpr uint16_t kDemoWallRunEntryFrames = 15;
 inline constexpr float kDemoClimbStride = 2.0f;
 // The lists of his waiting and his hanging, which pose his figure (tools/demo/demoplayerbody.h).
 inline constexpr uint32_t kDemoPlayerPoseLists = 0x0E004F20;

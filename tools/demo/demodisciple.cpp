@@ -20,13 +20,18 @@ constexpr uint32_t kSlots = 200;
 // Every action a short still one but the moves: the attack approaches, the approaches along a path and the
 // forward step go forward by 2 in a second; the strafes to the left (54, and 57 from the guard stance) and
 // to the right (55, 58) go sideways by 1 in half a second.
-// The attacks (37 to 47) strike from their 4th to their 12th frame.
+// The attacks (37 to 47) take 0.8 s: a wind-up, the blade from their 18th to their 27th frame, and the
+// recovery; their blows come from the front.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{3, 5, 11, 12, 53}, 60, 2.0f},
     {{54, 57}, 30, 0.0f, 1.0f},
     {{55, 58}, 30, 0.0f, -1.0f},
-    {{37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47}, 15, 0.0f, 0.0f, 4, 12},
+    {.actions = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47},
+     .frames = 48,
+     .strikeFrom = 18,
+     .strikeTo = 27,
+     .itemFlags = kDemoBlowFromTheFront},
 };
 // The blade's tip in the weapon's frame, which the model holds as the hand is: ahead along the sight and down
 // to the hips of one standing as far as the model strikes from (its reaches below: up to 2.69 with the
@@ -85,12 +90,14 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
     spawner.name = "DiscipleSpawner";
     spawner.identity = kMessageQueue;
     spawner.matrix = Translation(kDemoDiscipleAt.x, kDemoDiscipleAt.y, kDemoDiscipleAt.z);
+    spawner.extended.flags = kDemoRecordsAi;
     AddDemoModelObject(archive, kDemoDiscipleSpawner, spawner, scripts::Enemies_Spawner::kModel, kSpawnerInstance,
                        {{"mao_Templates", 0, {kDemoDiscipleTemplate}},
                         {"mao_Locations", 0, {kDemoDiscipleLocation}},
                         {"mai_ActorFlags", 0, {kAttacksThePlayer}},
                         {"mi_RequestCount", 5},
                         {"mi_ArmOnLoad", 1},
+                        {"mi_InstanceKey", kDemoDiscipleSpawner},
                         {"mi_Used", 1}});
     archive.AppendToBin(worldKey, items);
     return {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoDiscipleLocation, kDemoDiscipleSpawner};

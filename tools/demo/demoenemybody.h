@@ -39,6 +39,10 @@ struct DemoGait
     uint8_t itemFlags = 0;
 };
 
+// An attack's direction in its item flags (bits 3-5) for the blows the enemies deal ahead of them: 5, from the
+// front, the direction their models fall back on and their body hits give (no shake of the camera).
+inline constexpr uint8_t kDemoBlowFromTheFront = 5 << 3;
+
 struct DemoBone
 {
     uint8_t channel;

@@ -3,8 +3,10 @@
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoroute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 using namespace tvm_tools;
 
@@ -12,8 +14,15 @@ namespace
 {
 // The player's action holding the lever's handle.
 constexpr int kLeverHold = 293;
+// The action the Disciple's model holds its dead body in once its death has played.
+constexpr int kDiscipleDeadBody = 100;
 
 using Memory = LevelRouteSteps::Memory;
+
+float Flat(const DumpedObject& a, const DumpedObject& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // What a step looks at: the player's line, the route's time on it (from its first frame), the lever's and
 // the door's lines.
@@ -23,7 +32,29 @@ struct Seen
     long long ms;
     const DumpedObject& lever;
     const DumpedObject& door;
+    const DumpedObject* disciple;
 };
+
+// The Disciple is down once a frame shows its dead body, or no longer shows it after it was seen.
+bool DiscipleDown(const Seen& s, const Memory& m)
+{
+    return m.discipleDown || (m.discipleAt >= 0 && !s.disciple && s.a.milliseconds > m.discipleAt + 500);
+}
+
+// Whether he stands free to strike: in his wait or his fight stance, neither striking nor reeling.
+bool Free(const DumpedObject& a)
+{
+    constexpr int kFightStance = 522, kFightMove = 524;
+    return a.action == kDemoWaitAction || a.action == kDemoArmedWaitAction || a.action == kFightStance ||
+           a.action == kFightMove;
+}
+
+// A strike once the last one is over (a strike holds him 0.75 s) and he stands free to strike, at least 0.8 s
+// after the last gate; or at once when the Disciple is down.
+bool StrikeAgain(const Seen& s, Memory& m)
+{
+    return DiscipleDown(s, m) || (s.ms >= m.gateAt + 800 && Free(s.a));
+}
 struct Step
 {
     const char* gate;
@@ -71,8 +102,35 @@ const Step kSteps[] = {
     {"turned", [](const Seen& s, Memory&) { return s.lever.ay < -0.999f && s.lever.ax > -1e-3f; }},
     {"west", [](const Seen& s, Memory&) { return s.a.y >= -13.0f; }},
     {"doorway", [](const Seen& s, Memory&) { return s.a.x <= 0.9f && s.door.z >= 4.4f; }},
+    // The Disciple come up to him in the gallery: he stops and strikes at it with the attack button until it
+    // is down (the first strike from his stance draws the sword), then goes on south.
+    {"meet", [](const Seen& s, Memory&) { return s.disciple && Flat(s.a, *s.disciple) < 3.0f; }},
+    {"strike1", StrikeAgain},
+    {"strike2", StrikeAgain},
+    {"strike3", StrikeAgain},
+    {"strike4", StrikeAgain},
+    {"strike5", StrikeAgain},
+    {"strike6", StrikeAgain},
+    {"onward", [](const Seen& s, Memory& m) { return DiscipleDown(s, m); }},
 };
+
+// The step of the gate (the steps' count when none has it).
+std::size_t StepOf(std::string_view gate)
+{
+    const auto step =
+        std::find_if(std::begin(kSteps), std::end(kSteps), [&](const Step& s) { return std::string_view(s.gate) == gate; });
+    return static_cast<std::size_t>(step - std::begin(kSteps));
+}
 } // namespace
+
+LevelRouteSteps::LevelRouteSteps(Fight fight) : m_count(fight == Fight::Fought ? std::size(kSteps) : StepOf("meet"))
+{
+}
+
+bool IsDiscipleDeadBody(int action)
+{
+    return action == kDiscipleDeadBody;
+}
 
 bool OnTheLedge(const DumpedObject& actor)
 {
@@ -80,20 +138,33 @@ bool OnTheLedge(const DumpedObject& actor)
            actor.y < kDemoRouteLedgeFront && actor.y > kDemoRouteLedgeBack;
 }
 
-const char* LevelRouteSteps::Next(const DumpedObject& actor, const DumpedObject* lever, const DumpedObject* door)
+const char* LevelRouteSteps::Next(const DumpedObject& actor, const DumpedObject* lever, const DumpedObject* door,
+                                  const DumpedObject* disciple)
 {
     m_start = m_start < 0 ? actor.milliseconds : m_start;
     m_lever = lever ? *lever : m_lever;
     m_door = door ? *door : m_door;
-    if (Done() || !kSteps[m_next].reached(Seen{actor, actor.milliseconds - m_start, m_lever, m_door}, m_memory))
+    if (disciple)
+    {
+        m_memory.discipleAt = disciple->milliseconds;
+        m_memory.discipleDown = m_memory.discipleDown || IsDiscipleDeadBody(disciple->action);
+    }
+    const long long ms = actor.milliseconds - m_start;
+    if (Done() || !kSteps[m_next].reached(Seen{actor, ms, m_lever, m_door, disciple}, m_memory))
     {
         return nullptr;
     }
+    m_memory.gateAt = ms;
     m_opened += " " + std::string(kSteps[m_next].gate) + "@" + std::to_string(actor.milliseconds);
     return kSteps[m_next++].gate;
 }
 
 bool LevelRouteSteps::Done() const
 {
-    return m_next == std::size(kSteps);
+    return m_next == m_count;
+}
+
+bool LevelRouteSteps::Passed(const char* gate) const
+{
+    return StepOf(gate) < m_next;
 }

@@ -218,7 +218,7 @@ LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& s
     const std::vector<std::uint32_t> watched = {kDemoActor, kDemoRouteDoor, kDemoRouteLever, kDemoRoutePickup,
                                                 kDemoDiscipleTemplate, kDemoHordeTemplate,
                                                 scripts::MainMenu::kObjectKey};
-    std::vector<std::string> parts = {"../level_route.input", "save_decline.txt"};
+    std::vector<std::string> parts = {"../level_route.input", "the_fight.txt", "save_decline.txt"};
     std::vector<MenuGate> gates = {{"P_MessageBox", 63}, {nullptr, 3}};
     if (throughTheMenus)
     {
@@ -246,7 +246,9 @@ LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& s
                 const auto line = frame.find(KeyText(key));
                 return line == frame.end() ? nullptr : &line->second;
             };
-            if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor)))
+            const auto disciple = frame.find(CopyOf(KeyText(kDemoDiscipleTemplate)));
+            if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor),
+                                              disciple == frame.end() ? nullptr : &disciple->second))
             {
                 open.push_back(gate);
             }
@@ -291,13 +293,27 @@ bool Between(const float* camera, const Vec3& point, const Vec3& min, const Vec3
     return enter <= leave;
 }
 
+// The actions of the lines as they change, each with the time it began, for failure messages.
+std::string ActionChanges(const std::vector<DumpedObject>& lines)
+{
+    std::ostringstream changes;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i == 0 || lines[i - 1].action != lines[i].action)
+        {
+            changes << lines[i].milliseconds << ":" << lines[i].action << " ";
+        }
+    }
+    return changes.str();
+}
+
 // What the level's route shows in the dump and the draws: the start-up holds the player four seconds; he
 // runs south, jumps to the ledge, hangs from it and pulls himself up onto it, goes off its far side and up the
 // wall, takes the lever's handle and pushes it to its limit, a quarter turn, which opens the door; through the
 // door his way south crosses the hazard (it hurts him, and the life gauge shows), the pickup's sector (the
 // pickup is collected), the Disciple's sector (the Disciple is made at the gallery's far end and comes for
-// him), the checkpoint, the save point, the Horde's sector (the Horde is made beyond it) and ends at the exit,
-// whose map change takes the input away.
+// him; he strikes at it until it is down), the checkpoint, the save point, the Horde's sector (the Horde is
+// made beyond it) and ends at the exit, whose map change takes the input away.
 void ExpectTheRoute(const LevelRun& run)
 {
     const std::string actorKey = KeyText(kDemoActor);
@@ -450,6 +466,64 @@ void ExpectTheRoute(const LevelRun& run)
         }
         EXPECT_GT(flashed, 0) << "the gauge shows no loss after the blow of frame " << a.frame;
     }
+    // The fight: once the Disciple has come up to him he strikes at it, first the strike that draws his sword,
+    // then those of his stance, and it goes down under them before he reaches the checkpoint: its dead body
+    // comes within two seconds of the start of one of his strikes. The Horde is made past the save point, so the
+    // save finds it not made (the save row loads it so).
+    const std::vector<DumpedObject> disciple = lines(CopyOf(KeyText(kDemoDiscipleTemplate)));
+    const auto isStrike = [](int action) {
+        return action == kDemoDrawAttackAction ||
+               std::find(std::begin(kDemoAttackActions), std::end(kDemoAttackActions), action) !=
+                   std::end(kDemoAttackActions);
+    };
+    std::vector<DumpedObject> strikes;
+    for (auto a = actor.begin(); a != actor.end(); ++a)
+    {
+        if (isStrike(a->action) && (a == actor.begin() || std::prev(a)->action != a->action))
+        {
+            strikes.push_back(*a);
+        }
+    }
+    ASSERT_GE(strikes.size(), 2u) << "he never struck twice";
+    EXPECT_EQ(strikes.front().action, kDemoDrawAttackAction) << "the first strike draws the sword";
+    const auto dead = std::find_if(disciple.begin(), disciple.end(),
+                                   [](const DumpedObject& d) { return IsDiscipleDeadBody(d.action); });
+    ASSERT_NE(dead, disciple.end()) << "the Disciple never went down; its actions " << ActionChanges(disciple)
+                                    << "; his " << ActionChanges(actor);
+    const auto struck = std::find_if(strikes.rbegin(), strikes.rend(),
+                                     [&](const DumpedObject& a) { return a.milliseconds <= dead->milliseconds; });
+    ASSERT_NE(struck, strikes.rend()) << "it went down before he struck";
+    EXPECT_LE(dead->milliseconds - struck->milliseconds, 2000) << "down long after his last strike";
+    // His blows land: the Disciple reels (its hurt reactions, 14 to 25) or falls (its deaths, 107 to 120) in
+    // the frames of his strikes only, at least twice before its dead body lies.
+    std::map<long long, int> hisAction;
+    for (const DumpedObject& a : actor)
+    {
+        hisAction[a.frame] = a.action;
+    }
+    int landed = 0;
+    for (auto d = disciple.begin(); d != dead; ++d)
+    {
+        const bool struckDown = (d->action >= 14 && d->action <= 25) || (d->action >= 107 && d->action <= 120);
+        if (struckDown && (d == disciple.begin() || std::prev(d)->action != d->action))
+        {
+            const auto his = hisAction.find(d->frame);
+            EXPECT_TRUE(his != hisAction.end() && isStrike(his->second))
+                << "it reeled at " << d->milliseconds << " ms with no strike of his";
+            ++landed;
+        }
+    }
+    EXPECT_GE(landed, 2) << "its actions " << ActionChanges(disciple) << "; his " << ActionChanges(actor);
+    const auto atCheckpoint = first([](const DumpedObject& a) { return Inside(a, kDemoRouteCheckpointBox); });
+    ASSERT_NE(atCheckpoint, actor.end()) << "he never reached the checkpoint";
+    EXPECT_LT(dead->milliseconds, atCheckpoint->milliseconds) << "the Disciple still up at the checkpoint";
+    const auto pastSave = first([](const DumpedObject& a) {
+        return a.y < kDemoRouteSaveBox.at.y - kDemoRouteSaveBox.half.y;
+    });
+    const std::vector<DumpedObject> horde = lines(CopyOf(KeyText(kDemoHordeTemplate)));
+    ASSERT_NE(pastSave, actor.end());
+    ASSERT_FALSE(horde.empty());
+    EXPECT_GE(horde.front().milliseconds, pastSave->milliseconds) << "the Horde made before the save";
     // The hazard: crossing it hurts him (his hurt reaction) while he is in it.
     const auto hurt = first([](const DumpedObject& a) { return a.action == kHurtReaction; });
     ASSERT_NE(hurt, actor.end()) << "the hazard never hurt him";
@@ -536,12 +610,16 @@ void ExpectTheRoute(const LevelRun& run)
             << camera.at[2];
     }
     // The exit: reached, and the level ends there: its map change takes the input away, so that he stops
-    // there with the stick still held forward and stands still until the level goes (or, where the level is
-    // the start list, until its re-initialisation puts him back).
+    // there with the stick still held forward (in his wait, or his armed one with the sword still drawn from
+    // the fight) and stands still until the level goes (or, where the level is the start list, until its
+    // re-initialisation puts him back).
     const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
     ASSERT_NE(reached, actor.end()) << "he never reached the exit";
-    const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) { return a.action == kDemoWaitAction; });
-    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit";
+    const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) {
+        return a.action == kDemoWaitAction || a.action == kDemoArmedWaitAction;
+    });
+    ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit: "
+                                    << ActionChanges(std::vector<DumpedObject>(reached, actor.end()));
     EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
     for (auto a = stopped; a != PutBack(stopped, actor.end()); ++a)
     {
@@ -555,7 +633,7 @@ void ExpectTheRoute(const LevelRun& run)
 TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 {
     GameFolder game;
-    LevelRouteSteps steps;
+    LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
     const LevelRun run = PlayTheRoute(game, false, steps);
     SCOPED_TRACE(steps.Opened());
     ExpectTheRoute(run);
@@ -601,7 +679,7 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
             {
                 open.push_back(gate);
             }
-            if (steps.Done() && !standing && a.y < kDemoRouteHazardBox.at.y + 0.5f)
+            if (steps.Passed("doorway") && !standing && a.y < kDemoRouteHazardBox.at.y + 0.5f)
             {
                 standing = true;
                 open.push_back("inhazard");
@@ -624,7 +702,8 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
 }
 
 // The steps of the level that sound, in the order they came: the lever turning from his hands and reaching
-// its limit, the door starting, moving and stopping, and the save question's answer.
+// its limit, the door starting, moving and stopping, his first blow that lands on the Disciple (when the
+// route fights it), and the save question's answer.
 std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
 {
     std::vector<SoundedStep> steps;
@@ -655,6 +734,11 @@ std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
     add("the door starts", kDemoDoorOpenStartSound, rising, door);
     add("the door moves", kDemoDoorMoveSound, rising, door);
     add("the door open", kDemoDoorOpenEndSound, open, door);
+    // His blow lands when the Disciple reels under it (its hurt reactions): a route with the fight.
+    const std::vector<DumpedObject> disciple = LinesOf(run, CopyOf(KeyText(kDemoDiscipleTemplate)));
+    const auto reels = std::find_if(disciple.begin(), disciple.end(),
+                                    [](const DumpedObject& d) { return d.action >= 14 && d.action <= 25; });
+    add("his blow lands", kDemoBlowLandsSound, reels, disciple);
     const auto question = std::find_if(run.pages.begin(), run.pages.end(),
                                        [](const auto& page) { return page.second == "P_MessageBox"; });
     if (question != run.pages.end())
@@ -670,7 +754,7 @@ std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
 TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMainMenu)
 {
     GameFolder game(GameStart::Menu);
-    LevelRouteSteps steps;
+    LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
     const LevelRun run = PlayTheRoute(game, true, steps);
     SCOPED_TRACE(steps.Opened());
     ExpectTheRoute(run);
@@ -692,7 +776,7 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
     // The sound: the menu theme plays under the menus, stops while the level runs and plays again once the
     // main menu is back; in the level each step that sounds is heard, in the order the steps came.
     const std::vector<SoundedStep> sounded = TheLevelsSoundedSteps(run);
-    ASSERT_EQ(sounded.size(), 6u) << "a step missing";
+    ASSERT_GE(sounded.size(), 6u) << "a step missing";
     const std::vector<std::size_t> heard = HeardInTheirOrder(run.sound, sounded);
     ASSERT_EQ(heard.size(), sounded.size());
     EXPECT_EQ(ThemeTonesHeard(run.sound, 0, heard.front()), 2) << "under the menus";

@@ -93,15 +93,17 @@ long SaveQuestionFrame(const MenuRunFrames& frames)
     return -1;
 }
 
-// Whether the dump listed the object in the last frame before the given one that lists the player (the frames
-// of the pause before a question may list neither).
-bool ListedBefore(const MenuRunFrames& frames, long frame, const std::string& key)
+// Whether the enemy lived in the last frame before the given one that lists the player (the frames of the
+// pause before a question may list neither): listed there, and not as the Disciple's dead body, which stays
+// listed where it fell.
+bool LivingBefore(const MenuRunFrames& frames, long frame, const std::string& key)
 {
     for (auto at = std::make_reverse_iterator(frames.lines.lower_bound(frame)); at != frames.lines.rend(); ++at)
     {
         if (at->second.count(kActor) != 0)
         {
-            return at->second.count(key) != 0;
+            const std::optional<DumpedObject> line = LineOf(frames, at->first, key);
+            return line && !IsDiscipleDeadBody(line->action);
         }
     }
     return false;
@@ -176,9 +178,9 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     std::vector<bool> livingAtTheSave;
     // The first run: the route's gates open as the dump shows the player there, once the level is in.
     {
-        MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "../level_route.input", "save_answers.txt"},
+        MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "../level_route.input", "the_fight.txt", "save_answers.txt"},
                           SaveGates());
-        LevelRouteSteps steps;
+        LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
         long answered = -1;
         const MenuRunFrames frames = RunThroughTheMenus(
             game, closer,
@@ -189,7 +191,9 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
                 if (door && actor)
                 {
                     const std::optional<DumpedObject> lever = LineOf(seen, seen.last, kLever);
-                    if (const char* gate = steps.Next(*actor, lever ? &*lever : nullptr, &*door))
+                    const std::optional<DumpedObject> disciple = LineOf(seen, seen.last, kEnemies[0].copy);
+                    if (const char* gate = steps.Next(*actor, lever ? &*lever : nullptr, &*door,
+                                                      disciple ? &*disciple : nullptr))
                     {
                         std::ofstream{game.Path() / gate};
                     }
@@ -205,7 +209,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
         ASSERT_GE(asked, 0) << "the save question never came up";
         for (const Enemy& enemy : kEnemies)
         {
-            livingAtTheSave.push_back(ListedBefore(frames, asked, enemy.copy));
+            livingAtTheSave.push_back(LivingBefore(frames, asked, enemy.copy));
         }
         for (const auto& [frame, lines] : frames.lines)
         {
@@ -246,8 +250,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     {
         EXPECT_EQ(WordAt(block, table.sizeAt) % table.slot, 0u);
     }
-    // The records, committed with their values: the door's and the lever's states; the Disciple's spawner one
-    // child living (the 16-bit value's bits 8 to 11), none dead.
+    // The records, committed with their values: the door's and the lever's states.
     for (const std::uint32_t key : {kDemoRouteDoor, kDemoRouteLever})
     {
         const std::optional<StoredRecord> record = RecordOf(block, key);
@@ -288,8 +291,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     const std::optional<DumpedObject> door = LineOf(frames, frames.last, kDoor);
     const std::optional<DumpedObject> lever = LineOf(frames, frames.last, kLever);
     ASSERT_TRUE(door && lever);
-    // From his first frames in the level the player stands at the checkpoint's place (later the Disciple
-    // may come and push him).
+    // From his first frames in the level the player stands at the checkpoint's place.
     for (long frame = levelAt + 10; frame <= levelAt + 60; ++frame)
     {
         const std::optional<DumpedObject> a = LineOf(frames, frame, kActor);
@@ -313,4 +315,9 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
             << counts[e].living << " living, " << counts[e].dead << " dead in the spawner's record";
         EXPECT_EQ(made, livingAtTheSave[e]) << (livingAtTheSave[e] ? "living" : "not living") << " at the save";
     }
+    // The route kills the Disciple before the checkpoint, and its spawner saved it dead; the Horde, made past
+    // the save point, was not made yet.
+    EXPECT_FALSE(livingAtTheSave[0]);
+    EXPECT_EQ(counts[0].dead, 1);
+    EXPECT_FALSE(livingAtTheSave[1]);
 }
