@@ -317,7 +317,8 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         HeadlessSurface* front = Front(*back);
         // A rasteriser that shows the frame itself spares reading it back; the front copy is then read only
         // when asked for.
-        const bool shown = rasteriser_ && rasteriser_->Present(back, front, gamma_);
+        const bool shown =
+            rasteriser_ && rasteriser_->Present(back, front, parameters_.hDeviceWindow, gamma_);
         if (!shown)
         {
             back->HostAccess();

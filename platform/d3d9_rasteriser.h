@@ -81,10 +81,10 @@ public:
     // False while the count is not known yet.
     virtual bool QueryResult(const HeadlessQuery* query, DWORD* samples) = 0;
     virtual void ForgetQuery(const HeadlessQuery* query) = 0;
-    // Shows a frame from the rasterised copy of the back buffer and leaves the frame, without the gamma ramp,
-    // in the rasterised copy of `front` (a surface of the back buffer's size and format); false when the
-    // frame must be shown from the host copy's rows (the device then reads it back).
-    virtual bool Present(HeadlessSurface*, HeadlessSurface*, const D3DGAMMARAMP&) { return false; }
+    // Shows a frame in `window` from the rasterised copy of the back buffer and leaves the frame, without the
+    // gamma ramp, in the rasterised copy of `front` (a surface of the back buffer's size and format); false
+    // when the frame must be shown from the host copy's rows (the device then reads it back).
+    virtual bool Present(HeadlessSurface*, HeadlessSurface*, HWND, const D3DGAMMARAMP&) { return false; }
     // A frame was presented.
     virtual void EndFrame() = 0;
     // The window depths (0 near to 1 far) of a depth surface, rows top first; false when they cannot be

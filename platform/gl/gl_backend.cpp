@@ -98,6 +98,9 @@ void Activate()
     {
         PLAT_SetNativeWindowHooks(
             {PLAT_SdlWindow_Show, PLAT_SdlWindow_Destroy, PLAT_SdlWindow_Pump, PLAT_SdlWindow_Present});
+        // The window reads each frame out of the drawing context itself, after the presenting thread has
+        // gone on: a read-back there would wait for the whole frame's drawing.
+        PLAT_Gl_SetFrameShow(PLAT_SdlWindow_PresentTexture);
         return;
     }
     // Nothing shows the frames: the devices' rasterisers present them without reading them back.

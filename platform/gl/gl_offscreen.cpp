@@ -7,6 +7,17 @@
 
 #include <cstring>
 
+namespace
+{
+const EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                     EGL_NONE};
+} // namespace
+
 std::unique_ptr<PLAT_GlOffscreen> PLAT_GlOffscreen::Create()
 {
     auto getPlatformDisplay =
@@ -26,18 +37,11 @@ std::unique_ptr<PLAT_GlOffscreen> PLAT_GlOffscreen::Create()
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                        3,
-                                        EGL_CONTEXT_MINOR_VERSION,
-                                        3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
     EGLContext context = EGL_NO_CONTEXT;
     if (eglBindAPI(EGL_OPENGL_API) && eglChooseConfig(display, configAttributes, &config, 1, &configs) &&
         configs == 1)
     {
-        context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttributes);
     }
     if (context == EGL_NO_CONTEXT)
     {
@@ -46,6 +50,7 @@ std::unique_ptr<PLAT_GlOffscreen> PLAT_GlOffscreen::Create()
     }
     std::unique_ptr<PLAT_GlOffscreen> offscreen(new PLAT_GlOffscreen());
     offscreen->display_ = display;
+    offscreen->config_ = config;
     offscreen->context_ = context;
     return offscreen;
 }
@@ -54,6 +59,26 @@ PLAT_GlOffscreen* PLAT_GlOffscreen::Drawing()
 {
     static PLAT_GlOffscreen* const context = Create().release();
     return context;
+}
+
+std::unique_ptr<PLAT_GlOffscreen> PLAT_GlOffscreen::Sharing() const
+{
+    // EGL binds the API per thread: the caller's thread may never have bound it.
+    if (!eglBindAPI(EGL_OPENGL_API))
+    {
+        return nullptr;
+    }
+    EGLContext context = eglCreateContext(display_, config_, context_, kContextAttributes);
+    if (context == EGL_NO_CONTEXT)
+    {
+        return nullptr;
+    }
+    std::unique_ptr<PLAT_GlOffscreen> sharing(new PLAT_GlOffscreen());
+    sharing->display_ = display_;
+    sharing->config_ = config_;
+    sharing->context_ = context;
+    sharing->ownsDisplay_ = false;
+    return sharing;
 }
 
 PLAT_GlOffscreen::~PLAT_GlOffscreen()
@@ -66,7 +91,10 @@ PLAT_GlOffscreen::~PLAT_GlOffscreen()
     }
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    if (ownsDisplay_)
+    {
+        eglTerminate(display_);
+    }
     eglReleaseThread();
 }
 

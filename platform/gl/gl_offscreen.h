@@ -17,6 +17,9 @@ public:
     // made on first use and never destroyed (a presenting thread may outlive the statics); null when none
     // can be made here.
     static PLAT_GlOffscreen* Drawing();
+    // A context sharing this one's textures, buffers and fences, for another thread to hold beside it;
+    // null when none can be made.
+    std::unique_ptr<PLAT_GlOffscreen> Sharing() const;
     ~PLAT_GlOffscreen();
     PLAT_GlOffscreen(const PLAT_GlOffscreen&) = delete;
     PLAT_GlOffscreen& operator=(const PLAT_GlOffscreen&) = delete;
@@ -36,7 +39,10 @@ public:
 private:
     PLAT_GlOffscreen() = default;
     void* display_ = nullptr;
+    void* config_ = nullptr;
     void* context_ = nullptr;
+    // A sharing context leaves the display, which its first context holds, as it is.
+    bool ownsDisplay_ = true;
     unsigned framebuffer_ = 0;
     unsigned colour_ = 0;
     UINT width_ = 0;

@@ -24,6 +24,7 @@
 namespace
 {
 std::atomic<bool> g_offscreenPresentation{false};
+std::atomic<PLAT_GlFrameShow> g_frameShow{nullptr};
 
 struct GlBuffer
 {
@@ -47,7 +48,8 @@ public:
     void EndQuery(const HeadlessQuery* query) override;
     bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
     void ForgetQuery(const HeadlessQuery* query) override;
-    bool Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP& gamma) override;
+    bool Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
+                 const D3DGAMMARAMP& gamma) override;
     void EndFrame() override;
     bool ReadDepth(HeadlessSurface* surface, std::vector<float>* depths) override;
 
@@ -108,7 +110,8 @@ private:
     // front's; a copy of a whole surface into another trades their textures likewise. Until something
     // writes the whole of such a surface again, its texture holds older pixels and the holder's texture its
     // own: any other use of it first copies them back, and so does a write to the holder.
-    const bool presentsOffscreen_ = g_offscreenPresentation;
+    const PLAT_GlFrameShow show_ = g_frameShow;
+    const bool presentsOffscreen_ = g_offscreenPresentation || show_;
     std::unique_ptr<PLAT_GlCopyPass> copyPass_;
     // The context copies texels between textures itself; else the copy pass draws them.
     bool copiesImages_ = false;
@@ -987,7 +990,8 @@ void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
     }
 }
 
-bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const D3DGAMMARAMP&)
+bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
+                           const D3DGAMMARAMP& gamma)
 {
     if (!presentsOffscreen_ || !Claim())
     {
@@ -1004,9 +1008,18 @@ bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, const 
         return false;
     }
     Upload(back);
-    // Nothing shows the frame: it only goes into the front surface, as the back buffer's channels read
-    // (the gamma ramp is for a screen).
-    return TradeTextures(back, front);
+    // The frame goes into the front surface as the back buffer's channels read (the gamma ramp is for a
+    // screen), and from there into the window when there is one.
+    if (!TradeTextures(back, front))
+    {
+        return false;
+    }
+    if (show_)
+    {
+        // The trade gave the front surface's image the frame's texture.
+        show_(window, copy->name, front->Desc().Width, front->Desc().Height, gamma);
+    }
+    return true;
 }
 
 void GlRasteriser::EndFrame()
@@ -1020,6 +1033,11 @@ void GlRasteriser::EndFrame()
 void PLAT_Gl_SetOffscreenPresentation(bool offscreen)
 {
     g_offscreenPresentation = offscreen;
+}
+
+void PLAT_Gl_SetFrameShow(PLAT_GlFrameShow show)
+{
+    g_frameShow = show;
 }
 
 bool PLAT_Gl_DrawingFeatures(PLAT_GlContextFeatures* features)

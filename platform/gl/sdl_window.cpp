@@ -1,6 +1,8 @@
 #include "platform/gl/sdl_window.h"
 
 #include "platform/gl/gamma_ramp.h"
+#include "platform/gl/gl_frame_read.h"
+#include "platform/gl/gl_offscreen.h"
 #include "platform/gl/x_display_loss.h"
 #include "platform/message.h"
 #include "platform/sdl/sdl_events.h"
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,7 +24,9 @@ namespace
 struct PendingFrame
 {
     HWND window = nullptr;
-    std::vector<BYTE> pixels;
+    bool waiting = false;
+    std::vector<BYTE> pixels; // the presenter's rows, or those read from
+    PLAT_GlFrameRead read;    // the frame in the drawing context, when pending
     UINT width = 0;
     UINT height = 0;
     D3DGAMMARAMP gamma{};
@@ -42,9 +47,13 @@ struct SdlWindowState
     // shown.
     std::mutex pendingLock;
     std::condition_variable pendingChanged;
-    PendingFrame pending; // pixels empty: nothing waiting
+    PendingFrame pending;
     bool stopShowing = false;
     std::thread shower;
+    // While the shower reads a frame out of the drawing context, nothing draws into its texture: the next
+    // present waits for the read (which has long ended by then as a rule).
+    bool reading = false;
+    std::condition_variable readEnded;
 
     ~SdlWindowState() { StopShowing(); }
     void StopShowing()
@@ -52,7 +61,8 @@ struct SdlWindowState
         {
             std::lock_guard<std::mutex> hold(pendingLock);
             stopShowing = true;
-            pending.pixels.clear();
+            pending.waiting = false;
+            pending.read = PLAT_GlFrameRead();
         }
         pendingChanged.notify_all();
         if (shower.joinable())
@@ -197,26 +207,59 @@ void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT heigh
     SDL_UpdateWindowSurface(state.window);
 }
 
-// The shower thread's loop: each waiting frame into the window it was presented to, while that shows.
+// Reads a frame of the drawing context into its pixels, through a context of the shower's own that shares
+// its objects (made on the first such frame); false when they cannot be had.
+bool ReadFrame(PendingFrame* frame, std::unique_ptr<PLAT_GlOffscreen>* reader)
+{
+    if (!*reader)
+    {
+        PLAT_GlOffscreen* drawing = PLAT_GlOffscreen::Drawing();
+        *reader = drawing ? drawing->Sharing() : nullptr;
+        if (*reader && !(*reader)->MakeCurrent())
+        {
+            reader->reset();
+        }
+    }
+    return *reader && frame->read.Read(&frame->pixels);
+}
+
+// The shower thread's loop: each waiting frame into the window it was presented to, while that shows. The
+// wait for a frame of the drawing context is made without the state's lock, which the thread pumping
+// the window's events takes.
 void ShowFrames(SdlWindowState& state)
 {
+    std::unique_ptr<PLAT_GlOffscreen> reader;
     PendingFrame showing;
     for (;;)
     {
         {
             std::unique_lock<std::mutex> hold(state.pendingLock);
-            state.pendingChanged.wait(hold, [&] { return state.stopShowing || !state.pending.pixels.empty(); });
+            state.pendingChanged.wait(hold, [&] { return state.stopShowing || state.pending.waiting; });
             if (state.stopShowing)
             {
                 return;
             }
             std::swap(showing, state.pending);
-            state.pending.pixels.clear();
+            state.pending.waiting = false;
+            state.reading = showing.read.Pending();
         }
-        std::lock_guard<std::mutex> hold(state.lock);
-        if (state.window && state.owner == showing.window)
+        bool shows = true;
+        if (showing.read.Pending())
         {
-            ShowFrame(state, showing.pixels.data(), showing.width, showing.height, showing.gamma);
+            shows = ReadFrame(&showing, &reader);
+            {
+                std::lock_guard<std::mutex> hold(state.pendingLock);
+                state.reading = false;
+            }
+            state.readEnded.notify_all();
+        }
+        if (shows)
+        {
+            std::lock_guard<std::mutex> hold(state.lock);
+            if (state.window && state.owner == showing.window)
+            {
+                ShowFrame(state, showing.pixels.data(), showing.width, showing.height, showing.gamma);
+            }
         }
     }
 }
@@ -313,7 +356,34 @@ void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT he
         }
         PendingFrame& frame = state.pending;
         frame.window = window;
+        frame.waiting = true;
         frame.pixels.assign(pixels, pixels + std::size_t(width) * height * 4);
+        frame.read = PLAT_GlFrameRead();
+        frame.width = width;
+        frame.height = height;
+        frame.gamma = gamma;
+    }
+    state.pendingChanged.notify_one();
+}
+
+void PLAT_SdlWindow_PresentTexture(HWND window, unsigned texture, UINT width, UINT height,
+                                   const D3DGAMMARAMP& gamma)
+{
+    SdlWindowState& state = State();
+    {
+        std::unique_lock<std::mutex> hold(state.pendingLock);
+        // The presentation has just given the back buffer the texture of the frame before, which the shower
+        // may still be reading: the device draws into it once this returns, shown or not.
+        state.readEnded.wait(hold, [&] { return !state.reading; });
+        if (window == nullptr || state.shownOwner != window || state.stopShowing)
+        {
+            return;
+        }
+        // A frame still waiting is never read: this one replaces it.
+        PendingFrame& frame = state.pending;
+        frame.window = window;
+        frame.waiting = true;
+        frame.read = PLAT_GlFrameRead(texture, width, height);
         frame.width = width;
         frame.height = height;
         frame.gamma = gamma;

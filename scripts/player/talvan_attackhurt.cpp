@@ -39,8 +39,6 @@ namespace
 constexpr auto mf_GuardTime = VarOf<float>(kVars, "mf_GuardTime");
 constexpr auto mf_LandingLean = VarOf<float>(kVars, "mf_LandingLean");
 
-constexpr std::uint32_t kParrySound = 0xF01700EC;
-constexpr std::uint32_t kDeflectSound = 0xF01700EB;
 constexpr std::int32_t kAttackhurtSoundGroup = 2;
 constexpr std::int32_t kGuardTimer = 9;
 constexpr std::int32_t kBodyZoneBits = 0x13;
@@ -55,11 +53,15 @@ constexpr float kBehind = 2.356194f;
 enum AttackhurtKey
 {
     kGlobal,
+    kAttackhurtParrySound,
+    kAttackhurtDeflectSound,
+    kAttackhurtKeyCount
 };
 
-KeyCache<1>& AttackhurtKeys()
+KeyCache<kAttackhurtKeyCount>& AttackhurtKeys()
 {
-    static KeyCache<1> cache({{type::Object, Global::kObjectKey}});
+    static KeyCache<kAttackhurtKeyCount> cache(
+        {{type::Object, Global::kObjectKey}, {type::SoundEvent, 0xF01700EC}, {type::SoundEvent, 0xF01700EB}});
     cache.Refresh();
     return cache;
 }
@@ -180,7 +182,7 @@ void Parry(const Blow& b)
 {
     fn_SetAction(b.actor,
                  Forced(ByAngle(b.angle, b.side, {517, 520, 519}, 519, 520, 521)));
-    AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, kParrySound);
+    AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, AttackhurtKeys()[kAttackhurtParrySound]);
     Sparks(b);
     fn_EnterFightDefault(b.actor, 1112);
     fn_PlayFigureAction(b.actor, 3, 0.5f);
@@ -192,7 +194,7 @@ void Deflect(const Blow& b)
     std::int32_t found = 0;
     fn_SelectTarget(b.actor, &found, b.attacker, 1, 0);
     AI_Obj_SetSightAndUp(b.player, b.toward, MATH_ZAxis);
-    AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, kDeflectSound);
+    AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, AttackhurtKeys()[kAttackhurtDeflectSound]);
     Sparks(b);
     Set(b.instance, mb_Button5Used, 1);
     Set(b.instance, mb_Button5Held, 0);
@@ -287,7 +289,7 @@ void Landing(const Blow& b)
     if (guarding && b.block != 2)
     {
         fn_PlayFigureAction(b.actor, 3, 0.5f);
-        AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, kParrySound);
+        AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, AttackhurtKeys()[kAttackhurtParrySound]);
         Sparks(b);
         Set(b.instance, mf_LandingLean, 0.0f);
         fn_SetActionWithParams(b.actor, Forced(471), 472, 16, 0);

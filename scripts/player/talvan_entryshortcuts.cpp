@@ -24,7 +24,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::uint32_t kCinematicKey = 0x4E000254;
-constexpr std::uint32_t kSparkSound = 0xF0170024;
 constexpr std::int32_t kEntryshortcutsSoundGroup = 2;
 constexpr std::int32_t kDefaultFightStep = 1100;
 constexpr std::int32_t kComboStep = 1113;
@@ -42,8 +41,8 @@ enum class Move
 // The sparks of action 732 along the main weapon, its sound and the time of the sparks.
 void EntryshortcutsSparks(ObjRef actor)
 {
-    static KeyCache<1> cinematic({{type::Object, kCinematicKey}});
-    cinematic.Refresh();
+    static KeyCache<2> keys({{type::Object, kCinematicKey}, {type::SoundEvent, 0xF0170024}});
+    keys.Refresh();
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
     if (OBJ_GameObject* weapon = ObjectOf(Get(instance, mo_MainWeapon)))
@@ -54,10 +53,10 @@ void EntryshortcutsSparks(ObjRef actor)
         AI_Obj_GetPosition(weapon, &at);
         AI_Obj_GetWorldAxisZ(weapon, &z);
         AI_Obj_GetSight(weapon, &sight);
-        Global::fn_GenerateEnvironmentParticles(cinematic[0], 1, 64, COL_Add(at, COL_Mul(z, 0.5f)),
+        Global::fn_GenerateEnvironmentParticles(keys[0], 1, 64, COL_Add(at, COL_Mul(z, 0.5f)),
                                                 COL_Mul(sight, -1.0f));
     }
-    AI_Snd_PlayEvent(frame.object(), kEntryshortcutsSoundGroup, kSparkSound);
+    AI_Snd_PlayEvent(frame.object(), kEntryshortcutsSoundGroup, keys[1]);
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     Set(instance, mf_SparkActionTime, now);

@@ -52,6 +52,8 @@ enum WeapondetectKey : std::size_t
     kCinematic,
     kWeapondetectFeedback,
     kWeapondetectCombat,
+    kWeapondetectWallSound,
+    kWeapondetectHitSound,
     kWeapondetectKeyCount
 };
 
@@ -60,7 +62,9 @@ const KeyCache<kWeapondetectKeyCount>& WeapondetectKeys()
     static KeyCache<kWeapondetectKeyCount> cache({{type::Model, 0x32002A41},
                                                   {type::Object, Global::kObjectKey},
                                                   {type::Object, FX_Manager::kObjectKey},
-                                                  {type::Object, Combat_Manager::kObjectKey}});
+                                                  {type::Object, Combat_Manager::kObjectKey},
+                                                  {type::SoundEvent, 0xF006007F},
+                                                  {type::SoundEvent, 0xF0170040}});
     cache.Refresh();
     return cache;
 }
@@ -72,8 +76,6 @@ constexpr std::int32_t kHurtableZone = 2;
 constexpr std::int32_t kHurtableBits = 0x43;
 constexpr std::int32_t kTouchCapacity = 10;
 constexpr std::int32_t kWeapondetectSoundGroup = 2;
-constexpr std::uint32_t kBladeOnWallSound = 0xF006007F;
-constexpr std::uint32_t kHitSound = 0xF0170040;
 constexpr std::int32_t kCanIDoQuery = 0x01000001;
 constexpr std::int32_t kRemarkKind = 2;
 constexpr float kWallNear = 16.0f; // squared distance within which a near object keeps the blade off walls
@@ -182,7 +184,7 @@ bool WallRebound(const Detect& d, OBJ_GameObject* weapon, std::int32_t slot)
         return false;
     }
     fn_PlayWeaponRebound(d.actor, slot, 1);
-    AI_Snd_PlayEvent(d.player, kWeapondetectSoundGroup, kBladeOnWallSound);
+    AI_Snd_PlayEvent(d.player, kWeapondetectSoundGroup, WeapondetectKeys()[kWeapondetectWallSound]);
     const std::int32_t material = AI_Col_GetReportMaterialByte(d.player, 0xFFFF);
     if (material != -1)
     {
@@ -306,7 +308,8 @@ After HurtObject(const Detect& d, OBJ_GameObject* object, std::int32_t slot, con
     }
     if (specialObject || answer != 3)
     {
-        AI_Snd_PlayEvent(d.player, kWeapondetectSoundGroup, specialObject ? kBladeOnWallSound : kHitSound);
+        AI_Snd_PlayEvent(d.player, kWeapondetectSoundGroup,
+                         WeapondetectKeys()[specialObject ? kWeapondetectWallSound : kWeapondetectHitSound]);
     }
     if ((hurt.i2 & 0x3) == 0x3)
     {

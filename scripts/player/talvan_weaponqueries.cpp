@@ -32,6 +32,8 @@ enum WeaponqueriesKey
     kClassFive,
     kWeaponqueriesGlobal,
     kWeaponqueriesInterface,
+    kWeaponqueriesSparkSound,
+    kWeaponqueriesHitSound,
     kWeaponqueriesKeyCount
 };
 
@@ -42,7 +44,9 @@ KeyCache<kWeaponqueriesKeyCount>& WeaponqueriesKeys()
                                                    {type::Object, 0x3300E62F},
                                                    {type::Object, 0x3300E634},
                                                    {type::Object, Global::kObjectKey},
-                                                   {type::Object, 0x320031FA}});
+                                                   {type::Object, 0x320031FA},
+                                                   {type::SoundEvent, 0xF0170024},
+                                                   {type::SoundEvent, 0xF0170040}});
     cache.Refresh();
     return cache;
 }
@@ -248,7 +252,7 @@ void fn_PlayWeaponImpactEffects(ObjRef actor, std::int32_t slot)
     const KeyCache<kWeaponqueriesKeyCount>& keys = WeaponqueriesKeys();
     OBJ_GameObject* weapon = nullptr;
     float lift = 0.0f;
-    std::uint32_t sound = 0xF0170024;
+    std::uint32_t sound = keys[kWeaponqueriesSparkSound];
     switch (slot)
     {
     case 0:
@@ -262,7 +266,7 @@ void fn_PlayWeaponImpactEffects(ObjRef actor, std::int32_t slot)
     case 2:
         weapon = keys.Object(kSlot2Object);
         lift = 0.3f;
-        sound = 0xF0170040;
+        sound = keys[kWeaponqueriesHitSound];
         break;
     default:
         break;

@@ -1,7 +1,9 @@
 // The gl backend's window on an X server of the test's own: a presented frame reaches the window's pixels
 // through the gamma ramp, and a frame of another size is scaled to the window; so do the frames a device
-// draws through OpenGL. Frames reach the window on a thread of their own: the test waits for them to show.
+// draws, which the window reads out of the drawing context itself. Frames reach the window on a thread of
+// their own: the test waits for them to show.
 #include "platform/backend.h"
+#include "platform/d3d9_resources.h"
 #include "platform/native_window.h"
 #include "tests/pc/main/x_display.h"
 #include "tests/support/child_process.h"
@@ -162,10 +164,11 @@ void PresentPixels(IDirect3DDevice9* device, const std::vector<std::uint32_t>& c
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
-// A device's frames go into the window through the ramp, and a capture of the back buffer still reads the
-// frame's own colours. Frames presented faster than the window shows them end with the last one in it; after
-// a reset to a smaller back buffer the frames are scaled to the window.
-TEST(SdlWindow, ADevicesFramesReachTheWindowThroughTheRampAndCapturesReadThemAsDrawn)
+// A device's frames go into the window through the ramp without the device reading them back: the back
+// buffer's rasterised copy stays the newer one, and a capture of it still reads the frame's own colours.
+// Frames presented faster than the window shows them end with the last one in it; after a reset to a smaller
+// back buffer the frames are scaled to the window.
+TEST(SdlWindow, ADevicesFramesReachTheWindowWithoutBeingReadBack)
 {
     OnTheGlBackendUnderX(
         []
@@ -186,6 +189,7 @@ TEST(SdlWindow, ADevicesFramesReachTheWindowThroughTheRampAndCapturesReadThemAsD
             EXPECT_EQ(ShownOnceSettled(expected, &width, &height), expected);
             IDirect3DSurface9* back = nullptr;
             ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+            EXPECT_EQ(PLAT_HeadlessCast<HeadlessSurface>(back)->Copy(), HeadlessSurface::Newer::Rasterised);
             const std::vector<BYTE> captured = PLAT_D3D_SurfaceBytes(back);
             std::vector<BYTE> drawn = Frame(kColours);
             EXPECT_EQ(captured, drawn);

@@ -28,6 +28,7 @@
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demogameinterface.h"
 #include "tools/demo/demohorde.h"
+#include "tools/demo/demolevelsounds.h"
 #include "tools/demo/demomanagers.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodelobject.h"
@@ -109,6 +110,7 @@ constexpr int32_t kCheckpointId = 41003;
 constexpr int32_t kHordeSectorId = 41004;
 constexpr int32_t kDoorId = 41010;
 constexpr int32_t kLeverId = 41011;
+constexpr uint32_t kCharacterChannel = 2; // the sound channel of what the level's objects play
 // The sector types: a plain sector sending its codes, a checkpoint.
 constexpr uint32_t kCodesSector = 1, kCheckpointSector = 5;
 constexpr uint32_t kCollect = 215;
@@ -563,7 +565,18 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mi_ManualClose", 1},
                                     {"mi_CollisionSwitching", 1},
                                     {"mi_CollisionClosed", 1},
-                                    {"mi_CollisionClosing", 1}});
+                                    {"mi_CollisionClosing", 1},
+                                    // Its sounds, on the character channel (played at the door).
+                                    {"ms_OpenStart", kDemoDoorOpenStartSound},
+                                    {"ms_Move", kDemoDoorMoveSound},
+                                    {"ms_OpenEnd", kDemoDoorOpenEndSound},
+                                    {"ms_CloseStart", kDemoDoorOpenStartSound},
+                                    {"ms_CloseEnd", kDemoDoorOpenEndSound},
+                                    {"mi_OpenStartGroup", kCharacterChannel},
+                                    {"mi_MoveGroup", kCharacterChannel},
+                                    {"mi_OpenEndGroup", kCharacterChannel},
+                                    {"mi_CloseStartGroup", kCharacterChannel},
+                                    {"mi_CloseEndGroup", kCharacterChannel}});
         keys.push_back(kDemoRouteDoor);
     }
     // The lever turns about its pivot; the player takes the handle at the end of its 1.2 arm (the lever's grab
@@ -602,7 +615,12 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mi_LockAtLimit", 2},
                                     {"mao_EventObjects", 0, {kDemoRouteDoor}},
                                     {"mai_ActionAtMin", 0, {1}},
-                                    {"maf_EventDelays", 0, {Word(0.2f)}}});
+                                    {"maf_EventDelays", 0, {Word(0.2f)}},
+                                    {"ms_StartNegative", kDemoLeverStartSound},
+                                    {"ms_StartPositive", kDemoLeverStartSound},
+                                    {"ms_ReachMin", kDemoLeverLimitSound},
+                                    {"ms_Stop", kDemoLeverStopSound},
+                                    {"mi_SoundGroup", kCharacterChannel}});
         const Box parts[] = {{"LeverArm", {-0.07f, -kArm, kHandleZ - 0.07f}, {0.07f, 0.0f, kHandleZ + 0.07f}},
                              {"LeverHandle", handle.first, handle.second}};
         uint32_t partKey = kLeverParts;

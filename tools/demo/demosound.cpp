@@ -1,11 +1,15 @@
 #include "tools/demo/demosound.h"
 
 #include "tools/archive/filebytes.h"
+#include "tools/demo/demolevelsounds.h"
 #include "tools/demo/startworld.h"
 #include "tools/sound/sounddisk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tvm_tools
 {
@@ -34,6 +38,23 @@ std::string Description()
     }
     char stop[64];
     std::snprintf(stop, sizeof stop, "event 0x%08x 2 8=0\n", kDemoStopThemeEvent);
+    // The library finds an event by a binary search of the bank's records: they go in editor-id order.
+    std::vector<std::pair<uint32_t, std::string>> events = {
+        {kDemoMenuThemeEvent, ResourceEvent(kDemoMenuThemeEvent, 2, "")},
+        {kDemoNoiseEvent, ResourceEvent(kDemoNoiseEvent, 3, " 68=1 76=1")},
+        {kDemoBlipEvent, ResourceEvent(kDemoBlipEvent, 4, "")},
+        {kDemoStopThemeEvent, stop}};
+    int resource = 5; // the level's samples follow the five above
+    for (const DemoLevelSound& sound : DemoLevelSounds())
+    {
+        events.emplace_back(sound.editorId, ResourceEvent(sound.editorId, resource++, sound.onObject ? " 76=1" : ""));
+    }
+    std::sort(events.begin(), events.end());
+    std::string eventLines;
+    for (const auto& event : events)
+    {
+        eventLines += event.second;
+    }
     return std::string("project gamesnd\n"
                        "loadtype BANK\n"
                        "maxstreams 4\n"
@@ -56,8 +77,7 @@ std::string Description()
            "sample 0x00010003 3d\n"
            "data tone 44100 1 16 880 0.5 4410\n"
            "sample 0x00010004\n" +
-           ResourceEvent(kDemoMenuThemeEvent, 2, "") + ResourceEvent(kDemoNoiseEvent, 3, " 68=1 76=1") +
-           ResourceEvent(kDemoBlipEvent, 4, "") + stop;
+           DemoLevelSoundSamples() + eventLines;
 }
 
 void SaveDisk(const std::filesystem::path& folder, const char* name, const std::vector<SoundFileOut>& files)

@@ -3,7 +3,7 @@
 // disk stays empty (the demo is not localised). The bank holds the menu theme (2-D, looping over two parts
 // of 1 s: a 660 Hz tone in Ogg Vorbis streamed from its own entry of the disk, then an 880 Hz tone in
 // IMA-ADPCM at 22050 Hz in the bank's memory), a 3-D noise burst, a one-shot 880 Hz blip and an event that
-// stops the theme; every event follows its object.
+// stops the theme; every event follows its object. The level's sounds follow (tools/demo/demolevelsounds.h).
 #pragma once
 
 #include <cstdint>

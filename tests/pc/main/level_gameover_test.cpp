@@ -62,10 +62,13 @@ const EnemyDeath kAtTheCourtsDoorway{"back_north_from_the_checkpoint.txt", "nort
 
 // The route's pad input through the door and on south; then the case's input, until the Disciple, made at the
 // gallery's far end, has come and killed him (out of the hazard, the Disciple at his side); RETURN on the
-// game-over page takes its "Retry": the page goes and he is put back where the case says, the page not come
-// again. The game ends with status 0 and no error in its log.
+// game-over page takes its "Retry": the page goes and he is put back where the case says, the page does not
+// come again, and the level goes on: Escape pauses it. The game ends with status 0 and no error in its log.
 void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
 {
+    // Escape after the retry: once the start-up has held him its four seconds and the in-game menu has let the
+    // pause through (2.5 s after its start, with his control on); its page has that long to come.
+    constexpr long kPauseAfter = 280, kPauseFrames = 120;
     GameFolder game;
     const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
     game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
@@ -113,7 +116,11 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
                 backAt = seen.last;
             }
             before = a;
-            return backAt >= 0 && seen.last >= backAt + death.heldFrames;
+            if (backAt >= 0 && seen.last == backAt + kPauseAfter)
+            {
+                std::ofstream{game.Path() / "backagain"};
+            }
+            return backAt >= 0 && seen.last >= backAt + kPauseAfter + kPauseFrames;
         },
         {kActor, kDoor, kLever, kDisciple});
     SCOPED_TRACE(steps.Opened());
@@ -141,9 +148,16 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
             EXPECT_LT(std::hypot(a->x - death.backX, a->y - death.backY), death.within)
                 << "frame " << frame << ": " << a->x << " " << a->y;
         }
+    }
+    // The level goes on: the game-over page does not come again, and the pause brings the in-game page.
+    bool paused = false;
+    for (long frame = backAt; frame <= frames.last; ++frame)
+    {
         const auto page = frames.page.find(frame);
         EXPECT_TRUE(page == frames.page.end() || page->second != "P_GameOver") << "the page again, frame " << frame;
+        paused = paused || (page != frames.page.end() && page->second == "P_InGameMenu");
     }
+    EXPECT_TRUE(paused) << "Escape after the retry brought no in-game page";
 }
 
 TEST(LevelGameOver, RetryAfterTheDisciplesKillInTheGalleryPutsHimBackAtHisStart)

@@ -3,6 +3,7 @@
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/gl_captures.h"
 #include "tests/pc/main/level_route_steps.h"
+#include "tests/pc/main/level_sounds.h"
 #include "tests/pc/main/life_gauge.h"
 #include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
@@ -17,6 +18,7 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demohorde.h"
+#include "tools/demo/demolevelsounds.h"
 #include "tools/demo/demomenuworld.h"
 #include "tools/demo/demoroute.h"
 
@@ -139,44 +141,6 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
     return result;
 }
 
-
-// The stretches of the sound dump where something sounds, in 100-ms windows of its first channel (an empty
-// list for a dump that is not there), and whether the demo's menu theme plays in one: both of its parts' tones
-// (660 and 880 Hz) sound in some window of it.
-struct Sounding
-{
-    std::size_t first, end; // windows
-};
-constexpr std::size_t kSoundWindow = 4410;
-
-std::vector<Sounding> SoundingStretches(const AudioWav& wav, const std::vector<float>& left)
-{
-    std::vector<Sounding> stretches;
-    for (std::size_t w = 0; wav.rate == 44100 && (w + 1) * kSoundWindow <= left.size(); ++w)
-    {
-        if (AudioRms(left, w * kSoundWindow, kSoundWindow) < 0.01)
-        {
-            continue;
-        }
-        if (stretches.empty() || stretches.back().end != w)
-        {
-            stretches.push_back({w, w});
-        }
-        stretches.back().end = w + 1;
-    }
-    return stretches;
-}
-
-bool ThemePlays(const std::vector<float>& left, const Sounding& stretch)
-{
-    bool a = false, b = false;
-    for (std::size_t w = stretch.first; w < stretch.end; ++w)
-    {
-        a = a || AudioToneLevel(left, w * kSoundWindow, kSoundWindow, 660.0, 44100.0) > 0.05;
-        b = b || AudioToneLevel(left, w * kSoundWindow, kSoundWindow, 880.0, 44100.0) > 0.05;
-    }
-    return a && b;
-}
 
 float Flat(const DumpedObject& a, const DumpedObject& b)
 {
@@ -737,6 +701,47 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
     ExpectPutBackAtHisStart(actor, actor.begin());
 }
 
+// The steps of the level that sound, in the order they came: the lever turning from his hands and reaching
+// its limit, the door starting, moving and stopping, and the save question's answer.
+std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
+{
+    std::vector<SoundedStep> steps;
+    const std::vector<DumpedObject> lever = LinesOf(run, KeyText(kDemoRouteLever));
+    const std::vector<DumpedObject> door = LinesOf(run, KeyText(kDemoRouteDoor));
+    if (lever.empty() || door.empty())
+    {
+        return steps;
+    }
+    const auto turned = std::find_if(lever.begin(), lever.end(), [&](const DumpedObject& l) {
+        return std::fabs(l.ax - lever.front().ax) > 1e-3f || std::fabs(l.ay - lever.front().ay) > 1e-3f;
+    });
+    const auto limit =
+        std::find_if(lever.begin(), lever.end(), [](const DumpedObject& l) { return l.ay < -0.999f && l.ax > -1e-3f; });
+    const float shut = door.front().z;
+    const auto rising = std::find_if(door.begin(), door.end(), [&](const DumpedObject& d) { return d.z > shut + 1e-3f; });
+    const auto open = std::find_if(door.begin(), door.end(),
+                                   [&](const DumpedObject& d) { return d.z > shut + kDemoRouteDoorRise - 1e-2f; });
+    const auto add = [&](const char* what, std::uint32_t sound, std::vector<DumpedObject>::const_iterator at,
+                         const std::vector<DumpedObject>& lines) {
+        if (at != lines.end())
+        {
+            steps.push_back({what, sound & 0x0FFFFFFFu, at->frame});
+        }
+    };
+    add("the lever turns", kDemoLeverStartSound, turned, lever);
+    add("the lever at its limit", kDemoLeverLimitSound, limit, lever);
+    add("the door starts", kDemoDoorOpenStartSound, rising, door);
+    add("the door moves", kDemoDoorMoveSound, rising, door);
+    add("the door open", kDemoDoorOpenEndSound, open, door);
+    const auto question = std::find_if(run.pages.begin(), run.pages.end(),
+                                       [](const auto& page) { return page.second == "P_MessageBox"; });
+    if (question != run.pages.end())
+    {
+        steps.push_back({"the save question answered", kDemoMenuChoiceSound & 0x0FFFFFFFu, question->first});
+    }
+    return steps;
+}
+
 // One play-through of the demo as a player new to the game goes: from the profile page through "New game"
 // into the level, along its route to its exit, whose map change takes the game back to its start list and so
 // to the main menu. The menu theme sounds under the menus and again after the exit.
@@ -762,19 +767,15 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
     ASSERT_NE(back, menu.end()) << "the main menu never came back";
     EXPECT_FALSE(run.pages.empty() || run.pages.rbegin()->first < back->frame) << "no page after the level";
 
-    // The sound: the menu theme plays under the menus, stops while the level runs (twenty seconds and more of
-    // it go by without it) and plays again once the main menu is back.
-    const std::vector<float> left = AudioChannel(run.sound.samples, std::max<int>(run.sound.channels, 1), 0);
-    const std::vector<Sounding> stretches = SoundingStretches(run.sound, left);
-    ASSERT_GE(stretches.size(), 2u) << "the theme under the menus, and again after the level";
-    EXPECT_TRUE(ThemePlays(left, stretches.front())) << "under the menus";
-    EXPECT_TRUE(ThemePlays(left, stretches.back())) << "back at the main menu";
-    std::size_t quiet = 0;
-    for (std::size_t i = 1; i < stretches.size(); ++i)
-    {
-        quiet = std::max(quiet, stretches[i].first - stretches[i - 1].end);
-    }
-    EXPECT_GE(quiet * kSoundWindow, 20u * 44100u) << "the theme went on in the level";
+    // The sound: the menu theme plays under the menus, stops while the level runs and plays again once the
+    // main menu is back; in the level each step that sounds is heard, in the order the steps came.
+    const std::vector<SoundedStep> sounded = TheLevelsSoundedSteps(run);
+    ASSERT_EQ(sounded.size(), 6u) << "a step missing";
+    const std::vector<std::size_t> heard = HeardInTheirOrder(run.sound, sounded);
+    ASSERT_EQ(heard.size(), sounded.size());
+    EXPECT_EQ(ThemeTonesHeard(run.sound, 0, heard.front()), 2) << "under the menus";
+    EXPECT_EQ(ThemeTonesHeard(run.sound, heard.back(), kAllTheDump), 2) << "back at the main menu";
+    EXPECT_EQ(ThemeTonesHeard(run.sound, heard.front(), heard[4]), 0) << "the theme went on in the level";
 }
 
 // The level's first ten seconds under the gl backend, offscreen, with frames captured at fixed times: the

@@ -30,17 +30,41 @@ constexpr std::size_t kHeard = 6 * kRate + kWindow;
 const char* const kMakeProfile = "@1500 type Dm; @3000 type Dm; @4500 type Dm; @5000 key press RETURN";
 constexpr std::size_t kAccepted = 5 * kRate;
 
-// The first frame that is not silent; the frame count when there is none.
+// The first frame that is not silent and opens a second of sound without a silent 10-ms window: the theme's
+// (the profile page's click before it lasts a tenth of a second); the frame count when there is none.
 std::size_t FirstSound(const AudioWav& wav)
 {
-    for (std::size_t i = 0; i < wav.samples.size(); ++i)
+    constexpr std::size_t kSpan = kRate / 100;
+    const std::size_t channels = wav.channels;
+    const std::size_t frames = channels == 0 ? 0 : wav.samples.size() / channels;
+    const auto silent = [&](std::size_t frame) {
+        return std::all_of(wav.samples.begin() + static_cast<std::ptrdiff_t>(frame * channels),
+                           wav.samples.begin() + static_cast<std::ptrdiff_t>((frame + kSpan) * channels),
+                           [](std::int16_t s) { return s == 0; });
+    };
+    for (std::size_t i = 0; i < frames; ++i)
     {
-        if (wav.samples[i] != 0)
+        if (std::any_of(wav.samples.begin() + static_cast<std::ptrdiff_t>(i * channels),
+                        wav.samples.begin() + static_cast<std::ptrdiff_t>((i + 1) * channels),
+                        [](std::int16_t s) { return s != 0; }))
         {
-            return i / wav.channels;
+            std::size_t at = i;
+            while (at + kSpan <= frames && at < i + kRate && !silent(at))
+            {
+                at += kSpan;
+            }
+            if (at >= i + kRate)
+            {
+                return i;
+            }
+            if (at + kSpan > frames)
+            {
+                break;
+            }
+            i = at + kSpan - 1;
         }
     }
-    return wav.samples.size() / wav.channels;
+    return frames;
 }
 
 // Runs the game with the dump until it holds kHeard frames past its first sound (or, when no sound is
@@ -241,7 +265,8 @@ TEST(SoundRuns, WithoutTheSoundDiskTheGameRunsSilent)
     const ProgramRun run = RunUntilDumped(game, false, &wav);
     ExpectCleanEnd(game, run, wav);
     EXPECT_GE(wav.samples.size(), 2 * 4 * kRate);
-    EXPECT_EQ(FirstSound(wav), wav.samples.size() / 2) << "a silent dump";
+    EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](std::int16_t s) { return s == 0; }))
+        << "a silent dump";
 }
 
 } // namespace sound_runs_test

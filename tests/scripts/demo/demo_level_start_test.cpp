@@ -23,6 +23,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/all/tables.h"
+#include "scripts/camera/menuingame_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/demo/demointerfaceskin_model.h"
 #include "scripts/demo/models.h"
@@ -108,6 +109,19 @@ protected:
             AI_Obj_GetSight(object, &p.sight);
         }
         return p;
+    }
+
+    // A blow of the weapon on the player, as the demo's enemies send it: an attack hurt of 2, block type 0.
+    static void SendBlow(OBJ_GameObject* player, OBJ_GameObject* weapon)
+    {
+        AI_Message blow{};
+        AI_Msg_Reset(&blow);
+        blow.id = 1;
+        blow.sender = scripts::RefOf(weapon);
+        blow.i1 = 0x14 | (5 << 11); // kind 4, sub-kind 1, side 5, block type 0
+        blow.f1 = 2.0f;
+        AI_Obj_GetPosition(weapon, &blow.vec1);
+        AI_Msg_Send(player, &blow);
     }
 
 private:
@@ -241,6 +255,69 @@ TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsThePlayerBack
     EXPECT_NEAR(at.y, tvm_tools::kDemoActorStart.y, 0.05f);
 }
 
+// A blow that kills him, as the demo's enemies send it (an attack hurt, his last life point gone), ends in the
+// game-over page: his death plays, the loss goes to the in-game menu, which asks the shell for the page. The
+// page's "Retry" (the in-game menu's command 6) re-initialises the level, which puts him back at his start
+// with his life.
+TEST_F(DemoLevelStartTest, AKillingBlowEndsInTheGameOverPageWhoseRetryPutsThePlayerBackAtHisStart)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* sword = SuperWorldObject(tvm_tools::kDemoActorWeapon);
+    OBJ_GameObject* menu = SuperWorldObject(scripts::MenuInGame::kObjectKey);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_NE(menu, nullptr);
+    AI_Instance* self = player->extended->ai;
+    const std::int32_t life = scripts::Get(self, scripts::Talvan::mi_Life);
+    // Out in the gallery, placed as a respawn places him (his collision keeps him there).
+    const MATH_Vector gallery{0.0f, -26.0f, 0.0f};
+    AI_Obj_SetPosition(player, gallery);
+    AI_Col_SetZoneMatrixPosition(player, gallery);
+    static std::vector<int> menuMessages;
+    menuMessages.clear();
+    const AI_ShellHooks before = AI_GetShellHooks();
+    AI_ShellHooks shell = before;
+    shell.sendMenuMessage = [](int message, int) { menuMessages.push_back(message); return 0; };
+    AI_SetShellHooks(shell);
+    scripts::Set(self, scripts::Talvan::mi_Life, 1);
+    SendBlow(player, sword);
+    std::set<int> actions;
+    for (int frame = 0; frame < 900 && std::count(menuMessages.begin(), menuMessages.end(), 6) == 0; ++frame)
+    {
+        RunFrames(1);
+        actions.insert(AI_Act_GetAction(player));
+    }
+    ASSERT_EQ(std::count(menuMessages.begin(), menuMessages.end(), 6), 1) << "no game-over page asked for";
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mi_Life), 0);
+    EXPECT_TRUE(actions.count(475) && actions.count(476)) << "his death by a blow";
+    EXPECT_EQ(scripts::Get(menu->extended->ai, scripts::MenuInGame::mb_GameOver), 1);
+    MATH_Vector at{};
+    AI_Obj_GetPosition(player, &at);
+    EXPECT_GT(std::hypot(at.x - tvm_tools::kDemoActorStart.x, at.y - tvm_tools::kDemoActorStart.y), 10.0f)
+        << "he died at " << at.x << " " << at.y;
+
+    AI_Message retry{};
+    AI_Msg_Reset(&retry);
+    retry.id = 50;
+    retry.i1 = 6;
+    AI_Msg_Send(menu, &retry);
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        RunFrames(1);
+        AI_Obj_GetPosition(player, &at);
+        if (std::hypot(at.x - tvm_tools::kDemoActorStart.x, at.y - tvm_tools::kDemoActorStart.y) < 0.05f)
+        {
+            break;
+        }
+    }
+    AI_SetShellHooks(before);
+    EXPECT_NEAR(at.x, tvm_tools::kDemoActorStart.x, 0.05f);
+    EXPECT_NEAR(at.y, tvm_tools::kDemoActorStart.y, 0.05f);
+    EXPECT_EQ(scripts::Get(self, scripts::Talvan::mi_Life), life) << "his life back";
+    EXPECT_EQ(scripts::Get(menu->extended->ai, scripts::MenuInGame::mb_GameOver), 0);
+}
+
 // A blow on his held block, as the demo's enemies send it (an attack hurt of block type 0): his fight
 // parries it, and the parry (517 to 521 by the blow's side) holds him its half-second before the block's
 // stance (523) comes back with the button still held; the blow takes no life. A parry his fight may take
@@ -267,14 +344,7 @@ TEST_F(DemoLevelStartTest, ABlowOnHisHeldBlockShowsHisParryAndTakesNoLife)
     ASSERT_EQ(AI_Act_GetAction(player), kBlock);
     const std::int32_t life = scripts::Get(self, scripts::Talvan::mi_Life);
 
-    AI_Message blow{};
-    AI_Msg_Reset(&blow);
-    blow.id = 1;
-    blow.sender = scripts::RefOf(sword);
-    blow.i1 = 0x14 | (5 << 11); // kind 4, sub-kind 1, side 5, block type 0
-    blow.f1 = 2.0f;
-    AI_Obj_GetPosition(sword, &blow.vec1);
-    AI_Msg_Send(player, &blow);
+    SendBlow(player, sword);
     std::vector<int> actions;
     for (int frame = 0; frame < 60; ++frame)
     {
