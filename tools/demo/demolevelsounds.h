@@ -28,8 +28,6 @@ inline constexpr uint32_t kDemoDoorOpenEndSound = 0xF0140034;
 inline constexpr uint32_t kDemoLeverStartSound = 0xF0140035;
 inline constexpr uint32_t kDemoLeverLimitSound = 0xF0140036;
 inline constexpr uint32_t kDemoLeverStopSound = 0xF0140037;
-// The player's blow that lands (the game's own key).
-inline constexpr uint32_t kDemoBlowLandsSound = 0xF0170040;
 // The script menus' choice (the game's own key).
 inline constexpr uint32_t kDemoMenuChoiceSound = 0xF0190001;
 

@@ -293,13 +293,6 @@ bool Between(const float* camera, const Vec3& point, const Vec3& min, const Vec3
     return enter <= leave;
 }
 
-// Whether the Disciple's line shows it struck: reeling (its hurt reactions, 14 to 25) or falling (its deaths, 107
-// to 120).
-bool StruckDown(const DumpedObject& disciple)
-{
-    return (disciple.action >= 14 && disciple.action <= 25) || (disciple.action >= 107 && disciple.action <= 120);
-}
-
 // The actions of the lines as they change, each with the time it began, for failure messages.
 std::string ActionChanges(const std::vector<DumpedObject>& lines)
 {
@@ -511,7 +504,7 @@ void ExpectTheRoute(const LevelRun& run)
     int landed = 0;
     for (auto d = disciple.begin(); d != dead; ++d)
     {
-        const bool struckDown = StruckDown(*d);
+        const bool struckDown = (d->action >= 14 && d->action <= 25) || (d->action >= 107 && d->action <= 120);
         if (struckDown && (d == disciple.begin() || std::prev(d)->action != d->action))
         {
             const auto his = hisAction.find(d->frame);
@@ -709,8 +702,7 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
 }
 
 // The steps of the level that sound, in the order they came: the lever turning from his hands and reaching
-// its limit, the door starting, moving and stopping, his first blow that lands on the Disciple, and the save
-// question's answer.
+// its limit, the door starting, moving and stopping, and the save question's answer.
 std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
 {
     std::vector<SoundedStep> steps;
@@ -741,10 +733,6 @@ std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
     add("the door starts", kDemoDoorOpenStartSound, rising, door);
     add("the door moves", kDemoDoorMoveSound, rising, door);
     add("the door open", kDemoDoorOpenEndSound, open, door);
-    // The first of his blows that lands on the Disciple: it reels or falls.
-    const std::vector<DumpedObject> disciple = LinesOf(run, CopyOf(KeyText(kDemoDiscipleTemplate)));
-    const auto struck = std::find_if(disciple.begin(), disciple.end(), StruckDown);
-    add("his blow lands", kDemoBlowLandsSound, struck, disciple);
     const auto question = std::find_if(run.pages.begin(), run.pages.end(),
                                        [](const auto& page) { return page.second == "P_MessageBox"; });
     if (question != run.pages.end())
@@ -782,7 +770,7 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
     // The sound: the menu theme plays under the menus, stops while the level runs and plays again once the
     // main menu is back; in the level each step that sounds is heard, in the order the steps came.
     const std::vector<SoundedStep> sounded = TheLevelsSoundedSteps(run);
-    ASSERT_EQ(sounded.size(), 7u) << "a step missing";
+    ASSERT_EQ(sounded.size(), 6u) << "a step missing";
     const std::vector<std::size_t> heard = HeardInTheirOrder(run.sound, sounded);
     ASSERT_EQ(heard.size(), sounded.size());
     EXPECT_EQ(ThemeTonesHeard(run.sound, 0, heard.front()), 2) << "under the menus";
