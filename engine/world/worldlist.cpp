@@ -281,7 +281,8 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     WOR_PrepareAfterLoad(super);
     super->broadPhaseRebuild = 1;
     WOR_World* main = WOR_FindLoadedWorld(mainWorld);
-    TXT_LoadWorldTexts(main ? main->textListKey : kNoKey);
+    // With the common list the first time: its texts (the menus' captions among them) are no world's own.
+    TXT_LoadTextLists(main ? main->textListKey : kNoKey);
     WOR_SendDrawRequest(ENG_DisplayContext, WOR_DRAW_NEW_SCENE);
     ENG_DisplayWorldRefresh = 1;
     WOR_ResolveAfterLoad(super);

@@ -292,6 +292,14 @@ int bhv_Enter()
     {
         return kGoOn;
     }
+    // A message the action put in its own queue (a checkpoint's notification, whose return commits what the
+    // objects saved) is read at its next run: asleep, the sector would read it only when another message woke
+    // it, his leaving its box, and a death there took the retry back past the checkpoint.
+    if (AI_Msg_GetCount(AI_CurObject) > 0)
+    {
+        AI_Flow_StopTrack(4);
+        return kGoOn;
+    }
     return SleepAndStop();
 }
 

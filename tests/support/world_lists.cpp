@@ -56,6 +56,15 @@ WorldArchive WorldListArchive()
     WrittenItem cut = WriteWorldList({{kW2}, {kW3}});
     cut.bytes.resize(12);
     archive.Add(kListCut, cut);
+    // The common text list, with one block of one text.
+    archive.Add(kCommonTextList, WriteTextList({{kCommonTextBlock, ".txg"}}));
+    const std::vector<TextDescriptorEntry> descriptor = {
+        {kCommonTextBlock + 1, kCommonTextBlock + 2, kTextEntrySize}};
+    archive.Add(kCommonTextBlock, WriteTextDescriptor(descriptor, 0, Form::Direct),
+                WriteTextDescriptor(descriptor, 0, Form::Streamed));
+    archive.Add(kCommonTextBlock + 1, WriteTextTable({{0, "OK"}}, Form::Direct),
+                WriteTextTable({{0, "OK"}}, Form::Streamed));
+    archive.Add(kCommonTextBlock + 2, WriteStringData(std::string("OK\0", 3)));
     return archive;
 }
 } // namespace wlfix

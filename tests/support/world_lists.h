@@ -1,7 +1,7 @@
 // Worlds and world lists for the streaming tests: five worlds of one object each (a box that the tests
 // turn into a transition zone), lists over them (one world shared by two lists, a list nesting another,
 // the two variant-item worlds, a cycle of two lists, a list naming itself, a list shorter than 8 bytes,
-// a list naming a missing key, a list with a damaged world).
+// a list naming a missing key, a list with a damaged world) and the common text list.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -32,6 +32,9 @@ inline constexpr std::uint32_t kListMissing = 0x0F000026;
 inline constexpr std::uint32_t kListBroken = 0x0F000027;
 // {W2} and 4 bytes of a cut entry.
 inline constexpr std::uint32_t kListCut = 0x0F000028;
+// The common text list (the engine's fixed key) and its one block, of the one text "OK".
+inline constexpr std::uint32_t kCommonTextList = 0x3E000001;
+inline constexpr std::uint32_t kCommonTextBlock = 0x3E000002;
 // The key of a world's one object, and its position (x = 10 per world).
 std::uint32_t ObjectKey(std::uint32_t world);
 

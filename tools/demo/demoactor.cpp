@@ -105,11 +105,14 @@ EveListDesc Walk()
     return list;
 }
 
+// How far bones 1 and 2 swing each way in the player's gaits.
+constexpr float kGaitSway = 20.0f;
+
 // The player's lists, his figure posed in the gait: a second of the root going by `by` (along -y, the
 // sight, on the ground), bones 1 and 2 swinging; a second of idling; a quarter of a second of standing still.
 EveListDesc Going(const Vec3& by, DemoPlayerGait gait)
 {
-    EveListDesc list = List(Root(60, by), Sway(20, true));
+    EveListDesc list = List(Root(60, by), Sway(kGaitSway, true));
     PoseDemoPlayer(list, gait, 60);
     return list;
 }
@@ -129,6 +132,18 @@ EveListDesc PullUp()
                                                         DemoPlaceKey(0, {0.0f, -kDemoPullUpStep, kDemoPullUpRise})}),
                             {});
     PoseDemoPlayer(list, DemoPlayerGait::Hang, 60);
+    return list;
+}
+
+// The step onto a wall: up by the climb's stride a second, his figure in the run up's gait, bones 1 and 2
+// held where the climb's sway starts.
+EveListDesc OntoTheWall()
+{
+    constexpr uint16_t frames = kDemoWallRunEntryFrames;
+    EveListDesc list = List(Root(frames, {0.0f, 0.0f, kDemoClimbStride * frames / 60.0f}),
+                            {DemoBoneTrack(1, {DemoTurnKey(frames, -kGaitSway), DemoTurnKey(0, -kGaitSway)}),
+                             DemoBoneTrack(2, {DemoTurnKey(frames, kGaitSway), DemoTurnKey(0, kGaitSway)})});
+    PoseDemoPlayer(list, DemoPlayerGait::WallRun, frames);
     return list;
 }
 
@@ -206,6 +221,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
+    const uint32_t entering = kDemoWallRunEntryItems, entryList = kDemoWallRunEntryItems + 1;
     const uint32_t waitList = kDemoPlayerPoseLists, hangList = kDemoPlayerPoseLists + 1;
     const uint32_t pullingUp = kDemoPullUpItems, pullUpList = kDemoPullUpItems + 1;
 
@@ -309,6 +325,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {running, looping(runList, kToDynamics)},
         {hanging, hang},
         {climbing, looping(climbList, kToDynamics)},
+        {entering, looping(entryList, kToDynamics)},
         {pullingUp, pullUp},
         {still, brief},
         {kDemoStrikeAction, held(kStrikeList, 1)},
@@ -325,7 +342,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     playerSlots[0] = playerSlots[kDemoWaitAction] = playerSlots[kDemoArmedWaitAction] = waiting;
     playerSlots[kDemoLowHangAction] = playerSlots[kDemoHighHangAction] = hanging;
     playerSlots[kDemoWalkAction] = walking;
-    playerSlots[kDemoWallRunEntryAction] = playerSlots[kDemoWallRunAction] = climbing;
+    playerSlots[kDemoWallRunAction] = climbing;
+    playerSlots[kDemoWallRunEntryAction] = entering;
     for (const int32_t action : kDemoPullUpActions)
     {
         playerSlots[static_cast<std::size_t>(action)] = pullingUp;
@@ -377,6 +395,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {walkList, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
         {runList, Going({0.0f, -kDemoRunStride, 0.0f}, DemoPlayerGait::Run)},
         {climbList, Going({0.0f, 0.0f, kDemoClimbStride}, DemoPlayerGait::WallRun)},
+        {entryList, OntoTheWall()},
         {pullUpList, PullUp()},
         {stillList, Still()},
         {kStrikeList, Still(45, strikeEvents)},

@@ -70,10 +70,15 @@ inline constexpr int32_t kDemoTurnRoundActions[] = {7, 11};
 inline constexpr int32_t kDemoLowHangAction = 136;
 inline constexpr int32_t kDemoHighHangAction = 165;
 // The run up a wall: its entry and the run itself climb by the stride a second (the root motion is the
-// body's speed, against gravity); the action and its list under the keys from kDemoWallRunItems on.
+// body's speed, against gravity); the run's action and its list under the keys from kDemoWallRunItems on,
+// the entry's from kDemoWallRunEntryItems on. The entry is the step onto the wall, a quarter of a second:
+// the walling start fits it to the step's time (at most 0.22 s from its probe's 2-m reach), and the
+// animation plays 255 frames a second at most, so a longer item would be cut short from closer in.
 inline constexpr int32_t kDemoWallRunEntryAction = 61;
 inline constexpr int32_t kDemoWallRunAction = 62;
 inline constexpr uint32_t kDemoWallRunItems = 0x0E003710;
+inline constexpr uint32_t kDemoWallRunEntryItems = 0x0E005800;
+inline constexpr uint16_t kDemoWallRunEntryFrames = 15;
 inline constexpr float kDemoClimbStride = 2.0f;
 // The lists of his waiting and his hanging, which pose his figure (tools/demo/demoplayerbody.h).
 inline constexpr uint32_t kDemoPlayerPoseLists = 0x0E004F20;

@@ -90,12 +90,14 @@ std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
     spawner.name = "DiscipleSpawner";
     spawner.identity = kMessageQueue;
     spawner.matrix = Translation(kDemoDiscipleAt.x, kDemoDiscipleAt.y, kDemoDiscipleAt.z);
+    spawner.extended.flags = kDemoRecordsAi;
     AddDemoModelObject(archive, kDemoDiscipleSpawner, spawner, scripts::Enemies_Spawner::kModel, kSpawnerInstance,
                        {{"mao_Templates", 0, {kDemoDiscipleTemplate}},
                         {"mao_Locations", 0, {kDemoDiscipleLocation}},
                         {"mai_ActorFlags", 0, {kAttacksThePlayer}},
                         {"mi_RequestCount", 5},
                         {"mi_ArmOnLoad", 1},
+                        {"mi_InstanceKey", kDemoDiscipleSpawner},
                         {"mi_Used", 1}});
     archive.AppendToBin(worldKey, items);
     return {kDemoDiscipleWeapon, kDemoDiscipleTemplate, kDemoDiscipleLocation, kDemoDiscipleSpawner};

@@ -25,11 +25,15 @@ constexpr uint32_t kSlots = 148;
 // The direction of its blows (item flag bits 3-5): from the front, no shake of the camera.
 constexpr uint8_t kFromTheFront = 5 << 3;
 // Every action a quarter-second still one but the moves: the walks (and the wall moves and the
-// side-stepping moves) go forward by 2 in a second, the runs and the charge by 4.
+// side-stepping moves) go forward by 2 in a second, the runs and the charge by 4, and the side-steps go
+// sideways by 1 in half a second, 108 to the left (its model's side B) and 109 to the right (side A): one
+// that stood in place would have the model step again and again to reach its place.
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{94, 95, 96, 97, 110, 111}, 60, 2.0f},
     {{98, 99, 114}, 60, 4.0f},
+    {.actions = {108}, .frames = 30, .left = 1.0f},
+    {.actions = {109}, .frames = 30, .left = -1.0f},
     {.actions = {std::begin(kDemoHordeAttacks), std::end(kDemoHordeAttacks)},
      .frames = 60,
      .strikeFrom = 10,
@@ -96,6 +100,7 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
     spawner.name = "HordeSpawner";
     spawner.identity = kMessageQueue;
     spawner.volume = {Vec3{-10.0f, -10.0f, -1.0f}, Vec3{10.0f, 10.0f, 4.0f}};
+    spawner.extended.flags = kDemoRecordsAi;
     AddDemoModelInstanceObject(archive, kDemoHordeSpawner, spawner, scripts::Enemies_Spawner::kModel, kSpawnerInstance,
                                {{"mao_Templates", 0, {kDemoHordeTemplate}},
                                 {"mao_Locations", 0, {kDemoHordeLocation}},
@@ -108,6 +113,7 @@ std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
     GaoDesc manager;
     manager.name = "HordeWaves";
     manager.identity = kMessageQueue;
+    manager.extended.flags = kDemoRecordsAi;
     AddDemoModelObject(archive, kDemoHordeWaves, manager, scripts::Enemies_SpawnerManager::kModel, kManagerInstance,
                        {{"mao_Spawners", 0, {kDemoHordeSpawner}},
                         {"mi_WaveMin", kOne},

@@ -65,6 +65,7 @@ GaoDesc Plain(const char* name, uint32_t identity, const Vec3& at = {})
 GaoDesc Door(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
 {
     GaoDesc d = DemoCubeBlock("Door", kMessageQueue | kCollisionMap, kDemoDoorAt, kDemoDoorSize, graphicKey, materialKey);
+    d.extended.flags = kDemoRecordsAi | kDemoRecordsPosition; // a sliding door
     const Vec3 half = d.volume[1];
     AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
     d.collisionMapKey = kDoorSet;
@@ -120,8 +121,10 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"maf_EventDelays", 0, {Word(kDemoDoorDelay), Word(0.0f), Word(0.0f)}}});
     const GaoDesc slab = DemoCubeBlock("Slab", 0, kDemoSlabAt, kDemoSlabSize, graphicKey, materialKey);
     archive.Add(kDemoSlab, WriteGao(slab, Form::Direct), WriteGao(slab, Form::Streamed));
-    AddDemoModelObject(archive, kDemoMover, Plain("Mover", kMessageQueue), scripts::IO_Mover::kModel,
-                       kMoverInstance,
+    // Its one part slides.
+    GaoDesc mover = Plain("Mover", kMessageQueue);
+    mover.extended.flags = kDemoRecordsAi | kDemoRecordsPosition;
+    AddDemoModelObject(archive, kDemoMover, mover, scripts::IO_Mover::kModel, kMoverInstance,
                        {{"mao_Parts", 0, {kDemoSlab}},
                         {"mai_AxisCode", 0, {kTranslateAlongLocalZ}},
                         {"maf_Duration", 0, {Word(kDemoSlabTime)}},

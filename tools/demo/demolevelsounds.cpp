@@ -22,7 +22,7 @@ constexpr DemoLevelSound kSounds[] = {
     {kDemoLeverLimitSound & kEditorIdBits, "the lever at its limit", 560, 11025, true},
     {kDemoLeverStopSound & kEditorIdBits, "the lever stops", 450, 6615, true},
     {0x00170024, "sparks off the blade", 1600, 6615, true},
-    {0x00170040, "a blow lands", 1500, 6615, true},
+    {kDemoBlowLandsSound & kEditorIdBits, "a blow lands", 1500, 6615, true},
     {0x001700EB, "a deflect", 1900, 8820, true},
     {0x001700EC, "a parry", 1800, 8820, true},
     {0x00170108, "the Disciple's finish", 400, 22050, true},

@@ -28,8 +28,9 @@ inline constexpr uint32_t kDemoDoorOpenEndSound = 0xF0140034;
 inline constexpr uint32_t kDemoLeverStartSound = 0xF0140035;
 inline constexpr uint32_t kDemoLeverLimitSound = 0xF0140036;
 inline constexpr uint32_t kDemoLeverStopSound = 0xF0140037;
-// The script menus' choice (the game's own key).
+// The game's own keys of the script menus' choice and of the player's blow that lands.
 inline constexpr uint32_t kDemoMenuChoiceSound = 0xF0190001;
+inline constexpr uint32_t kDemoBlowLandsSound = 0xF0170040;
 
 std::span<const DemoLevelSound> DemoLevelSounds();
 // The sound for the editor id; throws std::out_of_range when the level has none.

@@ -18,9 +18,10 @@ constexpr const char* kFont = "font External Main 24 0\n";
 const std::string kButtonStates = "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\n"
                                   "state OVER 10\nlayer IMAGE Frame\nset MATERIAL Button\nkeyframe 0 None\n";
 
-// The button look: its SELECTED frame moves the frame image right and tints it. An image's corner colours
-// are packed colours, one integer each: red in the lowest byte, then green, blue and alpha (white is -1;
-// -11482881 is red 255, green 200, blue 80, alpha 255).
+// The button look: its SELECTED frame moves the frame image right and tints it; its DISABLED frame greys the
+// frame and the label in place (without a frame of its own a switched-off button would show the chosen one's
+// look). An image's corner colours are packed colours, one integer each: red in the lowest byte, then green,
+// blue and alpha (white is -1; -11482881 is red 255, green 200, blue 80, alpha 255; -9408400 grey 112).
 const std::string kButtonLook = "material Button Textures\\Menu\\Button.tga\n"
                                 "material ButtonSelected Textures\\Menu\\ButtonSelected.tga\n"
                                 "area BUTTON B_Button 10\n" +
@@ -38,11 +39,29 @@ value LEFT 8
 value RIGHT 168
 value TOP 0
 value BOTTOM 30
+keyframe 30 None
+value COLOR1 -9408400
+value COLOR2 -9408400
+value COLOR3 -9408400
+value COLOR4 -9408400
+value LEFT 0
+value RIGHT 160
+value TOP 0
+value BOTTOM 30
 layer TEXT Label
 set FONT Main
 set ALIGNMENT center
 keyframe 0 None
 value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 20
+value LEADING 20
+value LEFT 0
+value RIGHT 160
+value TOP 4
+value BOTTOM 26
+keyframe 30 None
+value TEXTCOLOR "150 150 150 255"
 value SHADOWCOLOR "0 0 0 128"
 value HEIGHT 20
 value LEADING 20
@@ -471,6 +490,18 @@ value LEFT 0
 value RIGHT 300
 value TOP 0
 value BOTTOM 40
+layer TEXT Time
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "200 200 200 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 16
+value LEADING 16
+value LEFT 0
+value RIGHT 300
+value TOP 40
+value BOTTOM 58
 area PAGE P_LoadSavedGame 10
 layer LIST SaveLoadList
 set BUTTONCOUNT 5
@@ -534,7 +565,8 @@ value POSITION "170 80"
 std::vector<DemoMenuImage> DemoMenuImages()
 {
     constexpr uint32_t kBase = 0x4D000000;
-    // After the font, the numbered runs fill entries 1 to 191.
+    // After the font, the numbered runs fill entries 1 to 191; of them only the first save picture, the level
+    // save point's, is the demo's (the load page shows it for a save there).
     return {{"MenuFont", kBase},
             {"locked", kBase + 192},
             {"Button", kBase + 193},
@@ -543,7 +575,8 @@ std::vector<DemoMenuImage> DemoMenuImages()
             {"Background", kBase + 196},
             {"Cursor", kBase + 197},
             {"Field", kBase + 198},
-            {"Title", kBase + 199}};
+            {"Title", kBase + 199},
+            {"SaveThumb01", kBase + 1}};
 }
 
 std::vector<DemoTexture> DemoMenuTextures()
@@ -555,9 +588,9 @@ std::vector<DemoTexture> DemoMenuTextures()
         uint16_t height;
         uint32_t colour;
     };
-    const Look looks[] = {{32, 16, 0xFFC03030}, {64, 32, 0xFF3050A0}, {128, 32, 0xFFE09020},
-                          {4, 4, 0xC0000000},   {128, 64, 0xFF102040}, {16, 32, 0xFFFFFFFF},
-                          {128, 16, 0xFF606060}, {256, 32, 0xFFD0B040}};
+    const Look looks[] = {{32, 16, 0xFFC03030},  {64, 32, 0xFF3050A0},  {128, 32, 0xFFE09020},
+                          {4, 4, 0xC0000000},    {128, 64, 0xFF102040}, {16, 32, 0xFFFFFFFF},
+                          {128, 16, 0xFF606060}, {256, 32, 0xFFD0B040}, {64, 48, 0xFF7A5C3A}};
     const std::vector<DemoMenuImage> images = DemoMenuImages();
     std::vector<DemoTexture> textures{FontTexture(images[0].key, kDemoMenuFontDesc)};
     for (std::size_t i = 1; i < images.size(); ++i)

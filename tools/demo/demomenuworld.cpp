@@ -4,6 +4,7 @@
 #include "scripts/camera/menus_model.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodelobject.h"
+#include "tools/demo/demopause.h"
 #include "tools/demo/demovisual.h"
 
 namespace tvm_tools
@@ -58,6 +59,8 @@ void AddDemoMenuWorlds(WorldArchive& archive, uint32_t graphicKey, uint32_t mate
     title.insert(title.end(), sharedObjects.begin(), sharedObjects.end());
     AddWorld(archive, kDemoTitleWorld, kTitleObjects, "11 title", title);
     ShareDemoMenuImages(archive, kDemoTitleWorld);
+    // The title world is the first to load the shared in-game menu: its texture pass asks for its pictures.
+    ShareDemoBackdrop(archive, kDemoTitleWorld);
 }
 
 } // namespace tvm_tools

@@ -12,6 +12,10 @@
 namespace tvm_tools
 {
 
+// Extended flags the models check at their set-up: the recorder keeps the object's AI state, and its position
+// (a door that slides, a mover's sliding parts).
+inline constexpr uint16_t kDemoRecordsAi = 0x1000, kDemoRecordsPosition = 0x100;
+
 // Adds the object (given the base, extended and AI flags and the instance key), then its AI items in the
 // order the loader asks for them: the instance, the model, the instance's own variables (under the next
 // key, only with overrides), the model's variables and functions (compiled: no nodes).

@@ -53,9 +53,9 @@ constexpr uint32_t kInBroadPhase = 0x80 | 0x40000;
 // a re-initialisation of the level (a retry after a death) puts them back there before their models start
 // again, which read their rest poses from where they stand.
 constexpr uint32_t kInitialMatrix = 0x10000;
-// Extended flags the models check at their set-up: the recorder keeps the object's AI state and position.
-constexpr uint16_t kRecordsAi = 0x1000, kRecordsPosition = 0x100;
 constexpr float kHalfTurn = 3.14159265f;
+// A Horde spawn point's entry kind for one that stands up where it is (entry action 23).
+constexpr int32_t kGroundEntry = 0;
 
 constexpr uint32_t kObjectList = 0x0E004000;
 constexpr uint32_t kGridList = 0x0E004001; // the grid at +1, its blocks at +2
@@ -310,7 +310,7 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 {
     GaoDesc spawner = Plain(name, 0, at);
     spawner.identity = kMessageQueue;
-    spawner.extended.flags = kRecordsAi;
+    spawner.extended.flags = kDemoRecordsAi;
     AddDemoModelInstanceObject(archive, key, spawner, scripts::Enemies_Spawner::kModel, instance,
                                {{"mao_Templates", 0, {templateKey}},
                                 {"mao_Locations", 0, {location}},
@@ -551,7 +551,7 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         GaoDesc door = DrawnBox("Door", {-kDemoRouteDoorwayHalf, y - 0.25f, 0.0f},
                                 {kDemoRouteDoorwayHalf, y + 0.25f, kDemoRouteWallHeight}, graphicKey, kDoorLook);
         door.identity |= kMessageQueue | kExtended | kCollisionMap | kInitialMatrix;
-        door.extended.flags = kRecordsAi | kRecordsPosition; // a sliding door
+        door.extended.flags = kDemoRecordsAi | kDemoRecordsPosition; // a sliding door
         const Vec3 half = door.volume[1];
         AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
         door.collisionMapKey = kDoorSet;
@@ -675,10 +675,15 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         keys.push_back(kDemoRouteHazard);
     }
 
-    // The Horde: its sector past the hazard switches its spawner on; it enters from a wall and walks.
-    AddDemoModelInstanceObject(archive, kDemoRouteHordeLocation, Plain("HordeLocation", 0, kDemoRouteHordeAt),
-                               scripts::Enemies_Navigation_Horde::kModel, kHordeLocationInstance,
-                               {{"mi_EntryKind", 1}, {"mi_SpawnType", 1}});
+    // The Horde: its sector past the hazard switches its spawner on. Its spawn point stands on the floor before
+    // the doorway, clear of the walls, facing north: it enters standing (the ground's entry, no wall hold to
+    // leave) and walks at him as he comes through the court.
+    {
+        GaoDesc location = Plain("HordeLocation", 0);
+        location.matrix = TurnedAboutZ(kDemoRouteHordeAt.x, kDemoRouteHordeAt.y, kDemoRouteHordeAt.z, kHalfTurn);
+        AddDemoModelInstanceObject(archive, kDemoRouteHordeLocation, location, scripts::Enemies_Navigation_Horde::kModel,
+                                   kHordeLocationInstance, {{"mi_EntryKind", kGroundEntry}, {"mi_SpawnType", 1}});
+    }
     AddSpawner(archive, kDemoRouteHordeSpawner, "HordeSpawner", kHordeSpawnerInstance, kDemoHordeTemplate,
                kDemoRouteHordeLocation, kDemoRouteHordeAt);
     AddSector(archive, kDemoRouteHordeSector, "HordeSector", kHordeSectorInstance, kDemoRouteHordeBox, kCodesSector,

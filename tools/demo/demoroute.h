@@ -97,13 +97,12 @@ inline constexpr DemoRouteBox kDemoRouteHazardBox{{0.0f, -18.0f, 0.5f}, {5.0f, 1
 inline constexpr DemoRouteBox kDemoRoutePickupBox{{kDemoRoutePickupAt.x, kDemoRoutePickupAt.y, 0.5f},
                                                   {1.5f, 1.0f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteDiscipleBox{{0.0f, -23.0f, 0.5f}, {5.0f, 1.5f, 1.5f}};
-inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -34.0f, 0.5f}, {5.0f, 1.0f, 1.5f}};
-// The save point's sector: across the south part of the checkpoint's box, clear of the checkpoint's place where
-// a restore puts the player (so that a loaded game does not ask again), reached after the checkpoint is taken.
-inline constexpr DemoRouteBox kDemoRouteSaveBox{
-    {kDemoRouteCheckpointBox.at.x, kDemoRouteCheckpointBox.at.y - 0.9f * kDemoRouteCheckpointBox.half.y,
-     kDemoRouteCheckpointBox.at.z},
-    {kDemoRouteCheckpointBox.half.x, 0.4f * kDemoRouteCheckpointBox.half.y, kDemoRouteCheckpointBox.half.z}};
+// The checkpoint: across the court's entry, half a metre past the doorway; a restore puts the player at its
+// place, facing on down the corridor.
+inline constexpr DemoRouteBox kDemoRouteCheckpointBox{{0.0f, -33.5f, 0.5f}, {5.0f, 0.5f, 1.5f}};
+// The save point's sector: past the checkpoint's box, reached after the checkpoint is taken, and 1.2 from the
+// checkpoint's place, so that neither a loaded game nor a push after a retry there asks again.
+inline constexpr DemoRouteBox kDemoRouteSaveBox{{0.0f, -35.0f, 0.5f}, {5.0f, 0.3f, 1.5f}};
 inline constexpr Vec3 kDemoRouteSavePickupAt{kDemoRouteSaveBox.at.x, kDemoRouteSaveBox.at.y, 1.0f};
 inline constexpr DemoRouteBox kDemoRouteHordeBox{{0.0f, -36.2f, 0.5f}, {5.0f, 0.8f, 1.5f}};
 inline constexpr DemoRouteBox kDemoRouteExitBox{{0.0f, -52.5f, 0.5f}, {5.0f, 2.5f, 1.5f}};

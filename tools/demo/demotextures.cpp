@@ -326,7 +326,8 @@ void AddDemoTextureToWorld(WorldArchive& archive, uint32_t worldKey, const DemoT
     }
 }
 
-void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier)
+void AddDemoTextureVisual(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier,
+                          GaoDesc& object)
 {
     Geometry geometry;
     MaterialList list;
@@ -349,14 +350,19 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
         Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
     archive.Add(carrier.listKey,
                 Item(DemoGraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
+    object.identity |= 0x4000;
+    object.visual.graphicKey = carrier.geometryKey;
+    object.visual.materialKey = carrier.listKey;
+}
 
+void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier)
+{
     GaoDesc object;
-    object.identity = 0x1000 | 0x4000;
+    object.identity = 0x1000;
     object.name = carrier.name;
     object.matrix = Translation(carrier.at.x, carrier.at.y, carrier.at.z);
     object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
-    object.visual.graphicKey = carrier.geometryKey;
-    object.visual.materialKey = carrier.listKey;
+    AddDemoTextureVisual(archive, worldKey, carrier, object);
     archive.Add(carrier.objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
 }
 

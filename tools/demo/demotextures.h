@@ -95,5 +95,9 @@ struct DemoTextureCarrier
 // Adds the carrier's object, geometry, material list, materials and textures to the archive and the
 // textures to the world's texture section. The caller lists the object in the world.
 void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier);
+// The same but the object: gives the caller's object the carrier's geometry and material list as its visual
+// (the carrier's name, object key and place are not used).
+void AddDemoTextureVisual(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier,
+                          GaoDesc& object);
 
 } // namespace tvm_tools

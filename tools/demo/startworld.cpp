@@ -39,6 +39,7 @@
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demolevel.h"
+#include "tools/demo/demomenutexts.h"
 #include "tools/demo/demoroute.h"
 #include "tools/demo/demospikes.h"
 #include "tools/demo/demotracer.h"
@@ -264,7 +265,7 @@ std::vector<uint32_t> AddMainWorld(WorldArchive& archive)
     keys.push_back(AddDemoActorWeapon(archive));
     const std::vector<uint32_t> projectile = AddDemoProjectile(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), projectile.begin(), projectile.end());
-    const std::vector<uint32_t> pause = AddDemoPause(archive);
+    const std::vector<uint32_t> pause = AddDemoPause(archive, w);
     keys.insert(keys.end(), pause.begin(), pause.end());
     shared.push_back(scripts::MenuInGame::kObjectKey);
     const std::vector<uint32_t> gameInterface = AddDemoGameInterface(archive, w);
@@ -286,16 +287,32 @@ std::vector<uint32_t> AddMainWorld(WorldArchive& archive)
     return shared;
 }
 
-void AddTexts(WorldArchive& archive, uint32_t list, uint32_t block, uint32_t table, uint32_t strings,
-              const std::vector<TextEntry>& texts, const std::string& bytes)
+// A text list of the banks: each bank one English block, its texts one after the other in its string data.
+// The list comes first: a list's bin holds the items written after it.
+void AddTexts(WorldArchive& archive, uint32_t list, const std::vector<DemoTextBank>& banks)
 {
-    archive.Add(list, WriteTextList({{block, ".txg"}}));
-    const std::vector<TextDescriptorEntry> descriptor = {
-        {table, strings, static_cast<uint32_t>(texts.size()) * kTextEntrySize}};
-    archive.Add(block, WriteTextDescriptor(descriptor, 0, Form::Direct),
-                WriteTextDescriptor(descriptor, 0, Form::Streamed));
-    archive.Add(table, WriteTextTable(texts, Form::Direct), WriteTextTable(texts, Form::Streamed));
-    archive.Add(strings, WriteStringData(bytes));
+    std::vector<TextListEntry> entries;
+    for (const DemoTextBank& bank : banks)
+    {
+        entries.push_back({bank.key, ".txg"});
+    }
+    archive.Add(list, WriteTextList(entries));
+    for (const DemoTextBank& bank : banks)
+    {
+        std::vector<TextEntry> texts;
+        std::string bytes;
+        for (const std::string& text : bank.texts)
+        {
+            texts.push_back({static_cast<uint32_t>(bytes.size()), text});
+            bytes += text + '\0';
+        }
+        const std::vector<TextDescriptorEntry> descriptor = {
+            {bank.table, bank.strings, static_cast<uint32_t>(texts.size()) * kTextEntrySize}};
+        archive.Add(bank.key, WriteTextDescriptor(descriptor, 0, Form::Direct),
+                    WriteTextDescriptor(descriptor, 0, Form::Streamed));
+        archive.Add(bank.table, WriteTextTable(texts, Form::Direct), WriteTextTable(texts, Form::Streamed));
+        archive.Add(bank.strings, WriteStringData(bytes));
+    }
 }
 } // namespace
 
@@ -333,9 +350,11 @@ WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
     AddFirstWorld(archive);
     AddDemoMenuWorlds(archive, kGraphic, kMaterial, AddMainWorld(archive));
     AddDemoRoute(archive, kGraphic, kMaterial);
-    AddTexts(archive, kMainText, kTextBlock, kTextTable, kStrings, {{0, "Welcome"}}, std::string("Welcome\0", 8));
-    AddTexts(archive, kDemoCommonTextList, kCommonBlock, kCommonTable, kCommonStrings, {{0, "Yes"}, {4, "No"}},
-             std::string("Yes\0No\0", 7));
+    AddTexts(archive, kMainText, {{kTextBlock, kTextTable, kStrings, {"Welcome"}}});
+    std::vector<DemoTextBank> common = {{kCommonBlock, kCommonTable, kCommonStrings, {"Yes", "No"}}};
+    const std::vector<DemoTextBank> menus = DemoMenuTextBanks();
+    common.insert(common.end(), menus.begin(), menus.end());
+    AddTexts(archive, kDemoCommonTextList, common);
     archive.AddBin(TextBinKey(kMainText, 0), kMainText);
     return archive;
 }

@@ -1,4 +1,5 @@
 #include "engine/ai/airefpatch.h"
+#include "engine/ai/natives/aitext.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
 #include "engine/base/engclock.h"
@@ -45,6 +46,7 @@
 #include "tools/demo/demominimap.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demopause.h"
 #include "tools/demo/startworld.h"
 
 #include <algorithm>
@@ -226,6 +228,10 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
         {
             textures.push_back(std::move(texture));
         }
+        for (DemoTexture& texture : DemoBackdropTextures())
+        {
+            textures.push_back(std::move(texture));
+        }
         EXPECT_EQ(created.size(), textures.size());
         for (const DemoTexture& texture : textures)
         {
@@ -278,6 +284,33 @@ TEST_F(DemoWorldTest, TextListsOfTheMainWorld)
     ASSERT_NE(TXT_CommonList(), nullptr);
     ASSERT_NE(TXT_CommonList()->blocks[0], nullptr);
     EXPECT_EQ(TXT_CommonList()->blocks[0]->count, 2u);
+}
+
+// The texts the menus take from the game's banks come with the common list, which every world list loads: the
+// message boxes' button captions (without them each button shows the layout's placeholder) and the names in a
+// listed save's caption.
+TEST_F(DemoWorldTest, TheCommonListCarriesTheMenusTexts)
+{
+    TXT_LoadTextLists(0x3E010001);
+    const struct
+    {
+        AI_TextRef ref;
+        const char* text;
+    } kCaptions[] = {{{0x0B00411F, 12}, "Yes"}, {{0x0B00411F, 11}, "No"}, {{0x0B00411F, 14}, "OK"},
+                     {{0x0B008C4E, 26}, "OK"},  {{0x0B008C4E, 71}, "OK"}};
+    for (const auto& caption : kCaptions)
+    {
+        const char* text = AI_Txt_GetString(caption.ref);
+        ASSERT_NE(text, nullptr) << std::hex << caption.ref.key << " " << std::dec << caption.ref.index;
+        EXPECT_STREQ(text, caption.text);
+    }
+    // A save at the level's save point (place 1, progress 0): its progress + 1 and its place name it.
+    for (const AI_TextRef name : {AI_TextRef{0xAC008878, 1}, AI_TextRef{0x0B004F7D, 1}})
+    {
+        const char* text = AI_Txt_GetString(name);
+        ASSERT_NE(text, nullptr) << std::hex << name.key;
+        EXPECT_GT(std::strlen(text), 0u) << std::hex << name.key;
+    }
 }
 
 TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)

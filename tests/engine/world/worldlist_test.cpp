@@ -10,6 +10,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/liveobjects.h"
 #include "engine/world/objflags.h"
+#include "engine/world/textblocks.h"
 #include "engine/world/world.h"
 #include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
@@ -241,6 +242,19 @@ TEST_P(SynchronousListTest, TheFirstLoadMergesEveryWorldOfTheList)
         EXPECT_EQ(g_DynamicLoading->CurrentListKey(), kListA);
         EXPECT_EQ(g_DynamicLoading->States(), (DYN_StateMap{{kW1, 1}, {kW2, 1}}));
     }
+}
+
+// The common text list comes with the first load, whatever list it is: its texts belong to no world (the
+// menus' button captions among them), and without it they would never load.
+TEST_P(SynchronousListTest, TheFirstLoadLoadsTheCommonTexts)
+{
+    StartSuperWorld(GetParam());
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    const TXT_List* common = TXT_CommonList();
+    ASSERT_NE(common, nullptr);
+    ASSERT_EQ(common->count, 1u);
+    ASSERT_NE(common->blocks[0], nullptr);
+    EXPECT_STREQ(common->blocks[0]->strings->bytes, "OK");
 }
 
 TEST_P(SynchronousListTest, ASwitchKeepsTheSharedWorldAndPurgesTheDroppedOne)

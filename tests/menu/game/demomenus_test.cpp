@@ -2,9 +2,12 @@
 #include "menu/game/menuimagetable.h"
 #include "menu/game/menumessages.h"
 #include "menu/game/messageboxes.h"
+#include "menu/menuarea.h"
 #include "menu/menucontrollayer.h"
+#include "menu/menulayer.h"
 #include "menu/menupackage.h"
 #include "menu/menupage.h"
+#include "menu/menuvocabulary.h"
 #include "pc/app/menumanager.h"
 #include "tests/support/game_menu_fixture.h"
 #include "tools/demo/demomenus.h"
@@ -57,8 +60,43 @@ TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
     }
 }
 
+// A button tells a player its states apart: one switched off (the main menu's "LoadGame" without saves, the
+// pause page's "Nav Map") shows a look of its own, neither the chosen button's nor the plain one.
+TEST_F(DemoMenus, EveryPackagesButtonShowsItsDisabledStateApartFromTheSelectedAndThePlainOne)
+{
+    for (int i = 0; i < ZelMenu_Manager::kPackageCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* area = dynamic_cast<MenuButtonArea*>(manager->GetPackage(i)->GetAreaByName("B_Button"));
+        ASSERT_NE(nullptr, area);
+        // The keyframe each of the area's layers shows in the state.
+        const auto look = [&](int32_t state)
+        {
+            area->ShowState(state, false);
+            std::vector<int32_t> keyframes;
+            for (const auto& layer : area->Layers())
+                keyframes.push_back(layer->currentKeyframe);
+            return keyframes;
+        };
+        const std::vector<int32_t> disabled = look(MENU_STATE_DISABLED);
+        EXPECT_NE(disabled, look(MENU_STATE_SELECTED));
+        EXPECT_NE(disabled, look(MENU_STATE_ENABLED));
+    }
+}
+
+// The load page fills two columns of each row, a save's caption and the time it was made: the row's area has
+// a text layer for each, or the date would not show.
+TEST_F(DemoMenus, TheLoadPagesRowShowsTheCaptionAndTheTimeOfASave)
+{
+    const MenuArea* row = manager->GetPackage(1)->GetAreaByName("A_LoadRow");
+    ASSERT_NE(nullptr, row);
+    for (const char* column : {"Caption", "Time"})
+        EXPECT_NE(nullptr, row->FindLayer(column)) << column;
+}
+
 // The demo data writes the menu images under the game's table keys: the font first, then every image the
-// packages name, each texture under its entry's key.
+// packages name and the load page's picture of the level's save point (the first save picture), each texture
+// under its entry's key.
 TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
 {
     const std::vector<tvm_tools::DemoMenuImage> images = tvm_tools::DemoMenuImages();
@@ -73,8 +111,8 @@ TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
         EXPECT_EQ(images[i].key, MENU_GetImageEntry(index).key) << images[i].name;
         EXPECT_EQ(textures[i].key, images[i].key) << images[i].name;
     }
-    for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field", "Title",
-                              "locked"})
+    for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field",
+                              "Title", "locked", "SaveThumb01"})
     {
         EXPECT_TRUE(std::any_of(images.begin(), images.end(),
                                 [&](const tvm_tools::DemoMenuImage& image) { return std::string(image.name) == named; }))

@@ -46,7 +46,7 @@ std::string AskStatement(const GameFolder& game)
 }
 
 ProgramRun FollowTheDump(RunningProgram& running, const GameFolder& game, const std::filesystem::path& dump,
-                         const std::function<bool(const DumpFrame&)>& whole)
+                         const std::function<bool(const DumpFrame&)>& whole, std::chrono::seconds limit)
 {
     LineFollower follower(dump);
     std::optional<DumpFrame> reading;
@@ -56,7 +56,7 @@ ProgramRun FollowTheDump(RunningProgram& running, const GameFolder& game, const 
         more = whole(*reading);
         reading.reset();
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (more && running.Running() && std::chrono::steady_clock::now() < until)
     {
         // Looked at before the lines are read: the game asks once it has written its frames.

@@ -7,6 +7,7 @@
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/program_run.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,10 +30,11 @@ std::string AskStatement(const GameFolder& game);
 // Follows the dump of the running game in the folder: `whole` gets each whole frame in turn, makes the gates
 // it finds due (before it returns) and says whether to go on. A frame is whole once the next one's first line
 // is read, or once the game asks (it has then written its dump to the end); the ask is answered once the
-// frames read were given out. Then (`whole` said no, the game ended, or 300 s passed) ends the game with
+// frames read were given out. Then (`whole` said no, the game ended, or `limit` passed) ends the game with
 // SIGTERM, answering its asks until it has gone, and gives its run.
 ProgramRun FollowTheDump(RunningProgram& running, const GameFolder& game, const std::filesystem::path& dump,
-                         const std::function<bool(const DumpFrame&)>& whole);
+                         const std::function<bool(const DumpFrame&)>& whole,
+                         std::chrono::seconds limit = std::chrono::seconds(300));
 
 // The page on top in the frame (its "menu" line), "" for none.
 std::string PageOf(const DumpFrame& frame);

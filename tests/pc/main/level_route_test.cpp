@@ -702,7 +702,8 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
 }
 
 // The steps of the level that sound, in the order they came: the lever turning from his hands and reaching
-// its limit, the door starting, moving and stopping, and the save question's answer.
+// its limit, the door starting, moving and stopping, his first blow that lands on the Disciple (when the
+// route fights it), and the save question's answer.
 std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
 {
     std::vector<SoundedStep> steps;
@@ -733,6 +734,11 @@ std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
     add("the door starts", kDemoDoorOpenStartSound, rising, door);
     add("the door moves", kDemoDoorMoveSound, rising, door);
     add("the door open", kDemoDoorOpenEndSound, open, door);
+    // His blow lands when the Disciple reels under it (its hurt reactions): a route with the fight.
+    const std::vector<DumpedObject> disciple = LinesOf(run, CopyOf(KeyText(kDemoDiscipleTemplate)));
+    const auto reels = std::find_if(disciple.begin(), disciple.end(),
+                                    [](const DumpedObject& d) { return d.action >= 14 && d.action <= 25; });
+    add("his blow lands", kDemoBlowLandsSound, reels, disciple);
     const auto question = std::find_if(run.pages.begin(), run.pages.end(),
                                        [](const auto& page) { return page.second == "P_MessageBox"; });
     if (question != run.pages.end())
@@ -770,7 +776,7 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
     // The sound: the menu theme plays under the menus, stops while the level runs and plays again once the
     // main menu is back; in the level each step that sounds is heard, in the order the steps came.
     const std::vector<SoundedStep> sounded = TheLevelsSoundedSteps(run);
-    ASSERT_EQ(sounded.size(), 6u) << "a step missing";
+    ASSERT_GE(sounded.size(), 6u) << "a step missing";
     const std::vector<std::size_t> heard = HeardInTheirOrder(run.sound, sounded);
     ASSERT_EQ(heard.size(), sounded.size());
     EXPECT_EQ(ThemeTonesHeard(run.sound, 0, heard.front()), 2) << "under the menus";

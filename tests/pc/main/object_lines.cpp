@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 std::string KeyText(std::uint32_t key)
 {
@@ -52,6 +53,7 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
         object.action = std::stoi(f[at + 1]);
         object.item = std::stoi(f[at + 2]);
         object.repeat = std::stoi(f[at + 3]);
+        object.played = f.size() >= at + 5 ? std::stof(f[at + 4]) : 0.0f;
         for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
         {
             object.channel2[c] = std::stof(f[at + 5 + c]);
@@ -86,6 +88,22 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
         }
     }
     return object;
+}
+
+bool ABlowsAnswerBegins(const DumpedObject& before, const DumpedObject& now)
+{
+    if (!IsBlowReaction(now.action))
+    {
+        return false;
+    }
+    if (now.action == before.action)
+    {
+        return now.played < before.played;
+    }
+    constexpr int kFlights[] = {449, 451, 453, 455, 484, 487};
+    const bool landing = now.action == before.action + 1 &&
+                         std::find(std::begin(kFlights), std::end(kFlights), before.action) != std::end(kFlights);
+    return !landing;
 }
 
 std::optional<DumpedCamera> DumpedCameraOf(const std::vector<std::string>& f)

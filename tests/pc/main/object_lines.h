@@ -25,6 +25,7 @@ struct DumpedObject
     int event = -1;
     float time = 0.0f;
     int action = -1, item = -1, repeat = -1;
+    float played = 0.0f; // the time its first animation player is into the action's first track
     float channel2[3] = {}, channel3[3] = {};
     bool hasText = false;
     std::string text;
@@ -35,11 +36,18 @@ struct DumpedObject
 };
 
 // Whether the main actor's action is his answer to a blow that landed: a hurt reaction (419 to 426), a
-// push-back's flight or landing (484 to 489, a swipe's) or a knock-back's flight or landing (449 to 456).
+// push-back's flight or landing (484 to 489, a swipe's), a knock-back's flight or landing (449 to 456) or a
+// knock-down (457 to 459, a heavy blow's).
 inline bool IsBlowReaction(int action)
 {
-    return (action >= 419 && action <= 426) || (action >= 484 && action <= 489) || (action >= 449 && action <= 456);
+    return (action >= 419 && action <= 426) || (action >= 484 && action <= 489) || (action >= 449 && action <= 459);
 }
+
+// Whether the main actor's answer to a new blow begins at `now`, his line after `before`: he shows a blow
+// reaction that is not the one before going on (the same action, or the landing after a knock-back's or a
+// push-back's flight), or the same reaction started over (its animation's time back), as a blow landing
+// during it restarts it.
+bool ABlowsAnswerBegins(const DumpedObject& before, const DumpedObject& now);
 
 // The keys as the dump writes them.
 std::vector<std::string> KeyTexts(const std::vector<std::uint32_t>& keys);

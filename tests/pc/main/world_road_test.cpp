@@ -1479,8 +1479,7 @@ bool Toward(const Flat& a, const Flat& b)
 // held off for the start-up's first four seconds, in which the actor keeps its sight; afterwards each push turns the actor,
 // over some frames, toward the sight the input reading derives from the axes in the frame of the game's
 // camera, which follows the actor (the turn eases in), and the release leaves the last sight. Each push holds
-// until the dump shows the actor within 3 degrees of its sight: the input runs ahead of the game time by a
-// loading time that varies.
+// until the dump shows the actor within 3 degrees of its sight.
 TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
 {
     const PadStick pushes[] = {{32767, 0}, {0, 32767}, {-32768, -32768}};
@@ -1489,16 +1488,18 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path turned[] = {game.Path() / "turned1", game.Path() / "turned2",
                                             game.Path() / "turned3"};
-    std::string input = "pad attach";
+    std::string input = AskStatement(game) + "; pad attach";
     for (std::size_t i = 0; i < std::size(pushes); ++i)
     {
         input += "; pad0 axis x " + std::to_string(pushes[i].x) + "; pad0 axis y " + std::to_string(pushes[i].y) +
                  "; wait " + turned[i].string();
     }
     input += "; pad0 axis x 0; pad0 axis y 0";
+    // Over fixed frames, each gate made from the frame that shows its sight: the same run whatever the load.
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_DEBUG_OUTPUT", "1"},
+                                                      {"TVM_FIXED_FRAME", "1"},
                                                       {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> names = KeyTexts({kDemoActor, scripts::Camera::kObjectKey});
@@ -1506,58 +1507,56 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     const auto wanted = [&](std::size_t step, const Flat& camera) {
         return step == 0 ? start : SightOfStick(pushes[step - 1], camera);
     };
-    LineFollower follower(dump);
     Flat camera = start;
     std::size_t reached = 0;
-    long long releasedAt = -1, now = 0;
+    long long releasedAt = -1;
     int between = 0;
     std::vector<Flat> afterRelease;
-    // After the release, a second of frames (not of time: under load a frame takes longer).
-    for (int i = 0; i < 15000 && launcher.Running() &&
-                    (releasedAt < 0 || (afterRelease.size() < 60u && now < releasedAt + 10000));
-         ++i)
+    // After the release, a second of frames, or those before an enemy's blow lands on him (it turns him; the
+    // room's enemies are at him by then).
+    bool blown = false;
+    const auto take = [&](const DumpFrame& frame)
     {
-        std::vector<DumpedObject> actorLines;
-        for (const std::string& text : follower.NewLines())
+        for (const std::vector<std::string>& f : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(f, names);
             if (line && line->key == names[1])
             {
                 camera = SightOf(*line);
+                continue;
             }
-            else if (line)
+            if (!line)
             {
-                actorLines.push_back(*line);
+                continue;
             }
-        }
-        for (const DumpedObject& line : actorLines)
-        {
-            now = line.milliseconds;
-            const Flat sight = SightOf(line);
-            SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds
+            const Flat sight = SightOf(*line);
+            SCOPED_TRACE(testing::Message() << "frame " << line->frame << " at " << line->milliseconds
                                             << " ms, sight " << sight.x << " " << sight.y);
-            if (line.milliseconds < kInputHoldMs)
+            if (line->milliseconds < kInputHoldMs)
             {
                 EXPECT_TRUE(Near(sight, start)) << "held for the start-up's four seconds";
             }
             else if (releasedAt >= 0)
             {
-                afterRelease.push_back(sight);
+                blown = blown || IsBlowReaction(line->action);
+                if (!blown)
+                {
+                    afterRelease.push_back(sight);
+                }
             }
             else if (Toward(sight, wanted(reached + 1, camera)))
             {
                 std::ofstream{turned[reached]};
-                releasedAt = ++reached == std::size(pushes) ? line.milliseconds : -1;
+                releasedAt = ++reached == std::size(pushes) ? line->milliseconds : -1;
             }
             else if (!Toward(sight, wanted(reached, camera)))
             {
                 ++between;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
+        return releasedAt < 0 || (!blown && afterRelease.size() < 60u);
+    };
+    const ProgramRun run = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     EXPECT_EQ(reached, std::size(pushes));
@@ -2385,15 +2384,17 @@ TEST(WorldRoad, P8_TheActorAttacksParriesABlowOnHisBlockAndKeepsHisFightStanceWi
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
 // into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
 // event: the door slides up from its closed pose and, after its wait, down again. Its entry also drops the
-// falling box onto its resting copy.
+// falling box onto its resting copy. (By the time he walks the room's enemies are at him: their blows knock him
+// into his fight stance, whose moves carry him on.)
 TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
     // North-east: the stick's x runs against the world's x and its y with the world's y in the view along -y.
-    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x -25000; pad0 axis y 25000; wait " +
-                              stop.string() + "; pad0 axis x 0; pad0 axis y 0";
+    const std::string input = AskStatement(game) + "; pad attach; wait " + go.string() +
+                              "; pad0 axis x -25000; pad0 axis y 25000; wait " + stop.string() +
+                              "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
                                                       {"TVM_OBJECT_DUMP_KEYS", KeyText(kDemoBoxRest)},
@@ -2404,7 +2405,6 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     const std::vector<std::string> door = KeyTexts({kDemoDoor});
     const std::vector<std::string> box = KeyTexts({kDemoFallingBox});
     const std::vector<std::string> rest = KeyTexts({kDemoBoxRest});
-    LineFollower follower(dump);
     std::vector<DumpedObject> doorLines, boxLines, restLines;
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
     const auto inside = [](const DumpedObject& line)
@@ -2417,14 +2417,17 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
     // starts once that cycle is over (the door up, then closed again).
     bool leverOpened = false, leverCycleOver = false;
     std::ostringstream path;
-    // The walk takes some four seconds; the door's cycle after it its opening, wait and closing, and a margin.
+    // The walk takes some four seconds (ten at most, the enemies' blows holding him up); the door's cycle after
+    // it its opening, wait and closing, and a margin.
     const long long cycle = static_cast<long long>(1000.0f * (kDemoDoorOpenTime + kDemoDoorWait + kDemoDoorOpenTime));
-    const auto done = [&] { return insideAt < 0 ? lastAt > 20000 : lastAt > insideAt + cycle + 3000; };
-    for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
+    const auto done = [&]
+    { return insideAt < 0 ? lastAt > std::max(20000LL, goAt + 10000) : lastAt > insideAt + cycle + 3000; };
+    // Each gate made from the frame that calls for it (the game holds the next frame until then): the same
+    // run whatever the load.
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        for (const std::vector<std::string>& fields : frame.lines)
         {
-            const std::vector<std::string> fields = DumpFields(text);
             if (const std::optional<DumpedObject> line = DumpedObjectOf(fields, door))
             {
                 leverOpened = leverOpened || line->z > kDemoDoorAt.z + kDemoDoorRise - 1e-3f;
@@ -2463,10 +2466,9 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
                 insideAt = line->milliseconds;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return !done();
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     ASSERT_GE(insideAt, 0) << "the actor never reached the sector: " << path.str();
@@ -3006,9 +3008,10 @@ void CheckTheBrutesPartsFollowIt(const std::vector<DumpedObject>& brute, const s
 }
 
 // The Brute's attacks (101 to 131) within its farthest reach of the actor, and those whose blow lands on him:
-// his answer to a blow (IsBlowReaction) begins while the attack is at the frames its blow lands (counted from
-// its first line) or the frame after. Whether one of those answers is a push-back (484 or 487), which only
-// its swipes give in the room.
+// his answer to a new blow begins (ABlowsAnswerBegins: also where it cuts into or restarts his answer to
+// another's, as the Horde's and the Disciple's blows come between its own) while the attack is at the frames
+// its blow lands (counted from its first line) or the frame after. Whether one of those answers is a
+// push-back (484 or 487), which only its swipes give in the room.
 struct BruteBlows
 {
     int withinReach = 0, landed = 0;
@@ -3018,10 +3021,10 @@ struct BruteBlows
 BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vector<DumpedObject>& actor,
                           float reach)
 {
-    std::map<long long, int> acts;
+    std::map<long long, const DumpedObject*> acts;
     for (const DumpedObject& a : actor)
     {
-        acts[a.frame] = a.action;
+        acts[a.frame] = &a;
     }
     const auto attacking = [](int action) { return action >= 101 && action <= 131; };
     BruteBlows blows;
@@ -3040,13 +3043,12 @@ BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vec
         {
             const auto now = acts.find(f);
             const auto before = acts.find(f - 1);
-            if (now == acts.end() || before == acts.end() || now->second == before->second ||
-                !IsBlowReaction(now->second))
+            if (now == acts.end() || before == acts.end() || !ABlowsAnswerBegins(*before->second, *now->second))
             {
                 continue;
             }
             landed = true;
-            blows.pushedBack = blows.pushedBack || now->second == 484 || now->second == 487;
+            blows.pushedBack = blows.pushedBack || now->second->action == 484 || now->second->action == 487;
         }
         blows.landed += landed ? 1 : 0;
     }

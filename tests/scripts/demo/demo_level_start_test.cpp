@@ -11,6 +11,7 @@
 #include "engine/loading/bigread.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/action.h"
 #include "engine/world/engine.h"
 #include "engine/base/matrix.h"
 #include "engine/display/geometry.h"
@@ -20,6 +21,8 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/all/tables.h"
@@ -29,12 +32,15 @@
 #include "scripts/demo/models.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_manager_vars.h"
+#include "scripts/levels/sector_vars.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/player/talvan.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
@@ -42,10 +48,13 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/diag_reports.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demohorde.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demoroute.h"
 
@@ -109,6 +118,27 @@ protected:
             AI_Obj_GetSight(object, &p.sight);
         }
         return p;
+    }
+
+    // Takes the checkpoint: the player put at its place, its sector takes him.
+    static ::testing::AssertionResult TakeTheCheckpoint(OBJ_GameObject* player)
+    {
+        const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+        AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
+        RunFrames(30);
+        if (scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld) !=
+            static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
+        {
+            return ::testing::AssertionFailure() << "the checkpoint was not taken";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // A retry as after a death in the hazard: the level re-initialised with him there, then the frames.
+    static void Retry(OBJ_GameObject* player, int frames)
+    {
+        AI_Obj_SetPosition(player, MATH_Vector{0.0f, tvm_tools::kDemoRouteHazardBox.at.y, 0.0f});
+        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
+        RunFrames(frames);
     }
 
     // A blow of the weapon on the player, as the demo's enemies send it: an attack hurt of 2, block type 0.
@@ -532,11 +562,7 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
     AI_Msg_SendId(door, scripts::objects::kMsgSwitchOn, 0);
     RunFrames(5);
     const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
-    AI_Obj_SetPosition(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
-    RunFrames(30);
-    ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
-              static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
-        << "the checkpoint was not taken";
+    ASSERT_TRUE(TakeTheCheckpoint(player));
     // The state bits of the door's saved value, -1 without one.
     const auto doorSaved = [&]
     {
@@ -549,15 +575,77 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
     for (int death = 1; death <= 2; ++death)
     {
         SCOPED_TRACE(death);
-        AI_Obj_SetPosition(player, MATH_Vector{0.0f, tvm_tools::kDemoRouteHazardBox.at.y, 0.0f});
-        scripts::Set(ENG_UniverseInstance, scripts::Universe::kReinitRequest, 1);
-        RunFrames(30);
+        Retry(player, 30);
         MATH_Vector at{};
         AI_Obj_GetPosition(player, &at);
         EXPECT_NEAR(at.x, checkpoint.at.x, 0.05f);
         EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
         EXPECT_EQ(doorSaved(), kDoorOpen) << "the door's state from the checkpoint dropped";
     }
+}
+
+// Running at the run wall with the walling button held, the walling start carries him onto it in one step
+// that plays the entry action fitted to the step's time: from where he is to 0.49 off the wall at 7 a second.
+// From the probe's 2-m reach, as the level's route starts it, from the 1.3 of the demo room's row, and from a
+// metre, the fit stays within the animation's 255 frames a second: no "Frequency was too high" clamp, the
+// entry plays at the rate that fits it.
+TEST_F(DemoLevelStartTest, TheWallRunEntryFitsItsStepOntoTheWallWithoutTheFrequencyClamp)
+{
+    constexpr float kStepSpeed = 7.0f, kOffTheWall = 0.49f;
+    RunFrames(60);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    AI_Instance* self = player->extended->ai;
+    DiagReports reports;
+    for (const float away : {1.9f, 1.3f, 1.0f})
+    {
+        SCOPED_TRACE(away);
+        reports.Clear();
+        const float y = (tvm_tools::kDemoRouteRunWallNorth + tvm_tools::kDemoRouteRunWallSouth) / 2;
+        AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoRouteRunWallX - away, y, 0.0f});
+        const MATH_Vector run{kStepSpeed, 0.0f, 0.0f};
+        AI_Dyn_SetSpeed(player, &run);
+        scripts::Talvan::fn_SetAction(scripts::RefOf(player), tvm_tools::kDemoRunAction);
+        scripts::Set(self, scripts::Talvan::mf_StickStrength, 1.0f);
+        std::int32_t started = 0;
+        scripts::Talvan::fn_GotoWallingEntry(scripts::RefOf(player), &started, MATH_Vector{1.0f, 0.0f, 0.0f});
+        ASSERT_EQ(started, 1);
+        EXPECT_EQ(AI_Act_GetAction(player), tvm_tools::kDemoWallRunEntryAction);
+        const float step = (away - kOffTheWall) / kStepSpeed;
+        EXPECT_NEAR(AI_Ani_GetSpeed(player, 0), tvm_tools::kDemoWallRunEntryFrames / step, 0.5f);
+        EXPECT_EQ(reports.Holding({"Frequency"}), std::vector<std::string>{});
+    }
+}
+
+// After the checkpoint a retry puts him at the checkpoint's place, facing on toward the save point: the save
+// question waits until he walks into its sector, whatever carries him up to a metre on from where he stands
+// (a push, a stumble, his first steps).
+TEST_F(DemoLevelStartTest, ARetryAtTheCheckpointAsksToSaveOnlyOnceHeWalksIntoTheSavePoint)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* save = SuperWorldObject(tvm_tools::kDemoRouteSaveSector);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(save, nullptr);
+    const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
+    ASSERT_TRUE(TakeTheCheckpoint(player));
+    Retry(player, 60);
+    const auto asked = [&]
+    { return (scripts::Get(save->extended->ai, scripts::Sector::mi_StateFlags) & scripts::Sector::kTriggered) != 0; };
+    MATH_Vector at{}, sight{};
+    AI_Obj_GetPosition(player, &at);
+    AI_Obj_GetSight(player, &sight);
+    EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
+    EXPECT_LT(sight.y, -0.99f) << "facing on down the corridor";
+    for (const float on : {0.0f, 0.5f, 1.0f})
+    {
+        AI_Obj_SetPosition(player, MATH_Vector{at.x, at.y - on, at.z});
+        RunFrames(10);
+        EXPECT_FALSE(asked()) << on << " on from his place";
+    }
+    AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoRouteSaveBox.at.x, tvm_tools::kDemoRouteSaveBox.at.y, 0.0f});
+    RunFrames(10);
+    EXPECT_TRUE(asked()) << "walking into the save point";
 }
 
 // Puts the player there as a respawn does: his collision follows him, so he stays.
@@ -633,16 +721,19 @@ TEST_F(DemoLevelStartTest, ThePickupHoversFromTheStartAndGoesForGoodOnceHeWalksI
 
 // A re-initialisation of the level (a retry after a death) after he collected the pickup: before any
 // checkpoint it puts the pickup back, hovering about its place; after the checkpoint, which saved it as
-// collected, the pickup stays gone. He leaves the checkpoint's sector as he would walking on, which lets the
-// checkpoint commit what the objects saved.
+// collected, the pickup stays gone, whether he walked on or still stands in the checkpoint's box (the
+// checkpoint commits what the objects saved as its own notification comes back, not at his leaving).
 TEST_F(DemoLevelStartTest, AReinitialisationShowsThePickupAsTheLastCheckpointSavedIt)
 {
     struct Case
     {
         const char* name;
-        bool checkpoint;
+        bool checkpoint; // taken before the retry
+        bool walksOn;    // out of its box before the retry
     };
-    const Case cases[] = {{"before the checkpoint", false}, {"after the checkpoint", true}};
+    const Case cases[] = {{"before the checkpoint", false, false},
+                          {"after the checkpoint, walking on", true, true},
+                          {"after the checkpoint, standing in its box", true, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -662,7 +753,10 @@ TEST_F(DemoLevelStartTest, AReinitialisationShowsThePickupAsTheLastCheckpointSav
             const tvm_tools::DemoRouteBox& checkpoint = tvm_tools::kDemoRouteCheckpointBox;
             PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y, 0.0f});
             RunFrames(10);
-            PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y - checkpoint.half.y - 1.5f, 0.0f});
+            if (c.walksOn)
+            {
+                PutPlayerAt(player, MATH_Vector{checkpoint.at.x, checkpoint.at.y - checkpoint.half.y - 1.5f, 0.0f});
+            }
             RunFrames(30);
             ASSERT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Universe::kEntryWorld),
                       static_cast<std::int32_t>(tvm_tools::kDemoRouteCheckpointWorld))
@@ -679,6 +773,79 @@ TEST_F(DemoLevelStartTest, AReinitialisationShowsThePickupAsTheLastCheckpointSav
             EXPECT_GT(Distance(before, PlacementOf(tvm_tools::kDemoRoutePickup).at), 0.01f) << "it hovers again";
         }
     }
+}
+
+// The Horde's side-steps carry it sideways, as its model counts on to reach its place round the main actor:
+// 108 to its left and 109 to its right, by 1 in their half-second, none of it along its sight. (Side-steps
+// that stood in place had the model step again and again, seconds long, without attacking.)
+TEST_F(DemoLevelStartTest, TheHordesSideStepsCarryItToEitherSide)
+{
+    RunFrames(300);
+    OBJ_GameObject* horde = SuperWorldObject(tvm_tools::kDemoHordeTemplate);
+    ASSERT_NE(horde, nullptr);
+    struct Case
+    {
+        int action;
+        float left; // along the body's left, its x axis (its sight is its -y axis)
+    };
+    for (const Case c : {Case{108, 1.0f}, Case{109, -1.0f}})
+    {
+        SCOPED_TRACE(c.action);
+        const MATH_Matrix from = horde->matrices[0];
+        ACT_SetAction(horde, c.action, 1, nullptr);
+        RunFrames(30);
+        ASSERT_EQ(AI_Act_GetAction(horde), c.action);
+        const float dx = horde->matrices[0].m[3][0] - from.m[3][0], dy = horde->matrices[0].m[3][1] - from.m[3][1];
+        EXPECT_NEAR(dx * from.m[0][0] + dy * from.m[0][1], c.left, 0.1f);
+        EXPECT_NEAR(dx * from.m[1][0] + dy * from.m[1][1], 0.0f, 0.1f) << "none along the sight";
+    }
+}
+
+// The level's Horde comes at the player as he enters its sector: made at its spawn point before the court's
+// doorway, facing him, it stands up there (none of a wall entry's actions: no wall stands there to enter from
+// or leave) and goes for him within half a second of his landing among them. (Entering as from a wall, it
+// idled up to two seconds, then held and left a wall, while he ran up to its spot.)
+TEST_F(DemoLevelStartTest, TheLevelsHordeGoesForThePlayerAsHeEntersItsSector)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* spawner = SuperWorldObject(tvm_tools::kDemoRouteHordeSpawner);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(spawner, nullptr);
+    // Over the walls to the court's sector, so that nothing on the way stops him; he drops into it.
+    const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
+    MATH_Vector at{};
+    AI_Obj_GetPosition(player, &at);
+    AI_Obj_SetPosition(player, MATH_Vector{at.x, at.y, over});
+    RunFrames(1);
+    const MATH_Vector in{0.0f, tvm_tools::kDemoRouteHordeBox.at.y, 0.0f};
+    AI_Obj_SetPosition(player, MATH_Vector{in.x, in.y, over});
+    OBJ_GameObject* horde = nullptr;
+    for (int frame = 0; frame < 90 && !horde; ++frame)
+    {
+        RunFrames(1);
+        horde = scripts::ObjectOf(scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
+    }
+    ASSERT_NE(horde, nullptr) << "never made";
+    const tvm_tools::Vec3 spawn = tvm_tools::kDemoRouteHordeAt;
+    AI_Obj_GetPosition(horde, &at);
+    EXPECT_LT(Distance(at, MATH_Vector{spawn.x, spawn.y, spawn.z}), 0.5f) << "made at its spawn point";
+    const auto isWallEntry = [](int a) { return (a >= 5 && a <= 17) || (a >= 37 && a <= 40); };
+    const auto isMove = [](int a) { return (a >= 94 && a <= 99) || a == 110 || a == 111 || a == 114; };
+    std::set<int> played;
+    int landed = -1, moved = -1;
+    for (int frame = 0; frame < 120 && moved < 0; ++frame)
+    {
+        RunFrames(1);
+        played.insert(AI_Act_GetAction(horde));
+        AI_Obj_GetPosition(player, &at);
+        landed = landed < 0 && at.z < 0.01f ? frame : landed;
+        moved = isMove(AI_Act_GetAction(horde)) ? frame : -1;
+    }
+    EXPECT_TRUE(std::none_of(played.begin(), played.end(), isWallEntry)) << "it played a wall's action";
+    ASSERT_GE(landed, 0) << "he never landed";
+    ASSERT_GE(moved, 0) << "it never went for him";
+    EXPECT_LE(moved - landed, 30) << "it went for him " << moved - landed << " frames after his landing";
 }
 
 } // namespace demo_level_start_test

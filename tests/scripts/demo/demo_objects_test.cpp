@@ -8,6 +8,7 @@
 // whose compiled twin adds its emitter entries; Stagehand, whose compiled twin plays Cue's sequence and
 // grabs the rope.
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aiinstrec.h"
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
@@ -50,6 +51,7 @@
 #include "tests/engine/world/demofx_checks.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/diag_reports.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demodancer.h"
@@ -58,6 +60,7 @@
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/demofxdirector.h"
+#include "tools/demo/demolevel.h"
 #include "tools/demo/demomanagers.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demoscripted.h"
@@ -321,10 +324,13 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
 {
     namespace echo = scripts::Enemies_FXCopy;
     // A first run grows the loader's maps and the engine's shared records for good: the baseline is
-    // taken after one.
+    // taken after one. The records the spawners save under their keys outlive a world (the room loaded again
+    // resumes them): cleared after each run, so that the second starts as the first did and the balance
+    // counts the world's own blocks.
     ASSERT_NE(LoadStartListAiObject(tvm_tools::kDemoEcho), nullptr);
     RunTwelveSeconds();
     CloseTheWorld();
+    AI_InstRec_ClearAll();
     const AllocBalance balance;
     OBJ_GameObject* effect = LoadStartListAiObject(tvm_tools::kDemoEcho);
     ASSERT_NE(effect, nullptr);
@@ -387,6 +393,7 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     EXPECT_LE(removedAt, 698);
     EXPECT_EQ(copy->secondFlags & kRemoved, 0u);
     CloseTheWorld();
+    AI_InstRec_ClearAll();
     EXPECT_TRUE(balance.AtStart()) << "after the world closes";
     EXPECT_EQ(balance.Blocks(), 0);
 }
@@ -672,6 +679,18 @@ TEST_F(DemoManagersTest, TheCameraStandsWhereZoneAPutsItAndLooksAtTheActor)
     EXPECT_NEAR(sight.y, wanted.y / length, 1e-3f);
     EXPECT_NEAR(sight.z, wanted.z / length, 1e-3f);
     EXPECT_EQ(AI_View_GetCameraObject(0), object);
+}
+
+// The set-up checks of the room's models find what they ask of their objects over the room's first five
+// seconds, the door's and the mover's moves among them: the recorder's AI state on the door, the mover and
+// the spawners, the sliding door's and the sliding part's position, and the Disciple spawner's own key as
+// the key it saves under.
+TEST_F(DemoManagersTest, TheRoomsModelsFindTheExtendedFlagsAndTheInstanceKeysTheyAskFor)
+{
+    DiagReports reports;
+    ASSERT_NE(LoadStartListAiObject(tvm_tools::kDemoDoor), nullptr);
+    RunEngineFrames(300);
+    EXPECT_EQ(reports.Holding({"extended flag", "instance key"}), std::vector<std::string>{});
 }
 
 } // namespace demo_objects_test
