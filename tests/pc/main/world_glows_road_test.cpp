@@ -26,7 +26,7 @@ constexpr unsigned kTrianglesPerLetter = 2;
 constexpr unsigned kSnapshotFrames = 300; // 5 s
 constexpr unsigned kLast = title::kSnapshotFrame + kSnapshotFrames + 30;
 
-struct FrameDraws
+struct GlowDraws
 {
     unsigned glowLayers = 0;
     std::vector<unsigned> burst;    // each burst draw's vertices
@@ -34,10 +34,10 @@ struct FrameDraws
     std::vector<unsigned> snapshot; // each draw of the title's letters' vertices
 };
 
-FrameDraws Sort(const std::vector<JournalDraw>& draws)
+GlowDraws Sort(const std::vector<JournalDraw>& draws)
 {
     const std::vector<tvm_tools::DemoTexture> discs = tvm_tools::DemoGlowTextures();
-    FrameDraws sorted;
+    GlowDraws sorted;
     for (const JournalDraw& draw : draws)
     {
         const int disc = TextureDrawn(draw, discs);
@@ -77,7 +77,7 @@ TEST(WorldRoad, GLOW56_TheGlowTheBurstTheGridAndTheSnapshotDrawEveryFrameOfTheir
     for (unsigned frame = 2; frame <= kLast; ++frame)
     {
         SCOPED_TRACE(frame);
-        const FrameDraws sorted = Sort(DrawsOfFrame(draws, frame));
+        const GlowDraws sorted = Sort(DrawsOfFrame(draws, frame));
         // Journal frames count presents, and the world's first frame is the first present: a step's frame
         // is the frame that first draws it.
         const bool glows = frame >= static_cast<unsigned>(cube::kGlowStart);
