@@ -111,6 +111,10 @@ const Step kSteps[] = {
     {"strike4", StrikeAgain},
     {"strike5", StrikeAgain},
     {"strike6", StrikeAgain},
+    {"strike7", StrikeAgain},
+    {"strike8", StrikeAgain},
+    {"strike9", StrikeAgain},
+    {"strike10", StrikeAgain},
     {"onward", [](const Seen& s, Memory& m) { return DiscipleDown(s, m); }},
 };
 
