@@ -1759,9 +1759,23 @@ TEST(WorldRoad, KEYS_TheDefaultKeysWalkTheActorAndTheSpaceBarMakesHimJump)
     const float forwardX = forwardTo.x - forwardFrom.x, forwardY = forwardTo.y - forwardFrom.y;
     EXPECT_LT(forwardY, -0.3f) << "W did not walk the actor south";
     EXPECT_GT(std::fabs(forwardY), std::fabs(forwardX));
-    const DumpedObject rightFrom = at(kInputHoldMs + 2200), rightTo = at(kInputHoldMs + 2700);
+    // The room's Disciple comes up and strikes him about then: the right arrow's walk is measured up to the
+    // first blow that lands, as a speed, over at least a quarter of a second.
+    const DumpedObject rightFrom = at(kInputHoldMs + 1900);
+    DumpedObject rightTo = at(kInputHoldMs + 2700);
+    for (const DumpedObject& line : lines)
+    {
+        if (line.milliseconds > rightFrom.milliseconds && line.milliseconds < rightTo.milliseconds &&
+            IsBlowReaction(line.action))
+        {
+            rightTo = line;
+            break;
+        }
+    }
+    const float rightSeconds = static_cast<float>(rightTo.milliseconds - rightFrom.milliseconds) / 1000.0f;
+    ASSERT_GE(rightSeconds, 0.25f) << "a blow stopped him as the right arrow went down";
     const float rightX = rightTo.x - rightFrom.x, rightY = rightTo.y - rightFrom.y;
-    EXPECT_GT(std::fabs(rightX), 0.3f) << "the right arrow did not walk the actor along x";
+    EXPECT_GT(std::fabs(rightX) / rightSeconds, 0.6f) << "the right arrow did not walk the actor along x";
     EXPECT_GT(std::fabs(rightX), std::fabs(rightY));
     // The demo kit's jump is a still pose: standing, the jump button starts the standing jump (action 33)
     // and its landing (the crouch, 434) follows.
