@@ -4,6 +4,7 @@
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/collision/colwriter.h"
+#include "tools/demo/democollision.h"
 #include "tools/demo/democube.h"
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodelobject.h"
@@ -22,6 +23,8 @@ namespace
 {
 constexpr uint16_t kBoneTarget = 0xFFFF;
 constexpr uint32_t kDynamic = 0x4;
+// His body, which the enemies' zones meet, as theirs is what his meet.
+constexpr uint32_t kGeometry = 0x100;
 constexpr uint32_t kZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kInitialMatrix = 0x10000;
@@ -220,6 +223,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t waiting = base + 15, walking = base + 16, running = base + 17, still = base + 18;
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
+    const uint32_t bodySet = base + 24, bodyElement = base + 25;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
     const uint32_t entering = kDemoWallRunEntryItems, entryList = kDemoWallRunEntryItems + 1;
     const uint32_t waitList = kDemoPlayerPoseLists, hangList = kDemoPlayerPoseLists + 1;
@@ -233,8 +237,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
     // as the player does. His start is his initial matrix: a world's re-initialisation (a death, a map change
     // to the list already loaded) puts him back there.
-    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
+    actor.identity |= kDynamic | kGeometry | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
     actor.secondMask |= kWantsPairList;
+    actor.collisionMapKey = bodySet;
+    AddDemoBodySet(archive, bodySet, bodyElement, actor.volume[1].x, kDemoPlayerHeight);
     // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
     actor.stateByte = kDemoFighterState;
     actor.zoneSetKey = zoneSet;

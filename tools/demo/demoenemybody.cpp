@@ -4,6 +4,7 @@
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/democollision.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demotracks.h"
 
@@ -14,6 +15,8 @@ namespace tvm_tools
 namespace
 {
 constexpr uint32_t kDynamic = 0x4;
+// The body that the others' zones meet, as every actor of the game has: the models switch it off as he dies.
+constexpr uint32_t kHasGeometry = 0x100;
 constexpr uint32_t kHasZoneSet = 0x200;
 // Detected by the blades' sweeps, as fighting actors are.
 constexpr uint32_t kDetected = 0x400;
@@ -98,7 +101,7 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
 {
     GaoDesc body;
     body.name = name;
-    body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasZoneSet | kDetected | kMessageQueue;
+    body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasGeometry | kHasZoneSet | kDetected | kMessageQueue;
     body.secondMask |= kWantsPairList;
     body.stateByte = kDemoFighterState;
     body.matrix = Translation(at.x, at.y, at.z);
@@ -118,6 +121,8 @@ std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, Gao
     body.animation.skeletonKey = base + 0x19;
     AddDemoFeetZone(archive, base + 0x1B, base + 0x1C, moreZones);
     body.zoneSetKey = base + 0x1B;
+    AddDemoBodySet(archive, base + 0x1D, base + 0x1E, body.volume[1].x, body.volume[1].z);
+    body.collisionMapKey = base + 0x1D;
     return items;
 }
 
