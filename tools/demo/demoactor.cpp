@@ -200,7 +200,8 @@ GaoDesc DemoActorObject(uint32_t base)
     GaoDesc actor;
     actor.identity = 0x1000 | 0x2000 | 0x2;
     actor.matrix = Translation(kDemoActorStart.x, kDemoActorStart.y, kDemoActorStart.z);
-    actor.volume = {Vec3{-0.5f, -0.5f, 0.0f}, Vec3{0.5f, 0.5f, 3.0f}};
+    constexpr float r = kDemoActorBodyRadius;
+    actor.volume = {Vec3{-r, -r, 0.0f}, Vec3{r, r, 3.0f}};
     actor.animation.kitKey = base;
     actor.animation.channelTableKey = base + 6;
     actor.animation.skeletonKey = base + 7;
@@ -240,7 +241,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     actor.identity |= kDynamic | kGeometry | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
     actor.secondMask |= kWantsPairList;
     actor.collisionMapKey = bodySet;
-    AddDemoBodySet(archive, bodySet, bodyElement, actor.volume[1].x, kDemoPlayerHeight);
+    AddDemoBodySet(archive, bodySet, bodyElement, kDemoActorBodyRadius, kDemoPlayerHeight);
     // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
     actor.stateByte = kDemoFighterState;
     actor.zoneSetKey = zoneSet;

@@ -72,7 +72,7 @@ std::vector<AiOverride> FightValues()
 
 std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
 {
-    GaoDesc disciple = DemoEnemyObject("DiscipleTemplate", kUnder, 0.5f, 1.9f);
+    GaoDesc disciple = DemoEnemyObject("DiscipleTemplate", kUnder, kDemoDiscipleBodyRadius, 1.9f);
     const std::vector<uint32_t> items =
         AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones, kItemTurns,
                          DemoStandingFigure(kLook, kLookColour, 0.4f, 1.9f));
