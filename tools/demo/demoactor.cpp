@@ -29,6 +29,8 @@ constexpr uint32_t kZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kInitialMatrix = 0x10000;
 constexpr uint32_t kWantsPairList = 0x100000;
+// The collision casts go through his body, listing it, as they do through the enemies'.
+constexpr uint32_t kPassThrough = 0x1000000;
 // An item's motion modes: its root motion becomes the body's speed, or it plays in place.
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
@@ -239,7 +241,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     // as the player does. His start is his initial matrix: a world's re-initialisation (a death, a map change
     // to the list already loaded) puts him back there.
     actor.identity |= kDynamic | kGeometry | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
-    actor.secondMask |= kWantsPairList;
+    actor.secondMask |= kWantsPairList | kPassThrough;
     actor.collisionMapKey = bodySet;
     AddDemoBodySet(archive, bodySet, bodyElement, kDemoActorBodyRadius, kDemoPlayerHeight);
     // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.

@@ -23,6 +23,8 @@ constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
 constexpr uint32_t kDeactivated = 0x400000;
+// The collision casts go through its body, listing it (their walls and floors stand behind it).
+constexpr uint32_t kPassThrough = 0x1000000;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 
@@ -102,7 +104,7 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
     GaoDesc body;
     body.name = name;
     body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasGeometry | kHasZoneSet | kDetected | kMessageQueue;
-    body.secondMask |= kWantsPairList;
+    body.secondMask |= kWantsPairList | kPassThrough;
     body.stateByte = kDemoFighterState;
     body.matrix = Translation(at.x, at.y, at.z);
     body.volume = {Vec3{-halfWidth, -halfWidth, 0.0f}, Vec3{halfWidth, halfWidth, height}};
