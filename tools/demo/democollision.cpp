@@ -162,8 +162,10 @@ void AddDemoBoxSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, 
 
 void AddDemoBodySet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, float radius, float height)
 {
+    constexpr uint8_t kPassedByStrikes = 0x10; // what zones of flag 0x80 do not meet
     ElementDesc body;
     body.kind = 3;
+    body.flags = kPassedByStrikes;
     body.first = {0.0f, 0.0f, 0.5f * height};
     body.radius = radius;
     body.halfHeight = 0.5f * height;

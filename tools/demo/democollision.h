@@ -20,6 +20,7 @@ void AddDemoBoxSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, 
 
 // An actor's body as the others' zones meet it: a collision set of one upright cylinder element standing on
 // its object's place, `radius` wide and `height` tall, under the set's key, its element under the element key.
+// Zones with kDemoPassesBodies (tools/demo/demozoneset.h) go through it.
 void AddDemoBodySet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, float radius, float height);
 
 // Adds the room's objects and collision items under keys from base on; returns the object keys.
