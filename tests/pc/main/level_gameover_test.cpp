@@ -128,8 +128,9 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
             {
                 std::ofstream{game.Path() / death.gates[opened++].gate};
             }
-            // A retry moves him at once, farther than a frame's step.
-            if (before && pageAt >= 0 && backAt < 0 && Flat(*before, a) > 2.0f)
+            // A retry moves him at once, farther than a frame's step (where he lay may be within two of where it
+            // puts him: the Disciple's body drives him back as its blows come).
+            if (before && pageAt >= 0 && backAt < 0 && Flat(*before, a) > 0.5f)
             {
                 backAt = seen.last;
             }
