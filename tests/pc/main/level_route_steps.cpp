@@ -57,11 +57,22 @@ bool InReach(const Seen& s)
     return s.disciple && Flat(s.a, *s.disciple) < kSwordReach;
 }
 
-// A strike as soon as he stands free to strike, once the last one is over (a strike holds him 0.75 s, and the
-// press shows in his action a frame later: 0.8 s); or at once when the Disciple is down.
+// Whether the Disciple's blow is coming: it winds up one of its attacks (37 to 47, or 168 and 169, its turns
+// into 45), whose blade is out from 0.3 s to 0.45 s of their 0.8; his strike, landing 0.2 s after the press,
+// would meet its blow as it knocks him back.
+bool ItsBlowComes(const DumpedObject* disciple)
+{
+    constexpr float kBladeIn = 0.45f;
+    return disciple && ((disciple->action >= 37 && disciple->action <= 47 && disciple->played < kBladeIn) ||
+                        disciple->action == 168 || disciple->action == 169);
+}
+
+// A strike once he stands free to strike, the last one over (a strike holds him 0.75 s, and the press shows in
+// his action a frame later: 0.8 s), and no blow of the Disciple's coming; or at once when it is down.
 bool StrikeAgain(const Seen& s, Memory& m)
 {
-    const bool strike = DiscipleDown(s, m) || ((m.struckAt < 0 || s.ms >= m.struckAt + 800) && Free(s.a));
+    const bool strike = DiscipleDown(s, m) || ((m.struckAt < 0 || s.ms >= m.struckAt + 800) && Free(s.a) &&
+                                               !ItsBlowComes(s.disciple));
     m.struckAt = strike ? s.ms : m.struckAt;
     return strike;
 }
@@ -112,9 +123,9 @@ const Step kSteps[] = {
     {"turned", [](const Seen& s, Memory&) { return s.lever.ay < -0.999f && s.lever.ax > -1e-3f; }},
     {"west", [](const Seen& s, Memory&) { return s.a.y >= -13.0f; }},
     {"doorway", [](const Seen& s, Memory&) { return s.a.x <= 0.9f && s.door.z >= 4.4f; }},
-    // The Disciple come up to him in the gallery: it stops where its blade reaches him, farther than his
-    // reaches it, so he walks on up to it, stops within his sword's reach and strikes at it with the attack
-    // button until it is down (the first strike from his stance draws the sword), then goes on south.
+    // The Disciple come up to him in the gallery: he walks on toward it until it stands within his sword's reach
+    // (it strikes from farther), then strikes at it with the attack button until it is down (the first strike
+    // from his stance draws the sword), then goes on south.
     {"meet", [](const Seen& s, Memory&) { return s.disciple && Flat(s.a, *s.disciple) < 3.0f; }},
     {"near", [](const Seen& s, Memory&) { return InReach(s); }},
     {"strike1", StrikeAgain},
