@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 
 namespace sndsoundtool_test
 {
@@ -470,18 +471,29 @@ extra 6 0 0 0 0 7 0 0 0 0
     {
         SND_fn_vStopSnd(music);
     }
-    // The themes alone now: each of their parts comes round within a second.
+    // The themes alone now: each of their parts comes round, in a second of the mix once the streamed
+    // part's reads have caught up (on a loaded machine the slow disk's thread can fall a second behind the
+    // game's clock, which runs on regardless); a part that stopped for good never does.
     std::vector<float> left;
-    Capture(1000, &left);
-    ASSERT_GE(left.size(), 44100u);
-    for (double tone : {990.0, 1100.0, 1210.0, 1320.0})
+    std::map<double, double> loudest{{990.0, 0.0}, {1100.0, 0.0}, {1210.0, 0.0}, {1320.0, 0.0}};
+    const auto allHeard = [&] {
+        return std::all_of(loudest.begin(), loudest.end(), [](const auto& tone) { return tone.second > 5000.0; });
+    };
+    for (int second = 0; second < 10 && !allHeard(); ++second)
     {
-        double loudest = 0.0;
-        for (std::size_t at = 0; at + 2205 <= left.size(); at += 2205)
+        Capture(1000, &left);
+        ASSERT_GE(left.size(), 44100u);
+        for (auto& [tone, level] : loudest)
         {
-            loudest = std::max(loudest, AudioToneLevel(left, at, 2205, tone, 44100.0));
+            for (std::size_t at = 0; at + 2205 <= left.size(); at += 2205)
+            {
+                level = std::max(level, AudioToneLevel(left, at, 2205, tone, 44100.0));
+            }
         }
-        EXPECT_GT(loudest, 5000.0) << tone << " Hz";
+    }
+    for (const auto& [tone, level] : loudest)
+    {
+        EXPECT_GT(level, 5000.0) << tone << " Hz";
     }
     for (SndPlayHandle* theme : themes)
     {

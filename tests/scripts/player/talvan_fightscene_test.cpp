@@ -1,7 +1,8 @@
 // The fight on the main road: the player entered into the fight stance by its action, with his main weapon
 // drawn and a test fighter joined to the combat manager beside him, run frame by frame with the fight
 // behaviour on track 2 and the input reading on track 0 (as the upkeep reads it before the behaviour); and
-// the fight remarks the player shouts through the dialog manager while the fighter attacks him.
+// the fight remarks the player shouts through the dialog manager while the fighter attacks him, and the
+// sound a fight that had a crowd ends with.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
@@ -20,6 +21,7 @@
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
 #include "scripts/enemies/coordination/dialogset.h"
+#include "scripts/enemies/horde/horde_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
@@ -45,6 +47,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace scripts;
 
@@ -472,5 +475,74 @@ TEST_F(TalvanFightScene, AtHalfItsMaximumLifeInWholeNumbersThePlayerRemarks)
         EXPECT_EQ(Get(m_instance, Talvan::mi_DialogLine) != kUnsaid, said);
     }
 }
+
+// The fight's end: the combat manager's ring round the player holds the fighter and perhaps a second attacker
+// when the remark's timer runs out; then the ring empties, the fighter goes and the player leaves the fight.
+// Only after a crowd (two attackers counted, a Horde never counting) does the leave ask for the rate-limited
+// sound of kind 1 (its timer 30 then runs).
+enum class Second
+{
+    None,
+    Fighter,
+    Horde
+};
+struct EndCase
+{
+    Second second;
+    bool sounds;
+};
+
+std::string EndCaseName(const ::testing::TestParamInfo<EndCase>& info)
+{
+    constexpr const char* kNames[] = {"OneFighter", "TwoFighters", "AFighterAndAHorde"};
+    return kNames[static_cast<int>(info.param.second)];
+}
+
+class TalvanFightEnd : public TalvanFightScene, public ::testing::WithParamInterface<EndCase>
+{
+protected:
+    TalvanFightEnd() { m_otherModels.push_back(&Horde::kModel); }
+};
+
+TEST_P(TalvanFightEnd, OnlyAFightThatHadACrowdEndsWithItsSound)
+{
+    OBJ_GameObject* second = nullptr;
+    if (GetParam().second == Second::Fighter)
+    {
+        second = Actor(fighter_models::kTestFighter, false);
+    }
+    if (GetParam().second == Second::Horde)
+    {
+        second = QuietActor(Horde::kModel);
+    }
+    std::int32_t index = -1;
+    Combat_Manager::fni_ActorArray_FindOrAdd(m_combat, &index, m_ref);
+    AI_Instance* combat = InstanceOf(m_combat);
+    SetAt(combat, Combat_Manager::mai_TargetSlotCount, index, 4);
+    SetAt(combat, Combat_Manager::mao_SlotOccupant, {0, index}, RefOf(m_fighter));
+    SetAt(combat, Combat_Manager::mao_SlotOccupant, {1, index}, RefOf(second));
+    AI_Time_StopTimer(29);
+    AI_Time_StopTimer(30);
+    Run(1);
+
+    SetAt(combat, Combat_Manager::mao_SlotOccupant, {0, index}, kNoObject);
+    SetAt(combat, Combat_Manager::mao_SlotOccupant, {1, index}, kNoObject);
+    const ObjRef foe = RefOf(m_fighter);
+    Actor_Manager::fn_RemoveActor(m_actors, 1, foe);
+    Combat_Manager::fn_Release(m_combat, Combat_Manager::kAlliedEnemy, foe);
+    AI_Obj_Destroy(m_fighter);
+    AI_Obj_ClearDestroyedList();
+    for (int frames = 0; Get(m_instance, Talvan::mi_State) == 10 && frames < 40; ++frames)
+    {
+        Run(1);
+    }
+    ASSERT_EQ(Get(m_instance, Talvan::mi_State), 3) << "the fight never left";
+    EXPECT_EQ(AI_Time_GetTimerLeft(30) > 0.0f, GetParam().sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, TalvanFightEnd,
+                         ::testing::Values(EndCase{Second::None, false}, EndCase{Second::Fighter, true},
+                                           EndCase{Second::Horde, false}),
+                         EndCaseName);
 
 } // namespace talvan_fightscene_test

@@ -1,13 +1,20 @@
-// The Disciple's message track: each type and sub-id to its handler, the kill's two branches, online and
-// offline guarded by mode and hit points, the slide, push and move requests and the cinematic set-up.
+// The Disciple's message track: each type and sub-id to its handler, the kill's two branches and the
+// finish's sound, online and offline guarded by mode and hit points, the slide, push and move requests and
+// the cinematic set-up.
 #include "tests/scripts/enemies/disciple/disciple_fixture.h"
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/sound/soundglue.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink_model.h"
+#include "tests/support/music_recorder.h"
+#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace disciple_messages_test
 {
@@ -227,6 +234,54 @@ TEST_F(DiscipleMessagesTest, TheKillFinishesADyingDiscipleOrKillsALivingOne)
         EXPECT_EQ(Get(b, D::mi_State) == 179, c.dies);
         EXPECT_EQ(Get(b, D::mi_HP) == 0, c.dies || c.finished);
         EXPECT_EQ(Get(b, D::mi_Dead), c.dies || c.finished ? 1 : 0) << "the body kill";
+    }
+}
+
+// With sound on and the events named by their editor ids (the test has no sound project), so that the
+// Disciple's music requests reach the recording manager.
+class DiscipleMessagesSoundTest : public DiscipleMessagesTest
+{
+protected:
+    void SetUp() override
+    {
+        SNDG_SoundOn = 1;
+        SNDG_SilentMode = 0;
+        SNDG_EditorIdMode = 1;
+        DiscipleMessagesTest::SetUp();
+    }
+    RestoreOnExit<decltype(SNDG_SoundOn)> m_soundOn{SNDG_SoundOn};
+    RestoreOnExit<decltype(SNDG_SilentMode)> m_silent{SNDG_SilentMode};
+    RestoreOnExit<decltype(SNDG_EditorIdMode)> m_editorIds{SNDG_EditorIdMode};
+    MusicRecorderScope music;
+};
+
+// The finish's sound (music row 1) comes only with the kill of a dying Disciple that plays action 110, the
+// death its grabber's blow gives it; a Disciple dying of another death (117 from the blows of a fight, 15)
+// or killed alive is finished or killed without it.
+TEST_F(DiscipleMessagesSoundTest, TheFinishSoundsOnlyForTheDeathTheGrabbersBlowGives)
+{
+    AI_Instance* b = Block();
+    struct Case
+    {
+        std::int32_t i2;
+        std::int32_t state;
+        std::int32_t action;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {0, 165, 110, true}, {0, 180, 110, true},  {0, 134, 110, true},  {0, 180, 117, false},
+        {0, 179, 15, false}, {0, 51, 110, false},  {1, 51, 110, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.i2) + " " + std::to_string(c.state) + " " + std::to_string(c.action));
+        music.Journal().clear();
+        Set(b, D::mi_State, c.state);
+        D::fn_HP_Set(disciple, 5);
+        Set(b, D::mi_Dead, 0);
+        AI_Act_SetAction(discipleObject, c.action);
+        Deliver(Of(8, 101, c.i2));
+        EXPECT_EQ(music.Journal(), c.sounds ? std::vector<std::string>{"1 0x170108 2"} : std::vector<std::string>{});
     }
 }
 
