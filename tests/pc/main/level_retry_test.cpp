@@ -59,7 +59,8 @@ bool Inside(const DumpedObject& line, const DemoRouteBox& box)
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
 }
 
-// The level's objects in one frame, when the dump listed them all.
+// The level's objects in one frame, when the dump listed them all; an enemy lives when the frame lists it and
+// not as the Disciple's dead body, which stays listed where it fell.
 struct Level
 {
     DumpedObject actor, door, lever, pickup;
@@ -77,10 +78,10 @@ std::optional<Level> LevelAt(const MenuRunFrames& frames, long frame)
         return std::nullopt;
     }
     Level level{*actor, *door, *lever, *pickup};
-    const auto lines = frames.lines.find(frame);
     for (std::size_t e = 0; e < std::size(kEnemies); ++e)
     {
-        level.living[e] = lines->second.count(kEnemies[e].copy) != 0;
+        const std::optional<DumpedObject> enemy = LineOf(frames, frame, kEnemies[e].copy);
+        level.living[e] = enemy && !IsDiscipleDeadBody(enemy->action);
     }
     return level;
 }
@@ -197,6 +198,7 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
     { return Flat(a, b) + std::fabs(a.z - b.z) < 1e-4f; };
     const bool collected = still(there->pickup, second->pickup);
     EXPECT_TRUE(there->lever.ay < -0.999f && there->lever.ax > -1e-3f) << "the lever not at its limit";
+    EXPECT_FALSE(there->living[0]) << "the Disciple still up at the checkpoint";
     EXPECT_FALSE(there->living[1]) << "the Horde made before the checkpoint";
 
     for (std::size_t retry = 0; retry < backAt.size(); ++retry)

@@ -49,11 +49,32 @@ bool Free(const DumpedObject& a)
            a.action == kFightMove;
 }
 
-// A strike once the last one is over (a strike holds him 0.75 s) and he stands free to strike, at least 0.8 s
-// after the last gate; or at once when the Disciple is down.
+// Whether the Disciple stands within his sword's reach: the blade ends 1.46 ahead of him, low, and its body is
+// 0.5 round, while its own blade reaches him from 2; from farther his strikes meet air.
+bool InReach(const Seen& s)
+{
+    constexpr float kSwordReach = 1.5f;
+    return s.disciple && Flat(s.a, *s.disciple) < kSwordReach;
+}
+
+// Whether the Disciple's blow is coming: it winds up one of its attacks (37 to 47, or 168 and 169, its turns
+// into 45), whose blade is out from 0.3 s to 0.45 s of their 0.8; his strike, landing 0.2 s after the press,
+// would meet its blow as it knocks him back.
+bool ItsBlowComes(const DumpedObject* disciple)
+{
+    constexpr float kBladeIn = 0.45f;
+    return disciple && ((disciple->action >= 37 && disciple->action <= 47 && disciple->played < kBladeIn) ||
+                        disciple->action == 168 || disciple->action == 169);
+}
+
+// A strike once he stands free to strike, the last one over (a strike holds him 0.75 s, and the press shows in
+// his action a frame later: 0.8 s), and no blow of the Disciple's coming; or at once when it is down.
 bool StrikeAgain(const Seen& s, Memory& m)
 {
-    return DiscipleDown(s, m) || (s.ms >= m.gateAt + 800 && Free(s.a));
+    const bool strike = DiscipleDown(s, m) || ((m.struckAt < 0 || s.ms >= m.struckAt + 800) && Free(s.a) &&
+                                               !ItsBlowComes(s.disciple));
+    m.struckAt = strike ? s.ms : m.struckAt;
+    return strike;
 }
 struct Step
 {
@@ -102,9 +123,11 @@ const Step kSteps[] = {
     {"turned", [](const Seen& s, Memory&) { return s.lever.ay < -0.999f && s.lever.ax > -1e-3f; }},
     {"west", [](const Seen& s, Memory&) { return s.a.y >= -13.0f; }},
     {"doorway", [](const Seen& s, Memory&) { return s.a.x <= 0.9f && s.door.z >= 4.4f; }},
-    // The Disciple come up to him in the gallery: he stops and strikes at it with the attack button until it
-    // is down (the first strike from his stance draws the sword), then goes on south.
+    // The Disciple come up to him in the gallery: he walks on toward it until it stands within his sword's reach
+    // (it strikes from farther), then strikes at it with the attack button until it is down (the first strike
+    // from his stance draws the sword), then goes on south.
     {"meet", [](const Seen& s, Memory&) { return s.disciple && Flat(s.a, *s.disciple) < 3.0f; }},
+    {"near", [](const Seen& s, Memory&) { return InReach(s); }},
     {"strike1", StrikeAgain},
     {"strike2", StrikeAgain},
     {"strike3", StrikeAgain},
@@ -158,7 +181,6 @@ const char* LevelRouteSteps::Next(const DumpedObject& actor, const DumpedObject*
     {
         return nullptr;
     }
-    m_memory.gateAt = ms;
     m_opened += " " + std::string(kSteps[m_next].gate) + "@" + std::to_string(actor.milliseconds);
     return kSteps[m_next++].gate;
 }

@@ -39,13 +39,13 @@ public:
     const std::string& Opened() const { return m_opened; }
 
     // What the steps remember from frame to frame: when he first hung, whether he has run on the wall and
-    // been up it, when the last gate opened, when the Disciple was last seen and whether it was seen dying.
+    // been up it, when he last struck, when the Disciple was last seen and whether it was seen dying.
     struct Memory
     {
         long long hangAt = -1;
         bool onTheWall = false;
         bool climbed = false;
-        long long gateAt = -1;
+        long long struckAt = -1;
         long long discipleAt = -1;
         bool discipleDown = false;
     };
