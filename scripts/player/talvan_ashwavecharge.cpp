@@ -75,6 +75,7 @@ enum Key
     kLeaveHook,
     kTemplate,
     kCamera,
+    kReleaseSoundEvent,
     kKeyCount
 };
 
@@ -83,7 +84,8 @@ KeyCache<kKeyCount>& AshwavechargeKeys()
     static KeyCache<kKeyCount> cache({{type::Function, kEnterKey},
                                       {type::Function, kLeaveKey},
                                       {type::Object, kTemplateKey},
-                                      {type::Object, Camera::kObjectKey}});
+                                      {type::Object, Camera::kObjectKey},
+                                      {type::SoundEvent, kReleaseSound}});
     cache.Refresh();
     return cache;
 }
@@ -191,7 +193,7 @@ void ReleaseWave(ChargeRun& r, ObjRef wave, std::int32_t level)
     AI_Mdf_SetType24Value(r.player, release.effect);
     fn_SetAction(r.actor, release.action);
     TimeFeedback(0.8f, 180.0f, 120.0f);
-    AI_Snd_PlayEvent(r.player, kSoundGroup, kReleaseSound);
+    AI_Snd_PlayEvent(r.player, kSoundGroup, AshwavechargeKeys()[kReleaseSoundEvent]);
     fn_RequestRewindBudget(r.actor, 0.25f);
     TellCamera(r.actor, kCameraReleased);
 }

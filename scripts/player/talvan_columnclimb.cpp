@@ -62,15 +62,20 @@ enum ColumnclimbKey
     kNeighbourJump,
     kColumnclimbFreeZoneManager,
     kDustGenerator,
+    kColumnclimbGrabSound,
+    kColumnclimbSlideSound,
+    kColumnclimbKeyCount
 };
 
-KeyCache<5>& ColumnclimbKeys()
+KeyCache<kColumnclimbKeyCount>& ColumnclimbKeys()
 {
-    static KeyCache<5> cache({{type::Function, 0x3D000A93},
-                              {type::Function, 0x3D000A94},
-                              {type::Function, 0x33000B82},
-                              {type::Object, 0x3207CC76},
-                              {type::Object, 0x2E004F22}});
+    static KeyCache<kColumnclimbKeyCount> cache({{type::Function, 0x3D000A93},
+                                                 {type::Function, 0x3D000A94},
+                                                 {type::Function, 0x33000B82},
+                                                 {type::Object, 0x3207CC76},
+                                                 {type::Object, 0x2E004F22},
+                                                 {type::SoundEvent, kGrabSound},
+                                                 {type::SoundEvent, kSlideSound}});
     cache.Refresh();
     return cache;
 }
@@ -137,14 +142,15 @@ void ColumnclimbHold(const ColumnclimbColumn& c)
     }
 }
 
-void Sound(const ColumnclimbColumn& c, std::uint32_t event)
+// Plays the sound event of the keys' slot given.
+void Sound(const ColumnclimbColumn& c, std::size_t slot)
 {
-    AI_Snd_PlayEvent(c.player, kColumnclimbSoundGroup, event);
+    AI_Snd_PlayEvent(c.player, kColumnclimbSoundGroup, ColumnclimbKeys()[slot]);
 }
 
 void ColumnclimbListen(OBJ_GameObject* player)
 {
-    KeyCache<5>& keys = ColumnclimbKeys();
+    KeyCache<kColumnclimbKeyCount>& keys = ColumnclimbKeys();
     if (AI_Function* enter = keys.Function(kColumnclimbEnterHook))
     {
         AI_Flow_SetEventListener(player, player, kColumnclimbEnterEvent, enter);
@@ -263,7 +269,7 @@ bool Leave(const ColumnclimbColumn& c)
     {
         Set(c.instance, mi_ColumnJumping, 1);
         Set(c.instance, mb_StandInterrupt, 0);
-        Sound(c, kGrabSound);
+        Sound(c, kColumnclimbGrabSound);
         fn_SetAction(c.actor, Hand(c, kHandA) ? 329 : 330);
         fn_SetPlayerState(c.actor, kJumpingAway);
         fn_SwitchCurrentTrack(c.actor, ColumnclimbKeys().Function(kNeighbourJump));
@@ -272,7 +278,7 @@ bool Leave(const ColumnclimbColumn& c)
     fn_WasButtonPressedWithin(c.actor, &out, pad, 0, 0.15f);
     if (Get(c.instance, mb_JumpDisabled) == 0 && out)
     {
-        Sound(c, kGrabSound);
+        Sound(c, kColumnclimbGrabSound);
         const MATH_Vector back = COL_Sub(c.position, COL_Mul(c.sight, 0.01f));
         AI_Obj_SetPosition(c.player, back);
         const bool handA = Hand(c, kHandA);
@@ -336,7 +342,7 @@ void Slide(const ColumnclimbColumn& c)
     if (Hand(c, kHandA) || Hand(c, kHandB))
     {
         fn_SetActionWithParams(c.actor, 316, Hand(c, kHandA) ? 314 : 315, 16, 4);
-        Sound(c, kSlideSound);
+        Sound(c, kColumnclimbSlideSound);
         return;
     }
     fn_SetAction(c.actor, 316);
@@ -366,7 +372,7 @@ bool ReachForLedge(const ColumnclimbColumn& c)
     fn_SetHangTypeFromFlags(c.actor, flags);
     const std::int32_t action = (flags & 0x2003) ? 336 : 337;
     Set(c.instance, mo_ContactObject, kNoObject);
-    Sound(c, kGrabSound);
+    Sound(c, kColumnclimbGrabSound);
     Set(c.instance, mv_AnchorPoint, MATH_Vector{});
     MATH_Vector point{};
     AI_Col_GetQueryHitNearQuery(0, hit, &point);
@@ -467,7 +473,7 @@ int OnColumn(ColumnclimbColumn& c)
         if (c.descend && stick > 0.9f)
         {
             fn_SetAction(c.actor, 316);
-            Sound(c, kSlideSound);
+            Sound(c, kColumnclimbSlideSound);
         }
         else
         {
@@ -478,7 +484,7 @@ int OnColumn(ColumnclimbColumn& c)
     if (AI_Col_HasReport(c.player, kColumnclimbGroundReport))
     {
         Set(c.instance, mv_AnchorPoint, MATH_Vector{});
-        Sound(c, kGrabSound);
+        Sound(c, kColumnclimbGrabSound);
         fn_SetAction(c.actor, 323);
         fn_SetPlayerState(c.actor, kLeaving);
         return StopTrack();
@@ -493,7 +499,7 @@ int OnColumn(ColumnclimbColumn& c)
         MATH_Vector speed{};
         AI_Dyn_GetSpeed(c.player, &speed);
         fn_SetActionWithParams(c.actor, 301, COL_Length(speed) < 3.0f ? 318 : 317, 16, 4);
-        Sound(c, kGrabSound);
+        Sound(c, kColumnclimbGrabSound);
         return kGoOn;
     }
     if (!(stick > kColumnclimbStickDeadZone))

@@ -64,10 +64,12 @@ struct ColumnhangRelease
 };
 constexpr ColumnhangRelease kColumnhangReleases[] = {{1091, 253, 4}, {1093, 328, 8}, {1096, 919, 8}};
 
-KeyCache<3>& ColumnhangKeys()
+KeyCache<4>& ColumnhangKeys()
 {
-    static KeyCache<3> cache(
-        {{type::Function, kColumnClimbKey}, {type::Function, kPoleKey}, {type::Function, 0x330005A0}});
+    static KeyCache<4> cache({{type::Function, kColumnClimbKey},
+                              {type::Function, kPoleKey},
+                              {type::Function, 0x330005A0},
+                              {type::SoundEvent, kColumnhangReleaseSound}});
     cache.Refresh();
     return cache;
 }
@@ -348,7 +350,7 @@ void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action)
         SNDG_FadeOutSound(sound, 0.0f);
     }
     Set(instance, mi_ColumnSoundId, kNoSound);
-    AI_Snd_PlayEvent(player, 2, kColumnhangReleaseSound);
+    AI_Snd_PlayEvent(player, 2, ColumnhangKeys()[3]);
     AI_Obj_DetachFromFather(player);
     AI_Col_ChangeZoneMaskB(player, 128, 10);
     AI_Col_ChangeZoneMaskA(player, 19, 0);
@@ -433,7 +435,7 @@ void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::in
         return;
     }
     fn_SetAction(actor, left ? 324 : 325);
-    AI_Snd_PlayEvent(player, 2, kColumnhangReleaseSound);
+    AI_Snd_PlayEvent(player, 2, ColumnhangKeys()[3]);
     fn_SwitchCurrentTrack(actor, ColumnhangKeys().Function(2));
     *out = 1;
 }

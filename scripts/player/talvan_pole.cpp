@@ -58,14 +58,16 @@ enum PoleKey
     kPoleAttack,
     kPoleFreeZoneManager,
     kPoleDustGenerator,
+    kPoleSlideSoundEvent,
 };
 
-KeyCache<4>& PoleKeys()
+KeyCache<5>& PoleKeys()
 {
-    static KeyCache<4> cache({{type::Function, 0x33000BB9},
+    static KeyCache<5> cache({{type::Function, 0x33000BB9},
                               {type::Function, 0x33000926},
                               {type::Object, 0x3207CC76},
-                              {type::Object, 0x2E004F22}});
+                              {type::Object, 0x2E004F22},
+                              {type::SoundEvent, kPoleSlideSound}});
     cache.Refresh();
     return cache;
 }
@@ -447,7 +449,7 @@ void PoleSlide(const Pole& p)
     fn_SetAction(p.actor, Get(p.instance, mi_PoleSlideAction));
     if (Get(p.instance, mi_PoleSlideSound) == kNoSound)
     {
-        Set(p.instance, mi_PoleSlideSound, AI_Snd_PlayEventTracked(p.player, 2, kPoleSlideSound));
+        Set(p.instance, mi_PoleSlideSound, AI_Snd_PlayEventTracked(p.player, 2, PoleKeys()[kPoleSlideSoundEvent]));
     }
     const float frequency =
         p.mode == 2 ? std::fmax(5.0f, (Get(p.instance, mf_StickStrength) - 0.6f) / 0.4f * 15.0f) : 15.0f;

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/diag.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_fight.h"
@@ -29,6 +30,14 @@ constexpr std::int32_t kEndedToCamera = 1001;
 constexpr std::int32_t kSlowMotionPower = 1;
 constexpr std::int32_t kSlowMotionDisplay = 1;
 constexpr std::int32_t kPadMode = 1;
+
+// The start's and the end's sound events.
+KeyCache<2>& SlowmotionSounds()
+{
+    static KeyCache<2> cache({{type::SoundEvent, kStartSound}, {type::SoundEvent, kEndSound}});
+    cache.Refresh();
+    return cache;
+}
 } // namespace
 
 void fn_StartSlowMotion(ObjRef actor, std::int32_t mode)
@@ -52,7 +61,7 @@ void fn_StartSlowMotion(ObjRef actor, std::int32_t mode)
     EndPowerEffect(frame.object(), instance, mi_SlowMotionEffect, true);
     Set(instance, mi_SlowMotionEffect, NewPowerEffect(frame.object(), 1, kSlowMotionPower));
     fn_Weapon_ActiveGlowOnTrail(actor, 1, 3, 2);
-    AI_Snd_PlayEvent(frame.object(), kSlowmotionSoundGroup, kStartSound);
+    AI_Snd_PlayEvent(frame.object(), kSlowmotionSoundGroup, SlowmotionSounds()[0]);
     Diag_Hook(" Time StartOfSlowMotion ");
 }
 
@@ -133,7 +142,7 @@ void fn_StopSlowMotion(ObjRef actor, std::int32_t skipVolumeFade, std::int32_t d
 void fn_EndSlowMotion(ObjRef actor)
 {
     Procedure frame(actor, kModel);
-    AI_Snd_PlayEvent(frame.object(), kSlowmotionSoundGroup, kEndSound);
+    AI_Snd_PlayEvent(frame.object(), kSlowmotionSoundGroup, SlowmotionSounds()[1]);
     fn_StopSlowMotion(actor, 0, 0);
 }
 

@@ -55,11 +55,12 @@ constexpr std::uint32_t kStrandslideFallingFlag = 0x40000000;
 constexpr std::uint32_t kStrandslideSlideSound = 0xF0150001;
 const MATH_Vector kStrandslideUp{0.0f, 0.0f, 1.0f};
 
-KeyCache<3>& StrandslideKeys()
+KeyCache<4>& StrandslideKeys()
 {
-    static KeyCache<3> cache({{type::Function, 0x3D000B1C},
+    static KeyCache<4> cache({{type::Function, 0x3D000B1C},
                               {type::Function, 0x3D000B1D},
-                              {type::Object, FX_Manager::kObjectKey}});
+                              {type::Object, FX_Manager::kObjectKey},
+                              {type::SoundEvent, kStrandslideSlideSound}});
     cache.Refresh();
     return cache;
 }
@@ -155,7 +156,7 @@ void Attach(const StrandslideSlide& s)
     fn_SetPlayerState(s.actor, kSliding);
     if (Get(s.instance, mi_SlideSoundId) == kStrandslideNoSound)
     {
-        Set(s.instance, mi_SlideSoundId, AI_Snd_PlayEventTracked(s.player, 2, kStrandslideSlideSound));
+        Set(s.instance, mi_SlideSoundId, AI_Snd_PlayEventTracked(s.player, 2, StrandslideKeys()[3]));
     }
 }
 

@@ -49,6 +49,8 @@ enum TimepowerKey
     kTimePowerBehaviour,
     kAshwaveBehaviour,
     kTimepowerGenerator,
+    kTimepowerStartSoundEvent,
+    kTimepowerStopSoundEvent,
     kTimepowerKeyCount
 };
 
@@ -56,7 +58,9 @@ KeyCache<kTimepowerKeyCount>& TimepowerKeys()
 {
     static KeyCache<kTimepowerKeyCount> cache({{type::Function, kTimePowerKey},
                                                {type::Function, kAshwaveKey},
-                                               {type::Object, kTimepowerGeneratorKey}});
+                                               {type::Object, kTimepowerGeneratorKey},
+                                               {type::SoundEvent, kTimepowerStartSound},
+                                               {type::SoundEvent, kStopSound}});
     cache.Refresh();
     return cache;
 }
@@ -94,7 +98,7 @@ void fn_StartTimePower(ObjRef actor)
         fn_StopSlowMotion(actor, 0, 1);
     }
     ShowTimeDisplay(kTimePowerDisplay);
-    AI_Snd_PlayEvent(frame.object(), kTimepowerSoundGroup, kTimepowerStartSound);
+    AI_Snd_PlayEvent(frame.object(), kTimepowerSoundGroup, TimepowerKeys()[kTimepowerStartSoundEvent]);
     SetSpecialMode(1);
     Set(instance, mi_State, state::TimePower);
     fn_SetPlayerState(actor, kStep);
@@ -161,7 +165,7 @@ void fn_StopTimePower(ObjRef actor, std::int32_t deleteEffect)
     AI_Time_SetTimeScale(1.0f);
     fn_Weapon_ActiveGlowOnTrail(actor, 0, 3, 2);
     GFX_SetPostEffect(kPostPass, 0, 0, 0.0f);
-    AI_Snd_PlayEvent(frame.object(), kTimepowerSoundGroup, kStopSound);
+    AI_Snd_PlayEvent(frame.object(), kTimepowerSoundGroup, TimepowerKeys()[kTimepowerStopSoundEvent]);
 }
 
 void fn_EndTimePower(ObjRef actor, std::int32_t recover)
