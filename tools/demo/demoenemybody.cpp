@@ -8,6 +8,7 @@
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demotracks.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tvm_tools
@@ -64,11 +65,17 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
         EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left, gaits[g].turn);
+        std::vector<DemoAnimationEvent> events = gaits[g].events;
         if (gaits[g].strikeTo > gaits[g].strikeFrom)
         {
-            const DemoAnimationEvent strike[] = {{gaits[g].strikeFrom, 213, gaits[g].strikeArg},
-                                                 {gaits[g].strikeTo, 214, gaits[g].strikeArg}};
-            step.tracks.push_back(DemoAnimationEventTrack(strike, gaits[g].frames));
+            events.push_back({gaits[g].strikeFrom, 213, gaits[g].strikeArg});
+            events.push_back({gaits[g].strikeTo, 214, gaits[g].strikeArg});
+        }
+        if (!events.empty())
+        {
+            std::stable_sort(events.begin(), events.end(),
+                             [](const DemoAnimationEvent& a, const DemoAnimationEvent& b) { return a.frame < b.frame; });
+            step.tracks.push_back(DemoAnimationEventTrack(events, gaits[g].frames));
         }
         archive.Add(listKey(g), WriteEventTrackList(step, Form::Direct), WriteEventTrackList(step, Form::Streamed));
     }
@@ -142,7 +149,7 @@ void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, c
     weapon.secondMask |= kDeactivated;
     // The weapon's model comes with the first weapon.
     const auto add = archive.Has(scripts::Weapon::kModel.key) ? AddDemoModelInstanceObject : AddDemoModelObject;
-    add(archive, key, weapon, scripts::Weapon::kModel, instance, {{"mi_ThrowDamage", damage}});
+    add(archive, key, weapon, scripts::Weapon::kModel, instance, {{"mi_ThrowDamage", static_cast<uint32_t>(damage)}});
 }
 
 } // namespace tvm_tools

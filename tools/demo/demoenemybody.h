@@ -10,6 +10,7 @@
 
 #include "tools/archive/worldwriter.h"
 #include "tools/demo/demofigure.h"
+#include "tools/demo/demotracks.h"
 #include "tools/demo/demozoneset.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct DemoGait
     uint32_t ownKeys = 0;
     // Item flags of its own beside the kit's, such as an attack's direction (bits 3-5) that the models read.
     uint8_t itemFlags = 0;
+    // Events of its own beside the strike's, such as the kill that ends a death.
+    std::vector<DemoAnimationEvent> events = {};
 };
 
 // An attack's direction in its item flags (bits 3-5) for the blows the enemies deal ahead of them: 5, from the
