@@ -2845,7 +2845,8 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 
 // The free-camera zone in the running game: the stick walks the actor east, past the room's Disciple that
 // comes to meet him (its body turns him aside), then south-east into zone C, west out of it into zone A and
-// back into C, standing 2.5 s after each walk. Settled in C (from 1.5 s after he
+// back east-south-east into C (the room's walls lead him into its corner, whichever way the Disciple turns
+// him; a walk ends half a unit inside the zone), standing 2.5 s after each walk. Settled in C (from 1.5 s after he
 // stops, the first frame the dump shows him still once the stick was let go) the camera stands 8 + the
 // zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
 // distance (within 0.1 each); settled in A it stands where A puts it.
@@ -2859,7 +2860,7 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
                               (dir / "stop1").string() + "; pad0 axis x 0; pad0 axis y 0; wait " +
                               (dir / "out").string() + "; pad0 axis x 30000; wait " +
                               (dir / "stop2").string() + "; pad0 axis x 0; wait " + (dir / "back").string() +
-                              "; pad0 axis x -30000; pad0 axis y -6000; wait " + (dir / "stop3").string() +
+                              "; pad0 axis x -30000; pad0 axis y -14000; wait " + (dir / "stop3").string() +
                               "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(
         game.Path(),
@@ -2876,9 +2877,10 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
         const char* stop;
         bool (*done)(const DumpedObject&);
     };
-    const Walk walks[] = {{"in", "stop1", [](const DumpedObject& a) { return a.x > 6.5f && a.y < -5.5f; }},
+    const auto inC = [](const DumpedObject& a) { return a.x > 5.5f && a.y < -5.5f; };
+    const Walk walks[] = {{"in", "stop1", inC},
                           {"out", "stop2", [](const DumpedObject& a) { return a.x < 2.5f; }},
-                          {"back", "stop3", [](const DumpedObject& a) { return a.x > 7.0f; }}};
+                          {"back", "stop3", inC}};
     constexpr long long kSettle = 1500, kStand = 2500;
     long long stoppedAt[3] = {-1, -1, -1};
     int walk = 0;
