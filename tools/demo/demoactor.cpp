@@ -4,6 +4,7 @@
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/collision/colwriter.h"
+#include "tools/demo/democollision.h"
 #include "tools/demo/democube.h"
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodelobject.h"
@@ -22,10 +23,14 @@ namespace
 {
 constexpr uint16_t kBoneTarget = 0xFFFF;
 constexpr uint32_t kDynamic = 0x4;
+// His body, which the enemies' zones meet, as theirs is what his meet.
+constexpr uint32_t kGeometry = 0x100;
 constexpr uint32_t kZoneSet = 0x200;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kInitialMatrix = 0x10000;
 constexpr uint32_t kWantsPairList = 0x100000;
+// The collision casts go through his body, listing it, as they do through the enemies'.
+constexpr uint32_t kPassThrough = 0x1000000;
 // An item's motion modes: its root motion becomes the body's speed, or it plays in place.
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
@@ -197,7 +202,8 @@ GaoDesc DemoActorObject(uint32_t base)
     GaoDesc actor;
     actor.identity = 0x1000 | 0x2000 | 0x2;
     actor.matrix = Translation(kDemoActorStart.x, kDemoActorStart.y, kDemoActorStart.z);
-    actor.volume = {Vec3{-0.5f, -0.5f, 0.0f}, Vec3{0.5f, 0.5f, 3.0f}};
+    constexpr float r = kDemoActorBodyRadius;
+    actor.volume = {Vec3{-r, -r, 0.0f}, Vec3{r, r, 3.0f}};
     actor.animation.kitKey = base;
     actor.animation.channelTableKey = base + 6;
     actor.animation.skeletonKey = base + 7;
@@ -220,6 +226,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t waiting = base + 15, walking = base + 16, running = base + 17, still = base + 18;
     const uint32_t walkList = base + 19, runList = base + 20, stillList = base + 21, hanging = base + 22;
     const uint32_t playerKit = base + 23;
+    const uint32_t bodySet = base + 24, bodyElement = base + 25;
     const uint32_t climbing = kDemoWallRunItems, climbList = kDemoWallRunItems + 1;
     const uint32_t entering = kDemoWallRunEntryItems, entryList = kDemoWallRunEntryItems + 1;
     const uint32_t waitList = kDemoPlayerPoseLists, hangList = kDemoPlayerPoseLists + 1;
@@ -233,8 +240,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     // A body on its feet zone (his start-up gives it its mass and gravity) that hears the hurts sent to it,
     // as the player does. His start is his initial matrix: a world's re-initialisation (a death, a map change
     // to the list already loaded) puts him back there.
-    actor.identity |= kDynamic | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
-    actor.secondMask |= kWantsPairList;
+    actor.identity |= kDynamic | kGeometry | kZoneSet | kDetected | kMessageQueue | kInitialMatrix | kEightLayers;
+    actor.secondMask |= kWantsPairList | kPassThrough;
+    actor.collisionMapKey = bodySet;
+    AddDemoBodySet(archive, bodySet, bodyElement, kDemoActorBodyRadius, kDemoPlayerHeight);
     // A fighter, as the enemies are: the enemies' blades take only what carries the fighters' state bits.
     actor.stateByte = kDemoFighterState;
     actor.zoneSetKey = zoneSet;

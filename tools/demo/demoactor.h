@@ -23,6 +23,8 @@ inline constexpr uint32_t kDemoActor = 0x0E000180;
 inline constexpr uint32_t kDemoMannequin = 0x0E000181;
 // Where the actor starts, upright, its sight along -y.
 inline constexpr Vec3 kDemoActorStart{0.0f, -4.0f, 0.0f};
+// The actor's body's radius (his bounding volume's and his body cylinder's), the enemies' zones meet it there.
+inline constexpr float kDemoActorBodyRadius = 0.5f;
 // The actor's instance of the player's model, an item of the main world's bin.
 inline constexpr uint32_t kDemoActorInstance = 0x0E001786;
 // Where the Mannequin starts, upright, its sight along -y.

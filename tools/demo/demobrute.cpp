@@ -73,14 +73,16 @@ const DemoGait kGaits[] = {{{}, 15, 0.0f},
 // about them; a foot kicks with zone 3, a sphere about it reaching 2 round it (its object keeps the
 // template's turn: it only follows its bone's place). A forearm, turned as its bone is, swipes with zone 3,
 // a sphere ahead of it reaching 4 along the Brute's sight; the Brute itself shoves and charges with zone 3
-// ahead of its chest. Zone 3 takes part only while an attack arms it.
+// ahead of its chest. Zone 3 takes part only while an attack arms it. None of them is a body: they go through
+// the actors' bodies.
 constexpr uint32_t kFootZones = 0x0E005400, kKneeZones = 0x0E005402, kForeArmZones = 0x0E005404;
-constexpr uint8_t kWorldSized = kDemoQueriedZone | kDemoUnscaledZone;
+constexpr uint8_t kWorldSized = kDemoQueriedZone | kDemoUnscaledZone | kDemoPassesBodies;
 const DemoZone kHitOn = {2, DemoSphereZone({0.0f, 0.0f, 0.3f}, 0.4f, kWorldSized)};
 const DemoZone kFootZoneSet[] = {kHitOn, {3, DemoSphereZone({0.0f, 0.0f, 0.5f}, 1.5f, kWorldSized)}};
 const DemoZone kKneeZoneSet[] = {kHitOn};
 const DemoZone kForeArmZoneSet[] = {{3, DemoSphereZone({0.0f, -2.1f, 0.0f}, 2.0f, kWorldSized)}};
-const DemoZone kBodyStrike[] = {{3, DemoSphereZone({0.0f, -0.9f, 1.2f}, 1.0f)}};
+const DemoZone kBodyStrike[] = {
+    {3, DemoSphereZone({0.0f, -0.9f, 1.2f}, 1.0f, kDemoQueriedZone | kDemoPassesBodies)}};
 constexpr uint16_t kHitOnly = 1u << 2;
 
 // What a person sees: a broad, tall figure in dark red.

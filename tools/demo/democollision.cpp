@@ -118,6 +118,14 @@ void AddSet(WorldArchive& archive, uint32_t key, uint32_t element)
     set.elementKeys = {element};
     AddItem(archive, key, WriteCollisionSet(set, {}), WriteCollisionSet(set, {Form::Streamed}), {element});
 }
+
+// A set of one element without a material table.
+void AddElementSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, const ElementDesc& element)
+{
+    AddItem(archive, elementKey, WriteElement(element, {}), WriteElement(element, {Form::Streamed}), {});
+    AddSet(archive, setKey, elementKey);
+}
+
 // A wall of one quad from the origin along u and up the room's wall height, facing u x z, of the wall
 // material, in the broad phase with the bounding volume given; its items under keys from base on.
 void AddDemoWallSheet(WorldArchive& archive, uint32_t objectKey, uint32_t base, const char* name,
@@ -149,8 +157,19 @@ void AddDemoBoxSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, 
     box.kind = 1;
     box.first = min;
     box.second = max;
-    AddItem(archive, elementKey, WriteElement(box, {}), WriteElement(box, {Form::Streamed}), {});
-    AddSet(archive, setKey, elementKey);
+    AddElementSet(archive, setKey, elementKey, box);
+}
+
+void AddDemoBodySet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, float radius, float height)
+{
+    constexpr uint8_t kPassedByStrikes = 0x10; // what zones of flag 0x80 do not meet
+    ElementDesc body;
+    body.kind = 3;
+    body.flags = kPassedByStrikes;
+    body.first = {0.0f, 0.0f, 0.5f * height};
+    body.radius = radius;
+    body.halfHeight = 0.5f * height;
+    AddElementSet(archive, setKey, elementKey, body);
 }
 
 std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)

@@ -18,6 +18,11 @@ inline constexpr uint32_t kDemoWallMaterial = 2;
 // its element under the element key.
 void AddDemoBoxSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, const Vec3& min, const Vec3& max);
 
+// An actor's body as the others' zones meet it: a collision set of one upright cylinder element standing on
+// its object's place, `radius` wide and `height` tall, under the set's key, its element under the element key.
+// Zones with kDemoPassesBodies (tools/demo/demozoneset.h) go through it.
+void AddDemoBodySet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, float radius, float height);
+
 // Adds the room's objects and collision items under keys from base on; returns the object keys.
 std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base);
 

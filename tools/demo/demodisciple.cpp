@@ -21,7 +21,9 @@ constexpr uint32_t kSlots = 200;
 // forward step go forward by 2 in a second; the strafes to the left (54, and 57 from the guard stance) and
 // to the right (55, 58) go sideways by 1 in half a second.
 // The attacks (37 to 47) take 0.8 s: a wind-up, the blade from their 18th to their 27th frame, and the
-// recovery; their blows come from the front.
+// recovery; their blows come from the front. The dead body (100), which the deaths end in, sends the body's
+// kill as it begins: the model then takes its body and its zones out of the collisions and lets its weapon go.
+constexpr int32_t kBodyMessage = 8, kKill = 101;
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},
     {{3, 5, 11, 12, 53}, 60, 2.0f},
@@ -32,6 +34,7 @@ const DemoGait kGaits[] = {
      .strikeFrom = 18,
      .strikeTo = 27,
      .itemFlags = kDemoBlowFromTheFront},
+    {.actions = {100}, .frames = 60, .events = {{1, kKill, 0, kBodyMessage}}},
 };
 // The blade's tip in the weapon's frame, which the model holds as the hand is: ahead along the sight and down
 // to the hips of one standing as far as the model strikes from (its reaches below: up to 2.69 with the
@@ -72,7 +75,7 @@ std::vector<AiOverride> FightValues()
 
 std::vector<uint32_t> AddDemoDisciple(WorldArchive& archive, uint32_t worldKey)
 {
-    GaoDesc disciple = DemoEnemyObject("DiscipleTemplate", kUnder, 0.5f, 1.9f);
+    GaoDesc disciple = DemoEnemyObject("DiscipleTemplate", kUnder, kDemoDiscipleBodyRadius, 1.9f);
     const std::vector<uint32_t> items =
         AddDemoEnemyBody(archive, kBodyBase, disciple, kSlots, kGaits, kBones, kItemTurns,
                          DemoStandingFigure(kLook, kLookColour, 0.4f, 1.9f));

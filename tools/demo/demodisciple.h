@@ -19,6 +19,8 @@ inline constexpr uint32_t kDemoDiscipleSpawner = 0x0E002500;
 inline constexpr uint32_t kDemoDiscipleTemplate = 0x0E002504;
 inline constexpr uint32_t kDemoDiscipleLocation = 0x0E002508;
 inline constexpr Vec3 kDemoDiscipleAt{7.5f, -8.5f, 0.0f};
+// Its body's radius, the others' zones meet it there.
+inline constexpr float kDemoDiscipleBodyRadius = 0.5f;
 // Its blade, the template of the weapon its model puts in its hand (channel 10) as it is made.
 inline constexpr uint32_t kDemoDiscipleWeapon = 0x0E004E00;
 // What one of its hits takes from the life it meets.

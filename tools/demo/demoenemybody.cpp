@@ -4,9 +4,11 @@
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/democollision.h"
 #include "tools/demo/demomodelobject.h"
 #include "tools/demo/demotracks.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tvm_tools
@@ -14,12 +16,16 @@ namespace tvm_tools
 namespace
 {
 constexpr uint32_t kDynamic = 0x4;
+// The body that the others' zones meet, as every actor of the game has: the models switch it off as he dies.
+constexpr uint32_t kHasGeometry = 0x100;
 constexpr uint32_t kHasZoneSet = 0x200;
 // Detected by the blades' sweeps, as fighting actors are.
 constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kMessageQueue = 0x8000;
 constexpr uint32_t kWantsPairList = 0x100000;
 constexpr uint32_t kDeactivated = 0x400000;
+// The collision casts go through its body, listing it (their walls and floors stand behind it).
+constexpr uint32_t kPassThrough = 0x1000000;
 constexpr uint8_t kToDynamics = 0;
 constexpr uint8_t kInPlace = 6;
 
@@ -59,11 +65,17 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
     for (std::size_t g = 0; g < gaits.size(); ++g)
     {
         EveListDesc step = DemoStepTracks(gaits[g].frames, gaits[g].forward, gaits[g].left, gaits[g].turn);
+        std::vector<DemoAnimationEvent> events = gaits[g].events;
         if (gaits[g].strikeTo > gaits[g].strikeFrom)
         {
-            const DemoAnimationEvent strike[] = {{gaits[g].strikeFrom, 213, gaits[g].strikeArg},
-                                                 {gaits[g].strikeTo, 214, gaits[g].strikeArg}};
-            step.tracks.push_back(DemoAnimationEventTrack(strike, gaits[g].frames));
+            events.push_back({gaits[g].strikeFrom, 213, gaits[g].strikeArg});
+            events.push_back({gaits[g].strikeTo, 214, gaits[g].strikeArg});
+        }
+        if (!events.empty())
+        {
+            std::stable_sort(events.begin(), events.end(),
+                             [](const DemoAnimationEvent& a, const DemoAnimationEvent& b) { return a.frame < b.frame; });
+            step.tracks.push_back(DemoAnimationEventTrack(events, gaits[g].frames));
         }
         archive.Add(listKey(g), WriteEventTrackList(step, Form::Direct), WriteEventTrackList(step, Form::Streamed));
     }
@@ -98,8 +110,8 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
 {
     GaoDesc body;
     body.name = name;
-    body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasZoneSet | kDetected | kMessageQueue;
-    body.secondMask |= kWantsPairList;
+    body.identity = 0x1000 | 0x2000 | 0x2 | kDynamic | kHasGeometry | kHasZoneSet | kDetected | kMessageQueue;
+    body.secondMask |= kWantsPairList | kPassThrough;
     body.stateByte = kDemoFighterState;
     body.matrix = Translation(at.x, at.y, at.z);
     body.volume = {Vec3{-halfWidth, -halfWidth, 0.0f}, Vec3{halfWidth, halfWidth, height}};
@@ -118,6 +130,8 @@ std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, Gao
     body.animation.skeletonKey = base + 0x19;
     AddDemoFeetZone(archive, base + 0x1B, base + 0x1C, moreZones);
     body.zoneSetKey = base + 0x1B;
+    AddDemoBodySet(archive, base + 0x1D, base + 0x1E, body.volume[1].x, body.volume[1].z);
+    body.collisionMapKey = base + 0x1D;
     return items;
 }
 
@@ -135,7 +149,7 @@ void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, c
     weapon.secondMask |= kDeactivated;
     // The weapon's model comes with the first weapon.
     const auto add = archive.Has(scripts::Weapon::kModel.key) ? AddDemoModelInstanceObject : AddDemoModelObject;
-    add(archive, key, weapon, scripts::Weapon::kModel, instance, {{"mi_ThrowDamage", damage}});
+    add(archive, key, weapon, scripts::Weapon::kModel, instance, {{"mi_ThrowDamage", static_cast<uint32_t>(damage)}});
 }
 
 } // namespace tvm_tools

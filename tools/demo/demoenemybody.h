@@ -4,12 +4,13 @@
 // the figure a person sees: blocks of the demo cube in the family's colour, each on a bone of its own.
 // Keys from a base on: the kit at base + 0x10, the gaits' actions from base + 0x11 (to 0x17), the channel map,
 // skeleton and bone table at base + 0x18 to 0x1A, the zone set and its definition at 0x1B and 0x1C, the
-// bones from base + 0x20 (the figure's blocks and their geometries after them, below base + 0x40) and the
+// body's collision set and its element at 0x1D and 0x1E, the bones from base + 0x20 (the figure's blocks and their geometries after them, below base + 0x40) and the
 // gaits' event lists from base + 0x40.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
 #include "tools/demo/demofigure.h"
+#include "tools/demo/demotracks.h"
 #include "tools/demo/demozoneset.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct DemoGait
     uint32_t ownKeys = 0;
     // Item flags of its own beside the kit's, such as an attack's direction (bits 3-5) that the models read.
     uint8_t itemFlags = 0;
+    // Events of its own beside the strike's, such as the kill that ends a death.
+    std::vector<DemoAnimationEvent> events = {};
 };
 
 // An attack's direction in its item flags (bits 3-5) for the blows the enemies deal ahead of them: 5, from the
@@ -50,8 +53,8 @@ struct DemoBone
 };
 
 // The object of an enemy standing at `at` (a template under the floor, whose copies are placed where they
-// are made): an animated actor with dynamics, zones, a message queue and a pair list, its bounding volume
-// `halfWidth` round its root and `height` high.
+// are made): an animated actor with dynamics, zones, a body that the others' zones meet, a message queue and
+// a pair list, its bounding volume `halfWidth` round its root and `height` high.
 GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float height);
 
 // At most seven gaits' actions fit below the channel map's key; gaits of keys of their own come after them.
@@ -63,8 +66,8 @@ inline constexpr std::size_t kDemoMaxGaits = 7;
 void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, const Vec3& tip, int32_t damage);
 
 // Adds the kit of `slots` actions (each item with the given flags), the skeleton with the figure's blocks,
-// the figure's material and the zones (the actor's, then `moreZones`) under keys from base on and gives the
-// body's object their keys; gives the items of the world's bin (the map, the skeleton, the table, the bones
+// the figure's material, the zones (the actor's, then `moreZones`) and the body's cylinder (its bounding
+// volume's width and height) under keys from base on and gives the body's object their keys; gives the items of the world's bin (the map, the skeleton, the table, the bones
 // and the material).
 std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, GaoDesc& body, uint32_t slots,
                                        std::span<const DemoGait> gaits, std::span<const DemoBone> bones,

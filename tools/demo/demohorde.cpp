@@ -79,7 +79,7 @@ constexpr DemoBone kBones[] = {
 
 std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
 {
-    GaoDesc horde = DemoEnemyObject("HordeTemplate", kUnder, 0.5f, 1.9f);
+    GaoDesc horde = DemoEnemyObject("HordeTemplate", kUnder, kDemoHordeBodyRadius, 1.9f);
     const std::vector<uint32_t> items =
         AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning,
                          DemoStandingFigure(kLook, kLookColour, 0.55f, 1.5f));

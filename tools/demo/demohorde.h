@@ -20,6 +20,8 @@ inline constexpr uint32_t kDemoHordeTemplate = 0x0E003804;
 inline constexpr uint32_t kDemoHordeLocation = 0x0E003808;
 inline constexpr uint32_t kDemoHordeWaves = 0x0E00380C;
 inline constexpr Vec3 kDemoHordeAt{8.5f, 4.5f, 0.0f};
+// Its body's radius, the others' zones meet it there.
+inline constexpr float kDemoHordeBodyRadius = 0.5f;
 // Its club, the template of the weapon its model puts in its hand (channel 10) as it comes online.
 inline constexpr uint32_t kDemoHordeWeapon = 0x0E005100;
 // What one of its hits takes from the life it meets.

@@ -100,7 +100,6 @@ EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events,
 {
     // The message goes to the object the track plays on (native 8067: id, first and second integer).
     constexpr uint16_t kSendToSelf = 8067;
-    constexpr int32_t kEventMessage = 2;
     // Each call runs once as the track reaches it: an AI event without the flag runs every frame it lasts.
     constexpr uint16_t kAiCall = 0x0040, kOnce = 0x0001, kResolveAtLoad = 0x0010;
     EveTrackDesc track;
@@ -117,7 +116,7 @@ EveTrackDesc DemoAnimationEventTrack(std::span<const DemoAnimationEvent> events,
             throw std::invalid_argument("animation events go in the order of their frames, within their list");
         }
         AiAssembler a;
-        a.Int(kEventMessage).Int(events[i].event).Int(events[i].arg).Native(kSendToSelf);
+        a.Int(events[i].message).Int(events[i].event).Int(events[i].arg).Native(kSendToSelf);
         EveEventDesc send;
         // The last one lasts to the list's end: a track that ended before its list would play again at once.
         send.duration = static_cast<uint16_t>(next - events[i].frame);

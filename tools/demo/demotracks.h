@@ -34,6 +34,9 @@ struct DemoAnimationEvent
     uint16_t frame;
     int32_t event;
     int32_t arg;
+    // The message it goes as: 2 the weapons' events (drawn, stowed, a strike's switches), 8 the body's (its
+    // kill at the end of a death).
+    int32_t message = 2;
 };
 // A track on the character's own frame that sends the events in turn (their frames in increasing order, none
 // past the list's length), as long as its list, `frames`, so that it plays its events once a play of the list.

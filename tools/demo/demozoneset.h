@@ -20,6 +20,9 @@ struct DemoZone
 inline constexpr uint8_t kDemoQueriedZone = 0x1 | 0x4;
 // With it a zone is placed without its owner's scale: its centre and size are world lengths.
 inline constexpr uint8_t kDemoUnscaledZone = 0x8;
+// With it a zone goes through the actors' bodies (tools/demo/democollision.h): a limb's or a strike's zone,
+// not a body's, which they would push off them.
+inline constexpr uint8_t kDemoPassesBodies = 0x80;
 
 // A sphere zone about `centre` (in its owner's frame).
 inline ZoneDesc DemoSphereZone(const Vec3& centre, float radius, uint8_t flags = kDemoQueriedZone)

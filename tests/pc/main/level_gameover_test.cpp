@@ -96,7 +96,6 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
     LevelRouteSteps steps;
     std::size_t opened = 0; // the case's gates opened
     long pageAt = -1, pageSince = -1, backAt = -1;
-    std::optional<DumpedObject> before;
     const MenuRunFrames frames = RunThroughTheMenus(
         game, closer,
         [&](const MenuRunFrames& seen)
@@ -128,12 +127,14 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
             {
                 std::ofstream{game.Path() / death.gates[opened++].gate};
             }
-            // A retry moves him at once, farther than a frame's step.
-            if (before && pageAt >= 0 && backAt < 0 && Flat(*before, a) > 2.0f)
+            // The retry puts him back: the first frame after the page has gone that shows him where the case says.
+            // (How far that is from where he lay is no sign: the Disciple's body drives him back as its blows
+            // come, and he may lie near the place.)
+            if (pageAt >= 0 && !gameOver && backAt < 0 &&
+                std::hypot(a.x - death.backX, a.y - death.backY) < death.within)
             {
                 backAt = seen.last;
             }
-            before = a;
             if (backAt >= 0 && seen.last == backAt + kPauseAfter)
             {
                 std::ofstream{game.Path() / "backagain"};

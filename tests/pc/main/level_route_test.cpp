@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -438,6 +439,48 @@ void ExpectTheRoute(const LevelRun& run)
             << "made at " << copy.front().x << " " << copy.front().y;
         EXPECT_GT(GroundCoveredTowardHim(copy, actor), 0.5f) << "it never came at him";
     }
+    // Their bodies hold him off: in no frame while one of them is up (the Disciple until its death begins, which
+    // switches its body off; the Horde all along, not fought here) does he stand nearer to it than their two
+    // bodies' radii, give or take a twentieth. On his way south to the exit the Horde, coming at him, meets him
+    // body to body: it stops him there rather than letting him run through it.
+    struct Body
+    {
+        std::uint32_t templateKey;
+        float radius;
+        bool (*down)(int action);
+    };
+    const Body bodies[] = {
+        {kDemoDiscipleTemplate, kDemoDiscipleBodyRadius,
+         [](int action) { return IsDiscipleDeadBody(action) || (action >= 107 && action <= 120); }},
+        {kDemoHordeTemplate, kDemoHordeBodyRadius, [](int) { return false; }}};
+    std::map<long long, const DumpedObject*> him;
+    for (const DumpedObject& a : actor)
+    {
+        him[a.frame] = &a;
+    }
+    float nearestHorde = std::numeric_limits<float>::max();
+    for (const Body& body : bodies)
+    {
+        const float apart = kDemoActorBodyRadius + body.radius;
+        for (const DumpedObject& e : lines(CopyOf(KeyText(body.templateKey))))
+        {
+            const auto a = him.find(e.frame);
+            if (body.down(e.action))
+            {
+                break;
+            }
+            if (a == him.end())
+            {
+                continue;
+            }
+            const float d = Flat(*a->second, e);
+            EXPECT_GE(d, apart - 0.05f) << KeyText(body.templateKey) << " in his body at " << e.milliseconds
+                                         << " ms: " << e.x << " " << e.y << ", he at " << a->second->x << " "
+                                         << a->second->y;
+            nearestHorde = body.templateKey == kDemoHordeTemplate ? std::min(nearestHorde, d) : nearestHorde;
+        }
+    }
+    EXPECT_LT(nearestHorde, kDemoActorBodyRadius + kDemoHordeBodyRadius + 0.1f) << "he never met the Horde's body";
     // Their strikes: each blow of theirs that lands (his knock-back or hurt reaction with one of them within
     // reach) takes life, which the life gauge shows: its trail flashes within a second of the blow. (Whether one
     // lands while he runs past them depends on where they meet him.)

@@ -2843,8 +2843,10 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     EXPECT_GE(shaken, 5) << "the shake of " << shake << " ms turns the camera";
 }
 
-// The free-camera zone in the running game: the stick walks the actor east-south-east into zone C, west out
-// of it into zone A and back into C, standing 2.5 s after each walk. Settled in C (from 1.5 s after he
+// The free-camera zone in the running game: the stick walks the actor east, past the room's Disciple that
+// comes to meet him (its body turns him aside), then south-east into zone C, west out of it into zone A and
+// back east-south-east into C (the room's walls lead him into its corner, whichever way the Disciple turns
+// him; a walk ends half a unit inside the zone), standing 2.5 s after each walk. Settled in C (from 1.5 s after he
 // stops, the first frame the dump shows him still once the stick was let go) the camera stands 8 + the
 // zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
 // distance (within 0.1 each); settled in A it stands where A puts it.
@@ -2853,15 +2855,17 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path dir = game.Path();
-    const std::string input = "pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; pad0 axis y -14000; wait " +
-                              (dir / "stop1").string() + "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() +
-                              "; pad0 axis x 30000; wait " + (dir / "stop2").string() + "; pad0 axis x 0; wait " +
-                              (dir / "back").string() + "; pad0 axis x -30000; pad0 axis y -6000; wait " +
-                              (dir / "stop3").string() + "; pad0 axis x 0; pad0 axis y 0";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", input}}));
+    const std::string input = "pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; wait " +
+                              (dir / "turn").string() + "; pad0 axis x -20000; pad0 axis y -30000; wait " +
+                              (dir / "stop1").string() + "; pad0 axis x 0; pad0 axis y 0; wait " +
+                              (dir / "out").string() + "; pad0 axis x 30000; wait " +
+                              (dir / "stop2").string() + "; pad0 axis x 0; wait " + (dir / "back").string() +
+                              "; pad0 axis x -30000; pad0 axis y -14000; wait " + (dir / "stop3").string() +
+                              "; pad0 axis x 0; pad0 axis y 0";
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {},
+                    {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
     const std::vector<std::string> names = KeyTexts(keys);
@@ -2873,9 +2877,10 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
         const char* stop;
         bool (*done)(const DumpedObject&);
     };
-    const Walk walks[] = {{"in", "stop1", [](const DumpedObject& a) { return a.x > 7.0f; }},
+    const auto inC = [](const DumpedObject& a) { return a.x > 5.5f && a.y < -5.5f; };
+    const Walk walks[] = {{"in", "stop1", inC},
                           {"out", "stop2", [](const DumpedObject& a) { return a.x < 2.5f; }},
-                          {"back", "stop3", [](const DumpedObject& a) { return a.x > 7.0f; }}};
+                          {"back", "stop3", inC}};
     constexpr long long kSettle = 1500, kStand = 2500;
     long long stoppedAt[3] = {-1, -1, -1};
     int walk = 0;
@@ -2883,7 +2888,8 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     long long next = kInputHoldMs + 100, last = 0;
     std::map<long long, DumpedObject> actor, camera;
     LineFollower follower(dump);
-    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand); ++i)
+    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand);
+         ++i)
     {
         for (const std::string& text : follower.NewLines())
         {
@@ -2903,7 +2909,12 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
             {
                 touch(walks[walk].start);
             }
-            if (walk < 3 && !stopping && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(*line))
+            if (walk == 0 && line->x > 3.0f && !std::filesystem::exists(dir / "turn"))
+            {
+                touch("turn"); // past the Disciple: on toward the zone
+            }
+            if (walk < 3 && !stopping && std::filesystem::exists(dir / walks[walk].start) &&
+                walks[walk].done(*line))
             {
                 touch(walks[walk].stop);
                 stopping = true;

@@ -33,6 +33,7 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
+#include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
@@ -846,6 +847,53 @@ TEST_F(DemoLevelStartTest, TheLevelsHordeGoesForThePlayerAsHeEntersItsSector)
     ASSERT_GE(landed, 0) << "he never landed";
     ASSERT_GE(moved, 0) << "it never went for him";
     EXPECT_LE(moved - landed, 30) << "it went for him " << moved - landed << " frames after his landing";
+}
+
+// The Disciple's dead body goes out of the collisions: its death ends in its dead body (100), whose start
+// sends it the body's kill, on which its model marks it dead and switches its body's geometry and its zones
+// off, so that nobody runs into what lies there and it meets nothing.
+TEST_F(DemoLevelStartTest, TheDisciplesDeadBodyGoesOutOfTheCollisions)
+{
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    OBJ_GameObject* spawner = SuperWorldObject(tvm_tools::kDemoRouteDiscipleSpawner);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(spawner, nullptr);
+    // Over the walls into the Disciple's sector, where it is made.
+    const tvm_tools::DemoRouteBox& sector = tvm_tools::kDemoRouteDiscipleBox;
+    const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
+    AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoActorStart.x, tvm_tools::kDemoActorStart.y, over});
+    RunFrames(1);
+    AI_Obj_SetPosition(player, MATH_Vector{sector.at.x, sector.at.y, over});
+    OBJ_GameObject* disciple = nullptr;
+    for (int frame = 0; frame < 120 && !disciple; ++frame)
+    {
+        RunFrames(1);
+        disciple =
+            scripts::ObjectOf(scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
+    }
+    ASSERT_NE(disciple, nullptr) << "never made";
+    RunFrames(30);
+    EXPECT_NE(AI_Col_GetGeometryFlags(disciple), 0) << "a living Disciple's body is met";
+    EXPECT_NE(AI_Col_GetZoneMaskA(disciple), 0);
+    // A kill from outside (its second integer set): its life goes, its death plays.
+    AI_Message kill{};
+    AI_Msg_Reset(&kill);
+    kill.id = 8;
+    kill.i1 = 101;
+    kill.i2 = 1;
+    AI_Msg_Send(disciple, &kill);
+    int lies = -1;
+    for (int frame = 0; frame < 240 && lies < 0; ++frame)
+    {
+        RunFrames(1);
+        lies = AI_Act_GetAction(disciple) == 100 ? frame : -1;
+    }
+    ASSERT_GE(lies, 0) << "its death never ended in its dead body";
+    RunFrames(5);
+    EXPECT_EQ(scripts::Get(disciple->extended->ai, scripts::Disciple::mi_Dead), 1);
+    EXPECT_EQ(AI_Col_GetGeometryFlags(disciple), 0) << "its dead body is still met";
+    EXPECT_EQ(AI_Col_GetZoneMaskA(disciple), 0) << "its zones still meet";
 }
 
 } // namespace demo_level_start_test
