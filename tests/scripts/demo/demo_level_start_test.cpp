@@ -121,6 +121,30 @@ protected:
         return p;
     }
 
+    // Lifts him over the walls where he stands, then drops him at (x, y): his body sweeps from where it
+    // stood, so that nothing on the way stops him.
+    static void DropOverTheWalls(OBJ_GameObject* player, float x, float y)
+    {
+        const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
+        MATH_Vector at{};
+        AI_Obj_GetPosition(player, &at);
+        AI_Obj_SetPosition(player, MATH_Vector{at.x, at.y, over});
+        RunFrames(1);
+        AI_Obj_SetPosition(player, MATH_Vector{x, y, over});
+    }
+    // The spawner's first child, frame by frame until it is made, for at most `frames`; null if none was.
+    static OBJ_GameObject* FirstChildWithin(OBJ_GameObject* spawner, int frames)
+    {
+        OBJ_GameObject* child = nullptr;
+        for (int frame = 0; frame < frames && !child; ++frame)
+        {
+            RunFrames(1);
+            child = scripts::ObjectOf(
+                scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
+        }
+        return child;
+    }
+
     // Takes the checkpoint: the player put at its place, its sector takes him.
     static ::testing::AssertionResult TakeTheCheckpoint(OBJ_GameObject* player)
     {
@@ -403,13 +427,9 @@ TEST_F(DemoLevelStartTest, TheDisciplesBlowsCarryTheirDirection)
     OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
     ASSERT_NE(player, nullptr);
     AI_Instance* self = player->extended->ai;
-    // Into the gallery over the ledge and the hall's end wall (his body sweeps from where it stood), landing
-    // in the Disciple's sector.
+    // Into the gallery over the ledge and the hall's end wall, landing in the Disciple's sector.
     const tvm_tools::DemoRouteBox& sector = tvm_tools::kDemoRouteDiscipleBox;
-    const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
-    AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoActorStart.x, tvm_tools::kDemoActorStart.y, over});
-    RunFrames(1);
-    AI_Obj_SetPosition(player, MATH_Vector{sector.at.x, sector.at.y, over});
+    DropOverTheWalls(player, sector.at.x, sector.at.y);
     RunFrames(90);
     // Up to the Disciple, which waits for him some way off.
     AI_Obj_SetPosition(player, MATH_Vector{sector.at.x, tvm_tools::kDemoRouteDiscipleAt.y + 3.0f, 0.0f});
@@ -813,21 +833,11 @@ TEST_F(DemoLevelStartTest, TheLevelsHordeGoesForThePlayerAsHeEntersItsSector)
     OBJ_GameObject* spawner = SuperWorldObject(tvm_tools::kDemoRouteHordeSpawner);
     ASSERT_NE(player, nullptr);
     ASSERT_NE(spawner, nullptr);
-    // Over the walls to the court's sector, so that nothing on the way stops him; he drops into it.
-    const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
-    MATH_Vector at{};
-    AI_Obj_GetPosition(player, &at);
-    AI_Obj_SetPosition(player, MATH_Vector{at.x, at.y, over});
-    RunFrames(1);
-    const MATH_Vector in{0.0f, tvm_tools::kDemoRouteHordeBox.at.y, 0.0f};
-    AI_Obj_SetPosition(player, MATH_Vector{in.x, in.y, over});
-    OBJ_GameObject* horde = nullptr;
-    for (int frame = 0; frame < 90 && !horde; ++frame)
-    {
-        RunFrames(1);
-        horde = scripts::ObjectOf(scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
-    }
+    // Over the walls to the court's sector; he drops into it.
+    DropOverTheWalls(player, 0.0f, tvm_tools::kDemoRouteHordeBox.at.y);
+    OBJ_GameObject* horde = FirstChildWithin(spawner, 90);
     ASSERT_NE(horde, nullptr) << "never made";
+    MATH_Vector at{};
     const tvm_tools::Vec3 spawn = tvm_tools::kDemoRouteHordeAt;
     AI_Obj_GetPosition(horde, &at);
     EXPECT_LT(Distance(at, MATH_Vector{spawn.x, spawn.y, spawn.z}), 0.5f) << "made at its spawn point";
@@ -860,18 +870,8 @@ TEST_F(DemoLevelStartTest, TheDisciplesDeadBodyGoesOutOfTheCollisions)
     ASSERT_NE(player, nullptr);
     ASSERT_NE(spawner, nullptr);
     // Over the walls into the Disciple's sector, where it is made.
-    const tvm_tools::DemoRouteBox& sector = tvm_tools::kDemoRouteDiscipleBox;
-    const float over = tvm_tools::kDemoRouteWallHeight + 0.5f;
-    AI_Obj_SetPosition(player, MATH_Vector{tvm_tools::kDemoActorStart.x, tvm_tools::kDemoActorStart.y, over});
-    RunFrames(1);
-    AI_Obj_SetPosition(player, MATH_Vector{sector.at.x, sector.at.y, over});
-    OBJ_GameObject* disciple = nullptr;
-    for (int frame = 0; frame < 120 && !disciple; ++frame)
-    {
-        RunFrames(1);
-        disciple =
-            scripts::ObjectOf(scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
-    }
+    DropOverTheWalls(player, tvm_tools::kDemoRouteDiscipleBox.at.x, tvm_tools::kDemoRouteDiscipleBox.at.y);
+    OBJ_GameObject* disciple = FirstChildWithin(spawner, 120);
     ASSERT_NE(disciple, nullptr) << "never made";
     RunFrames(30);
     EXPECT_NE(AI_Col_GetGeometryFlags(disciple), 0) << "a living Disciple's body is met";
