@@ -449,7 +449,8 @@ void PoleSlide(const Pole& p)
     fn_SetAction(p.actor, Get(p.instance, mi_PoleSlideAction));
     if (Get(p.instance, mi_PoleSlideSound) == kNoSound)
     {
-        Set(p.instance, mi_PoleSlideSound, AI_Snd_PlayEventTracked(p.player, 2, PoleKeys()[kPoleSlideSoundEvent]));
+        Set(p.instance, mi_PoleSlideSound,
+            AI_Snd_PlayEventTracked(p.player, 2, PoleKeys()[kPoleSlideSoundEvent]));
     }
     const float frequency =
         p.mode == 2 ? std::fmax(5.0f, (Get(p.instance, mf_StickStrength) - 0.6f) / 0.4f * 15.0f) : 15.0f;

@@ -22,7 +22,7 @@ constexpr uint32_t kSlots = 200;
 // to the right (55, 58) go sideways by 1 in half a second.
 // The attacks (37 to 47) take 0.8 s: a wind-up, the blade from their 18th to their 27th frame, and the
 // recovery; their blows come from the front. The dead body (100), which the deaths end in, sends the body's
-// kill as it begins: the model then takes its body and its zones out of the collisions and lets its weapon go.
+// kill as it begins: the model then takes its body and zones out of the collisions and lets its weapon go.
 constexpr int32_t kBodyMessage = 8, kKill = 101;
 const DemoGait kGaits[] = {
     {{}, 15, 0.0f},

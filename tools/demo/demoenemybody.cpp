@@ -74,7 +74,8 @@ void AddKit(WorldArchive& archive, uint32_t base, uint32_t slots, std::span<cons
         if (!events.empty())
         {
             std::stable_sort(events.begin(), events.end(),
-                             [](const DemoAnimationEvent& a, const DemoAnimationEvent& b) { return a.frame < b.frame; });
+                             [](const DemoAnimationEvent& a, const DemoAnimationEvent& b)
+                             { return a.frame < b.frame; });
             step.tracks.push_back(DemoAnimationEventTrack(events, gaits[g].frames));
         }
         archive.Add(listKey(g), WriteEventTrackList(step, Form::Direct), WriteEventTrackList(step, Form::Streamed));
@@ -149,7 +150,8 @@ void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, c
     weapon.secondMask |= kDeactivated;
     // The weapon's model comes with the first weapon.
     const auto add = archive.Has(scripts::Weapon::kModel.key) ? AddDemoModelInstanceObject : AddDemoModelObject;
-    add(archive, key, weapon, scripts::Weapon::kModel, instance, {{"mi_ThrowDamage", static_cast<uint32_t>(damage)}});
+    add(archive, key, weapon, scripts::Weapon::kModel, instance,
+        {{"mi_ThrowDamage", static_cast<uint32_t>(damage)}});
 }
 
 } // namespace tvm_tools

@@ -127,9 +127,9 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
             {
                 std::ofstream{game.Path() / death.gates[opened++].gate};
             }
-            // The retry puts him back: the first frame after the page has gone that shows him where the case says.
-            // (How far that is from where he lay is no sign: the Disciple's body drives him back as its blows
-            // come, and he may lie near the place.)
+            // The retry puts him back: the first frame after the page has gone that shows him where the case
+            // says. (How far that is from where he lay is no sign: the Disciple's body drives him back as its
+            // blows come, and he may lie near the place.)
             if (pageAt >= 0 && !gameOver && backAt < 0 &&
                 std::hypot(a.x - death.backX, a.y - death.backY) < death.within)
             {

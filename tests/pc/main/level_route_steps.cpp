@@ -49,8 +49,8 @@ bool Free(const DumpedObject& a)
            a.action == kFightMove;
 }
 
-// Whether the Disciple stands within his sword's reach: the blade ends 1.46 ahead of him, low, and its body is
-// 0.5 round, while its own blade reaches him from 2; from farther his strikes meet air.
+// Whether the Disciple stands within his sword's reach: the blade ends 1.46 ahead of him, low, and its body
+// is 0.5 round, while its own blade reaches him from 2; from farther his strikes meet air.
 bool InReach(const Seen& s)
 {
     constexpr float kSwordReach = 1.5f;
@@ -67,8 +67,8 @@ bool ItsBlowComes(const DumpedObject* disciple)
                         disciple->action == 168 || disciple->action == 169);
 }
 
-// A strike once he stands free to strike, the last one over (a strike holds him 0.75 s, and the press shows in
-// his action a frame later: 0.8 s), and no blow of the Disciple's coming; or at once when it is down.
+// A strike once he stands free to strike, the last one over (a strike holds him 0.75 s, and the press shows
+// in his action a frame later: 0.8 s), and no blow of the Disciple's coming; or at once when it is down.
 bool StrikeAgain(const Seen& s, Memory& m)
 {
     const bool strike = DiscipleDown(s, m) || ((m.struckAt < 0 || s.ms >= m.struckAt + 800) && Free(s.a) &&
@@ -123,9 +123,9 @@ const Step kSteps[] = {
     {"turned", [](const Seen& s, Memory&) { return s.lever.ay < -0.999f && s.lever.ax > -1e-3f; }},
     {"west", [](const Seen& s, Memory&) { return s.a.y >= -13.0f; }},
     {"doorway", [](const Seen& s, Memory&) { return s.a.x <= 0.9f && s.door.z >= 4.4f; }},
-    // The Disciple come up to him in the gallery: he walks on toward it until it stands within his sword's reach
-    // (it strikes from farther), then strikes at it with the attack button until it is down (the first strike
-    // from his stance draws the sword), then goes on south.
+    // The Disciple come up to him in the gallery: he walks on toward it until it stands within his sword's
+    // reach (it strikes from farther), then strikes at it with the attack button until it is down (the first
+    // strike from his stance draws the sword), then goes on south.
     {"meet", [](const Seen& s, Memory&) { return s.disciple && Flat(s.a, *s.disciple) < 3.0f; }},
     {"near", [](const Seen& s, Memory&) { return InReach(s); }},
     {"strike1", StrikeAgain},

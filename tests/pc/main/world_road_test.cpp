@@ -2846,9 +2846,9 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 // The free-camera zone in the running game: the stick walks the actor east, past the room's Disciple that
 // comes to meet him (its body turns him aside), then south-east into zone C, west out of it into zone A and
 // back east-south-east into C (the room's walls lead him into its corner, whichever way the Disciple turns
-// him; a walk ends half a unit inside the zone), standing 2.5 s after each walk. Settled in C (from 1.5 s after he
-// stops, the first frame the dump shows him still once the stick was let go) the camera stands 8 + the
-// zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
+// him; a walk ends half a unit inside the zone), standing 2.5 s after each walk. Settled in C (from 1.5 s
+// after he stops, the first frame the dump shows him still once the stick was let go) the camera stands 8 +
+// the zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
 // distance (within 0.1 each); settled in A it stands where A puts it.
 TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
 {
