@@ -37,6 +37,8 @@ constexpr std::uint32_t DYN_NO_AVERAGE = 0x8000000;
 constexpr std::uint32_t DYN_FORCE_IS_MOMENTUM = 0x10000000;
 constexpr std::uint32_t DYN_NOT_STEPPED = 0x20000000;
 constexpr std::uint32_t DYN_AWAKE = 0x80000000;
+// The dynamics pass's parity mark, among the engine's own pass marks (never the scripts' byte): set on an
+// even pass, cleared on an odd one, so an object whose mark matches the pass was stepped in it.
 constexpr std::uint8_t STEPPED_BIT = 0x40;
 // Extended flag of a father: the dynamics pass records its children's positions.
 constexpr std::uint16_t RECORDS_CHILDREN = 0x20;
@@ -72,7 +74,8 @@ std::uint32_t Kind(std::uint32_t flags)
 
 void Step(OBJ_GameObject* object, std::uint32_t counter)
 {
-    OBJ_ChangeStateBits(object, static_cast<int>(counter), STEPPED_BIT);
+    object->passBits = (counter & 1) ? static_cast<std::uint8_t>(object->passBits & ~STEPPED_BIT)
+                                     : static_cast<std::uint8_t>(object->passBits | STEPPED_BIT);
     const DYN_DynamicsData* record = DYN_RecordOf(object);
     if (record && !(record->flags & DYN_NOT_STEPPED))
     {
@@ -97,7 +100,7 @@ void RecordPreviousPosition(OBJ_GameObject* object)
 
 bool Stepped(const OBJ_GameObject* object, std::uint32_t counter)
 {
-    return OBJ_TestStateBits(object, static_cast<int>(counter), STEPPED_BIT);
+    return ((object->passBits & STEPPED_BIT) != 0) == ((counter & 1) == 0);
 }
 } // namespace
 

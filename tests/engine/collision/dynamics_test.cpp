@@ -387,6 +387,44 @@ TEST_F(DynamicsScene, TheWorldStepRunsFathersFirstOncePerPass)
     child->identityFlags &= ~OBJ_ID_ATTACHED;
 }
 
+// The pass's mark is the engine's own: a script's bits in its byte neither skip nor survive a pass, and an
+// object made dynamic before an odd pass is stepped in it.
+TEST_F(DynamicsScene, TheStepMarkIsNotTheScriptsByteAndStartsUnstepped)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t counter;
+        std::uint8_t scriptsByte;
+    };
+    const Case cases[] = {
+        {"made dynamic before an even pass", 4, 0},
+        {"made dynamic before an odd pass", 7, 0},
+        {"a script's 0x40 before an even pass", 10, 0x40},
+        {"a script's 0x40 before an odd pass", 13, 0x40},
+    };
+    for (const Case& c : cases)
+    {
+        scene.world->passCounters[WOR_PASS_DYNAMICS] = c.counter;
+        OBJ_GameObject* object = scene.AddMover({0, 0, 0}, 0.5f);
+        const std::uint32_t oldIdentity = object->identityFlags;
+        object->identityFlags |= 0x4;
+        OBJ_ChangeIdentityFlags(object, object->identityFlags, oldIdentity);
+        ASSERT_NE(object->base->dynamics, nullptr) << c.name;
+        DYN_DynamicsData* record = Record(object);
+        DYN_ChangeFlags(record, Awake | 0x2 | 0x8000000, record->flags);
+        record->acceleration = {0, 0, 0};
+        record->momentum = {60, 0, 0};
+        WOR_Table_Push(&scene.world->dynamic, object);
+        object->stateBits = c.scriptsByte;
+        DYN_StepWorld(scene.world);
+        EXPECT_FLOAT_EQ(object->matrices[0].m[3][0], 1.0f) << c.name << ": stepped in its first pass";
+        EXPECT_EQ(object->stateBits, c.scriptsByte) << c.name << ": the scripts' byte is left alone";
+        DYN_StepWorld(scene.world);
+        EXPECT_FLOAT_EQ(object->matrices[0].m[3][0], 2.0f) << c.name << ": and in the next";
+    }
+}
+
 TEST_F(DynamicsScene, RandomScenesStayFinite)
 {
     std::mt19937 random(22);
