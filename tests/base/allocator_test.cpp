@@ -142,7 +142,6 @@ TEST(Allocator, ReallocAcrossOwnersKeepsTheContent)
     MEM_Free(fresh);
 }
 
-#ifndef NDEBUG
 TEST(Allocator, LiveCountFollowsEveryPathOfTheDefaultAllocator)
 {
     Allocator* hybrid = MEM_GetDefaultAllocator();
@@ -176,7 +175,6 @@ TEST(Allocator, LiveCountFollowsEveryPathOfTheDefaultAllocator)
     EXPECT_EQ(now.blocks, start.blocks);
     EXPECT_EQ(now.bytes, start.bytes);
 }
-#endif
 
 TEST(Allocator, FreeReachesTheOwnerAndIgnoresNull)
 {

@@ -9,8 +9,7 @@
 #include <cstdint>
 
 // Blocks handed out and not yet freed, and their usable bytes: what a test compares before and after
-// a piece of work to find leaks. Counted only in builds with assertions (NDEBUG unset), so that release
-// allocations pay no shared counter.
+// a piece of work to find leaks. Counted in every build type, so a balance check means the same in each.
 struct MEM_LiveCount
 {
     std::int64_t blocks = 0;
@@ -22,10 +21,8 @@ class MEM_LiveCounter
 public:
     void Add(std::int64_t blocks, std::int64_t bytes)
     {
-#ifndef NDEBUG
         m_blocks.fetch_add(blocks, std::memory_order_relaxed);
         m_bytes.fetch_add(bytes, std::memory_order_relaxed);
-#endif
     }
     MEM_LiveCount Get() const
     {
