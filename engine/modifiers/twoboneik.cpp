@@ -293,8 +293,8 @@ void MDF_IK_Solve(MDF_IKData* data)
     // free-standing root's base data is not read.
     if ((root->identityFlags & OBJ_ID_ATTACHED) && root->base && root->base->hierarchy)
     {
-        const MATH_Matrix* current = LengthMatrix(root);
-        SetRow(&root->base->hierarchy->local, 3, Row(current, 3));
+        const MATH_Matrix* initial = OBJ_GetInitialMatrix(root);
+        SetRow(&root->base->hierarchy->local, 3, Row(initial ? initial : &root->matrices[0], 3));
     }
 }
 

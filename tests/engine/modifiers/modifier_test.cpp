@@ -399,22 +399,25 @@ TEST_F(ModifierList, IkSolvesTheWorkedExample)
     OBJ_GameObject_Remove(root, 0);
 }
 
-// After a solve, a root with hierarchy data (an attached one) takes its bone-length matrix's translation as
-// its local translation; a free-standing root has none to write.
-TEST_F(ModifierList, IkRootLocalFollowsItsLengthMatrix)
+// After a solve, a root with hierarchy data (an attached one) takes the translation of its initial matrix,
+// or of its current one when it has no initial matrix, as its local translation (under a father too); a
+// free-standing root has none to write.
+TEST_F(ModifierList, IkRootLocalTakesTheCurrentOrInitialTranslation)
 {
     struct Row
     {
         const char* name;
         std::uint32_t rootFlags;
         float initialX; // the initial matrix's translation, when the root has one
+        bool underFather; // attached under a father one unit along x
         float expectedLocalX;
     };
     const Row rows[] = {
-        {"attached, no father: the world translation", OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED, 0.0f, 0.25f},
+        {"attached, no father: the world translation", OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED, 0.0f, false, 0.25f},
+        {"attached under a father: the world translation", OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED, 0.0f, true, 1.25f},
         {"attached with an initial matrix: its translation",
-         OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED | OBJ_ID_INITIAL_MATRIX, 4.0f, 4.0f},
-        {"free-standing: no hierarchy data", OBJ_ID_BASE_DATA, 0.0f, 0.0f},
+         OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED | OBJ_ID_INITIAL_MATRIX, 4.0f, false, 4.0f},
+        {"free-standing: no hierarchy data", OBJ_ID_BASE_DATA, 0.0f, false, 0.0f},
     };
     for (const Row& row : rows)
     {
@@ -426,10 +429,22 @@ TEST_F(ModifierList, IkRootLocalFollowsItsLengthMatrix)
         {
             OBJ_GetInitialMatrix(root)->m[3][0] = row.initialX;
         }
+        OBJ_GameObject* father = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+        father->matrices[0].m[3][0] = 1.0f;
+        if (row.underFather)
+        {
+            root->base->hierarchy->father = father;
+            root->base->hierarchy->local = MATH_IdentityMatrix;
+            root->base->hierarchy->local.m[3][0] = 0.25f;
+        }
         middle->matrices[0].m[3][0] = 1.25f;
         m_object->matrices[0].m[3][0] = 1.75f;
         MDF_IKData data = UnitChain(root, middle);
         MDF_IK_Solve(&data);
+        if (row.underFather)
+        {
+            EXPECT_FLOAT_EQ(root->matrices[0].m[3][0], 1.25f) << "placed under its father";
+        }
         // The chain was solved: the middle left the root-to-end line.
         EXPECT_NE(middle->matrices[0].m[3][1], 0.0f);
         if (row.rootFlags & OBJ_ID_ATTACHED)
@@ -441,8 +456,13 @@ TEST_F(ModifierList, IkRootLocalFollowsItsLengthMatrix)
         {
             EXPECT_EQ(root->base->hierarchy, nullptr);
         }
+        if (row.underFather)
+        {
+            root->base->hierarchy->father = nullptr;
+        }
         OBJ_GameObject_Remove(middle, 0);
         OBJ_GameObject_Remove(root, 0);
+        OBJ_GameObject_Remove(father, 0);
     }
 }
 
