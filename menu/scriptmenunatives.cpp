@@ -275,13 +275,14 @@ AI_Word SendToItemEntries(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word SetItemBankText(AI_Node* node)
+// The vector's first two words place the last string of the text element the item shows.
+AI_Word SetItemEntryPosition(AI_Node* node)
 {
-    const AI_TextRef text = TakeBytes<AI_TextRef>();
+    const MATH_Vector position = AI_Stack_TakeVector();
     ScriptMenuNode* item = ScriptMenuMgr::Item(TakeInt());
     if (ScriptMenuText* element = item ? item->GetShownElement() : nullptr)
     {
-        element->SetLastBankText(text);
+        element->SetLastPosition(position.x, position.y);
     }
     return AI_Next(node);
 }
@@ -476,7 +477,7 @@ const AI_NativeRow ScriptMenu_NativeRows[] = {
     {16161, AddValueEntry},
     {16162, AddDisplayId},
     {16164, SetEntryText},
-    {16165, SetItemBankText},
+    {16165, SetItemEntryPosition},
     {16166, CreateButton<ScriptMenuMgr::CreateButtonReleased>},
     {16169, GetFocusedItem},
     {16170, SendToItemEntries},

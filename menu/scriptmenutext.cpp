@@ -197,15 +197,14 @@ void ScriptMenuText::SetLastText(const char* text)
     m_strings.back()->Apply(*this, true);
 }
 
-void ScriptMenuText::SetLastBankText(AI_TextRef text)
+void ScriptMenuText::SetLastPosition(float x, float y)
 {
-    for (auto it = m_strings.rbegin(); it != m_strings.rend(); ++it)
+    if (m_strings.empty())
     {
-        if ((*it)->Kind() == 1)
-        {
-            static_cast<ScriptMenuBankString*>(it->get())->SetTextRef(text);
-            (*it)->Apply(*this, true);
-            return;
-        }
+        return;
     }
+    ScriptMenuString& last = *m_strings.back();
+    const float position[3] = {x, y, last.Fields().position[2]};
+    last.SetPosition(position);
+    last.Apply(*this, false);
 }

@@ -58,7 +58,6 @@ public:
     ScriptMenuBankString(OBJ_GameObject* owner, const ScriptMenuStringFields& fields, AI_TextRef text);
     const char* GetText() const override;
     int Kind() const override { return 1; }
-    void SetTextRef(AI_TextRef text) { m_text = text; }
 
 private:
     AI_TextRef m_text;
@@ -102,8 +101,8 @@ public:
     void SetAlpha(std::uint8_t alpha);
     // Gives the last string the text (own kind) and applies it.
     void SetLastText(const char* text);
-    // Gives the last bank string the text reference and applies it.
-    void SetLastBankText(AI_TextRef text);
+    // Moves the last string to the 2D position (its depth kept) and applies it.
+    void SetLastPosition(float x, float y);
 
     bool Visible() const { return m_visible != 0; }
     bool Focused() const { return m_focused != 0; }

@@ -125,6 +125,26 @@ TEST_F(ScriptMenuNatives, AGridPageBuiltOpenedNavigatedAndClosedThroughTheNative
     EXPECT_EQ(ScriptMenuMgr::Page(grid), nullptr);
 }
 
+// The item's shown element: its last string moves to the vector's first two words, its depth kept.
+TEST_F(ScriptMenuNatives, TheEntryPositionMovesTheLastStringOfTheItemsShownElement)
+{
+    const MATH_Vector position{0.1f, 0.2f, 0.3f};
+    const MATH_Vector size{10.0f, 12.0f, 0.0f};
+    const int item = Call(16103, {"item"});
+    const int text = Call(16105, {"text"});
+    Call(16160, {text, "Resume", 0, -1, 0, int(0xFF000000), int(0xFFFFFFFF), position, size});
+    Call(16160, {text, "Quit", 1, -1, 0, int(0xFF000000), int(0xFFFFFFFF), position, size});
+    Call(16142, {item, text});
+    Call(16165, {item, MATH_Vector{0.5f, 0.75f, 9.0f}});
+    const MATH_Vector& moved = m_owner.visual->strings[1].position;
+    EXPECT_FLOAT_EQ(moved.x, 0.5f);
+    EXPECT_FLOAT_EQ(moved.y, 0.75f);
+    EXPECT_FLOAT_EQ(moved.z, 0.3f);
+    EXPECT_FLOAT_EQ(m_owner.visual->strings[0].position.x, 0.1f) << "only the last string moves";
+    Call(16165, {item + 1, MATH_Vector{0.0f, 0.0f, 0.0f}}); // no such item: nothing moves
+    EXPECT_FLOAT_EQ(m_owner.visual->strings[1].position.x, 0.5f);
+}
+
 TEST_F(ScriptMenuNatives, IndicesThatNameNothingReachNoElement)
 {
     const int page = Call(16102, {"page"});
@@ -234,7 +254,7 @@ const std::vector<TableRow>& TableRows()
          false},
         {{16132}, {K::Int, K::Int, K::Int, K::Int}, K::None, false},
         {{16222}, {K::Int, K::Int, K::Int, K::Int, K::Int}, K::None, false},
-        {{16165}, {K::Int, K::TextRef}, K::None, false},
+        {{16165}, {K::Int, K::Vector}, K::None, false},
         {{16160},
          {K::Int, K::Text, K::Int, K::Int, K::Int, K::Int, K::Int, K::Vector, K::Vector},
          K::None,
