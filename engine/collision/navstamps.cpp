@@ -391,8 +391,55 @@ void NAV_FindClearPosition(float radius, std::uint32_t, const NAV_Grid* grid, co
     }
 }
 
-int NAV_TestSight(const MATH_Vector*, const NAV_Grid*, const MATH_Vector*, MATH_Vector*)
+int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH_Vector* position,
+                  MATH_Vector* out)
 {
+    int x, y;
+    if (!grid || !std::isfinite(direction->x) || !std::isfinite(direction->y) ||
+        !NAV_PointToWindowCell(grid, position, &x, &y) || (direction->x == 0.0f && direction->y == 0.0f))
+    {
+        return 0;
+    }
+    NAV_EnsureCellFilter();
+    // The line's start in window units; each step crosses into the neighbour whose edge the line meets
+    // first, so every cell the line passes through is visited once, in order.
+    const float startX = position->x - grid->originX - static_cast<float>(grid->windowBlockX * grid->blockSize);
+    const float startY = position->y - grid->originY - static_cast<float>(grid->windowBlockY * grid->blockSize);
+    const int stepX = direction->x > 0.0f ? 1 : direction->x < 0.0f ? -1 : 0;
+    const int stepY = direction->y > 0.0f ? 1 : direction->y < 0.0f ? -1 : 0;
+    const auto edgeAt = [](float start, int cell, int step, float d)
+    {
+        return step == 0 ? INFINITY : (static_cast<float>(cell + (step > 0 ? 1 : 0)) - start) / d;
+    };
+    float nextX = edgeAt(startX, x, stepX, direction->x), nextY = edgeAt(startY, y, stepY, direction->y);
+    const float deltaX = stepX ? std::fabs(1.0f / direction->x) : INFINITY;
+    const float deltaY = stepY ? std::fabs(1.0f / direction->y) : INFINITY;
+    float entered = 0.0f;
+    const int limit = NAV_WindowWidth(grid) + NAV_WindowHeight(grid);
+    for (int i = 0; i <= limit; ++i)
+    {
+        if (i > 0 && NAV_NonzeroBlocks(NAV_GetCell(grid, x, y)))
+        {
+            *out = {position->x + direction->x * entered, position->y + direction->y * entered, position->z};
+            return 1;
+        }
+        if (nextX < nextY)
+        {
+            entered = nextX;
+            nextX += deltaX;
+            x += stepX;
+        }
+        else
+        {
+            entered = nextY;
+            nextY += deltaY;
+            y += stepY;
+        }
+        if (!NAV_InWindow(grid, x, y))
+        {
+            return 0;
+        }
+    }
     return 0;
 }
 

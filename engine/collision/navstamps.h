@@ -35,8 +35,10 @@ bool NAV_IsBetweenWalls(const NAV_Grid* grid, const MATH_Vector* position, const
 int NAV_LastPointNearWall(const NAV_Grid* gridOfLast, const NAV_Grid* gridOfFirst, const MATH_Vector* points,
                           int count);
 
-// A grid test along a direction from a position. No rule for it is known, so it finds nothing: 0, and
-// out is left as it is.
+// The sight line from the position along the direction's x and y, over the window's cells: 1 when it meets
+// a cell the path search avoids (nonzero and matched by the cell filter, walls by default) before it leaves
+// the window, with out the point where it enters that cell (the position's z); else 0 and out left as it is.
+// The position's own cell does not block.
 int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH_Vector* position,
                   MATH_Vector* out);
 

@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aigrid.h"
 #include "engine/collision/navtable.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
 #include "engine/base/vec3.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/ai_fixture.h"
@@ -278,17 +279,26 @@ TEST_F(AiGridTest, TheLargestSpanCountsTheCellsOfALoadedGridAlongBothAxes)
     EXPECT_EQ(AI_Grid_GetLargestSpan(), 64) << "32 by 32 cells";
 }
 
-// The sight test has no rule of its own: it finds nothing, and its handler keeps the stack balanced.
-TEST_F(AiGridTest, TheSightTestFindsNothing)
+// The sight test looks from the object's position along its sight: a wall three cells ahead answers 1, none
+// answers 0, and its handler keeps the stack balanced.
+TEST_F(AiGridTest, TheSightTestMeetsAWallAlongTheSight)
 {
     Activate();
     OBJ_GameObject* object = OBJ_GameObject_Create(0);
-    EXPECT_EQ(AI_Grid_TestSight(object), 0);
+    object->matrices[0].m[3][0] = 10.5f;
+    object->matrices[0].m[3][1] = 10.5f;
+    MATH_Vector sight;
+    OBJ_GetSight(object, &sight);
+    ASSERT_TRUE(sight.x != 0.0f || sight.y != 0.0f);
+    EXPECT_EQ(AI_Grid_TestSight(object), 0) << "an empty grid";
+    const MATH_Vector wall = Point(10.5f + 3.0f * sight.x, 10.5f + 3.0f * sight.y);
+    AI_Grid_SetCellAtPoint(&wall, 0x20);
+    EXPECT_EQ(AI_Grid_TestSight(object), 1);
     AI_ClearStacks();
     AI_CallObject = object;
     CallNative(12665);
     EXPECT_EQ(AI_StackCount, 1u);
-    EXPECT_EQ(TopInt(), 0);
+    EXPECT_EQ(TopInt(), 1);
     OBJ_GameObject_Remove(object, 0);
 }
 

@@ -180,6 +180,52 @@ TEST(NavQuery, BetweenWalls)
     EXPECT_FALSE(NAV_IsBetweenWalls(ahead.get(), &p, &south));
 }
 
+// The sight line over the cells: the first wall it enters ends it, at the point where it enters; a line that
+// leaves the window meets nothing; the start's own cell never blocks.
+TEST(NavQuery, SightAlongADirection)
+{
+    // Rows from y = 0: walls at (5, 3), (2, 6) and (0, 0).
+    const GridPtr grid = PictureGrid({"#.......", "........", "........", ".....#..", "........", "........",
+                                      "..#.....", "........"});
+    struct Case
+    {
+        const char* name;
+        MATH_Vector from;
+        MATH_Vector direction;
+        int hit;
+        float outX, outY;
+    };
+    const Case cases[] = {
+        {"east into the wall", Point(2.5f, 3.5f, 1), {1, 0, 0}, 1, 5.0f, 3.5f},
+        {"west along the same row: clear to the edge", Point(2.5f, 3.5f, 1), {-1, 0, 0}, 0, 0, 0},
+        {"north-west diagonal into the wall at (2, 6)", Point(4.5f, 4.5f, 1), {-1, 1, 0}, 1, 3.0f, 6.0f},
+        {"south-west diagonal into the corner wall", Point(3.5f, 3.5f, 1), {-1, -1, 0}, 1, 1.0f, 1.0f},
+        {"a long direction is a direction", Point(2.5f, 3.5f, 1), {40, 0, 0}, 1, 5.0f, 3.5f},
+        {"from inside a wall cell it looks out", Point(5.5f, 3.5f, 1), {1, 0, 0}, 0, 0, 0},
+        {"straight up: no step in x or y", Point(2.5f, 3.5f, 1), {0, 0, 1}, 0, 0, 0},
+        {"outside the grid", Point(-3.0f, 3.5f, 1), {1, 0, 0}, 0, 0, 0},
+        {"a direction that is no number", Point(2.5f, 3.5f, 1), {std::nanf(""), 0, 0}, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        MATH_Vector out{-7, -7, -7};
+        EXPECT_EQ(NAV_TestSight(&c.direction, grid.get(), &c.from, &out), c.hit) << c.name;
+        if (c.hit)
+        {
+            EXPECT_NEAR(out.x, c.outX, 1e-5f) << c.name;
+            EXPECT_NEAR(out.y, c.outY, 1e-5f) << c.name;
+            EXPECT_EQ(out.z, 1.0f) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(out.x, -7.0f) << c.name << ": out left as it is";
+        }
+    }
+    const MATH_Vector east{1, 0, 0}, from = Point(2.5f, 3.5f);
+    MATH_Vector out;
+    EXPECT_EQ(NAV_TestSight(&east, nullptr, &from, &out), 0);
+}
+
 TEST(NavQuery, LastPointNearAWall)
 {
     const GridPtr grid = PictureGrid({"........", "........", "........", "........", "........",
