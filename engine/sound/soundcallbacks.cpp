@@ -59,6 +59,13 @@ std::int32_t Cut(std::int32_t value, std::int32_t high)
     return std::clamp<std::int32_t>(value, 0, high);
 }
 
+// A float cut to 0..high before it becomes an integer (toward zero), so data out of any range (NaN too)
+// stays defined.
+std::int32_t CutFloat(float value, std::int32_t high)
+{
+    return value > 0.0f ? static_cast<std::int32_t>(std::min(value, static_cast<float>(high))) : 0;
+}
+
 void Zero(SndObject, float* vector)
 {
     Put(vector, MATH_Vector{0.0f, 0.0f, 0.0f});
@@ -145,7 +152,7 @@ std::int32_t Parameter(SndObject object, std::int32_t index, std::int32_t)
     switch (index)
     {
     case 0:
-        return Cut(static_cast<std::int32_t>(MDF_Strands_GetMeanDisplacement(o)), 20);
+        return CutFloat(MDF_Strands_GetMeanDisplacement(o), 20);
     case 1:
     {
         const MATH_Vector v = Velocity(o);
@@ -153,7 +160,7 @@ std::int32_t Parameter(SndObject object, std::int32_t index, std::int32_t)
         return Cut(static_cast<std::int32_t>(std::min(std::lround(length), 20L)), 20);
     }
     case 2:
-        return Cut(static_cast<std::int32_t>(VCR_GetLevelWord() * 50.0f), 100);
+        return CutFloat(VCR_GetLevelWord() * 50.0f, 100);
     case 3:
         return Cut(ActiveShare(o), 100);
     default:

@@ -1,7 +1,5 @@
-// The sound side's data of the engine: the game object's sound data record, held by its extended data;
-// and two stand-ins.
-// stand-in: the main actor's list of world identifiers and the rewind recorder's level word are not built
-// yet: the list is empty and the level is 0.
+// The sound side's data of the engine: the game object's sound data record, held by its extended data; the
+// worlds the main actor is in, which the silenced-object test searches; and the rewind recorder's level.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +21,8 @@ OBJ_SoundData* OBJ_GetSoundData(const OBJ_GameObject* object);
 // Gives the object (which has extended data) a copy of the record, or with null frees its record; the
 // object's removal frees it too.
 void OBJ_SetSoundData(OBJ_GameObject* object, const OBJ_SoundData* data);
-// The sorted world identifiers of the main actor.
+// The sorted identifiers of the merged worlds whose object tables hold the main actor (by the synchronous
+// loads and by the streaming loader); empty without a main actor. Rebuilt once the frame's clock has moved.
 const std::uint32_t* ENG_MainActorWorldIds(int* count);
-// Tests set the list; the array is copied.
-void ENG_SetMainActorWorldIds(const std::uint32_t* ids, int count);
+// The rewind recorder's rewind speed, the level its sounds follow; 0 without a recorder.
 float VCR_GetLevelWord();

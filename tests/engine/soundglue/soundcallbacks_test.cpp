@@ -9,12 +9,15 @@
 #include "engine/modifiers/musiczone.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/objsoundslots.h"
+#include "engine/world/recorder.h"
 #include "engine/world/soundobjects.h"
 #include "engine/world/world.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,7 +37,6 @@ protected:
         }
         AI_GlobalObjects[0] = nullptr;
         AI_GlobalObjects[1] = nullptr;
-        ENG_SetMainActorWorldIds(nullptr, 0);
     }
     OBJ_GameObject* Make(std::uint32_t identity = 0)
     {
@@ -136,25 +138,51 @@ TEST_F(SoundCallbacks, TheActiveShareOfTheLinkModifier)
     object->extended->modifiers = nullptr;
 }
 
+// Parameter 2 follows the rewind recorder's rewind speed, times 50 and cut to 0..100; 0 without a recorder.
+TEST_F(SoundCallbacks, ParameterTwoFollowsTheRewindSpeed)
+{
+    OBJ_GameObject* object = Make();
+    const auto& objects = Character().objects;
+    VCR_Recorder* saved = ENG_Recorder;
+    ENG_Recorder = nullptr;
+    EXPECT_EQ(objects.multiLayerParameter(Value(object), 2, 0), 0) << "no recorder";
+    VCR_Recorder recorder{};
+    ENG_Recorder = &recorder;
+    const struct
+    {
+        float speed;
+        std::int32_t parameter;
+    } rows[] = {{0.01f, 0}, {0.5f, 25}, {1.0f, 50}, {1.5f, 75}, {3.0f, 100}, {-1.0f, 0}, {1e30f, 100}, {NAN, 0}};
+    for (const auto& row : rows)
+    {
+        recorder.rewindSpeed = row.speed;
+        EXPECT_EQ(objects.multiLayerParameter(Value(object), 2, 0), row.parameter) << row.speed;
+    }
+    ENG_Recorder = saved;
+}
+
+// Without a list of his worlds (no world is merged here) every object answers 1, the main actor and the
+// global slot-1 object whatever their world.
 TEST_F(SoundCallbacks, TheMainActorIsHeardWhateverTheList)
 {
     WOR_World world{};
     world.worldKey = 0x77;
-    const std::uint32_t ids[] = {0x10, 0x77, 0x90};
-    ENG_SetMainActorWorldIds(ids, 3);
     OBJ_GameObject* actor = Make();
+    OBJ_GameObject* second = Make();
     OBJ_GameObject* other = Make();
     OBJ_GameObject* outside = Make();
     actor->world = &world;
+    second->world = &world;
     other->world = &world;
     AI_GlobalObjects[0] = actor;
+    AI_GlobalObjects[1] = second;
     const auto audible = Character().objects.audibility;
     EXPECT_EQ(audible(Value(actor), 1), 1);
-    EXPECT_EQ(audible(Value(other), 1), 0) << "its world is in the main actor's list";
+    EXPECT_EQ(audible(Value(second), 1), 1);
+    EXPECT_EQ(audible(Value(other), 1), 1) << "its world is no merged world of his";
     EXPECT_EQ(audible(Value(outside), 1), 1) << "no world";
-    world.worldKey = 0x78;
-    EXPECT_EQ(audible(Value(other), 1), 1);
     actor->world = nullptr;
+    second->world = nullptr;
     other->world = nullptr;
 }
 

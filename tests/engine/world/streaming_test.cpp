@@ -1,12 +1,15 @@
+#include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loaderlock.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
+#include "engine/sound/soundcallbacks.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/soundobjects.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
@@ -107,6 +110,58 @@ TEST_F(StreamingTest, ANewRequestAbortsTheLoadAndTheLoaderGoesOnToTheNewList)
     g_DynamicLoading->FinishSwitch(kListMissing, false);
     EXPECT_EQ(LoadedWorldKeys(), (Keys{kW3}));
     EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), 1u);
+}
+
+// The worlds the main actor is in are the merged worlds whose tables hold him, whichever load merged them; the
+// list is rebuilt once the frame's clock has moved, and the silenced-object test answers from it.
+TEST_F(StreamingTest, TheMainActorsWorldsAreTheMergedWorldsThatHoldHim)
+{
+    const std::int64_t savedNow = TIM_Clock.now;
+    const auto ids = []
+    {
+        int count = 0;
+        const std::uint32_t* list = ENG_MainActorWorldIds(&count);
+        return Keys(list, list + count);
+    };
+    const auto silenced = [](const OBJ_GameObject* object)
+    { return SNDG_TypeCallbacks(SNDG_kCharacterType).objects.audibility(reinterpret_cast<SndObject>(object), 1); };
+    StartYieldingEverywhere();
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    OBJ_GameObject* inW1 = LoadedObject(ObjectKey(kW1));
+    OBJ_GameObject* inW2 = LoadedObject(ObjectKey(kW2));
+    ASSERT_NE(inW1, nullptr);
+    ASSERT_NE(inW2, nullptr);
+    ++TIM_Clock.now;
+    EXPECT_EQ(ids(), Keys{}) << "no main actor";
+    AI_GlobalObjects[0] = inW1;
+    ++TIM_Clock.now;
+    EXPECT_EQ(ids(), (Keys{kW1})) << "merged by the synchronous load";
+    EXPECT_EQ(silenced(inW2), 1) << "a world he is not in";
+    AI_GlobalObjects[0] = inW2;
+    EXPECT_EQ(ids(), (Keys{kW1})) << "the clock has not moved";
+    ++TIM_Clock.now;
+    EXPECT_EQ(ids(), (Keys{kW2}));
+    EXPECT_EQ(silenced(inW1), 1);
+    WOR_World* ownWorld = inW1->world;
+    inW1->world = inW2->world;
+    EXPECT_EQ(silenced(inW1), 0) << "an object of a world he is in";
+    inW1->world = ownWorld;
+    g_DynamicLoading->RequestInBackground(kListB, 1);
+    ASSERT_TRUE(RunFrames());
+    g_DynamicLoading->FinishSwitch(kListB, false);
+    OBJ_GameObject* inW3 = LoadedObject(ObjectKey(kW3));
+    ASSERT_NE(inW3, nullptr);
+    AI_GlobalObjects[0] = inW3;
+    ++TIM_Clock.now;
+    EXPECT_EQ(ids(), (Keys{kW3})) << "merged by the streaming loader";
+    EXPECT_EQ(silenced(inW2), 1);
+    AI_GlobalObjects[1] = inW2;
+    EXPECT_EQ(silenced(inW2), 1) << "global slot 1";
+    AI_GlobalObjects[0] = nullptr;
+    AI_GlobalObjects[1] = nullptr;
+    ++TIM_Clock.now;
+    EXPECT_EQ(ids(), Keys{});
+    TIM_Clock.now = savedNow;
 }
 
 TEST_F(StreamingTest, ResettingTheWorldsJoinsTheThreadAndFreesEverything)
