@@ -86,6 +86,8 @@ struct WOR_World
     LST_KeyList* keyList;
     std::uint32_t worldKey;
     std::uint32_t textListKey;
+    // Set when the scripts activate an object in the world; nothing in the engine reads it back.
+    std::int32_t changed;
     // The last ray hit of the casts.
     COL_RayHit rayHit;
     // The two slots of the line-item queries.

@@ -437,6 +437,7 @@ void AI_Obj_ActivateInWorld(OBJ_GameObject* object)
     if (WOR_CurrentWorld)
     {
         WOR_ActivateObject(object, WOR_CurrentWorld);
+        WOR_CurrentWorld->changed = 1;
     }
 }
 

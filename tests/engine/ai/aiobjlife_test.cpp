@@ -381,9 +381,11 @@ TEST_F(ObjLifeTest, SuspensionInTheWorld)
     const std::uint32_t word = object->secondFlags;
     AI_Obj_DeactivateInWorld(object);
     EXPECT_EQ(object->secondFlags, word) << "not active: nothing";
+    World()->changed = 0;
     AI_Obj_ActivateInWorld(object);
     EXPECT_EQ(object->secondFlags & kSuspended, 0u);
     EXPECT_TRUE(WOR_Table_Contains(&World()->active, object));
+    EXPECT_EQ(World()->changed, 1) << "the current world's changed flag";
 }
 
 TEST_F(ObjLifeTest, KeysTimeFactorAndWorlds)
