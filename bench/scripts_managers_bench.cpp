@@ -105,6 +105,25 @@ const DispatchRow<Combat_Manager::OrderFn> kToggleComboRows[] = {{kFighter, kTog
 const DispatchRow<Combat_Manager::CommFn> kAnswerRows[] = {{kFighter, Answer}};
 constexpr FM::FamilyRow kFamilyRows[] = {{kTestKind, Attack}};
 
+// The rows above in their tables, for as long as it lives (at namespace scope: clang 14 cannot construct a nested
+// class with member initialisers from its enclosing class).
+struct Rows
+{
+    TestRows<DispatchTable<Combat_Manager::AskFn>> canAttack{Combat_Manager::CanAttackTable(), kYesRows};
+    TestRows<DispatchTable<Combat_Manager::AskFn>> canPerform{Combat_Manager::CanPerformAttackTable(), kYesRows};
+    TestRows<DispatchTable<Combat_Manager::AskFn>> combo{Combat_Manager::CanPerformComboAttackTable(), kComboRows};
+    TestRows<DispatchTable<Combat_Manager::AskFn>> comboValue{
+        Combat_Manager::CanPerformComboAttackWithValueTable(), kYesRows};
+    TestRows<DispatchTable<Combat_Manager::InfoFn>> info{Combat_Manager::InfoTable(), kInfoRows};
+    TestRows<DispatchTable<Combat_Manager::OrderFn>> toggle{Combat_Manager::ToggleAttackTable(), kToggleAttackRows};
+    TestRows<DispatchTable<Combat_Manager::OrderFn>> comboToggle{Combat_Manager::ToggleComboAttackTable(),
+                                                                 kToggleComboRows};
+    TestRows<DispatchTable<Combat_Manager::OrderFn>> comboValueToggle{
+        Combat_Manager::ToggleComboAttackWithValueTable(), kToggleComboRows};
+    TestRows<DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(), kAnswerRows};
+    TestRows<FM::FamilyTable> families{FM::Families(), kFamilyRows};
+};
+
 // The combat manager's scene outside a test run, with the rows above in their tables.
 class ManagersScene : public combat_manager_fixture::CombatManagerTest
 {
@@ -148,22 +167,6 @@ public:
     }
 
 private:
-    struct Rows
-    {
-        TestRows<DispatchTable<Combat_Manager::AskFn>> canAttack{Combat_Manager::CanAttackTable(), kYesRows};
-        TestRows<DispatchTable<Combat_Manager::AskFn>> canPerform{Combat_Manager::CanPerformAttackTable(), kYesRows};
-        TestRows<DispatchTable<Combat_Manager::AskFn>> combo{Combat_Manager::CanPerformComboAttackTable(), kComboRows};
-        TestRows<DispatchTable<Combat_Manager::AskFn>> comboValue{
-            Combat_Manager::CanPerformComboAttackWithValueTable(), kYesRows};
-        TestRows<DispatchTable<Combat_Manager::InfoFn>> info{Combat_Manager::InfoTable(), kInfoRows};
-        TestRows<DispatchTable<Combat_Manager::OrderFn>> toggle{Combat_Manager::ToggleAttackTable(), kToggleAttackRows};
-        TestRows<DispatchTable<Combat_Manager::OrderFn>> comboToggle{Combat_Manager::ToggleComboAttackTable(),
-                                                                     kToggleComboRows};
-        TestRows<DispatchTable<Combat_Manager::OrderFn>> comboValueToggle{
-            Combat_Manager::ToggleComboAttackWithValueTable(), kToggleComboRows};
-        TestRows<DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(), kAnswerRows};
-        TestRows<FM::FamilyTable> families{FM::Families(), kFamilyRows};
-    };
     std::optional<Rows> m_rows;
 };
 

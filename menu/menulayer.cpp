@@ -7,6 +7,15 @@
 
 #include <typeinfo>
 
+namespace
+{
+// Whether the keyframe's state is of the content's class (a keyframe of another class cannot be applied).
+bool SameClass(const FrameState& state, const FrameState& live)
+{
+    return typeid(state) == typeid(live);
+}
+} // namespace
+
 void Keyframe::Accept(MenuElementVisitor& visitor)
 {
     visitor.VisitKeyframe(*this);
@@ -93,12 +102,12 @@ void MenuLayer::Evaluate(float time, int32_t frameDuration, bool runActions)
     const Keyframe& current = *m_keyframes[currentKeyframe];
     FrameState& live = m_content->State();
     // A keyframe whose state is of another class than the content's cannot be applied.
-    if (typeid(*current.state) == typeid(live))
+    if (SameClass(*current.state, live))
     {
         const std::size_t nextIndex = static_cast<std::size_t>(currentKeyframe) + 1;
         const Keyframe* next = nextIndex < m_keyframes.size() ? m_keyframes[nextIndex].get() : nullptr;
         // A curve outside the table (an unknown INTERPOLATION name) behaves as None.
-        if (next && MenuInterpolation::IsCurve(next->interpolation) && typeid(*next->state) == typeid(live))
+        if (next && MenuInterpolation::IsCurve(next->interpolation) && SameClass(*next->state, live))
         {
             const float start = MENU_FrameSeconds(frameDuration, current.frame);
             MenuBlendRecord record;

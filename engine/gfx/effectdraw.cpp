@@ -13,7 +13,7 @@
 namespace
 {
 // Render flags under which the display never defers the shared object (it is refilled by every draw).
-constexpr std::uint32_t kNoDeferral = 0x8 | 0x4;
+[[maybe_unused]] constexpr std::uint32_t kNoDeferral = 0x8 | 0x4; // read by an assertion
 constexpr std::uint32_t kNoSort = 0x4;
 constexpr std::uint32_t kPerspective = 0x1;
 constexpr float kQuadCoordinates[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -516,7 +516,7 @@ struct GFX_ScreenGauge
     OBJ_GameObject* owner;
 };
 
-struct GFX_Component;
+class GFX_Component;
 
 // Kind 24.
 struct GFX_CompoundEffect

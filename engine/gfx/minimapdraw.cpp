@@ -28,7 +28,6 @@ namespace
 {
 constexpr float kFlashTime = 2.0f;
 constexpr std::uint8_t kNoBlock = 255;
-constexpr std::int32_t kApplyAgain = -1;
 constexpr int kBlocks = 31;
 constexpr int kBlockColours = 8;
 constexpr int kCapturedColours = 24;

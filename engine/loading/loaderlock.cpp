@@ -16,7 +16,7 @@ void LOA_EnterLock()
 {
     // Another thread suspended at a yield point while it still holds the lock waits until this thread
     // gives it its turn: waiting here would never end.
-    const DWORD owner = s_lock.owner.load();
+    [[maybe_unused]] const DWORD owner = s_lock.owner.load();
     assert(!(s_holderYielding.load() && owner != 0 && owner != GetCurrentThreadId()) &&
            "loader lock asked for during a yield");
     EnterCriticalSection(&s_lock);

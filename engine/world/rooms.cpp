@@ -24,8 +24,6 @@ namespace
 {
 ROOM_Manager g_manager{};
 
-constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
-
 enum Refusal : std::uint32_t
 {
     kTooManyRooms = 0x1,

@@ -5,7 +5,7 @@
 #include "platform/bink.h"
 #include "platform/wintypes.h"
 
-struct IDirect3DTexture9;
+class IDirect3DTexture9;
 class IDirectSound8;
 
 // Only the video folder is searched: no second video root exists here.

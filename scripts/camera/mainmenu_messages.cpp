@@ -103,7 +103,7 @@ void ListCommand(AI_Instance* self, std::int32_t argument)
     else if (argument == Get(self, mi_CmdTrace))
     {
         Diag_Hook("MainMenu : trace",
-                  {static_cast<double>(Get(self, mi_Trace2)), static_cast<double>(Get(self, mi_Trace))});
+                  {static_cast<float>(Get(self, mi_Trace2)), static_cast<float>(Get(self, mi_Trace))});
     }
     else if (argument == Get(self, mi_CmdShowMainPage))
     {
@@ -117,7 +117,7 @@ void StartChapter(AI_Instance* self, std::int32_t row)
 {
     if (row < 0 || row >= static_cast<std::int32_t>(kRows))
     {
-        Diag_Hook("MainMenu : no such chapter", {static_cast<double>(row)});
+        Diag_Hook("MainMenu : no such chapter", {static_cast<float>(row)});
         return;
     }
     MenuInGame::fn_ApplyOptions(InGameMenu());

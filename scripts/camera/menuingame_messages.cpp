@@ -111,12 +111,12 @@ void Language(AI_Instance* self, std::int32_t language)
 {
     if (language < 0 || language >= AI_Txt_GetLanguageCount())
     {
-        Diag_Hook("MenuInGame : no such language", {static_cast<double>(language)});
+        Diag_Hook("MenuInGame : no such language", {static_cast<float>(language)});
     }
     else if (language != AI_Txt_GetEditionLanguage())
     {
         TXT_ChangeLanguage(language);
-        Diag_Hook("MenuInGame : the language changes", {static_cast<double>(language)});
+        Diag_Hook("MenuInGame : the language changes", {static_cast<float>(language)});
         if (Get(self, mb_MenuOpen))
         {
             SNDG_PauseChannel(kMessagesMenuChannel);

@@ -232,8 +232,10 @@ template <class T> using Array3 = ArrayN<T, 3>;
 // Every including file makes its handles by name, so a handle also names its row's index: the search starts
 // there and goes round the table once, and a row inserted before it later costs a step, not a wrong handle.
 // The comparison is written out and stops at the first character that differs, since a call per row, or
-// measuring each row's whole name first, costs more than the search.
-consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
+// measuring each row's whole name first, costs more than the search. Not consteval itself: the handle makers
+// that call it are, so it still runs only at compile time, and a name not in the table still stops the build
+// (clang 14 rejects a consteval call on a consteval function's parameters inside a template).
+constexpr const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
     const char* const asked = name.data();
     const std::size_t size = name.size();

@@ -36,7 +36,7 @@ struct LockRules
 };
 
 template <const ModelDescription& M>
-constexpr LockRules Rules(std::uint32_t messagesKey, std::int32_t rotA, std::int32_t rotB,
+consteval LockRules Rules(std::uint32_t messagesKey, std::int32_t rotA, std::int32_t rotB,
                           std::int32_t switchB, float leverThreshold, bool leverAbove, float rotBLow, float rotBHigh,
                           std::int32_t switchBParameter, std::int32_t reported, bool checkpointToHook)
 {

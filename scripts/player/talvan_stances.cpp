@@ -99,13 +99,6 @@ int BackToHang(const Phase& p)
     fn_SwitchCurrentTrack(p.actor, StancesKeys().Function(0));
     return kGoOn;
 }
-
-float StancesNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
 } // namespace
 
 int bhv_HangAttackStance()

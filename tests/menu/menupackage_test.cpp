@@ -188,8 +188,10 @@ TEST_F(MenuPackageTest, FactoryTable)
         EXPECT_EQ(layer->AsControl() != nullptr, c.control) << c.kind;
         EXPECT_EQ(dynamic_cast<MenuToggleLayer*>(layer.get()) != nullptr, c.toggle) << c.kind;
         EXPECT_EQ(layer->Content().GetKind(), c.contentKind);
-        EXPECT_EQ(typeid(layer->Content().State()), *c.state) << c.kind;
-        EXPECT_EQ(typeid(*state), *c.state) << c.kind;
+        const FrameState& live = layer->Content().State();
+        const FrameState& made = *state;
+        EXPECT_EQ(typeid(live), *c.state) << c.kind;
+        EXPECT_EQ(typeid(made), *c.state) << c.kind;
         EXPECT_EQ(MenuLayer::IsFocusable(*layer), c.control) << c.kind;
         EXPECT_EQ(MenuLayer::IsRadioButton(*layer), c.kind == MENU_KIND_RADIOBUTTONINST);
     }

@@ -28,7 +28,7 @@ class GlBackendWithoutAWindow : public ::testing::TestWithParam<const char*>
 TEST_P(GlBackendWithoutAWindow, PresentsOffscreenAndReportsTheContextsProfile)
 {
     ExpectPassesInFreshProcess(
-        [this]
+        []
         {
             setenv("SDL_VIDEODRIVER", GetParam(), 1);
             setenv("TVM_BACKEND", "gl", 1);

@@ -778,6 +778,28 @@ bool WorldArchive::Has(uint32_t key) const
     return Find(key) != nullptr;
 }
 
+const std::vector<uint8_t>& WorldArchive::BytesOf(uint32_t key, Form form) const
+{
+    const Entry* entry = Find(key);
+    if (!entry)
+    {
+        throw std::out_of_range("no item under the key");
+    }
+    return form == Form::Direct ? entry->direct.bytes : entry->streamed.bytes;
+}
+
+void WorldArchive::Replace(uint32_t key, const std::vector<uint8_t>& bytes)
+{
+    const Entry* entry = Find(key);
+    if (!entry)
+    {
+        throw std::out_of_range("no item under the key");
+    }
+    Entry& replaced = m_items[static_cast<std::size_t>(entry - m_items.data())];
+    replaced.direct.bytes = bytes;
+    replaced.streamed.bytes = bytes;
+}
+
 const WorldArchive::Entry* WorldArchive::Find(uint32_t key) const
 {
     for (const Entry& entry : m_items)

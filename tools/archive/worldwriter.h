@@ -314,6 +314,11 @@ public:
     // load and its textures and palettes, as given so far (the loader passes over those it never asks for).
     void ShareWorldTail(uint32_t fromWorld, uint32_t toWorld);
     bool Has(uint32_t key) const;
+    // The item's bytes in the form; throws std::out_of_range for a key the archive does not hold.
+    const std::vector<uint8_t>& BytesOf(uint32_t key, Form form) const;
+    // Puts the bytes in place of both forms of the item (what it asks the loader for stays); throws
+    // std::out_of_range for a key the archive does not hold.
+    void Replace(uint32_t key, const std::vector<uint8_t>& bytes);
     // The keys of a world's bin, in order.
     std::vector<uint32_t> BinOrder(uint32_t worldKey) const;
     // Throws std::invalid_argument when two items or bins share a key (worlds whose keys differ only

@@ -170,7 +170,7 @@ void AddChimes(WorldArchive& archive, std::vector<uint32_t>& keys)
     const float at[3] = {kDemoRopeTop.x - 1.0f, kDemoRopeTop.y - 0.5f, kDemoRopeTop.z};
     PendulumSetBlock chimes;
     const float length = 0.5f;
-    for (const auto [x, degrees] : {std::pair{-0.5f, 20.0f}, std::pair{0.0f, -10.0f}, std::pair{0.5f, 15.0f}})
+    for (const auto& [x, degrees] : {std::pair{-0.5f, 20.0f}, std::pair{0.0f, -10.0f}, std::pair{0.5f, 15.0f}})
     {
         const float angle = degrees * std::numbers::pi_v<float> / 180.0f;
         PendulumInstanceDesc chime;

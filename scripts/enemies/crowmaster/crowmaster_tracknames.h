@@ -107,13 +107,17 @@ inline constexpr TrackName kTrackNames[] = {
 consteval bool TrackNamesAreSound()
 {
     constexpr std::size_t n = sizeof(kTrackNames) / sizeof(kTrackNames[0]);
+    // Each name looked up once: a lookup per pair outruns clang's evaluation step limit.
+    std::uint32_t offsets[n] = {};
     for (std::size_t i = 0; i < n; ++i)
     {
-        const std::uint32_t offset = FindVar(kVars, kTrackNames[i].var).offset;
+        offsets[i] = FindVar(kVars, kTrackNames[i].var).offset;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+    {
         for (std::size_t j = i + 1; j < n; ++j)
         {
-            if (std::string_view(kTrackNames[i].track) == kTrackNames[j].track ||
-                FindVar(kVars, kTrackNames[j].var).offset == offset)
+            if (std::string_view(kTrackNames[i].track) == kTrackNames[j].track || offsets[j] == offsets[i])
             {
                 return false;
             }

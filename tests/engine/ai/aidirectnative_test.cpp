@@ -657,10 +657,10 @@ TEST_F(DirectAndNative, InputQueries)
              {std::pair{0, 3}, std::pair{0, 5}, std::pair{0, 6}, std::pair{0, 38}, std::pair{1, 3}})
         {
             rows.push_back({"a button test", b.id,
-                            [=](S&) {
+                            [player = player, button = button](S&) {
                                 return Args{player, button};
                             },
-                            [=](S&) { return I(b.direct(player, button)); }});
+                            [=, player = player, button = button](S&) { return I(b.direct(player, button)); }});
         }
     }
     Compare(rows);

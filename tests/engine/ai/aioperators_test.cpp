@@ -307,7 +307,7 @@ TEST_F(OperatorTest, VectorComparisonsAreExact)
     {
         AI_ResetInterpreter();
         RunSnippet(
-            [&](AiAssembler& x)
+            [&, z = z, op = op](AiAssembler& x)
             {
                 x.Var("v");
                 vec(x, z);

@@ -142,9 +142,11 @@ TEST(NavGridResource, BigEndianSixteenBitRuns)
     LOA_ByteSwap = 1;
     NAV_BlockData* data = NAV_ReadGridBlocks(blocks.bytes.data(), static_cast<std::uint32_t>(blocks.bytes.size()));
     LOA_ByteSwap = 0;
-    EXPECT_EQ(data->bytes[0], 9);
-    EXPECT_EQ(data->bytes[5], 0x8f); // 399 little-endian
-    EXPECT_EQ(data->bytes[6], 0x01);
+    // The records run past the declared array: read from the block itself.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data) + offsetof(NAV_BlockData, bytes);
+    EXPECT_EQ(bytes[0], 9);
+    EXPECT_EQ(bytes[5], 0x8f); // 399 little-endian
+    EXPECT_EQ(bytes[6], 0x01);
     MEM_Free(data);
     NAV_BlockData* empty = NAV_ReadGridBlocks(nullptr, 0);
     EXPECT_EQ(empty->size, 4u);

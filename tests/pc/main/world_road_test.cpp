@@ -3231,7 +3231,7 @@ TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
     RunDumping(game, dump, {kDemoActor}, 5000, true);
     const auto [actor, disciple] = ReadActorAndCopies(dump, kDemoDiscipleTemplate);
     ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
-    const auto distance = [&](const DumpedObject& d)
+    const auto distance = [&actor = actor](const DumpedObject& d)
     {
         const auto a = actor.find(d.frame);
         return a == actor.end() ? -1.0f : std::hypot(d.x - a->second.x, d.y - a->second.y);

@@ -44,7 +44,7 @@ TEST_F(AlphaMaskOnGl, TheReplayMarksTheTrianglesInTheAlphaAndLeavesTheColour)
     IDirect3DSurface9* target = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kScene, 1.0f, 0), D3D_OK);
-    const D3DMATRIX identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     g_RenderStateCache.SetWorld(identity);
     g_RenderStateCache.SetProjection(identity);
     // Unlit: the vertex colour goes through.

@@ -44,7 +44,7 @@ TEST_F(HeatDistortionOnGl, TheStripesMoveInsideTheGridAndStayOutsideIt)
     AttachForFrame();
     context_->camera.placement = MATH_IdentityMatrix;
     context_->camera.worldToView = MATH_IdentityMatrix;
-    const D3DMATRIX identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     g_RenderStateCache.SetProjection(identity);
     // The scene the grid reads, and the same picture in the back buffer it draws over.
     Stripes(g_PCRender.offscreenSurface);

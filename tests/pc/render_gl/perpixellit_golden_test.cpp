@@ -77,7 +77,7 @@ protected:
         DISP_InitTypeTable();
         AttachForFrame();
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
-        const D3DMATRIX identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
         g_RenderStateCache.SetWorld(identity);
         g_RenderStateCache.SetProjection(identity);
 
@@ -271,7 +271,7 @@ TEST_F(PerPixelLitOnGl, MaterialDrawLightsOnlyTheFlaggedObjectPerPixel)
     };
     for (const Side& side : {Side{&lit, -0.5f}, Side{&plain, 0.5f}})
     {
-        const D3DMATRIX world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, side.x, 0, 0, 1};
+        const D3DMATRIX world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {side.x, 0, 0, 1}}};
         cache.SetWorld(world);
         context_->currentObject = side.object;
         MAT_DrawElement(&geometry_->header, &material->header, &geometry_->elements[0]);

@@ -104,7 +104,7 @@ protected:
         context_->currentObject = wall;
         D3DXMATRIX projection;
         D3DXMatrixPerspectiveFovLH(&projection, 1.5707964f, 1.0f, 1.0f, 100.0f);
-        g_RenderStateCache.SetWorld(D3DMATRIX{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        g_RenderStateCache.SetWorld(D3DMATRIX{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
         g_RenderStateCache.SetProjection(projection);
         g_RenderState.SetMode(0, 0, -1);
         g_RenderState.textureObject = g_PCTextureManager.PowerRamp(0).texture;

@@ -117,7 +117,7 @@ protected:
     // One frame: the scene, the surface queued and the pass run; the off-screen target's bytes.
     std::vector<BYTE> Frame(const TestWaterSurface& water)
     {
-        const D3DMATRIX identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
         g_RenderStateCache.SetWorld(identity);
         g_RenderStateCache.SetProjection(identity);
         Scene();

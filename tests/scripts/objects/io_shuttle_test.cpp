@@ -99,7 +99,7 @@ TEST_F(ShuttleTest, ASlidingLegAcceleratesBrakesPausesAndComesBackExactlyOntoIts
     float reachedEnd = -1.0f;
     float leftEnd = -1.0f;
     float topSpeed = 0.0f;
-    for (int i = 0; i < 400 && var<std::int32_t>(shuttle, "mi_Finished") != 1 || i < 2; ++i)
+    for (int i = 0; (i < 400 && var<std::int32_t>(shuttle, "mi_Finished") != 1) || i < 2; ++i)
     {
         Frame(kStep);
         const float x = X(shuttle);

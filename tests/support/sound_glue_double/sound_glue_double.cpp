@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 
 std::uint8_t SNDG_SoundOn = 0;
@@ -34,10 +35,13 @@ std::atomic<int> g_resumeAllCalls{0};
 std::vector<SNDG_TimeScaleCall> g_timeScaleLog;
 float g_timeScale = 1.0f;
 
-template <class... A> void Record(const char* format, A... arguments)
+__attribute__((format(printf, 1, 2))) void Record(const char* format, ...)
 {
     char line[112];
-    std::snprintf(line, sizeof line, format, arguments...);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
     g_calls.emplace_back(line);
 }
 

@@ -172,7 +172,6 @@ TEST_F(PouncerInteractScene, AThrownPouncerRamsInFlightAndDiesOfALandingFarBelow
 TEST_F(PouncerInteractScene, TheFinishingMoveKillsAWeakenedPouncerAndHandsOverItsWeapon)
 {
     Arrive();
-    AI_Instance* self = Block(pouncer);
     EXPECT_EQ(Interact(25).id, 0) << "refused while it is healthy";
     EXPECT_TRUE(Runs(pouncer, P::Behaviour::Fight));
 

@@ -173,7 +173,6 @@ private:
     SSource* mixer = nullptr;
     SSource* outputNode = nullptr;
     std::uint32_t outputFrequency = 0;
-    SndReal masterLevel = 0x10000;
     SndFormat outputFormat{};
     SndToolVoice* toolVoiceHead = nullptr;
     SndToolVoice* toolVoiceTail = nullptr;
