@@ -1,6 +1,6 @@
 #include "platform/audio_sink.h"
 
-#include "platform/clock.h"
+#include "platform/fixed_frames.h"
 #include "platform/sound_device.h"
 
 #include <atomic>
@@ -15,14 +15,12 @@ constexpr std::uint64_t kLargestCatchUp = 120; // seconds
 
 std::uint64_t Now()
 {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    return static_cast<std::uint64_t>(counter.QuadPart);
+    return PLAT_MediaClock();
 }
 
-// Consumes the mix at the output rate on the layer's clock. Every entry into the device renders the periods
-// due, so the fake clock makes the timing exact; the render thread only keeps the output moving while
-// nobody calls in.
+// Consumes the mix at the output rate on the layer's media clock. Every entry into the device renders the
+// periods due, so the fake clock (or fixed frames) makes the timing exact; the render thread only keeps the
+// output moving while nobody calls in.
 class NullSink final : public AudioSink
 {
 public:
