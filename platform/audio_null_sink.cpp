@@ -12,6 +12,7 @@ namespace
 {
 constexpr std::uint64_t kNanosecondsPerSecond = 1000000000;
 constexpr std::uint64_t kLargestCatchUp = 120; // seconds
+constexpr std::uint64_t kFixedFrameWait = 100000000; // nanoseconds
 
 std::uint64_t Now()
 {
@@ -93,7 +94,9 @@ private:
         std::unique_lock<std::mutex> hold(m_threadLock);
         while (!m_stop)
         {
-            m_wake.wait_for(hold, std::chrono::nanoseconds(m_periodNanoseconds.load()));
+            // Under fixed frames the frames' ends render the mix: the thread only watches for the close.
+            const std::chrono::nanoseconds wait(PLAT_FixedFrames() ? kFixedFrameWait : m_periodNanoseconds.load());
+            m_wake.wait_for(hold, wait);
             if (m_stop)
             {
                 break;
