@@ -2,9 +2,9 @@
 // and the wave-out mapper's capabilities.
 //
 // Timers: callbacks run one at a time, in due order, on the layer's timer thread, measured on the layer's
-// media clock (so the fake clock drives them in tests, and under fixed frames the frames do). A callback may arm the next one-shot. The service stops
-// when the process exits, before static destruction: no callback runs after that, and timeSetEvent then
-// answers 0.
+// media clock (so the fake clock drives them in tests, and under fixed frames the frames do). A callback
+// may arm the next one-shot. The service stops when the process exits, before static destruction: no
+// callback runs after that, and timeSetEvent then answers 0.
 #pragma once
 
 #include "platform/wintypes.h"

@@ -238,9 +238,11 @@ TEST_F(D3DResources, AWholeClearAndItsCopiesHoldTheBytesOfClearsOfItsParts)
             EXPECT_EQ(PLAT_D3D_SurfaceBytes(targets[0]), PLAT_D3D_SurfaceBytes(targets[1]));
             EXPECT_EQ(PLAT_D3D_SurfaceBytes(copies[0]), PLAT_D3D_SurfaceBytes(copies[1]));
             EXPECT_EQ(PLAT_D3D_SurfaceBytes(stretched[0]), PLAT_D3D_SurfaceBytes(stretched[1]));
-            for (IDirect3DSurface9* surface : {targets[0], targets[1], stretched[0], stretched[1], copies[0], copies[1]})
+            for (int i = 0; i < 2; ++i)
             {
-                surface->Release();
+                targets[i]->Release();
+                stretched[i]->Release();
+                copies[i]->Release();
             }
         }
     }
