@@ -6,7 +6,9 @@
 // Reported: processor ns per call of each side and the ratios AI / direct C (goal at most 3.0) and AI / Lua
 // (goal at most 1.0). Each side's final value is checked.
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aiinterp.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/airesolve.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
@@ -72,6 +74,15 @@ AI_Function* Read(const AiNodes& nodes, std::int32_t frameSize)
     }
     f->nodes[0].flags |= AI_kNodeLinked;
     AI_LinkFunctionNodes(f->nodes, f);
+    // The link takes an object constant for a key and resolves it against the loaded objects: the
+    // benchmark's objects are no loaded ones, so their addresses go back in.
+    for (std::size_t i = 0; i < nodes.nodes.size(); ++i)
+    {
+        if (nodes.nodes[i].kind == AI_kKindConstant && AI_IsRefType(nodes.nodes[i].field))
+        {
+            f->nodes[i].operand = nodes.nodes[i].operand;
+        }
+    }
     return f;
 }
 
@@ -92,7 +103,7 @@ struct AiSide
         const AiVariablesFile vars = Variables();
         offset = AiVariableMap(vars).at("v").offset;
         AiAssembler a(AiVariableMap(vars));
-        a.Local(0, 33).Int(0).Op(kVectorAssign);
+        a.Local(0, 33).Int(0).Op("=");
         a.Label("loop").Local(0, 33).Int(kRounds).Op("<").Jump(2304, "end");
         for (OBJ_GameObject* object : objects.items)
         {

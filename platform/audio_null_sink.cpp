@@ -1,6 +1,6 @@
 #include "platform/audio_sink.h"
 
-#include "platform/clock.h"
+#include "platform/fixed_frames.h"
 #include "platform/sound_device.h"
 
 #include <atomic>
@@ -12,17 +12,16 @@ namespace
 {
 constexpr std::uint64_t kNanosecondsPerSecond = 1000000000;
 constexpr std::uint64_t kLargestCatchUp = 120; // seconds
+constexpr std::uint64_t kFixedFrameWait = 100000000; // nanoseconds
 
 std::uint64_t Now()
 {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    return static_cast<std::uint64_t>(counter.QuadPart);
+    return PLAT_MediaClock();
 }
 
-// Consumes the mix at the output rate on the layer's clock. Every entry into the device renders the periods
-// due, so the fake clock makes the timing exact; the render thread only keeps the output moving while
-// nobody calls in.
+// Consumes the mix at the output rate on the layer's media clock. Every entry into the device renders the
+// periods due, so the fake clock (or fixed frames) makes the timing exact; the render thread only keeps the
+// output moving while nobody calls in.
 class NullSink final : public AudioSink
 {
 public:
@@ -95,7 +94,9 @@ private:
         std::unique_lock<std::mutex> hold(m_threadLock);
         while (!m_stop)
         {
-            m_wake.wait_for(hold, std::chrono::nanoseconds(m_periodNanoseconds.load()));
+            // Under fixed frames the frames' ends render the mix: the thread only watches for the close.
+            const std::chrono::nanoseconds wait(PLAT_FixedFrames() ? kFixedFrameWait : m_periodNanoseconds.load());
+            m_wake.wait_for(hold, wait);
             if (m_stop)
             {
                 break;

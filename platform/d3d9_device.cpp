@@ -322,7 +322,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         if (!shown)
         {
             back->HostAccess();
-            std::memcpy(front->Bits(), back->Bits(), back->Size());
+            front->CopyPixels(*back);
             front->HostWritten();
         }
         if (rasteriser_)
@@ -330,7 +330,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
             rasteriser_->EndFrame();
         }
         PLAT_FrameCapture_Take(this, presents_ + 1);
-        if (!shown)
+        if (!shown && PLAT_NativePresentWanted())
         {
             PLAT_NativePresent(parameters_.hDeviceWindow, front->Bits(), front->Desc().Width, front->Desc().Height,
                                gamma_);

@@ -252,7 +252,7 @@ HRESULT HeadlessDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDi
         return D3DERR_DEVICELOST;
     }
     from->HostAccess();
-    std::memcpy(to->Bits(), from->Bits(), from->Size());
+    to->CopyPixels(*from);
     to->HostWritten();
     return D3D_OK;
 }
@@ -356,6 +356,12 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
                                                               (2 * std::int64_t(dstWidth)))) *
                                   pixel;
     }
+    // Every sample of a filled source is its fill.
+    if (from->Filled() && dst.left == 0 && dst.top == 0 && UINT(dst.right) == to->Desc().Width &&
+        UINT(dst.bottom) == to->Desc().Height && to->SetFill(from->FillPixel(), pixel))
+    {
+        return D3D_OK;
+    }
     for (LONG y = 0; y < dstHeight; ++y)
     {
         const LONG sy = src.top + LONG((std::int64_t(y) * 2 + 1) * srcHeight / (2 * std::int64_t(dstHeight)));
@@ -394,6 +400,18 @@ void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DW
     // A depth clear keeps some bits of each old value and sets the others: value = (old & keep) | set.
     const DWORD set = depth ? DepthValue(format, z, stencil, 0, flags) : 0;
     const DWORD keep = depth ? DepthValue(format, z, stencil, ~DWORD(0), flags) & ~set : 0;
+    if (keep == 0 && area.left <= 0 && area.top <= 0 && area.right >= bounds.right && area.bottom >= bounds.bottom)
+    {
+        DWORD value = set;
+        if (!depth)
+        {
+            std::memcpy(&value, pixel.data(), std::min<std::size_t>(pixel.size(), sizeof value));
+        }
+        if (surface->SetFill(value, size))
+        {
+            return;
+        }
+    }
     // One row of the area's pixels, copied onto every row when no old bits are kept.
     std::vector<BYTE> row(std::size_t(right - left) * size);
     for (std::size_t at = 0; at < row.size(); at += size)

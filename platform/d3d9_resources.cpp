@@ -140,6 +140,45 @@ UINT HeadlessSurface::Pitch() const
     return PLAT_D3DFormatRowBytes(desc_.Format, desc_.Width);
 }
 
+bool HeadlessSurface::SetFill(DWORD pixel, UINT size)
+{
+    if (locked_ || shared_->rasteriser || PLAT_D3DFormatIsBlock(desc_.Format) || size == 0 ||
+        size > sizeof pixel || size != PLAT_D3DFormatRowBytes(desc_.Format, 1))
+    {
+        return false;
+    }
+    filled_ = true;
+    fill_ = pixel;
+    return true;
+}
+
+void HeadlessSurface::WriteFill()
+{
+    filled_ = false;
+    const UINT size = PLAT_D3DFormatRowBytes(desc_.Format, 1);
+    if (bits_.size() < size)
+    {
+        return;
+    }
+    BYTE* at = bits_.data();
+    BYTE* const end = at + bits_.size();
+    // The first pixel, then doubling copies of what is written.
+    std::memcpy(at, &fill_, size);
+    for (std::size_t done = size; at + done < end; done *= 2)
+    {
+        std::memcpy(at + done, at, std::min<std::size_t>(done, std::size_t(end - at) - done));
+    }
+}
+
+void HeadlessSurface::CopyPixels(HeadlessSurface& from)
+{
+    if (from.Filled() && SetFill(from.FillPixel(), PLAT_D3DFormatRowBytes(desc_.Format, 1)))
+    {
+        return;
+    }
+    std::memcpy(Bits(), from.Bits(), from.Size());
+}
+
 HRESULT HeadlessSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     static constexpr const char* kCall = "IDirect3DSurface9::LockRect";
@@ -170,7 +209,7 @@ HRESULT HeadlessSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWOR
     HostAccess();
     lockWrites_ = !(flags & D3DLOCK_READONLY);
     locked->Pitch = static_cast<int>(Pitch());
-    locked->pBits = bits_.data() + std::size_t(row) * Pitch() + rowOffset;
+    locked->pBits = Bits() + std::size_t(row) * Pitch() + rowOffset;
     locked_ = true;
     if (container_ && !(flags & D3DLOCK_READONLY))
     {

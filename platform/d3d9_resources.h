@@ -91,8 +91,25 @@ public:
 
     const D3DSURFACE_DESC& Desc() const { return desc_; }
     UINT Pitch() const;
-    BYTE* Bits() { return bits_.data(); }
+    // The bytes, with a pending fill written first.
+    BYTE* Bits()
+    {
+        if (filled_)
+        {
+            WriteFill();
+        }
+        return bits_.data();
+    }
     std::size_t Size() const { return bits_.size(); }
+    // A surface that one pixel value covers whole (a clear of all of it, or a copy of such a surface) keeps
+    // the value and writes its bytes only once they are asked for: most such surfaces are cleared again or
+    // copied on before anyone reads them. Only where the device keeps the pixels itself (no rasteriser), for
+    // a pixel of the format's whole size, and never while locked; false when it cannot be kept so.
+    bool SetFill(DWORD pixel, UINT size);
+    bool Filled() const { return filled_; }
+    DWORD FillPixel() const { return fill_; }
+    // The other surface's pixels (of the same format and size): its pending fill, or its bytes.
+    void CopyPixels(HeadlessSurface& from);
     HeadlessTexture* Container() const { return container_; }
     bool Locked() const { return locked_; }
 
@@ -110,12 +127,16 @@ public:
     void HostWritten() { newer_ = Newer::Host; }
 
 private:
+    void WriteFill();
+
     D3DSURFACE_DESC desc_;
     std::vector<BYTE> bits_;
     HeadlessTexture* container_;
     bool locked_ = false;
     bool lockWrites_ = false;
     Newer newer_ = Newer::Host;
+    bool filled_ = false;
+    DWORD fill_ = 0;
 };
 
 class HeadlessTexture final : public IDirect3DTexture9, public HeadlessResource

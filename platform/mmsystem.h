@@ -2,9 +2,9 @@
 // and the wave-out mapper's capabilities.
 //
 // Timers: callbacks run one at a time, in due order, on the layer's timer thread, measured on the layer's
-// clock (so the fake clock drives them in tests). A callback may arm the next one-shot. The service stops
-// when the process exits, before static destruction: no callback runs after that, and timeSetEvent then
-// answers 0.
+// media clock (so the fake clock drives them in tests, and under fixed frames the frames do). A callback
+// may arm the next one-shot. The service stops when the process exits, before static destruction: no
+// callback runs after that, and timeSetEvent then answers 0.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -47,6 +47,8 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
 // Test control: wakes the timer thread and waits until every callback due by the layer's clock has run
 // (including those armed by callbacks and already due).
 void PLAT_WaitForDueTimers();
+// The earliest pending timer's due time on the media clock; false when none is pending.
+bool PLAT_NextTimerDue(ULONGLONG* due);
 // Stops the service as the process's exit does (used by the exit path and by tests of it).
 void PLAT_StopTimerService();
 

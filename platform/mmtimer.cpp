@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/fixed_frames.h"
 #include "platform/mmsystem.h"
 
 #include <pthread.h>
@@ -27,6 +27,7 @@ class TimerService
 public:
     MMRESULT Arm(UINT delay, LPTIMECALLBACK callback, DWORD_PTR user);
     void WaitForDue();
+    bool NextDue(ULONGLONG* due);
     void Stop();
 
 private:
@@ -49,9 +50,7 @@ private:
 
 ULONGLONG Now()
 {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    return static_cast<ULONGLONG>(counter.QuadPart);
+    return PLAT_MediaClock();
 }
 
 TimerService& Service()
@@ -153,6 +152,17 @@ void TimerService::WaitForDue()
     }
 }
 
+bool TimerService::NextDue(ULONGLONG* due)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stopped || m_pending.empty())
+    {
+        return false;
+    }
+    *due = m_pending.begin()->first.first;
+    return true;
+}
+
 void TimerService::Stop()
 {
     std::unique_lock<std::mutex> hold(m_lock);
@@ -187,6 +197,11 @@ MMRESULT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user,
 void PLAT_WaitForDueTimers()
 {
     Service().WaitForDue();
+}
+
+bool PLAT_NextTimerDue(ULONGLONG* due)
+{
+    return Service().NextDue(due);
 }
 
 void PLAT_StopTimerService()

@@ -38,6 +38,11 @@ void PLAT_NativePump()
     }
 }
 
+bool PLAT_NativePresentWanted()
+{
+    return g_installed.load(std::memory_order_acquire);
+}
+
 void PLAT_NativePresent(HWND window, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
 {
     if (g_installed.load(std::memory_order_acquire))

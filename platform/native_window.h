@@ -22,3 +22,5 @@ void PLAT_NativeShow(HWND window, int width, int height, bool popup);
 void PLAT_NativeDestroy(HWND window);
 void PLAT_NativePump();
 void PLAT_NativePresent(HWND window, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma);
+// Whether a backend takes presented frames (so that the device need not write their pixels otherwise).
+bool PLAT_NativePresentWanted();

@@ -1,6 +1,7 @@
 #include "platform/present_pace.h"
 
 #include "platform/clock.h"
+#include "platform/fixed_frames.h"
 
 namespace
 {
@@ -9,6 +10,10 @@ constexpr LONGLONG kFramesPerSecond = 60;
 
 void PLAT_PresentPace::Wait()
 {
+    if (PLAT_FixedFrames())
+    {
+        return;
+    }
     LARGE_INTEGER frequency;
     LARGE_INTEGER now;
     QueryPerformanceFrequency(&frequency);

@@ -1,6 +1,7 @@
 // The pace of presented frames: a game that presents as soon as its frame is drawn is held to 60 frames a
 // second counted from the frames' starts, not from the work's end (a 20 ms frame takes 20 ms, not the two
-// ticks a display's next refresh would cost it). Under the fake clock, the wait moves the clock on.
+// ticks a display's next refresh would cost it). Under the fake clock, the wait moves the clock on; under
+// fixed frames nothing waits.
 #pragma once
 
 #include "platform/wintypes.h"

@@ -94,6 +94,15 @@ SoundDevice* SoundDevice::Current()
     return g_device;
 }
 
+void SoundDevice::CatchUpCurrent()
+{
+    std::lock_guard<std::mutex> hold(g_lifetime);
+    if (SoundDevice* device = g_device.load())
+    {
+        device->Enter();
+    }
+}
+
 std::unique_lock<std::mutex> SoundDevice::Enter()
 {
     std::unique_lock<std::mutex> hold(m_lock);

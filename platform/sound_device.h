@@ -6,8 +6,9 @@
 // taken into the mix (the caller must not write there), so write - play is one period's worth of that
 // buffer's bytes at its current frequency, and both cursors move in whole periods. A one-shot buffer stops
 // by itself after its last byte and its cursors go back to 0 (the callers rewind before playing again).
-// The device's time is its sink's: under the null sink the layer's clock, and every entry into the device
-// first renders the periods due, so under the fake clock nothing moves until the test advances the clock.
+// The device's time is its sink's: under the null sink the layer's media clock (fixed_frames.h), and every
+// entry into the device first renders the periods due, so under the fake clock nothing moves until the test
+// advances the clock.
 //
 // One lock guards the device's lists and every buffer's state. It is held only for short work that never
 // blocks and never calls out of the layer; the layer takes no other lock after it. Lock() hands out a
@@ -126,6 +127,8 @@ public:
 
     // Takes the lock and renders what the sink says is due.
     std::unique_lock<std::mutex> Enter();
+    // Enters the device, if one exists, for what its sink says is due (not under the lock).
+    static void CatchUpCurrent();
 
     // With the lock held:
     void AddObject(ObjectState* object);

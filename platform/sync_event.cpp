@@ -22,6 +22,7 @@ struct EventCore
     bool manualReset = false;
     bool signalled = false;
     std::unique_ptr<SharedName> name;
+    WaitCount waits;
 
     std::atomic_ref<std::uint32_t> SharedSignalled() const
     {
@@ -66,6 +67,7 @@ struct EventHandle final : Waitable
     bool IsSignalled() const override { return core->IsSignalled(); }
     DWORD Acquire() override { return core->Take() ? WAIT_OBJECT_0 : WAIT_TIMEOUT; }
     bool IsShared() const override { return core->name != nullptr; }
+    WaitCount* Waiters() override { return &core->waits; }
 };
 
 HANDLE HandleFor(std::shared_ptr<void> core)
@@ -156,7 +158,7 @@ BOOL SetEvent(HANDLE event)
     }
     std::lock_guard guard(PLAT_WaitState().lock);
     handle->core->Set(true);
-    PLAT_NotifyStateChanged();
+    PLAT_NotifyStateChanged(handle->core->waits);
     return TRUE;
 }
 

@@ -14,6 +14,7 @@ struct MutexCore
     std::shared_ptr<ThreadState> owner;
     DWORD recursion = 0;
     std::unique_ptr<SharedName> name;
+    WaitCount waits;
 };
 
 struct MutexHandle final : Waitable
@@ -38,6 +39,8 @@ struct MutexHandle final : Waitable
         core->recursion = 1;
         return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
     }
+
+    WaitCount* Waiters() override { return &core->waits; }
 };
 
 std::shared_ptr<MutexCore> NewCore(bool initialOwner)
@@ -110,7 +113,7 @@ BOOL ReleaseMutex(HANDLE mutex)
     if (--core.recursion == 0)
     {
         core.owner.reset();
-        PLAT_NotifyStateChanged();
+        PLAT_NotifyStateChanged(core.waits);
     }
     return TRUE;
 }

@@ -91,6 +91,14 @@ void PLAT_NotifyStateChanged()
     PLAT_WaitState().changed.notify_all();
 }
 
+void PLAT_NotifyStateChanged(const WaitCount& count)
+{
+    if (count.waiters != 0)
+    {
+        PLAT_NotifyStateChanged();
+    }
+}
+
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
 {
     if (count == 0 || count > kMaximumWaitObjects || !handles)
@@ -126,6 +134,30 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
     WaitState& state = PLAT_WaitState();
     std::unique_lock lock(state.lock);
+    // Counted as a waiter of each object from the first look that finds nothing to take until the wait
+    // ends, with the lock held.
+    struct Counted
+    {
+        std::span<Waitable*> objects;
+        bool on = false;
+        void Add(int delta)
+        {
+            for (Waitable* object : objects)
+            {
+                if (WaitCount* count = object->Waiters())
+                {
+                    count->waiters += static_cast<std::uint32_t>(delta);
+                }
+            }
+        }
+        ~Counted()
+        {
+            if (on)
+            {
+                Add(-1);
+            }
+        }
+    } counted{objects};
     for (;;)
     {
         const DWORD result = waitAll ? TakeAll(objects) : TakeAny(objects);
@@ -137,6 +169,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         if (!forever && now >= deadline)
         {
             return WAIT_TIMEOUT;
+        }
+        if (!counted.on)
+        {
+            counted.on = true;
+            counted.Add(1);
         }
         if (anyShared)
         {

@@ -6,6 +6,7 @@
 #include "engine/world/testaidfile.h"
 #include "platform/crtrand.h"
 #include "platform/dinput_script.h"
+#include "platform/fixed_frames.h"
 
 namespace
 {
@@ -22,6 +23,7 @@ bool FixedFrameOn()
         {
             cvn::UseSteppedTicks(true);
             PLAT_UseFrameInputClock(true);
+            PLAT_UseFixedFrames(true);
         }
         return fixed;
     }();
@@ -41,6 +43,14 @@ void ENG_FixedFrameStep()
         cvn::StepTicks(kFrameMicroseconds * cvn::Clock::GetInstance()->ticksPerMicrosecond);
         // So does the input script: its times name frames, and a run is the same frame for frame.
         PLAT_StepInputFrame();
+    }
+}
+
+void ENG_FixedFrameEnd()
+{
+    if (FixedFrameOn())
+    {
+        PLAT_EndFixedFrame();
     }
 }
 

@@ -249,6 +249,7 @@ void ENG_Frame()
     PageManager::GetInstance()->ReleaseAgedSpares();
     ENG_DumpObjects();
     COL_TraceFrame();
+    ENG_FixedFrameEnd();
 }
 
 void ENG_EngineUpdate()

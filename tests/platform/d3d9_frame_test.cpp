@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -116,7 +117,7 @@ TEST_F(D3DFrame, QueriesAnswerNotReadyAsScriptedThenTheCount)
 
 // Frames are held to 60 a second from their starts: a short frame waits out the rest of its 1/60 s, a frame
 // late by less than a tick goes at once and keeps the schedule, a later one starts the schedule again, and
-// an immediate interval never waits.
+// an immediate interval never waits; nor does any present under fixed frames.
 TEST_F(D3DFrame, PresentPacesFramesFromTheirStartsUnlessImmediate)
 {
     struct Frame
@@ -128,6 +129,7 @@ TEST_F(D3DFrame, PresentPacesFramesFromTheirStartsUnlessImmediate)
     {
         UINT interval;
         std::vector<Frame> frames;
+        bool fixedFrames = false;
     };
     const PacingCase cases[] = {
         // The first present goes at once; its due times follow it by 1/60 s (the fake Sleep takes whole
@@ -137,11 +139,17 @@ TEST_F(D3DFrame, PresentPacesFramesFromTheirStartsUnlessImmediate)
           {5, 129000000}}},
         {D3DPRESENT_INTERVAL_DEFAULT, {{5, 5000000}, {1, 22000000}, {16, 39000000}}},
         {D3DPRESENT_INTERVAL_IMMEDIATE, {{5, 5000000}, {5, 10000000}, {5, 15000000}}},
+        {D3DPRESENT_INTERVAL_ONE, {{5, 5000000}, {5, 10000000}, {1, 11000000}, {20, 31000000}}, true},
     };
     for (const PacingCase& c : cases)
     {
-        SCOPED_TRACE(c.interval);
+        SCOPED_TRACE(testing::Message() << c.interval << (c.fixedFrames ? " under fixed frames" : ""));
         FakeClockScope clock;
+        std::optional<FixedFramesScope> fixed;
+        if (c.fixedFrames)
+        {
+            fixed.emplace();
+        }
         ASSERT_TRUE(CreateDevice(0x46, 64, 64, c.interval));
         for (std::size_t i = 0; i < c.frames.size(); ++i)
         {

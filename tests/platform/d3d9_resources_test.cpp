@@ -186,6 +186,94 @@ TEST_F(D3DResources, DepthClearsKeepTheBitsTheirFlagsLeave)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
+// A clear of a whole surface, and the copies made of it, hold the bytes that clears of its parts write: the
+// render target itself, a stretched copy, its system-memory copy and, for the back buffer, the presented
+// front buffer; and a clear of a part over a whole clear keeps the rest.
+TEST_F(D3DResources, AWholeClearAndItsCopiesHoldTheBytesOfClearsOfItsParts)
+{
+    ASSERT_TRUE(CreateDevice(0x46, 5, 3));
+    constexpr D3DCOLOR kColour = 0x80336699;
+    constexpr D3DCOLOR kOther = 0xFFC0FFEE;
+    const D3DRECT top{0, 0, 5, 2};
+    const D3DRECT bottom{0, 2, 5, 3};
+    const D3DRECT middle{1, 1, 4, 2};
+    // Each target cleared whole (once, or twice with a part over it), its twin in parts.
+    struct Route
+    {
+        const char* name;
+        bool partOver;
+    };
+    const Route routes[] = {{"whole", false}, {"a part over the whole", true}};
+    for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_R16F})
+    {
+        for (const Route& route : routes)
+        {
+            SCOPED_TRACE(testing::Message() << format << ", " << route.name);
+            IDirect3DSurface9* targets[2] = {};
+            IDirect3DSurface9* stretched[2] = {};
+            IDirect3DSurface9* copies[2] = {};
+            for (int i = 0; i < 2; ++i)
+            {
+                MakeTexture(5, 3, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT)->GetSurfaceLevel(0, &targets[i]);
+                MakeTexture(7, 2, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT)->GetSurfaceLevel(0, &stretched[i]);
+                ASSERT_EQ(device_->CreateOffscreenPlainSurface(7, 2, format, D3DPOOL_SYSTEMMEM, &copies[i], nullptr),
+                          D3D_OK);
+                ASSERT_EQ(device_->SetRenderTarget(0, targets[i]), D3D_OK);
+                if (i == 0)
+                {
+                    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kColour, 1.0f, 0), D3D_OK);
+                }
+                else
+                {
+                    ASSERT_EQ(device_->Clear(1, &top, D3DCLEAR_TARGET, kColour, 1.0f, 0), D3D_OK);
+                    ASSERT_EQ(device_->Clear(1, &bottom, D3DCLEAR_TARGET, kColour, 1.0f, 0), D3D_OK);
+                }
+                if (route.partOver)
+                {
+                    ASSERT_EQ(device_->Clear(1, &middle, D3DCLEAR_TARGET, kOther, 1.0f, 0), D3D_OK);
+                }
+                ASSERT_EQ(device_->StretchRect(targets[i], nullptr, stretched[i], nullptr, D3DTEXF_NONE), D3D_OK);
+                ASSERT_EQ(device_->GetRenderTargetData(stretched[i], copies[i]), D3D_OK);
+            }
+            EXPECT_EQ(PLAT_D3D_SurfaceBytes(targets[0]), PLAT_D3D_SurfaceBytes(targets[1]));
+            EXPECT_EQ(PLAT_D3D_SurfaceBytes(copies[0]), PLAT_D3D_SurfaceBytes(copies[1]));
+            EXPECT_EQ(PLAT_D3D_SurfaceBytes(stretched[0]), PLAT_D3D_SurfaceBytes(stretched[1]));
+            for (int i = 0; i < 2; ++i)
+            {
+                targets[i]->Release();
+                stretched[i]->Release();
+                copies[i]->Release();
+            }
+        }
+    }
+    // The back buffer, presented.
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+    std::vector<BYTE> fronts[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        if (i == 0)
+        {
+            ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kColour, 1.0f, 0), D3D_OK);
+        }
+        else
+        {
+            ASSERT_EQ(device_->Clear(1, &top, D3DCLEAR_TARGET, kColour, 1.0f, 0), D3D_OK);
+            ASSERT_EQ(device_->Clear(1, &bottom, D3DCLEAR_TARGET, kColour, 1.0f, 0), D3D_OK);
+        }
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        IDirect3DSurface9* screen = MakeScreenSurface();
+        ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
+        fronts[i] = PLAT_D3D_SurfaceBytes(screen);
+        // Between the presents the back buffer holds another colour.
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kOther, 1.0f, 0), D3D_OK);
+    }
+    EXPECT_EQ(fronts[0], fronts[1]);
+    back->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
 TEST_F(D3DResources, StretchRectSamplesThePixelCentresOfItsRectangles)
 {
     ASSERT_TRUE(CreateDevice());

@@ -1,5 +1,7 @@
 #include "tests/support/fake_clock.h"
 
+#include "platform/fixed_frames.h"
+
 SYSTEMTIME MakeLocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,
                          WORD milliseconds)
 {
@@ -20,4 +22,14 @@ FakeClockScope::FakeClockScope(const SYSTEMTIME& localTime, ULONGLONG readStep) 
 FakeClockScope::~FakeClockScope()
 {
     PLAT_UseFakeClock(false);
+}
+
+FixedFramesScope::FixedFramesScope()
+{
+    PLAT_UseFixedFrames(true);
+}
+
+FixedFramesScope::~FixedFramesScope()
+{
+    PLAT_UseFixedFrames(false);
 }

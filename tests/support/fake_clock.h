@@ -20,3 +20,13 @@ public:
     void Advance(ULONGLONG nanoseconds) { PLAT_AdvanceFakeClock(nanoseconds); }
     void AdvanceMilliseconds(ULONGLONG milliseconds) { PLAT_AdvanceFakeClock(milliseconds * 1000000); }
 };
+
+// Fixed frames on while the object lives (the media clock then starts from the layer's clock as it stands).
+class FixedFramesScope
+{
+public:
+    FixedFramesScope();
+    ~FixedFramesScope();
+    FixedFramesScope(const FixedFramesScope&) = delete;
+    FixedFramesScope& operator=(const FixedFramesScope&) = delete;
+};
