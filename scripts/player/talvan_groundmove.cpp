@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
@@ -21,6 +22,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_hangtype.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
@@ -34,6 +36,8 @@
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
+#include "scripts/player/talvan_targets.h"
+#include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
@@ -180,9 +184,15 @@ void SetStates(const Ground& g, std::int32_t state)
     }
 }
 
-// The stick read into the direction the player wants and its ratio, ramped in after a stop.
+// The stick read into the direction the player wants and its ratio, ramped in after a stop; a walk to a
+// linked object steers instead.
 void ReadStick(const Ground& g)
 {
+    if (Get(g.instance, mb_WalkToTarget))
+    {
+        fn_UpdateWalkToLink(g.actor);
+        return;
+    }
     if (!Get(g.instance, mb_NoMoveRamp) && Get(g.instance, mf_MoveRamp) < 1.0f)
     {
         Set(g.instance, mf_MoveRamp, std::fmin(Get(g.instance, mf_MoveRamp) + 2.0f * AI_Time_GetFrameTime(), 1.0f));
@@ -364,9 +374,10 @@ void GroundRun(const Ground& g)
         slope = std::clamp(a, -0.523599f, 0.523599f) / 0.523599f;
     }
     const float frequency =
-        std::clamp(Get(g.instance, mf_RunAnimFrequency) + 2.0f * AI_Time_GetFrameTime(), 12.0f, 16.0f);
+        std::clamp(Get(g.instance, mf_RunAnimFrequency) + 2.0f * AI_Time_GetFrameTime(), 12.0f, 16.0f) +
+        2.0f * slope;
     Set(g.instance, mf_RunAnimFrequency, frequency);
-    fn_SetAnimFrequency(g.actor, 0, frequency + 2.0f * slope);
+    fn_SetAnimFrequency(g.actor, 0, frequency);
     Set(g.instance, mf_WalkBlend, 1.0f);
 }
 
@@ -382,7 +393,9 @@ void GroundmoveFace(const Ground& g)
     const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
     if (GroundmoveIsZero(wanted))
     {
+        // Standing still he is set upright.
         Set(g.instance, mv_TurnStart, sight);
+        AI_Obj_SetSightAndUp(g.player, sight, kGroundmoveUp);
         return;
     }
     const float dt = AI_Time_GetFrameTime();
@@ -471,7 +484,7 @@ void GroundmoveTakeOff(const Ground& g)
         fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 1.3f, 7.0f, 0.52359f, 0x1800230);
         if (GroundmoveIsZero(found))
         {
-            fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 8.0f, 2.0f, 0.52359f, 0x1800000);
+            fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 2.0f, 8.0f, 0.52359f, 0x1800000);
         }
         if (!GroundmoveIsZero(found))
         {
@@ -511,6 +524,108 @@ void GroundmoveTakeOff(const Ground& g)
         AI_Ani_SetLayerWeight(g.player, 1, weight);
         AI_Ani_SetLayerOptions(g.player, 1, 1, 0);
     }
+}
+
+bool EnemyWithinReach(const Ground& g)
+{
+    std::int32_t out = 0;
+    fn_HasTargetInRange(g.actor, &out, 1);
+    return out != 0;
+}
+
+// With the weapon drawn: button 5 the fight move 523, button 1 the second weapon's attack, button 3 the
+// stick's attack of kind 3. True when one started.
+bool ArmedButtons(const Ground& g)
+{
+    std::int32_t out = 0;
+    if (GroundmovePressedWithin(g, 5, 0.2f))
+    {
+        fn_EnterFightByAction(g.actor, 523);
+        return true;
+    }
+    fn_IsSecondWeaponReady(g.actor, &out);
+    if (GroundmovePressedWithin(g, 1, 0.2f) && out && !Get(g.instance, mb_Button1Used))
+    {
+        fn_StartThrow(g.actor, 0);
+        Set(g.instance, mi_Movement, kWait);
+        return true;
+    }
+    if (GroundmovePressedWithin(g, 3, 0.2f) && Get(g.instance, mf_StickAmountCopy) > 0.25f)
+    {
+        out = 0;
+        fn_TryWallAttackFromScript(g.actor, &out, 3, Get(g.instance, mf_StickAngle), 1);
+        return out != 0;
+    }
+    return false;
+}
+
+// The stance's action for the movement, after the weapon was drawn or put away.
+void StanceAction(const Ground& g, std::int32_t stance)
+{
+    Set(g.instance, mi_MoveStance, stance);
+    const std::int32_t move = Get(g.instance, mi_Movement);
+    if (stance == kWading && WeaponDrawn(g) && move == kWait)
+    {
+        fn_SetAction(g.actor, 2);
+    }
+    else if (move >= kWait && move <= kRun)
+    {
+        fn_SetAction(g.actor, MoveAction(g, move, stance));
+    }
+}
+
+void DrawWeapon(const Ground& g)
+{
+    fn_DrawMainWeaponBySide(g.actor, 0);
+    fn_StampActionTime(g.actor);
+    Set(g.instance, mf_IdleDelay, 4.0f);
+    StanceAction(g, Get(g.instance, mb_MoveSetSpecial) ? kWading : 1);
+}
+
+// The second weapon follows the main one: put away with it, drawn beside it. With the main weapon drawn an
+// enemy near starts the guard move once a second, and a quiet while puts the weapon away. True when the
+// frame ends here.
+bool SecondWeapon(const Ground& g, bool fifthFrame)
+{
+    std::int32_t out = 0;
+    if (!WeaponDrawn(g))
+    {
+        fn_IsSecondWeaponDrawnIdle(g.actor, &out);
+        if (out)
+        {
+            fn_SheatheSecondWeapon(g.actor, 0);
+        }
+        return false;
+    }
+    std::int32_t near = 0;
+    fn_UpdateTarget(g.actor, &near);
+    if (near)
+    {
+        float left = 0.0f;
+        fn_GetTimerLeft(g.actor, &left, 1);
+        if (left <= 0.0f)
+        {
+            fn_StartRealTimer(g.actor, 1, 1.0f);
+            fn_EnterFightByAction(g.actor, 522);
+            return true;
+        }
+    }
+    std::int32_t sheathe = 0;
+    if (!near && fifthFrame && Get(g.instance, mi_SubState) != kWeaponMove && !AI_Act_TestItemFlags(g.player, 0x10))
+    {
+        fn_ShouldSheatheWeapon(g.actor, &sheathe, 0);
+    }
+    if (sheathe)
+    {
+        fn_SheatheMainWeaponBySide(g.actor, 0);
+        StanceAction(g, Get(g.instance, mb_MoveSetSpecial) ? kWading : 0);
+    }
+    else if (AI_Act_IsActionEnded(g.player))
+    {
+        fn_SetAction(g.actor, 2);
+    }
+    fn_DrawSecondWeapon(g.actor);
+    return false;
 }
 
 // The buttons: walling, pick-up, push and pull or an interaction, the jump, the fight moves and the
@@ -585,13 +700,23 @@ bool Buttons(const Ground& g)
         fn_EnterFightByAction(g.actor, drawn || out2 ? 768 : Get(g.instance, mi_Movement) == kRun ? 535 : 534);
         return true;
     }
-    if (!drawn && (GroundmovePressedWithin(g, 1, 0.2f) || GroundmovePressedWithin(g, 3, 0.2f)))
+    if (Get(g.instance, mb_CanFight) && drawn && ArmedButtons(g))
     {
-        fn_DrawMainWeaponBySide(g.actor, 0);
-        fn_StampActionTime(g.actor);
-        Set(g.instance, mf_IdleDelay, 4.0f);
+        return true;
     }
-    return false;
+    if (Get(g.instance, mb_HasSecondWeapon) && Get(g.instance, mo_SecondWeapon) != kNoObject && drawn &&
+        GroundmovePressedWithin(g, 3, 0.2f))
+    {
+        fn_EnterFightByAction(g.actor, 780);
+        return true;
+    }
+    const bool fifthFrame = AI_Flow_EveryFifthFrame(g.player) != 0;
+    if (!drawn && (GroundmovePressedWithin(g, 1, 0.2f) || GroundmovePressedWithin(g, 3, 0.2f) ||
+                   (fifthFrame && !AI_Act_TestItemFlags(g.player, 0x10) && EnemyWithinReach(g))))
+    {
+        DrawWeapon(g);
+    }
+    return SecondWeapon(g, fifthFrame);
 }
 
 // At a run the body leans into the turn.
