@@ -77,6 +77,7 @@
 #include "scripts/levels/music_zone_model.h"
 #include "scripts/levels/life_upgrade_display_model.h"
 #include "scripts/levels/sunkenhall400_model.h"
+#include "scripts/objects/driven_model.h"
 #include "scripts/objects/io_actioncopier_model.h"
 #include "scripts/objects/io_actiongroup_model.h"
 #include "scripts/objects/io_alignpuzzle_model.h"
@@ -152,6 +153,7 @@ inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_ThrowTarget::kModel,
     &IO_TeleportPoint::kModel,
     &SwingPole::kModel,
+    &Driven::kModel,
     &RotatingLeverEx::kModel,
     &IO_RotatingLever::kModel,
     &IO_FloorSwitch::kModel,

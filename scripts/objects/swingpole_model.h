@@ -22,9 +22,12 @@ inline constexpr KeyRow kKeys[] = {
     {kSettleKey, "damps the swing back to rest (track 2)"},
 };
 
+// The game's data names the swing object's model by this key; the player recognises his swing by it.
+inline constexpr std::uint32_t kModelKey = 0x33000F88;
+
 inline constexpr ModelDescription kModel = {
     .name = "SwingPole",
-    .key = kOwnKeyFirst + 0xAC,
+    .key = kModelKey,
     .variablesKey = kOwnVariablesFirst + 0xAC,
     .blockSize = kBlockSize,
     .vars = kVars,

@@ -2,8 +2,10 @@
 // the ledge its take-off aimed at, grabs what is in reach, catches edges, lands, jumps off a wall inside
 // the window or runs a short wall action (step 1043), and turns toward the direction it asked for. Below
 // the world's floor the player is lost, every frame it stays there.
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
@@ -17,11 +19,14 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
+#include "scripts/camera/fx_manager.h"
 #include "scripts/camera/global.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/swingpole.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
@@ -73,9 +78,17 @@ bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> set)
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-KeyCache<2>& Keys()
+enum AirKey
 {
-    static KeyCache<2> cache({{type::Function, kAirKey}, {type::Object, Global::kObjectKey}});
+    kAirSelf,
+    kAirGlobal,
+    kAirInterface,
+};
+
+KeyCache<3>& Keys()
+{
+    static KeyCache<3> cache(
+        {{type::Function, kAirKey}, {type::Object, Global::kObjectKey}, {type::Object, 0x320031FA}});
     cache.Refresh();
     return cache;
 }
@@ -126,7 +139,7 @@ void WallStep(const Frame& f, const MATH_Vector& sight, std::int32_t startAction
 {
     fn_SetNbBhv_OrientToObjectTransitions(f.actor, 1);
     fn_TransitionToBhv_OrientToObject(f.actor, 0, MATH_Vector{kNullPoint, kNullPoint, kNullPoint}, sight, kUp,
-                                      kWallStepTime, startAction, 0, Keys().Function(0), kNoAction);
+                                      kWallStepTime, startAction, 0, Keys().Function(kAirSelf), kNoAction);
     fn_StartOrientStep(f.actor, 0, 1);
 }
 
@@ -232,6 +245,12 @@ bool CatchLedge(const Frame& f, float height)
     }
     else
     {
+        // A swing object caught is held and starts from rest.
+        if (IsOfModel(AI_InstanceOfObject(ObjectOf(found)), SwingPole::kModel))
+        {
+            Set(f.instance, mo_ContactObject, found);
+            SwingPole::fn_Grab(found, 0);
+        }
         fn_MoveBodyZones(f.actor, {0.0f, 0.3f, 0.0f}, 0.5f);
         AI_Col_ChangeZoneMaskA(f.player, 0, 18);
         fn_PlayFigureIdle(f.actor, 1, 0, 5.0f);
@@ -398,10 +417,17 @@ bool WallContact(const Frame& f, float height)
     {
         return false;
     }
+    // A floor close below refuses the wall action unless a beam or hot spot lies on it.
     if (FilteredRay(f.player, position, {0.0f, 0.0f, -1.6f}))
     {
-        return false;
+        MATH_Vector floor{};
+        AI_Col_GetLastHitPoint(f.player, &floor);
+        if (!AI_Col_QuerySphere(f.player, 0, floor, 0.5f) || AI_Col_FindNearestQueryHit(0, floor, 1, 0x80400) < 0)
+        {
+            return false;
+        }
     }
+    FX_Manager::fn_Rumble_Add(Keys()[kAirInterface], 1, 0.1f, 165, 165);
     AI_Col_ChangeZoneMaskB(f.player, 0, 512);
     std::int32_t layerAction = 0;
     fn_GetLayerAction(f.actor, &layerAction);
@@ -620,9 +646,15 @@ int bhv_Air()
         return kGoOn;
     }
     fn_ClearLandingZoneOnFloor(actor);
+    MATH_Vector gravity{};
+    AI_Dyn_GetGravity(f.player, &gravity);
+    if (IsZero(gravity))
+    {
+        Diag_Hook("");
+    }
     if (Position(f.player).z < kWorldFloor)
     {
-        Global::fn_OnPlayerDeath(RefOf(Keys().Object(1)));
+        Global::fn_OnPlayerDeath(RefOf(Keys().Object(kAirGlobal)));
         return kGoOn;
     }
     f.action = Get(f.instance, mi_CurrentAction);

@@ -230,7 +230,7 @@ bool Lying(const Dying& d)
     const float left = AI_Time_GetTimerLeft(kLieTimer);
     if (left == kTimerNotRunning)
     {
-        AI_Time_StartTimer(kLieTimer, 3.0f);
+        fn_StartRealTimer(d.actor, kLieTimer, 3.0f);
     }
     if (AI_Vcr_GetRewindFraction() == 0.0f || (left != kTimerNotRunning && left <= 0.0f))
     {

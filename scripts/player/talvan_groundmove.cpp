@@ -21,6 +21,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_hangtype.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
@@ -180,9 +181,15 @@ void SetStates(const Ground& g, std::int32_t state)
     }
 }
 
-// The stick read into the direction the player wants and its ratio, ramped in after a stop.
+// The stick read into the direction the player wants and its ratio, ramped in after a stop; a walk to a
+// linked object steers instead.
 void ReadStick(const Ground& g)
 {
+    if (Get(g.instance, mb_WalkToTarget))
+    {
+        fn_UpdateWalkToLink(g.actor);
+        return;
+    }
     if (!Get(g.instance, mb_NoMoveRamp) && Get(g.instance, mf_MoveRamp) < 1.0f)
     {
         Set(g.instance, mf_MoveRamp, std::fmin(Get(g.instance, mf_MoveRamp) + 2.0f * AI_Time_GetFrameTime(), 1.0f));
@@ -364,9 +371,10 @@ void GroundRun(const Ground& g)
         slope = std::clamp(a, -0.523599f, 0.523599f) / 0.523599f;
     }
     const float frequency =
-        std::clamp(Get(g.instance, mf_RunAnimFrequency) + 2.0f * AI_Time_GetFrameTime(), 12.0f, 16.0f);
+        std::clamp(Get(g.instance, mf_RunAnimFrequency) + 2.0f * AI_Time_GetFrameTime(), 12.0f, 16.0f) +
+        2.0f * slope;
     Set(g.instance, mf_RunAnimFrequency, frequency);
-    fn_SetAnimFrequency(g.actor, 0, frequency + 2.0f * slope);
+    fn_SetAnimFrequency(g.actor, 0, frequency);
     Set(g.instance, mf_WalkBlend, 1.0f);
 }
 
@@ -382,7 +390,9 @@ void GroundmoveFace(const Ground& g)
     const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
     if (GroundmoveIsZero(wanted))
     {
+        // Standing still he is set upright.
         Set(g.instance, mv_TurnStart, sight);
+        AI_Obj_SetSightAndUp(g.player, sight, kGroundmoveUp);
         return;
     }
     const float dt = AI_Time_GetFrameTime();
@@ -471,7 +481,7 @@ void GroundmoveTakeOff(const Ground& g)
         fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 1.3f, 7.0f, 0.52359f, 0x1800230);
         if (GroundmoveIsZero(found))
         {
-            fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 8.0f, 2.0f, 0.52359f, 0x1800000);
+            fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 2.0f, 8.0f, 0.52359f, 0x1800000);
         }
         if (!GroundmoveIsZero(found))
         {
@@ -511,6 +521,55 @@ void GroundmoveTakeOff(const Ground& g)
         AI_Ani_SetLayerWeight(g.player, 1, weight);
         AI_Ani_SetLayerOptions(g.player, 1, 1, 0);
     }
+}
+
+// With the weapon drawn: button 5 the fight move 523, button 1 the second weapon's attack, button 3 the
+// stick's attack of kind 3. True when one started.
+bool ArmedButtons(const Ground& g)
+{
+    std::int32_t out = 0;
+    if (GroundmovePressedWithin(g, 5, 0.2f))
+    {
+        fn_EnterFightByAction(g.actor, 523);
+        return true;
+    }
+    fn_IsSecondWeaponReady(g.actor, &out);
+    if (GroundmovePressedWithin(g, 1, 0.2f) && out && !Get(g.instance, mb_Button1Used))
+    {
+        fn_StartThrow(g.actor, 0);
+        Set(g.instance, mi_Movement, kWait);
+        return true;
+    }
+    if (GroundmovePressedWithin(g, 3, 0.2f) && Get(g.instance, mf_StickAmountCopy) > 0.25f)
+    {
+        out = 0;
+        fn_TryWallAttackFromScript(g.actor, &out, 3, Get(g.instance, mf_StickAngle), 1);
+        return out != 0;
+    }
+    return false;
+}
+
+// The stance's action for the movement, after the weapon was drawn or put away.
+void StanceAction(const Ground& g, std::int32_t stance)
+{
+    Set(g.instance, mi_MoveStance, stance);
+    const std::int32_t move = Get(g.instance, mi_Movement);
+    if (stance == kWading && WeaponDrawn(g) && move == kWait)
+    {
+        fn_SetAction(g.actor, 2);
+    }
+    else if (move >= kWait && move <= kRun)
+    {
+        fn_SetAction(g.actor, MoveAction(g, move, stance));
+    }
+}
+
+void DrawWeapon(const Ground& g)
+{
+    fn_DrawMainWeaponBySide(g.actor, 0);
+    fn_StampActionTime(g.actor);
+    Set(g.instance, mf_IdleDelay, 4.0f);
+    StanceAction(g, Get(g.instance, mb_MoveSetSpecial) ? kWading : 1);
 }
 
 // The buttons: walling, pick-up, push and pull or an interaction, the jump, the fight moves and the
@@ -585,11 +644,19 @@ bool Buttons(const Ground& g)
         fn_EnterFightByAction(g.actor, drawn || out2 ? 768 : Get(g.instance, mi_Movement) == kRun ? 535 : 534);
         return true;
     }
+    if (Get(g.instance, mb_CanFight) && drawn && ArmedButtons(g))
+    {
+        return true;
+    }
+    if (Get(g.instance, mb_HasSecondWeapon) && Get(g.instance, mo_SecondWeapon) != kNoObject && drawn &&
+        GroundmovePressedWithin(g, 3, 0.2f))
+    {
+        fn_EnterFightByAction(g.actor, 780);
+        return true;
+    }
     if (!drawn && (GroundmovePressedWithin(g, 1, 0.2f) || GroundmovePressedWithin(g, 3, 0.2f)))
     {
-        fn_DrawMainWeaponBySide(g.actor, 0);
-        fn_StampActionTime(g.actor);
-        Set(g.instance, mf_IdleDelay, 4.0f);
+        DrawWeapon(g);
     }
     return false;
 }

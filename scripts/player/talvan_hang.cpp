@@ -2,6 +2,7 @@
 // edge found near them each frame, the shimmy along it to its end, the let-go, the jump off backwards,
 // the drop or pull-up, the jump up; the release (1071) that drops or steps away, and the short release
 // (1072) that falls after a second. An edge that is gone lets go at once.
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicoledges.h"
@@ -27,7 +28,9 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <algorithm>
@@ -42,6 +45,8 @@ constexpr std::int32_t kShortRelease = 1072;
 constexpr std::int32_t kHangHanging = 1073;
 constexpr std::int32_t kHangEdges = 0x4ff40f;
 constexpr std::int32_t kHangGroundReport = 0x40;
+constexpr std::int32_t kHangWallReport = 0x80;
+constexpr std::uint32_t kHangCarrierModel = 0x08000399;
 constexpr std::int32_t kHangFallAction = 44;
 constexpr std::int32_t kHangTimer = 32;
 constexpr float kLatchHysteresis = 0.174533f;
@@ -52,12 +57,15 @@ enum HangKey
     kHangEnterHook,
     kHangLeaveHook,
     kJumpUp,
+    kHangEdgeClimb,
 };
 
-KeyCache<3>& HangKeys()
+KeyCache<4>& HangKeys()
 {
-    static KeyCache<3> cache(
-        {{type::Function, 0x3D000824}, {type::Function, 0x3D000825}, {type::Function, 0x33000D26}});
+    static KeyCache<4> cache({{type::Function, 0x3D000824},
+                              {type::Function, 0x3D000825},
+                              {type::Function, 0x33000D26},
+                              {type::Function, kEdgeClimbKey}});
     cache.Refresh();
     return cache;
 }
@@ -124,7 +132,7 @@ bool Down(const HangHang& h, std::int32_t button)
 // The behaviour's enter and leave hooks listen on the player; a hook not built yet names nothing.
 void HangListen(OBJ_GameObject* player)
 {
-    KeyCache<3>& keys = HangKeys();
+    KeyCache<4>& keys = HangKeys();
     ListenToTrackChange(player, keys.Function(kHangEnterHook), keys.Function(kHangLeaveHook));
 }
 
@@ -133,7 +141,38 @@ void LetGo(const HangHang& h)
     fn_LetGoOfHang(h.actor, kNoAction);
 }
 
-// After the release action: what lies around the feet decides between a fall and stepping away.
+void Fall(const HangHang& h)
+{
+    Set(h.instance, mv_TurnTarget, MATH_Vector{});
+    fn_SetActionWithParams(h.actor, kHangFallAction, kHangFallAction, 16, 10);
+    fn_LeaveGroundDefault(h.actor, kNoAction, 0, 0, kNoAction, 0, 0, 0);
+}
+
+// A beam below: the step down turns toward a target on the player's +X side (without one, toward the stick's
+// side), and the beam walk takes over.
+void DropOntoBeam(const HangHang& h)
+{
+    ObjRef target = kNoObject;
+    fn_FindActorAroundAt(h.actor, &target, HangSight(h.player), 6.283185f, 30.0f, 0x40000001);
+    bool alongX = Get(h.instance, mf_StickAngle) < 0.0f;
+    if (OBJ_GameObject* found = ObjectOf(target))
+    {
+        MATH_Vector x{};
+        MATH_Vector at{};
+        MATH_Vector position{};
+        AI_Obj_GetWorldAxisX(h.player, &x);
+        AI_Obj_GetPosition(found, &at);
+        AI_Obj_GetPosition(h.player, &position);
+        alongX = COL_Dot(COL_Sub(at, position), x) > 0.0f;
+    }
+    fn_SetAction(h.actor, alongX ? 130 : 131);
+    Set(h.instance, mi_Movement, 0);
+    AI_Col_ChangeZoneMaskB(h.player, 32, 0);
+    fn_EnterState15(h.actor, kNoAction);
+}
+
+// After the release action: what lies around the feet decides between a fall, a beam, a hot spot and
+// stepping away.
 void Drop(const HangHang& h)
 {
     if (!AI_Act_IsActionEnded(h.player))
@@ -153,12 +192,25 @@ void Drop(const HangHang& h)
                                  : -1;
     if (hit < 0)
     {
-        Set(h.instance, mv_TurnTarget, MATH_Vector{});
-        fn_SetActionWithParams(h.actor, kHangFallAction, kHangFallAction, 16, 10);
-        fn_LeaveGroundDefault(h.actor, kNoAction, 0, 0, kNoAction, 0, 0, 0);
+        Fall(h);
         return;
     }
     const std::int32_t flags = AI_Col_GetQueryHitInfo(0, hit);
+    if (flags & 0x80400)
+    {
+        DropOntoBeam(h);
+        return;
+    }
+    if (flags & 0x1000a)
+    {
+        std::int32_t grabbed = 0;
+        fn_GrabNearbyHotSpot(h.actor, &grabbed);
+        if (!grabbed)
+        {
+            Fall(h);
+        }
+        return;
+    }
     if (flags & 0x40000)
     {
         Set(h.instance, mf_ReleaseTime, HangNow(h.actor));
@@ -193,7 +245,7 @@ Edge FindEdge(const HangHang& h)
 
 // The hands kept on the edge: the hand point projected onto it, the player placed below it facing it.
 // False when the player let go.
-bool TrackEdge(HangHang& h, bool catchFrame, Edge* held)
+bool TrackEdge(HangHang& h, Edge* held)
 {
     AI_Col_ChangeZoneMaskA(h.player, 1, 0x12);
     Edge edge = FindEdge(h);
@@ -242,7 +294,7 @@ bool TrackEdge(HangHang& h, bool catchFrame, Edge* held)
     {
         float left = 0.0f;
         fn_GetTimerLeft(h.actor, &left, kHangTimer);
-        if (h.action != Get(h.instance, mi_HangAction) || left > 0.0f || catchFrame)
+        if (h.action != Get(h.instance, mi_HangAction) || left > 0.0f)
         {
             AI_Time_StopTimer(kHangTimer);
             const MATH_Vector facing = COL_Mul(edge.normal, -1.0f);
@@ -260,10 +312,63 @@ bool TrackEdge(HangHang& h, bool catchFrame, Edge* held)
     return true;
 }
 
-// The buttons while hanging: let go, jump off backwards, drop or pull up, jump up. True when the frame
-// ends here.
+// The climb along a bar-like edge with button 5 held: the edge-climb behaviour takes over. True when it did.
+bool StartEdgeClimb(const HangHang& h, const Edge& edge)
+{
+    const bool barEdge = !AI_Act_TestItemFlags(h.player, 0x18) && edge.flags == 0x1000;
+    AI_Function* climb = HangKeys().Function(kHangEdgeClimb);
+    if (!(h.action == 379 || barEdge) || !Down(h, 5) || !climb)
+    {
+        return false;
+    }
+    fn_PlayFigureIdle(h.actor, 2, 0, 2.0f);
+    fn_PlayFigureAction(h.actor, 0, 0.5f);
+    fn_GotoBehaviour(h.actor, climb, 375, 7, 1074);
+    const bool ridden = edge.object && AI_Obj_TestExtendedBits(edge.object, 16);
+    Set(h.instance, mo_ContactObject, ridden ? RefOf(edge.object) : kNoObject);
+    Set(h.instance, mi_EdgeClimbHeld, 1);
+    Set(h.instance, mb_StandInterrupt, 1);
+    Set(h.instance, mf_WalkBlend, 0.0f);
+    Set(h.instance, mi_EdgeLastItem, 0);
+    Set(h.instance, mi_EdgeJumpRequest, 0);
+    Set(h.instance, mi_EdgeClimbCount, 0);
+    return true;
+}
+
+// A carrier the player hangs from that moves faster than 0.1 a second lets him go, unless he rides the
+// object his hands touch or a carrier of the traps' model.
+bool CarrierShakesOff(const HangHang& h)
+{
+    std::int32_t onCarrier = 0;
+    fnb_IsOnCarrier(h.actor, &onCarrier);
+    if (!AI_Col_HasReport(h.player, kHangWallReport) || !onCarrier)
+    {
+        return false;
+    }
+    OBJ_GameObject* father = AI_Obj_GetFather(h.player);
+    if (!father || father == AI_Col_GetReportOtherObject(h.player, kHangWallReport) ||
+        IsOfModelKey(AI_InstanceOfObject(father), kHangCarrierModel))
+    {
+        return false;
+    }
+    const float moved = COL_Length(COL_Sub(Get(h.instance, mv_CarrierPos), Get(h.instance, mv_CarrierPrevPos)));
+    const float dt = AI_Time_GetFrameTime();
+    return dt > 0.0f && moved / dt > 0.1f;
+}
+
+// The buttons while hanging: climb along the edge, let go, jump off backwards, drop or pull up, jump up.
+// True when the frame ends here.
 bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
 {
+    if (StartEdgeClimb(h, edge))
+    {
+        return true;
+    }
+    if (CarrierShakesOff(h))
+    {
+        LetGo(h);
+        return true;
+    }
     if (HangPressedWithin(h, 1, 0.1f) || Get(h.instance, mb_ReleaseRequest))
     {
         Set(h.instance, mb_ReleaseRequest, 0);
@@ -273,7 +378,7 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
     const bool held = AI_Act_TestItemFlags(h.player, 0x08) != 0;
     if (Down(h, 0) && !Get(h.instance, mb_JumpDisabled) && !heightChange && !held)
     {
-        if (std::fabs(Get(h.instance, mf_StickAngle)) > 2.094396f && Get(h.instance, mi_HangAction) == 136 &&
+        if (std::fabs(Get(h.instance, mf_StickAngleRaw)) > 2.094396f && Get(h.instance, mi_HangAction) == 136 &&
             HangPressedWithin(h, 0, 0.2f))
         {
             AI_Dyn_SetFlags(h.player, 0, 0x40000000);
@@ -296,10 +401,15 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
             fn_MoveBodyZones(h.actor, {}, 0.15f);
             return true;
         }
+        // Hang edges ask for free sides; any edge may still be climbed or left when there is room above.
         std::int32_t free = 0;
         if (edge.flags & 0x1000a)
         {
             fnb_AreSidesFree(h.actor, &free, h.hand, HangSight(h.player));
+        }
+        if (!free)
+        {
+            fn_IsSpaceFreeAbove(h.actor, &free, h.hand, edge.normal);
         }
         if (free)
         {
@@ -407,7 +517,7 @@ void LatchStick(const HangHang& h)
     {
         return;
     }
-    if (!(Get(h.instance, mf_StickAmount) > 0.25f))
+    if (!(Get(h.instance, mf_StickStrength) > 0.25f))
     {
         Set(h.instance, mf_ShimmyStickAngle, 0.0f);
         Set(h.instance, mf_ShimmyLatchAngle, -1000.0f);
@@ -440,7 +550,7 @@ int Hanging(HangHang& h)
     Edge edge{-1, {}, {}, {}, 0, nullptr};
     if (!AI_Act_TestItemFlags(h.player, 0x04) || catchFrame)
     {
-        if (!TrackEdge(h, catchFrame, &edge))
+        if (!TrackEdge(h, &edge))
         {
             return StopTrack();
         }

@@ -85,7 +85,7 @@ int bhv_StrandRide()
     if (!AI_Mdf_IsRopeSettled(r.segment, kStillSwing))
     {
         fn_UpdateStrandGrabPoint(r.actor);
-        return StopTrack();
+        return kGoOn;
     }
     MATH_Vector sight{};
     AI_Obj_GetSight(r.top, &sight);
@@ -95,7 +95,7 @@ int bhv_StrandRide()
         MATH_Vector{at.x + kCatchReach * sight.x, at.y + kCatchReach * sight.y, hang.z + kCatchReach * sight.z});
     fn_SetAction(r.actor, Get(r.instance, mi_CurrentAction) == 921 ? 922 : 925);
     fn_SwitchBehaviour(r.actor, StrandrideKeys().Function(1));
-    return kGoOn;
+    return StopTrack();
 }
 
 int bhv_StrandSettle()

@@ -1,6 +1,7 @@
 // The jump's take-off and the flight run on track 2 in the probe room: the take-off's hand-over and its
 // repeat count, the step toward a ledge, and in the air the fall-out, the apex record, the ledge catch,
 // the landing and the wall-jump window.
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -11,6 +12,7 @@
 #include "platform/addr32.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_movevars.h"
@@ -230,6 +232,46 @@ TEST_F(TalvanAirTest, TheWallJumpWindowAcceptsAPressUpToATenthOfASecondEarly)
             EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TakeOffHeight), 5.0f);
         }
     }
+}
+
+} // namespace talvan_air_test
+
+namespace talvan_air_test
+{
+class TalvanAirSwingTest : public TalvanAirTest
+{
+protected:
+    TalvanAirSwingTest() { m_otherModels = {&SwingPole::kModel}; }
+    void TearDown() override
+    {
+        // The pole's script goes back to its own object before the room goes.
+        if (m_holder)
+        {
+            m_holder->extended->ai = nullptr;
+        }
+        TalvanAirTest::TearDown();
+    }
+    OBJ_GameObject* m_holder = nullptr;
+};
+
+TEST_F(TalvanAirSwingTest, ASwingObjectCaughtFromTheAirIsHeldAndStartsFromRest)
+{
+    m_holder = AddEdges({Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, 0x402403)});
+    OBJ_GameObject* pole = Actor(SwingPole::kModel, false);
+    m_holder->extended->ai = AI_InstanceOfObject(pole);
+    setVar<float>(pole, "mf_Amplitude", 0.5f);
+    Set(m_instance, Talvan::mv_LedgePoint, MATH_Vector{0.0f, 1.0f, 2.8f});
+    Set(m_instance, Talvan::mv_AutoTargetPoint, MATH_Vector{0.0f, 0.5f, 1.4f});
+    Set(m_instance, Talvan::mb_HangTargetSet, 1);
+    Set(m_instance, Talvan::mb_TakeOffFlag, 1);
+    Set(m_instance, Talvan::mf_TakeOffHeight, 3.0f);
+    AI_Obj_SetPosition(m_player, {0.0f, 0.4f, 1.6f});
+    Run(m_air, 1042);
+    Speed({0.0f, 0.0f, -1.0f});
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1073);
+    EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), RefOf(m_holder)) << "the swing is held";
+    EXPECT_FLOAT_EQ(var<float>(pole, "mf_Amplitude"), 0.0f) << "and starts from rest";
 }
 
 } // namespace talvan_air_test

@@ -145,6 +145,21 @@ TEST_F(TalvanDeathTest, AFallLandsLiesOutTimer22ThenFadesAndReportsTheLoss)
     EXPECT_EQ(GameOverPages(), 1);
 }
 
+TEST_F(TalvanDeathTest, TheThreeSecondsLyingRunOnTheUnscaledClock)
+{
+    Budget(3.5f);
+    m_kit->Play({{0, 0}}, 0);
+    Dying(2103, 49);
+    AI_Time_SetTimeScale(0.5f);
+    Step(false); // timer 22 starts with 3 s
+    for (int i = 0; i < 32; ++i)
+    {
+        Step(false);
+    }
+    AI_Time_SetTimeScale(1.0f);
+    EXPECT_NEAR(AI_Time_GetTimerLeft(22), 2.0f, 2.0f * kFrame) << "a second of real time gone, slowed or not";
+}
+
 TEST_F(TalvanDeathTest, WithoutABudgetTheFallEndsAtOnceWithAOneSecondFade)
 {
     Budget(0.0f);

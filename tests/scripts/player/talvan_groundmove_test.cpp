@@ -21,9 +21,11 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_climbvars.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -32,6 +34,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 
 using namespace scripts;
 
@@ -198,6 +202,69 @@ TEST_F(TalvanGroundTest, MovingWithNothingToJumpToRollsForward)
     EXPECT_EQ(Get(m_instance, Talvan::mi_MoveEntryMark3), -2);
     EXPECT_EQ(Get(m_instance, Talvan::mi_ZdeMode), 4);
 }
+
+// A button pressed on foot with the main weapon drawn (the second one held and drawn or not), and the
+// action and state it starts.
+struct ArmedButton
+{
+    const char* what;
+    std::uint32_t button;
+    bool second;
+    std::int32_t action; // -2: not checked
+    std::int32_t state;  // -1: not checked
+};
+void PrintTo(const ArmedButton& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+// On foot with the main weapon drawn, the actions read back from an empty action kit.
+class TalvanArmedGroundTest : public TalvanGroundTest, public ::testing::WithParamInterface<ArmedButton>
+{
+protected:
+    TalvanArmedGroundTest() { m_playerFlags |= OBJ_ID_ANIMATED; }
+    void SetUp() override
+    {
+        TalvanGroundTest::SetUp();
+        m_kit = std::make_unique<TestActionKit>(m_player);
+    }
+    void TearDown() override
+    {
+        m_kit.reset();
+        TalvanGroundTest::TearDown();
+    }
+    std::unique_ptr<TestActionKit> m_kit;
+};
+
+TEST_P(TalvanArmedGroundTest, WithTheWeaponDrawnTheButtonStartsItsMove)
+{
+    const ArmedButton& c = GetParam();
+    Set(m_instance, Talvan::mb_CanFight, 1);
+    Set(m_instance, Talvan::mi_MainWeaponHandPos, 2);
+    Set(m_instance, Talvan::mb_HasSecondWeapon, c.second ? 1 : 0);
+    Set(m_instance, Talvan::mo_SecondWeapon, c.second ? RefOf(Plain()) : kNoObject);
+    Set(m_instance, Talvan::mi_SecondWeaponHandPos, c.second ? 2 : 0);
+    Hold(0.0f, 0.25f);
+    ASSERT_EQ(Track2(), m_ground);
+    Press(c.button);
+    if (c.action != -2)
+    {
+        EXPECT_EQ(AI_Act_GetAction(m_player), c.action);
+    }
+    if (c.state != -1)
+    {
+        EXPECT_EQ(Step(), c.state);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, TalvanArmedGroundTest,
+                         ::testing::Values(ArmedButton{"button 5: the fight move", 5, false, 523, -1},
+                                           ArmedButton{"button 1 with the second weapon drawn: its attack", 1,
+                                                       true, 774, 1000},
+                                           ArmedButton{"button 3 with a second weapon: its combo move", 3, true,
+                                                       -2, 1113}),
+                         [](const ::testing::TestParamInfo<ArmedButton>& info)
+                         { return "Button" + std::to_string(info.param.button); });
 
 TEST_F(TalvanGroundTest, ALowHangEdgeAheadIsTheJumpsTargetLessTheHandOffset)
 {

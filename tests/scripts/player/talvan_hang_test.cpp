@@ -2,6 +2,7 @@
 // hands kept on the edge, the let-go when the edge is gone or on the button, the shimmy side from the
 // latched stick and its end at the edge's end, the let-go when the feet touch the floor, the release's
 // fall after a second, and the behaviour's two hooks listening once.
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -16,12 +17,15 @@
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
+#include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace scripts;
 
@@ -83,7 +87,7 @@ protected:
     bool LetGo() const { return Get(m_instance, Talvan::mb_WallingWallFound) == 1; }
     void Stick(float worldAngle, float angle)
     {
-        Set(m_instance, Talvan::mf_StickAmount, 1.0f);
+        Set(m_instance, Talvan::mf_StickStrength, 1.0f);
         Set(m_instance, Talvan::mf_StickWorldAngle, worldAngle);
         Set(m_instance, Talvan::mf_StickAngle, angle);
     }
@@ -164,7 +168,7 @@ TEST_F(TalvanHangTest, TheShimmyDirectionChangesOnlyPastTenDegreesOfStick)
         EXPECT_EQ(Get(m_instance, Talvan::mf_ShimmyLatchAngle) == c.world, c.relatches);
         EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), c.relatches ? -1 : 1);
     }
-    Set(m_instance, Talvan::mf_StickAmount, 0.0f);
+    Set(m_instance, Talvan::mf_StickStrength, 0.0f);
     RealFrame(kFrame);
     EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_ShimmyLatchAngle), -1000.0f) << "no stick";
     EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0);
@@ -236,6 +240,151 @@ TEST_F(TalvanHangTest, TheHooksListenOnceHoweverOftenTheyAreRegistered)
     RealFrame(kFrame);
     RealFrame(kFrame);
     EXPECT_EQ(m_instance->listenerCount, listeners);
+}
+
+} // namespace talvan_hang_test
+
+namespace talvan_hang_test
+{
+// The hang's buttons on an edge of each kind the release rules tell apart, with the actions' numbers read
+// back from an empty action kit: button 0 held drops, pulls up or releases when there is room above the
+// hands (or, on a hang edge, free sides); button 5 held on a bar climbs along it.
+class TalvanHangButtonsTest : public TalvanHangTest
+{
+protected:
+    TalvanHangButtonsTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
+    void SetUp() override
+    {
+        TalvanHangTest::SetUp();
+        m_kit = std::make_unique<TestActionKit>(m_player);
+        Set(m_instance, Talvan::mi_PadIndex, 0);
+    }
+    void TearDown() override
+    {
+        m_kit.reset();
+        TalvanHangTest::TearDown();
+    }
+    // A fresh room whose one edge has the flags (and a ceiling at the height above the hands when given),
+    // the player hanging from it.
+    void HangFrom(std::uint32_t flags, float ceilingAboveHands = 0.0f)
+    {
+        NewRoom();
+        m_edges = AddEdges({Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, flags)});
+        if (ceilingAboveHands > 0.0f)
+        {
+            AddFloor({-3.0f, -3.0f, 2.8f + ceilingAboveHands}, {3.0f, 3.0f, 2.8f + ceilingAboveHands + 0.5f});
+        }
+        List(m_player);
+        AI_Obj_SetPosition(m_player, {0.3f, 0.5f, 1.4f});
+        Set(m_instance, Talvan::mb_JumpDisabled, 0);
+        Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
+        RealFrame(kFrame);
+    }
+    // One frame with the buttons held, each pressed just now.
+    void HoldFrame(std::uint32_t buttons)
+    {
+        for (std::int32_t b = 0; b < 6; ++b)
+        {
+            if (buttons & (1u << b))
+            {
+                SetAt(m_instance, Talvan::maf_ButtonPressTime, b, static_cast<float>(AI_Time_GetRealTime()));
+            }
+        }
+        PlayInput({InputFrame{.buttons = buttons}});
+        RealFrame(kFrame);
+    }
+    std::unique_ptr<TestActionKit> m_kit;
+};
+
+TEST_F(TalvanHangButtonsTest, TheJumpButtonReleasesPullsUpOrDropsByTheEdgeKindWhenThereIsRoomAbove)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t flags;
+        float ceiling; // above the hands, 0 for none
+        std::int32_t state;
+        std::int32_t action; // -1: the hang idle kept
+        bool jumpDisabled;
+    };
+    const Case cases[] = {
+        {"a hang edge with free sides releases", 0x2, 0.0f, 1071, 141, false},
+        {"a low edge with room above releases", 0x1, 0.0f, 1071, 141, false},
+        {"a high edge with room above releases", 0x4, 0.0f, 1071, 141, false},
+        {"a walkable low edge pulls up", 0x2000, 0.0f, 1073, 142, true},
+        {"a walkable high edge pulls up", 0x4000, 0.0f, 1073, 142, true},
+        {"a walkable ledge pulls up", 0x400000, 0.0f, 1073, 142, true},
+        {"a wall ledge lets go after a short release", 0x40000, 0.0f, 1072, 44, false},
+        {"a bar is not released", 0x1000, 0.0f, 1073, -1, false},
+        {"a low edge under a ceiling holds", 0x1, 1.0f, 1073, -1, false},
+        {"a walkable edge under a ceiling holds", 0x2000, 1.0f, 1073, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HangFrom(c.flags, c.ceiling);
+        ASSERT_EQ(Track2(), m_hang);
+        const std::int32_t before = AI_Act_GetAction(m_player);
+        HoldFrame(1u << 0);
+        EXPECT_EQ(Track2(), m_hang);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.state);
+        EXPECT_EQ(AI_Act_GetAction(m_player), c.action == -1 ? before : c.action);
+        EXPECT_EQ(Get(m_instance, Talvan::mb_JumpDisabled), c.jumpDisabled ? 1 : 0);
+        SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, 0.0f);
+    }
+}
+
+TEST_F(TalvanHangButtonsTest, TheRawStickTurnedBackJumpsOffBackwards)
+{
+    for (bool back : {false, true})
+    {
+        SCOPED_TRACE(back);
+        HangFrom(0x1, 1.0f);
+        // The smoothed stick angle says ahead; the raw one decides.
+        Set(m_instance, Talvan::mf_StickAngle, back ? 0.0f : 3.0f);
+        Set(m_instance, Talvan::mf_StickAngleRaw, back ? 3.0f : 0.0f);
+        HoldFrame(1u << 0);
+        EXPECT_EQ(AI_Act_GetAction(m_player) == 159, back);
+        EXPECT_EQ(Track2() == m_air, back);
+        SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, 0.0f);
+    }
+}
+
+TEST_F(TalvanHangButtonsTest, ButtonFiveHeldOnABarClimbsAlongIt)
+{
+    KeyCache<1> keys({{type::Function, Talvan::kEdgeClimbKey}});
+    keys.Refresh();
+    for (std::uint32_t flags : {0x1000u, 0x2u})
+    {
+        SCOPED_TRACE(flags);
+        HangFrom(flags);
+        HoldFrame(1u << 5);
+        const bool climbs = flags == 0x1000u;
+        EXPECT_EQ(Track2() == keys.Function(0), climbs);
+        if (climbs)
+        {
+            EXPECT_EQ(AI_Act_GetAction(m_player), 375);
+            EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1074);
+            EXPECT_EQ(Get(m_instance, Talvan::mi_EdgeClimbHeld), 1);
+            EXPECT_EQ(Get(m_instance, Talvan::mo_ContactObject), kNoObject) << "the edge's object is not ridden";
+            m_instance->tracks[2].function = m_hang;
+            m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_hang);
+        }
+    }
+}
+
+TEST_F(TalvanHangButtonsTest, TheStickLatchesOnTheStickRatio)
+{
+    for (bool pushed : {false, true})
+    {
+        SCOPED_TRACE(pushed);
+        Set(m_instance, Talvan::mf_StickAmount, pushed ? 0.0f : 1.0f);
+        Set(m_instance, Talvan::mf_StickStrength, pushed ? 1.0f : 0.0f);
+        Set(m_instance, Talvan::mf_StickWorldAngle, 1.0f);
+        Set(m_instance, Talvan::mf_StickAngle, 1.5f);
+        RealFrame(kFrame);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), pushed ? 1 : 0);
+    }
 }
 
 } // namespace talvan_hang_test

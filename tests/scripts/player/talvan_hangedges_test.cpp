@@ -7,6 +7,7 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/world/gameobject.h"
+#include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
@@ -272,6 +273,7 @@ TEST_F(TalvanHangEdgesTest, LettingGoRecordsTheFallStartAndASwingPoleIsReleased)
 
     // Held on a swing pole, the body turns to the pelvis whatever was asked, and the pole settles.
     OBJ_GameObject* pole = Actor(SwingPole::kModel, false);
+    EXPECT_TRUE(IsOfModelKey(AI_InstanceOfObject(pole), 0x33000F88)) << "the swing model the game's data names";
     Set(m_instance, Talvan::mo_HangObject, RefOf(pole));
     Talvan::fn_LetGoOfHang(m_ref, 430);
     const std::int32_t turn = AI_Act_GetAction(m_player) & 0xFFFF;

@@ -4,7 +4,10 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/driven_model.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -127,66 +130,70 @@ TEST_F(TalvanPushPullTest, TheEffortRestartsOnlyAfterHalfASecondAtRest)
     EXPECT_GT(Get(m_instance, Talvan::mf_PushEffort), 0.99f);
 }
 
+// The player working a step-driven object 1 long along +x: each frame his push moves it, and him with it,
+// until it has gone its length or it cannot move his way.
 class TalvanDriveObjectTest : public TalvanTrack2Test
 {
 protected:
+    TalvanDriveObjectTest() { m_otherModels = {&Driven::kModel}; }
     void SetUp() override
     {
         TalvanTrack2Test::SetUp();
         m_drive = Install(Talvan::kDriveObjectKey);
         ASSERT_NE(m_drive, nullptr);
-        m_object = Plain();
+        m_object = Actor(Driven::kModel, false);
+        setVar<float>(m_object, "mf_Length", 1.0f);
+        setVar<MATH_Vector>(m_object, "mv_Direction", {1.0f, 0.0f, 0.0f});
         Set(m_instance, Talvan::mo_ContactObject, RefOf(m_object));
+        KeyCache<1> next({{type::Function, 0xBB00001A}});
+        next.Refresh();
+        m_next = next.Function(0);
+    }
+    AI_Function* Track2() const { return m_instance->tracks[2].function; }
+    static float X(OBJ_GameObject* object)
+    {
+        MATH_Vector at{};
+        AI_Obj_GetPosition(object, &at);
+        return at.x;
     }
     AI_Function* m_drive = nullptr;
+    AI_Function* m_next = nullptr;
     OBJ_GameObject* m_object = nullptr;
 };
 
-TEST_F(TalvanDriveObjectTest, StepsAreAppliedUntilNoStepOrTheObjectHasFinished)
+TEST_F(TalvanDriveObjectTest, EachPushMovesTheObjectAndThePlayerUntilItHasGoneItsLength)
 {
     struct Case
     {
         const char* what;
         std::int32_t pushCase;
-        double forward;
-        double backward;
-        double finished;
+        float travelled; // before the frame
+        float moved;     // by the frame, for the object and the player
         bool stays;
-        double applied;
     };
+    constexpr float kStep = 0.6f * kFrame;
     const Case cases[] = {
-        {"a forward push", 4, 0.3, -0.3, 0.0, true, 0.3},
-        {"a backward push uses the backward step", 5, 0.3, -0.3, 0.0, true, -0.3},
-        {"no push case uses the first step", 0, 0.3, -0.3, 0.0, true, 0.3},
-        {"a step of exactly 0 leaves at once", 4, 0.0, 0.0, 0.0, false, 0.0},
-        {"a finished object leaves after its step", 4, 0.3, 0.0, 1.0, false, 0.3},
+        {"a forward push", 4, 0.5f, kStep, true},
+        {"a backward push", 5, 0.5f, -kStep, true},
+        {"no push case pushes forward", 0, 0.5f, kStep, true},
+        {"backward at the start nothing moves: he leaves", 5, 0.0f, 0.0f, false},
+        {"the last step reaches the length: he leaves", 4, 1.0f - 0.5f * kStep, 0.5f * kStep, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         m_instance->tracks[2].function = m_drive;
         m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_drive);
+        setVar<std::int32_t>(m_object, "mi_Flags", 0);
+        setVar<float>(m_object, "mf_Travelled", c.travelled);
         Set(m_instance, Talvan::mi_PushCase, c.pushCase);
-        Set(m_instance, Talvan::mi_DriveSlot, 3);
-        Talvan::SetStandInAnswer("Driven::fn_GetStep", c.forward);
-        Talvan::SetStandInAnswer("Driven::fn_GetStep-", c.backward);
-        Talvan::SetStandInAnswer("Driven::fnb_IsFinished", c.finished);
+        const float object = X(m_object);
+        const float player = X(m_player);
         RealFrame(kFrame);
-        double applied = 0.0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            if (call.name == "Driven::fn_ApplyStep")
-            {
-                applied = call.values[0];
-            }
-            if (call.name == "Driven::fn_PlaceActor")
-            {
-                EXPECT_EQ(call.values[1], 3.0);
-            }
-        }
-        EXPECT_NEAR(applied, c.applied, 1e-6);
+        EXPECT_NEAR(X(m_object) - object, c.moved, 1e-5f);
+        EXPECT_NEAR(X(m_player) - player, c.moved, 1e-5f) << "the player keeps his place at it";
         EXPECT_EQ(Get(m_instance, Talvan::mi_PushCase), c.stays ? c.pushCase : -1);
+        EXPECT_EQ(Track2(), c.stays ? m_drive : m_next);
     }
 }
 
