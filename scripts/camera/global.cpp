@@ -27,14 +27,4 @@ void fn_AddToCounter(ObjRef global, std::int32_t units)
     Talvan::LogStandIn("Global::fn_AddToCounter", global, {static_cast<double>(units)});
 }
 
-void fn_ApplyWorldSettings(ObjRef global, std::int32_t worldKey)
-{
-    Talvan::LogStandIn("Global::fn_ApplyWorldSettings", global, {static_cast<double>(worldKey)});
-}
-
-void fn_RaiseThreshold(ObjRef global, float value)
-{
-    Talvan::LogStandIn("Global::fn_RaiseThreshold", global, {value});
-}
-
 } // namespace scripts::Global
