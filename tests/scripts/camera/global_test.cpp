@@ -25,6 +25,7 @@
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/menuingame.h"
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/camera/scalevectors.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/kit/messages.h"
@@ -187,6 +188,22 @@ TEST_F(GlobalTest, TheOwnEffectTakesTheObjectsVisual)
     GFX_DeleteEffectById(carrier, 1);
     carrier->base->visual->material = nullptr;
     DISP_ReleaseGraphicObject(material);
+}
+
+// The vectors of an object's first vector array (the Global's two previous camera sticks) are scaled; its
+// later arrays keep theirs.
+TEST_F(GlobalTest, TheScalingTakesTheFirstVectorArray)
+{
+    OBJ_GameObject* carrier = QuietActor(Global::kModel);
+    AI_Instance* block = AI_InstanceOfObject(carrier);
+    SetAt(block, Global::mav_PrevLook, 0, MATH_Vector{1, 2, 3});
+    SetAt(block, Global::mav_PrevLook, 1, MATH_Vector{-1, 0, 0.5f});
+    SetAt(block, Global::mav_MoveRef, 0, MATH_Vector{4, 4, 4});
+    camera::fn_ScaleVectors(RefOf(carrier), 2.0f);
+    ExpectVectorEq(GetAt(block, Global::mav_PrevLook, 0), {2, 4, 6});
+    ExpectVectorEq(GetAt(block, Global::mav_PrevLook, 1), {-2, 0, 1});
+    ExpectVectorEq(GetAt(block, Global::mav_MoveRef, 0), {4, 4, 4});
+    camera::fn_ScaleVectors(RefOf(Plain()), 2.0f);
 }
 
 TEST_F(GlobalTest, ThePadsSticksAreSampledEachTurn)
