@@ -20,10 +20,13 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/vector_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,7 @@ using namespace scripts;
 namespace camera_fightevents_test
 {
 constexpr std::uint32_t kFoeKey = 0x5C001030;
+constexpr std::uint32_t kPursuerKey = 0x5C001031;
 constexpr auto kInsertFrequency = VarOf<std::int32_t>(Universe::kVars, "Univ_CameraInsertFrequency");
 
 class CameraFightEventsTest : public CameraScene
@@ -44,7 +48,8 @@ protected:
         CameraScene::SetUp();
         LoadCameraScene(kAtA, {},
                         {{.key = Combat_Manager::kObjectKey, .model = &Combat_Manager::kModel},
-                         {.key = kFoeKey, .model = &fighter_models::kTestFighter, .at = {3.0f, 0.0f, 0.0f}}});
+                         {.key = kFoeKey, .model = &fighter_models::kTestFighter, .at = {3.0f, 0.0f, 0.0f}},
+                         {.key = kPursuerKey, .model = &Morvek::kModel, .at = {0.0f, 9.0f, 0.0f}}});
         cam = AI_InstanceOfObject(camera);
         Set(cam, Camera::mo_MainActor, Ref(actor));
         Set(cam, Camera::mv_MainActorPosition, MATH_Vector{});
@@ -54,7 +59,6 @@ protected:
         Set(cam, Camera::mi_SlowMo_Kind, Camera::kSlowMoNone);
         Set(cam, Camera::mb_DynamicPlacements, 1);
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("Camera::fn_Place_SpecialCandidates", 1.0);
     }
     void TearDown() override
     {
@@ -247,6 +251,23 @@ TEST_F(CameraFightEventsTest, TheLookAtPointFollowsTheEvent)
     Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 61, Ref(zoneB), 0);
     EXPECT_NEAR(point.z, (3.0f * 8.0f + 1.3f) * 0.25f, 1e-5f) << "a quarter of the way from the previous point";
     EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_SightPoint).z, point.z);
+}
+
+// The fight cuts look at the target's aim point, the object the pursuer's aim-point variable names: 93 half a
+// unit above it, 91 half-way to the main actor's; a target of another model has no such variable (zero vector).
+TEST_F(CameraFightEventsTest, TheFightCutsLookAtThePursuersAimPoint)
+{
+    OBJ_GameObject* pursuer = Placed(kPursuerKey);
+    AI_Obj_SetPosition(zoneA, {2.0f, 4.0f, 1.0f});
+    Set(AI_InstanceOfObject(pursuer), Morvek::mo_Bone_Head, Ref(zoneA));
+    MATH_Vector point{};
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 93, Ref(pursuer), 1);
+    ExpectVectorEq(point, {2.0f, 4.0f, 1.5f});
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 93, Ref(zoneB), 1);
+    ExpectVectorEq(point, {0.0f, 0.0f, 0.5f});
+    Set(AI_InstanceOfObject(pursuer), Morvek::mo_Bone_Head, kNoObject);
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 93, Ref(pursuer), 1);
+    ExpectVectorEq(point, {0.0f, 0.0f, 0.5f}); // an empty aim-point variable
 }
 
 // Event 33 names its actor in the second object field: a near shot (the parameter becomes 2, focal 1.6) of
