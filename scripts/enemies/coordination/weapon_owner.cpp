@@ -71,9 +71,4 @@ void fn_RequestFromHolder(ObjRef actor, std::int32_t a, std::int32_t b, ObjRef h
                        {static_cast<double>(a), static_cast<double>(b), static_cast<double>(holder)});
 }
 
-void fn_AddToCounter(ObjRef counter, std::int32_t add, float value)
-{
-    Talvan::LogStandIn("Enemies::fn_AddToCounter", counter, {static_cast<double>(add), value});
-}
-
 } // namespace scripts::Enemies

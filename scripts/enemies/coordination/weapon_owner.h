@@ -31,6 +31,5 @@ void fno_PickWeapon(ObjRef actor, ObjRef* out, std::int32_t column, std::int32_t
 void SetPickedWeapon(ObjRef weapon);
 // The actor is handed the holder under the table entry (b, a).
 void fn_RequestFromHolder(ObjRef actor, std::int32_t a, std::int32_t b, ObjRef holder);
-void fn_AddToCounter(ObjRef counter, std::int32_t add, float value);
 
 } // namespace scripts::Enemies

@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         ActorManagerScene::SetUp();
-        OpenScene({&IO_EnemyHolder::kModel, &fighter_models::kStranger});
+        OpenScene({&IO_EnemyHolder::kModel, &fighter_models::kStranger, &Enemies_SpawnerManager::kModel});
         UseTestWorld(); // the weapon copy is made in it
         AI_Obj_SetPosition(Puppet(), {20.0f, 0.0f, 0.0f});
         Puppet()->secondFlags |= OBJ_SF_ACTIVE;
@@ -46,7 +47,7 @@ protected:
         kit = std::make_unique<TestActionKit>(body);
         AI_Act_SetAction(body, 0);
         actor = Receiver();
-        counter = Receiver();
+        counter = QuietActor(Enemies_SpawnerManager::kModel);
         weapon = Plain();
         Enemies::SetPickedWeapon(RefOf(weapon));
         Talvan::RecordStandIns(true);
@@ -129,7 +130,9 @@ TEST_F(EnemyHolderTest, ItCyclesItsIdlePhasesAndOpensByThePhaseOnceThePlayerCame
     EndPhase();
     EXPECT_EQ(AI_Act_GetAction(body), 10);
     EXPECT_EQ(Calls("Enemies::fn_RequestFromHolder"), 1);
-    EXPECT_EQ(Calls("Enemies::fn_AddToCounter"), 1);
+    // The spawner manager that counts the releases raises its alive limit by one, two seconds later.
+    EXPECT_EQ(Get(AI_InstanceOfObject(counter), Enemies_SpawnerManager::mi_PendingAliveLimit), 1);
+    EXPECT_FLOAT_EQ(Get(AI_InstanceOfObject(counter), Enemies_SpawnerManager::mf_AliveLimitTimer), 2.0f);
     EXPECT_EQ(var<std::int32_t>(holder, "mi_Running"), 0);
     EXPECT_EQ(var<ObjRef>(holder, "mo_WeaponCopy"), kNoObject);
     EXPECT_TRUE(AI_Obj_WasDestroyed(copy));
