@@ -13,6 +13,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/diag.h"
@@ -231,7 +232,7 @@ void fn_MakeWeaponCopy(ObjRef holder)
     AI_Col_ChangeZoneMaskA(copy, 0, 8);
     AI_Obj_SetUpdateDisabled(copy, 0);
     AI_Mdf_EnableType9(copy, 0, 0);
-    Enemies::fn_RequestC_Set(RefOf(copy), frame.self());
+    Weapon::fn_MainHold_Set(RefOf(copy), frame.self());
 }
 
 void fn_ApplyShapeMode(ObjRef holder)

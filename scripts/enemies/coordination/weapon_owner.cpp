@@ -44,11 +44,6 @@ void fni_GetWearPerHit(ObjRef weapon, std::int32_t* out)
 namespace scripts::Enemies
 {
 
-void fn_RequestC_Set(ObjRef weapon, ObjRef holder)
-{
-    Talvan::LogStandIn("Enemies::fn_RequestC_Set", weapon, {static_cast<double>(holder)});
-}
-
 namespace
 {
 ObjRef g_pickedWeapon = kNoObject;

@@ -23,8 +23,6 @@ void fni_GetWearPerHit(ObjRef weapon, std::int32_t* out);
 namespace scripts::Enemies
 {
 
-// The weapon copy gets the holder.
-void fn_RequestC_Set(ObjRef weapon, ObjRef holder);
 // An object of the actor's weapon table for the column and row.
 void fno_PickWeapon(ObjRef actor, ObjRef* out, std::int32_t column, std::int32_t row);
 // The answer of fno_PickWeapon from now on.

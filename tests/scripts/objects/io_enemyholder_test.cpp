@@ -111,7 +111,6 @@ TEST_F(EnemyHolderTest, ItCyclesItsIdlePhasesAndOpensByThePhaseOnceThePlayerCame
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"Shape Channel is not set"});
     EXPECT_EQ(AI_Obj_GetFatherOrNull(copy), body) << "without the hand channel it hangs from the holder";
     EXPECT_EQ(Calls("Enemies::fno_PickWeapon"), 1);
-    EXPECT_EQ(Calls("Enemies::fn_RequestC_Set"), 1);
 
     EndPhase();
     EXPECT_EQ(AI_Act_GetAction(body), 1);
@@ -144,6 +143,7 @@ TEST_F(EnemyHolderTest, AStopOnlyStopsItSoALaterStartDoesNothing)
     OBJ_GameObject* holder = Holder();
     AI_Msg_SendId(holder, objects::kMsgSwitchOn, 0);
     Frames(2, kStep);
+    const ObjRef copy = var<ObjRef>(holder, "mo_WeaponCopy");
     AI_Msg_SendId(holder, objects::kMsgEvent, objects::kEventOff);
     Frame(kStep);
     EXPECT_EQ(AI_InstanceOfObject(holder)->tracks[4].function, nullptr);
@@ -151,7 +151,7 @@ TEST_F(EnemyHolderTest, AStopOnlyStopsItSoALaterStartDoesNothing)
     AI_Msg_SendId(holder, objects::kMsgEvent, objects::kEventOn);
     Frames(2, kStep);
     EXPECT_EQ(AI_InstanceOfObject(holder)->tracks[4].function, nullptr) << "still running: the start is ignored";
-    EXPECT_EQ(Calls("Enemies::fn_RequestC_Set"), 1);
+    EXPECT_EQ(var<ObjRef>(holder, "mo_WeaponCopy"), copy) << "no second copy";
 }
 
 TEST_F(EnemyHolderTest, OnlyTheRandomShapeModeTouchesTheShapeChannels)
