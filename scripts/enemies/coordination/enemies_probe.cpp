@@ -19,13 +19,14 @@ constexpr std::int32_t kProbedMiscFlag = 2;
 
 void fnf_GetProbeDistance(ObjRef actor, float* out)
 {
-    Procedure frame(actor);
     *out = -1.0f;
-    OBJ_GameObject* me = frame.object();
+    // The actor comes from a message's object field: only a live object is probed.
+    OBJ_GameObject* me = LiveObjectOf(actor);
     if (!me)
     {
         return;
     }
+    Procedure frame(me);
     MATH_Vector start{};
     MATH_Vector sight{};
     AI_Obj_GetPosition(me, &start);

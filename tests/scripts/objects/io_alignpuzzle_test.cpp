@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <array>
 #include <string>
 #include <vector>
@@ -211,8 +210,8 @@ TEST_F(AlignPuzzleTest, AllPresentElementsCorrectSolveItAndTheSolvedOnceObjectHe
     Toggle(puzzle, objects::kEventOn); // 206: incorrect again
     Frame(kStep);
     EXPECT_EQ(var<std::int32_t>(puzzle, "mi_Solved"), 0);
-    EXPECT_NE(std::find(m_diagnostics.begin(), m_diagnostics.end(), " Error with the enemy, must release himself from grab"),
-              m_diagnostics.end());
+    const std::string letGo = " Error with the enemy, must release himself from grab";
+    EXPECT_NE(std::find(m_diagnostics.begin(), m_diagnostics.end(), letGo), m_diagnostics.end());
     Toggle(puzzle, objects::kEventOn);
     Frame(kStep);
     EXPECT_EQ(GpCodes(), (std::vector<std::int32_t>{objects::kEventOn, objects::kEventOff}))
