@@ -6,11 +6,6 @@
 namespace scripts::Global
 {
 
-void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value)
-{
-    Talvan::LogStandIn("Global::fn_RelayIO", manager, {static_cast<double>(target), static_cast<double>(value)});
-}
-
 void fn_ShowTimeAttackResults(ObjRef global)
 {
     Talvan::LogStandIn("Global::fn_ShowTimeAttackResults", global, {});

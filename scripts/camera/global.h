@@ -140,11 +140,8 @@ void fn_SetStateValue(ObjRef global, std::int32_t value);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& normal);
 
-// stand-in: the interactive objects' relay, the time attack's results screen and the counter of the power
-// gains are not built yet. Each logs what it is handed in the stand-ins' log (talvan_calllog.h) while a
-// test records.
-// The camera manager's relay of an interactive object's Event 206 or 207 to its target.
-void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
+// stand-in: the time attack's results screen and the counter of the power gains are not built yet. Each
+// logs what it is handed in the stand-ins' log (talvan_calllog.h) while a test records.
 // The results screen of the time attack.
 void fn_ShowTimeAttackResults(ObjRef global);
 // The counting flag (0 unless a test sets it) and the counter the player's power gains add to.
