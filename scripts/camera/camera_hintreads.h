@@ -1,6 +1,5 @@
-// stand-in: the camera's zone numbers and its state mask are not built yet. Each question logs its call in
-// the player stand-ins' log (talvan_calllog.h) while a test records and answers what the test set
-// (talvan_calllog.h's SetStandInAnswer under the procedure's name; 0 until then).
+// What the hint manager asks of the camera: the number of a zone notice's zone, and whether the main actor
+// is in the action state the hints wait out.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -10,7 +9,8 @@
 namespace scripts::camera
 {
 
-// The zone number of a camera zone: what the hint manager compares with its zones' numbers.
+// The zone number of the object: a camera zone's own key, for any other object the key of the camera's
+// current zone (-1 while it has none).
 void fni_GetZoneNumber(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::camera
@@ -18,7 +18,7 @@ void fni_GetZoneNumber(ObjRef object, std::int32_t* out);
 namespace scripts::Camera
 {
 
-// 1 when the camera's state matches the mask 0x10000004.
+// 1 while the main actor answers the camera's state query 0x10000004 (action state 4, any sub-state).
 void fni_TestMask10000004(ObjRef camera, std::int32_t* out);
 
 } // namespace scripts::Camera

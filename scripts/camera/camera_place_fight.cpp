@@ -7,6 +7,7 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_vec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 
@@ -65,7 +66,9 @@ void fn_Place_ComputeSightPoint(ObjRef camera, MATH_Vector* out, std::int32_t ev
     {
         MATH_Vector a{};
         MATH_Vector b{};
-        Combat_Manager::fnv_GetActorAimPoint(manager, &a, target);
+        // The target's aim point is the pursuer family's: the object its aim-point variable names, the zero
+        // vector when that is empty (and for an actor of another model, which has no such variable).
+        Morvek::fnv_GetHeadPosition(target, &a);
         Combat_Manager::fnv_GetActorInfoVector(manager, &b, Get(self, mo_MainActor));
         if (event == 91)
         {

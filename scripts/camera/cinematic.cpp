@@ -1,5 +1,4 @@
-// The cinematic's getters and setters, and the interface object's hold. stand-in: see cinematic.h (the
-// played flag).
+// The cinematic's getters and setters, and the interface object's hold.
 #include "scripts/camera/cinematic.h"
 
 #include "scripts/camera/cinematic_vars.h"

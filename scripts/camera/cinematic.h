@@ -2,7 +2,7 @@
 // to 16 actors and hands the camera back to the camera manager. Its saved record remembers whether it was
 // played, so that a reload or a replay puts the actors at their end instead of playing again; the player
 // may skip it (fast-forward). Every procedure takes the cinematic first, but the counters (the `Global`
-// object). stand-in: whether the cinematic has played is its int at byte 1172.
+// object). Whether the cinematic has played is its int at byte 1172, where other models read it.
 #pragma once
 
 #include "engine/base/mathtypes.h"

@@ -6,11 +6,6 @@
 namespace scripts::Global
 {
 
-void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value)
-{
-    Talvan::LogStandIn("Global::fn_RelayIO", manager, {static_cast<double>(target), static_cast<double>(value)});
-}
-
 void fn_ShowTimeAttackResults(ObjRef global)
 {
     Talvan::LogStandIn("Global::fn_ShowTimeAttackResults", global, {});
@@ -25,16 +20,6 @@ void fni_IsCounterOn(ObjRef global, std::int32_t* out)
 void fn_AddToCounter(ObjRef global, std::int32_t units)
 {
     Talvan::LogStandIn("Global::fn_AddToCounter", global, {static_cast<double>(units)});
-}
-
-void fn_ApplyWorldSettings(ObjRef global, std::int32_t worldKey)
-{
-    Talvan::LogStandIn("Global::fn_ApplyWorldSettings", global, {static_cast<double>(worldKey)});
-}
-
-void fn_RaiseThreshold(ObjRef global, float value)
-{
-    Talvan::LogStandIn("Global::fn_RaiseThreshold", global, {value});
 }
 
 } // namespace scripts::Global

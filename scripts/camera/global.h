@@ -140,20 +140,13 @@ void fn_SetStateValue(ObjRef global, std::int32_t value);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& normal);
 
-// stand-in: the interactive objects' relay, the time attack's results screen, the counter of the power
-// gains, the world settings and the threshold are not built yet. Each logs what it is handed in the
-// stand-ins' log (talvan_calllog.h) while a test records.
-// The camera manager's relay of an interactive object's Event 206 or 207 to its target.
-void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
+// stand-in: the time attack's results screen and the counter of the power gains are not built yet. Each
+// logs what it is handed in the stand-ins' log (talvan_calllog.h) while a test records.
 // The results screen of the time attack.
 void fn_ShowTimeAttackResults(ObjRef global);
 // The counting flag (0 unless a test sets it) and the counter the player's power gains add to.
 void fni_IsCounterOn(ObjRef global, std::int32_t* out);
 void fn_AddToCounter(ObjRef global, std::int32_t units);
-// The state values that belong to the world key after a script made it current, and the threshold the
-// restore raises (both log what they are handed).
-void fn_ApplyWorldSettings(ObjRef global, std::int32_t worldKey);
-void fn_RaiseThreshold(ObjRef global, float value);
 
 // The event screens: an event number below 256, 256 to 511 or 512 to 516 lays its lines from one of three
 // text banks as timed overlays over one of the thirteen event videos and plays it; other numbers show

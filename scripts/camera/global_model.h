@@ -35,8 +35,8 @@ inline constexpr VarRow kVars[] = {
     {"mav_MoveRefOld", type::Vector, 80, Storage::AiArray, kPads},
     {"maf_MoveSampleTime", type::Float, 108, Storage::AiArray, kPads},
     {"mb_FlushInput", type::Int, 120},
-    {"mf_ControlLockTime", type::Float, 124},
-    {"mf_Threshold", type::Float, 132},
+    {"mi_TrapTriggered", type::Int, 124},
+    {"mf_ControlLockTime", type::Float, 132},
     {"maf_MoveRefLen", type::Float, 136, Storage::AiArray, kPads},
     {"maf_PrevMoveLen", type::Float, 148, Storage::AiArray, kPads},
     {"mab_MoveSampling", type::Int, 160, Storage::AiArray, kPads},
@@ -90,6 +90,8 @@ inline constexpr std::uint32_t kBlockSize = 864;
 static_assert(LayoutIsSound(kVars, kBlockSize));
 static_assert(FindVar(kVars, "mi_RunningCinematics").offset == 208);
 static_assert(FindVar(kVars, "mai_KeyTable").offset == 604);
+// The checkpoint's restore raises the control lock at this byte.
+static_assert(FindVar(kVars, "mf_ControlLockTime").offset == 132);
 
 inline constexpr KeyRow kKeys[] = {
     {kStartKey, "generators, texts and effects, then the main track (track 2 at start)"},

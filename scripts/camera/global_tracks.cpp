@@ -274,6 +274,8 @@ int bhv_SetupEffect()
     GFX_SetEffectFlagById(object, id, 3, 1);
     GFX_SetEffectFlagById(object, id, 4, 0);
     GFX_SetEffectFlagById(object, id, 2, 1);
+    // The effect takes the object's own visual, whole (no element of a multi-visual).
+    GFX_SetEffectMaterialFromObject(object, id, object, -1);
     GFX_SetEffectInt(object, id, 14100, 258);
     GFX_SetEffectInt(object, id, 14101, static_cast<std::int32_t>(kOpaqueBlack));
     constexpr float kFloats[] = {0.0f, 0.15f, 1.0f, 0.85f, 0.0f, 0.5f, 0.5f};

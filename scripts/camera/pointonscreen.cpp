@@ -1,4 +1,3 @@
-// stand-in: see pointonscreen.h.
 #include "scripts/camera/pointonscreen.h"
 
 #include "engine/ai/natives/aiview.h"

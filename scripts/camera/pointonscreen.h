@@ -1,5 +1,5 @@
-// stand-in: the camera's screen questions are not built yet. Whether a point is on screen projects it into
-// view 0 of the current world and compares the screen fractions with the margins.
+// Whether a point is on screen: it is projected into view 0 of the current world and its screen fractions
+// are compared with the margins.
 #pragma once
 
 #include "engine/base/mathtypes.h"

@@ -1,5 +1,4 @@
-// stand-in: the camera scripts' scaling of an object's five vectors is not built yet. It logs the object
-// and the factor in the player stand-ins' log (talvan_calllog.h) while a test records, and scales nothing.
+// The scaling of an object's vectors: the vectors of the first vector array of its variables, up to five.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -7,7 +6,8 @@
 namespace scripts::camera
 {
 
-// Multiplies the five vectors of the object's array variable by the factor.
+// Multiplies the vectors of the object's first one-dimensional vector array (at most five, as many as the
+// array holds) by the factor; an object without an AI, or without such an array, is left as it is.
 void fn_ScaleVectors(ObjRef object, float factor);
 
 } // namespace scripts::camera

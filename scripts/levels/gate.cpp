@@ -308,6 +308,10 @@ int Activate(const Member& member, KeyCache<4>& keys)
     keys.Refresh();
     const AI_Instance* universe = Universe(keys[0]);
     const ObjRef gate = RefOf(AI_CurObject);
+    if (member.activating)
+    {
+        member.activating(member, gate);
+    }
     if (Get(universe, Sector_Manager::kUniverseReady))
     {
         Sector_Manager::fn_AddGate(keys[1], gate);
@@ -317,13 +321,13 @@ int Activate(const Member& member, KeyCache<4>& keys)
         IO_Manager::fn_RegisterGP(keys[2], gate);
     }
     fn_Gate_Refresh(member, gate);
-    if (member.activated)
-    {
-        member.activated(member, gate);
-    }
     if (member.mapSectorKey != 0)
     {
         AI_Flow_SwitchTrack(2, keys.Function(3));
+    }
+    if (member.activated)
+    {
+        member.activated(member, gate);
     }
     return kGoOn;
 }

@@ -71,7 +71,7 @@ void MoveTo(std::int32_t i, std::int32_t settings)
     AI_Wor_SetCurrentIndex(static_cast<std::uint32_t>(i));
     if (settings != objects::kNone)
     {
-        Global::fn_ApplyWorldSettings(keys[kGlobal], settings);
+        Global::fn_SetWorldVariants(keys[kGlobal], settings);
     }
     Set(GameStateOf(keys[kUniverse]), Universe::kCheckpointWorld, AI_Wor_GetKeyAt(static_cast<std::uint32_t>(i)));
 }

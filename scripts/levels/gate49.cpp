@@ -93,7 +93,7 @@ void HandOver(ObjRef gate, std::int32_t id)
     }
     AI_Gui_SetTitleTextIndex(1);
     AI_Wor_SetCurrentIndex(static_cast<std::uint32_t>(k));
-    Global::fn_ApplyWorldSettings(keys[kGlobal], kJumpWorld);
+    Global::fn_SetWorldVariants(keys[kGlobal], kJumpWorld);
     Set(GameStateOf(keys[kUniverse]), Universe::kCheckpointWorld, kJumpWorld);
     Global::fn_SaveCheckpointRecord(keys[kGlobal]);
 }

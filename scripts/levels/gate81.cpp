@@ -79,7 +79,7 @@ void fn_Gate_AdvanceToLinkedWorld(ObjRef gate)
     {
         const std::int32_t world = AI_Obj_GetKey(ObjectOf(linked));
         AI_Wor_SetCurrentIndex(static_cast<std::uint32_t>(k));
-        Global::fn_ApplyWorldSettings(keys[1], world);
+        Global::fn_SetWorldVariants(keys[1], world);
         Set(GameStateOf(keys[0]), Universe::kCheckpointWorld, world);
     }
     gates::SendFromGate(frame.self(), gates::IoUnder(kOffAfterJumpA), objects::kMsgSwitchOff);

@@ -128,7 +128,7 @@ bool Gate90Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
     return true;
 }
 
-void Gate90Activated(const Member&, std::uint32_t)
+void Gate90Activating(const Member&, std::uint32_t)
 {
     static KeyCache keys({KeySpec{type::Function, kGate90.messageKey}});
     keys.Refresh();

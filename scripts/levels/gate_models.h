@@ -63,6 +63,7 @@ struct Member
     float globalDelay = 0.0f; // the global ids' messages are sent this late (0: at once)
     std::int32_t alsoRefreshed = 0; // an id the refresh asks for after the global ids (0: none)
     RefreshHook refreshing = nullptr;
+    ActivationHook activating = nullptr; // a step of the activation before the frame's (`activated`: after)
 };
 
 constexpr std::uint32_t SetupKey(const Member& m)
@@ -639,7 +640,7 @@ void Gate81Message(const Member& member, std::uint32_t gate, const AI_Message& m
 bool Gate86Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 void Gate86Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate90Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
-void Gate90Activated(const Member& member, std::uint32_t gate);
+void Gate90Activating(const Member& member, std::uint32_t gate);
 bool Gate128Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
 void Gate128Message(const Member& member, std::uint32_t gate, const AI_Message& message);
 bool Gate132Apply(const Member& member, std::uint32_t gate, std::int32_t id, std::uint32_t target);
@@ -766,9 +767,11 @@ inline constexpr Member kGate81 = {&kGate81Model, detail::LayoutOf(kGate81Vars, 
                                    18, 1, 0, {}, 0, 0, kGate81Plain, Gate81Apply, Gate81Message};
 inline constexpr Member kGate86 = {&kGate86Model, detail::LayoutOf(kGate86Vars, {}), 0x3300c919, 0, 86, 12500, 9, 2, 0,
                                    {}, 0, 0, kGate86Plain, Gate86Apply, Gate86Message};
-// A refresh whose +44 is 20500 also enters game stage 13.
+// A refresh whose +44 is 20500 also enters game stage 13; its message function takes track 0 before the
+// activation's steps.
 inline constexpr Member kGate90 = {&kGate90Model, detail::LayoutOf(kGate90Vars, {}), 0x3300c8de, 0x68004dc1, 90, 20500,
-                                   19, 4, 0, {}, 20500, 13, kGate90Plain, Gate90Apply, nullptr, Gate90Activated};
+                                   19, 4, 0, {}, 20500, 13, kGate90Plain, Gate90Apply, nullptr, nullptr, 0.0f, 0,
+                                   nullptr, Gate90Activating};
 
 inline constexpr Member kGate95 = {&kGate95Model,
                                    detail::LayoutOf(kGate95Vars, VarOf<std::int32_t>(kGate95Vars, "mk_W", 1)),

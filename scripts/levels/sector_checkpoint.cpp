@@ -92,7 +92,7 @@ void MakeWorldCurrent(AI_Instance* universe, ObjRef global, std::int32_t key)
     }
     AI_Wor_SetCurrentIndex(static_cast<std::uint32_t>(index));
     Set(universe, kCurrentWorld, key);
-    Global::fn_ApplyWorldSettings(global, key);
+    Global::fn_SetWorldVariants(global, key);
 }
 
 AI_Message Notification(const AI_Instance* self, ObjRef sector)
@@ -271,7 +271,7 @@ void fn_Sector_CheckpointRestore(ObjRef sector)
     if (Get(universe, kCurrentMap) != kNoFadeMap)
     {
         GFX_StartScreenFade(0, 0.0f, kFadeHold, kFadeOut);
-        Global::fn_RaiseThreshold(keys[kGlobal], kThreshold);
+        Global::fn_RequestControlLock(keys[kGlobal], kThreshold);
     }
     EquipSlotWeapon(self);
 }

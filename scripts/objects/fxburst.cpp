@@ -1,5 +1,5 @@
-#include "engine/gfx/compound.h"
 #include "engine/gfx/effectscript.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/objects.h"
@@ -10,10 +10,6 @@ namespace
 {
 constexpr std::int32_t kFlashKind = 17;
 constexpr std::int32_t kFlashId = 112;
-// The effect the object drives, whatever its model.
-constexpr Var<std::int32_t> kEffectId{400};
-constexpr std::int32_t kFirstBurst = 7;
-constexpr std::int32_t kLastBurst = 13;
 } // namespace
 
 void fn_CreateFxFlash(ObjRef object, std::int32_t* out)
@@ -25,16 +21,11 @@ void fn_CreateFxFlash(ObjRef object, std::int32_t* out)
 void fn_RestartFxBurst(ObjRef object)
 {
     Procedure frame(object);
-    OBJ_GameObject* me = frame.object();
-    if (!me)
+    if (frame.object())
     {
-        return;
-    }
-    const std::int32_t effect = Get(frame.instance(), kEffectId);
-    GFX_SetComponentBytes(me, effect, kFirstBurst, -1.0f, 255.0f, 3.0f);
-    for (std::int32_t c = kFirstBurst; c <= kLastBurst; ++c)
-    {
-        GFX_RestartComponent(me, effect, c);
+        // The interface's restart of its power icons on the object's own effect; the indicator's first byte
+        // is "none" here where the interface writes 255.
+        GameInterfaceManager::RestartPowerIcons(frame.object(), frame.instance(), -1.0f);
     }
 }
 

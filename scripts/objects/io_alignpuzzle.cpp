@@ -18,7 +18,7 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/objects/savedrecord.h"
-#include "scripts/player/talvan_outercalls.h"
+#include "scripts/player/talvan_actorcomm.h"
 
 #include <algorithm>
 #include <array>
@@ -193,7 +193,7 @@ void Report(AI_Instance* self, ObjRef puzzle, const AI_Message& message)
     {
         return;
     }
-    Talvan::fn_EndInteraction(kMainActor);
+    Talvan::fn_ReleaseGrabbedEnemy(kMainActor);
     Set(self, mi_Solved, solved);
     const std::int32_t code = WrappingDifference(objects::kEventOff, solved);
     IO_Manager::fn_SendToGPs(IO_Manager::Object(), objects::EventMessage(puzzle, code, Get(self, mi_IOId)));

@@ -12,6 +12,8 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/diag.h"
@@ -230,7 +232,7 @@ void fn_MakeWeaponCopy(ObjRef holder)
     AI_Col_ChangeZoneMaskA(copy, 0, 8);
     AI_Obj_SetUpdateDisabled(copy, 0);
     AI_Mdf_EnableType9(copy, 0, 0);
-    Enemies::fn_RequestC_Set(RefOf(copy), frame.self());
+    Weapon::fn_MainHold_Set(RefOf(copy), frame.self());
 }
 
 void fn_ApplyShapeMode(ObjRef holder)
@@ -316,7 +318,7 @@ void fn_Release(ObjRef holder, std::int32_t* released)
     Enemies::fn_RequestFromHolder(Get(self, mo_Actor), 0, 0, Get(self, mo_Holder));
     if (Get(self, mo_Counter) != kNoObject && Get(self, mi_CountRelease) == 1)
     {
-        Enemies::fn_AddToCounter(Get(self, mo_Counter), 1, 2.0f);
+        Enemies_SpawnerManager::fn_AliveLimit_Add(Get(self, mo_Counter), 1, 2.0f);
     }
     *released = 1;
 }

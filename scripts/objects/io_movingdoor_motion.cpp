@@ -106,12 +106,13 @@ int bhv_Motion()
     std::int32_t state = Get(self, mi_State);
     if (Get(self, mi_Retrigger) == 1 && state != kOpenStart && state != kOpening)
     {
+        // An open door keeps its state but its wait starts again (less the opening it has already had).
         if (state != kOpen)
         {
             state = kOpening;
             Set(self, mi_State, state);
-            Set(self, mf_StateTime, now - OpenedShare(self) * Get(self, mf_OpenDuration));
         }
+        Set(self, mf_StateTime, now - OpenedShare(self) * Get(self, mf_OpenDuration));
         Set(self, mi_Retrigger, 0);
     }
     switch (state)

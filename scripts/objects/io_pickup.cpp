@@ -13,6 +13,7 @@
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/hierarchy.h"
+#include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/menuingame.h"
@@ -135,7 +136,9 @@ void Relay(const AI_Instance* self, std::int32_t code)
         return;
     }
     AI_Msg_SendId(ObjectOf(relay), objects::kMsgEvent, code);
-    Global::fn_RelayIO(keys[0], relay, 0);
+    // The relay is a camera zone, which a switch takes out of selection without telling the manager: the
+    // manager is told here (the zone keeps its place in the table).
+    CAM_Manager::fn_UnregisterZone(keys[0], relay, 0);
 }
 } // namespace
 

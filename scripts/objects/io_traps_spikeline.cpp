@@ -51,13 +51,14 @@ bool OutOfReach(const AI_Instance* self, ObjRef what)
     return !(MATH_Vec3DistanceSq(&actor, &at) < kNearSquared);
 }
 
-// The interface object's flag that something set off a trap: the count of running cinematics, one int.
+// The interface object's flag that something set off a trap. It has a word of its own: the running
+// cinematics' count, which the other models skip their work by, is no trap's to raise.
 void RaiseTriggerFlag()
 {
     static KeyCache keys({KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     Procedure global(keys[0], Global::kModel);
-    Set(global.instance(), Global::mi_RunningCinematics, 1);
+    Set(global.instance(), Global::mi_TrapTriggered, 1);
 }
 
 bool FloorTriggered(OBJ_GameObject* trap, const AI_Instance* self)

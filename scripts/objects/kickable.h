@@ -4,13 +4,15 @@
 
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
+#include "scripts/objects/io_box_model.h"
 
 #include <cstdint>
 
 namespace scripts::Kickable
 {
 
-inline constexpr std::uint32_t kModelKey = 0xB6002471;
+// The objects a kick reaches are the boxes.
+inline constexpr std::uint32_t kModelKey = IO_Box::kModelKey;
 
 // The object is kicked along the push (its length the strength).
 void fn_Kick(ObjRef object, const MATH_Vector& push);

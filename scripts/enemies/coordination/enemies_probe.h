@@ -1,6 +1,5 @@
-// stand-in: the enemies' probe distance is not built yet. It logs its call in the player stand-ins' log
-// (talvan_calllog.h) under "Enemies::fnf_GetProbeDistance" and answers what a test set for that name, -1
-// (nothing with misc flag 2 ahead) otherwise.
+// How far an enemy sees ahead: the distance to what a ray along its sight meets, when that object is marked
+// for the camera's near shots.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -8,7 +7,8 @@
 namespace scripts::Enemies
 {
 
-// The distance along 13 times the actor's probe direction to a hit with misc flag 2; -1 without one.
+// A ray of 13 times the actor's sight from its position, the main actor left out: the distance to the hit
+// point when the object hit carries misc flag 2; -1 without a hit, for another object, or without an actor.
 void fnf_GetProbeDistance(ObjRef actor, float* out);
 
 } // namespace scripts::Enemies

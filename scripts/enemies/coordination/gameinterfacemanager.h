@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+struct AI_Instance;
+struct OBJ_GameObject;
+
 namespace scripts::GameInterfaceManager
 {
 
@@ -46,6 +49,9 @@ void fn_SetIconRect(ObjRef manager, std::int32_t component, std::int32_t iconTyp
 void fn_PowerIcons_Update(ObjRef manager, std::int32_t full);
 void fn_PowerIcons_Hide(ObjRef manager);
 void fn_PowerIcons_Restart(ObjRef manager);
+// The restart on the block of any object that keeps its effect id at the interface's byte (the objects' burst,
+// objects::fn_RestartFxBurst); the indicator's first byte is the caller's.
+void RestartPowerIcons(OBJ_GameObject* me, AI_Instance* self, float firstByte);
 // Starts a power-gained animation; called by the player's scripts.
 void fn_OnUpgradeEvent(ObjRef manager, std::int32_t code);
 void fn_Upgrade_Update(ObjRef manager);
@@ -54,6 +60,9 @@ void fn_Weapon_UpdateDurability(ObjRef manager);
 void fn_Weapon_Hide(ObjRef manager);
 void fn_BossBar_Check(ObjRef manager, std::int32_t* shown);
 void fn_BossBar_Update(ObjRef manager, std::int32_t full);
+// The bar drawn on the block of any object that keeps the bar's variables at the interface's bytes (the
+// objects' health glow, objects::fn_UpdateHealthGlow).
+void DrawBossBar(OBJ_GameObject* me, AI_Instance* self, std::int32_t full);
 // The text effect (kind 17, id 112) on the manager, made by objects::fn_CreateFxFlash; its id or -1.
 void fn_CreateTextEffect(ObjRef manager, std::int32_t* out);
 

@@ -193,12 +193,15 @@ void fn_BossBar_Check(ObjRef manager, std::int32_t* shown)
 void fn_BossBar_Update(ObjRef manager, std::int32_t full)
 {
     Procedure frame(manager, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
+    if (frame.instance())
     {
-        return;
+        DrawBossBar(frame.object(), frame.instance(), full);
     }
-    const Parts parts = PartsOf(frame.object(), self);
+}
+
+void DrawBossBar(OBJ_GameObject* me, AI_Instance* self, std::int32_t full)
+{
+    const Parts parts = PartsOf(me, self);
     const ObjRef boss = RefOf(AI_Glob_GetObject(1));
     const std::int32_t hitPoints = HitPoints(boss);
     std::int32_t maximum = 0;

@@ -1,5 +1,4 @@
-// stand-in: whether the interface lets hints show is not built yet. It answers 1 unless a test set the
-// answer (talvan_calllog.h's SetStandInAnswer under "GameInterfaceManager::fni_MayShowHints").
+// Whether the interface lets the hint manager's texts show.
 #pragma once
 
 #include "scripts/kit/objref.h"
@@ -9,6 +8,7 @@
 namespace scripts::GameInterfaceManager
 {
 
+// 1 while the interface itself may show (it is not suppressed: fni_IsSuppressed).
 void fni_MayShowHints(ObjRef manager, std::int32_t* out);
 
 } // namespace scripts::GameInterfaceManager

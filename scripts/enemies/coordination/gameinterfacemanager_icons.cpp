@@ -188,8 +188,13 @@ void fn_PowerIcons_Hide(ObjRef manager)
 void fn_PowerIcons_Restart(ObjRef manager)
 {
     Procedure frame(manager, kModel);
-    const Parts parts = PartsOf(frame.object(), frame.instance());
-    parts.SetBytes(kIconsIndicator, 3);
+    RestartPowerIcons(frame.object(), frame.instance(), 255.0f);
+}
+
+void RestartPowerIcons(OBJ_GameObject* me, AI_Instance* self, float firstByte)
+{
+    const Parts parts = PartsOf(me, self);
+    parts.SetBytes(kIconsIndicator, firstByte, 255.0f, 3.0f);
     parts.Restart(kIconsIndicator);
     for (std::int32_t i = 0; i < kIconTypes; ++i)
     {

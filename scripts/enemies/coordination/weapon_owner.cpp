@@ -44,11 +44,6 @@ void fni_GetWearPerHit(ObjRef weapon, std::int32_t* out)
 namespace scripts::Enemies
 {
 
-void fn_RequestC_Set(ObjRef weapon, ObjRef holder)
-{
-    Talvan::LogStandIn("Enemies::fn_RequestC_Set", weapon, {static_cast<double>(holder)});
-}
-
 namespace
 {
 ObjRef g_pickedWeapon = kNoObject;
@@ -69,11 +64,6 @@ void fn_RequestFromHolder(ObjRef actor, std::int32_t a, std::int32_t b, ObjRef h
 {
     Talvan::LogStandIn("Enemies::fn_RequestFromHolder", actor,
                        {static_cast<double>(a), static_cast<double>(b), static_cast<double>(holder)});
-}
-
-void fn_AddToCounter(ObjRef counter, std::int32_t add, float value)
-{
-    Talvan::LogStandIn("Enemies::fn_AddToCounter", counter, {static_cast<double>(add), value});
 }
 
 } // namespace scripts::Enemies

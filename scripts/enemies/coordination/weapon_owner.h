@@ -23,14 +23,11 @@ void fni_GetWearPerHit(ObjRef weapon, std::int32_t* out);
 namespace scripts::Enemies
 {
 
-// The weapon copy gets the holder.
-void fn_RequestC_Set(ObjRef weapon, ObjRef holder);
 // An object of the actor's weapon table for the column and row.
 void fno_PickWeapon(ObjRef actor, ObjRef* out, std::int32_t column, std::int32_t row);
 // The answer of fno_PickWeapon from now on.
 void SetPickedWeapon(ObjRef weapon);
 // The actor is handed the holder under the table entry (b, a).
 void fn_RequestFromHolder(ObjRef actor, std::int32_t a, std::int32_t b, ObjRef holder);
-void fn_AddToCounter(ObjRef counter, std::int32_t add, float value);
 
 } // namespace scripts::Enemies

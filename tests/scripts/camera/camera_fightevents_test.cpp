@@ -8,8 +8,10 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/world/world.h"
 #include "platform/crtrand.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_keys.h"
@@ -20,10 +22,14 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/pursuer/morvek_model.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "tests/engine/collision/collision_world.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/fighter_models.h"
+#include "tests/support/vector_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +40,7 @@ using namespace scripts;
 namespace camera_fightevents_test
 {
 constexpr std::uint32_t kFoeKey = 0x5C001030;
+constexpr std::uint32_t kPursuerKey = 0x5C001031;
 constexpr auto kInsertFrequency = VarOf<std::int32_t>(Universe::kVars, "Univ_CameraInsertFrequency");
 
 class CameraFightEventsTest : public CameraScene
@@ -44,7 +51,8 @@ protected:
         CameraScene::SetUp();
         LoadCameraScene(kAtA, {},
                         {{.key = Combat_Manager::kObjectKey, .model = &Combat_Manager::kModel},
-                         {.key = kFoeKey, .model = &fighter_models::kTestFighter, .at = {3.0f, 0.0f, 0.0f}}});
+                         {.key = kFoeKey, .model = &fighter_models::kTestFighter, .at = {3.0f, 0.0f, 0.0f}},
+                         {.key = kPursuerKey, .model = &Morvek::kModel, .at = {0.0f, 9.0f, 0.0f}}});
         cam = AI_InstanceOfObject(camera);
         Set(cam, Camera::mo_MainActor, Ref(actor));
         Set(cam, Camera::mv_MainActorPosition, MATH_Vector{});
@@ -54,7 +62,6 @@ protected:
         Set(cam, Camera::mi_SlowMo_Kind, Camera::kSlowMoNone);
         Set(cam, Camera::mb_DynamicPlacements, 1);
         Talvan::RecordStandIns(true);
-        Talvan::SetStandInAnswer("Camera::fn_Place_SpecialCandidates", 1.0);
     }
     void TearDown() override
     {
@@ -249,25 +256,59 @@ TEST_F(CameraFightEventsTest, TheLookAtPointFollowsTheEvent)
     EXPECT_FLOAT_EQ(Get(cam, Camera::mv_Place_SightPoint).z, point.z);
 }
 
+// The fight cuts look at the target's aim point, the object the pursuer's aim-point variable names: 93 half a
+// unit above it, 91 half-way to the main actor's; a target of another model has no such variable (zero vector).
+TEST_F(CameraFightEventsTest, TheFightCutsLookAtThePursuersAimPoint)
+{
+    OBJ_GameObject* pursuer = Placed(kPursuerKey);
+    AI_Obj_SetPosition(zoneA, {2.0f, 4.0f, 1.0f});
+    Set(AI_InstanceOfObject(pursuer), Morvek::mo_Bone_Head, Ref(zoneA));
+    MATH_Vector point{};
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 93, Ref(pursuer), 1);
+    ExpectVectorEq(point, {2.0f, 4.0f, 1.5f});
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 93, Ref(zoneB), 1);
+    ExpectVectorEq(point, {0.0f, 0.0f, 0.5f});
+    Set(AI_InstanceOfObject(pursuer), Morvek::mo_Bone_Head, kNoObject);
+    Camera::fn_Place_ComputeSightPoint(Ref(camera), &point, 93, Ref(pursuer), 1);
+    ExpectVectorEq(point, {0.0f, 0.0f, 0.5f}); // an empty aim-point variable
+}
+
 // Event 33 names its actor in the second object field: a near shot (the parameter becomes 2, focal 1.6) of
-// an actor whose probe reaches 4, seeded below 0.6; refused with two foes framed, with a short probe and
-// with a parameter of its own.
+// an actor whose probe meets a marked object at least 4 ahead, seeded below 0.6; refused with two foes
+// framed, with a short probe, an unmarked or no object ahead and with a parameter of its own.
 TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
 {
     Frequency(3);
+    // Round the actor, small enough to leave the shots free: a marked block 5 ahead along its sight (-Y), a
+    // marked one 3.9 away along +X, an unmarked one 5 away along +Y; each case turns its sight to one of them.
+    MATH_Vector at{};
+    AI_Obj_GetPosition(zoneB, &at);
+    const auto wall = [&](const MATH_Vector& low, const MATH_Vector& high, bool marked)
+    {
+        OBJ_GameObject* w = AddCollisionObject(WOR_CurrentWorld, {MakeBoxElement(low, high)}, Placement(at), 10.0f);
+        if (marked)
+        {
+            AI_Obj_ChangeMiscFlags(w, 2, 0);
+        }
+    };
+    wall({-0.2f, -5.2f, -0.2f}, {0.2f, -5.0f, 0.2f}, true);
+    wall({3.9f, -0.2f, -0.2f}, {4.1f, 0.2f, 0.2f}, true);
+    wall({-0.2f, 5.0f, -0.2f}, {0.2f, 5.2f, 0.2f}, false);
     struct Case
     {
         const char* what;
         std::int32_t foes;
-        double probe;
+        MATH_Vector sight;
         std::int32_t parameter;
         std::int32_t reply;
     };
     const Case cases[] = {
-        {"one foe", 1, 5.0, 0, 33},
-        {"two foes", 2, 5.0, 0, Camera::kUnhandledAnswer},
-        {"a probe short of 4", 1, 3.9, 0, Camera::kUnhandledAnswer},
-        {"a parameter of its own", 1, 5.0, 1, Camera::kUnhandledAnswer},
+        {"one foe", 1, {0, -1, 0}, 0, 33},
+        {"two foes", 2, {0, -1, 0}, 0, Camera::kUnhandledAnswer},
+        {"a probe short of 4", 1, {1, 0, 0}, 0, Camera::kUnhandledAnswer},
+        {"an unmarked block", 1, {0, 1, 0}, 0, Camera::kUnhandledAnswer},
+        {"nothing ahead", 1, {-1, 0, 0}, 0, Camera::kUnhandledAnswer},
+        {"a parameter of its own", 1, {0, -1, 0}, 1, Camera::kUnhandledAnswer},
     };
     for (const Case& c : cases)
     {
@@ -275,7 +316,7 @@ TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
         EndPlacement();
         Set(cam, Camera::mf_Fight_LastReactionTime, -1.0f);
         Set(cam, Camera::mi_Fight_FoeCount, c.foes);
-        Talvan::SetStandInAnswer("Enemies::fnf_GetProbeDistance", c.probe);
+        AI_Obj_SetSightAndUp(zoneB, c.sight, {0, 0, 1});
         crt_srand(1);
         AI_Message event;
         AI_Msg_Reset(&event);

@@ -707,7 +707,6 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
     Frames(8);
     ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
     Talvan::RecordStandIns(true);
-    Talvan::SetStandInAnswer("Camera::fn_Place_BuildCandidates", 1.0);
     setVar<std::int32_t>(camera, "mb_DynamicPlacements", 1);
     const float start = var<float>(camera, "mf_IdleStartTime");
     ASSERT_GE(start, 0.0f) << "the calm scene started the idle period";

@@ -12,6 +12,9 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/aishellhooks.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/visual.h"
+#include "engine/gfx/effect.h"
 #include "engine/gfx/effectscript.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/worldinfo.h"
@@ -22,9 +25,11 @@
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/menuingame.h"
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/camera/scalevectors.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_model.h"
 #include "scripts/kit/messages.h"
+#include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
@@ -162,6 +167,45 @@ TEST_F(GlobalTest, TheStartFillsTheGeneratorsAndHandsTrack2ToTheMainTrack)
 
 // The movement stick is negated and limited to length 1, the camera stick only negated; the reference
 // sample follows the stick once it has left it for 0.05 s, to where it is then.
+// The object's own effect: a kind-14 effect of id 1 that takes the object's visual, and its first values.
+TEST_F(GlobalTest, TheOwnEffectTakesTheObjectsVisual)
+{
+    DISP_GraphicObject* material = DISP_NewGraphicObject(DISP_TYPE_MATERIAL);
+    DISP_RetainGraphicObject(material);
+    OBJ_GameObject* carrier = Actor(Global::kModel, false, OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    carrier->base->visual->material = material;
+    {
+        Procedure frame(RefOf(carrier), Global::kModel);
+        EXPECT_EQ(Global::bhv_SetupEffect(), kGoOn);
+    }
+    EXPECT_EQ(var<std::int32_t>(carrier, "mi_EffectId"), 1);
+    GFX_Effect* effect = Effect(1);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->kind, 14);
+    EXPECT_EQ(effect->material, material) << "the object's own visual";
+    EXPECT_EQ(GFX_GetEffectInt(carrier, 1, 14100), 258);
+    EXPECT_FLOAT_EQ(GFX_GetEffectFloat(carrier, 1, 14001), 0.15f);
+    GFX_DeleteEffectById(carrier, 1);
+    carrier->base->visual->material = nullptr;
+    DISP_ReleaseGraphicObject(material);
+}
+
+// The vectors of an object's first vector array (the Global's two previous camera sticks) are scaled; its
+// later arrays keep theirs.
+TEST_F(GlobalTest, TheScalingTakesTheFirstVectorArray)
+{
+    OBJ_GameObject* carrier = QuietActor(Global::kModel);
+    AI_Instance* block = AI_InstanceOfObject(carrier);
+    SetAt(block, Global::mav_PrevLook, 0, MATH_Vector{1, 2, 3});
+    SetAt(block, Global::mav_PrevLook, 1, MATH_Vector{-1, 0, 0.5f});
+    SetAt(block, Global::mav_MoveRef, 0, MATH_Vector{4, 4, 4});
+    camera::fn_ScaleVectors(RefOf(carrier), 2.0f);
+    ExpectVectorEq(GetAt(block, Global::mav_PrevLook, 0), {2, 4, 6});
+    ExpectVectorEq(GetAt(block, Global::mav_PrevLook, 1), {-2, 0, 1});
+    ExpectVectorEq(GetAt(block, Global::mav_MoveRef, 0), {4, 4, 4});
+    camera::fn_ScaleVectors(RefOf(Plain()), 2.0f);
+}
+
 TEST_F(GlobalTest, ThePadsSticksAreSampledEachTurn)
 {
     Start();

@@ -45,6 +45,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The test list; its last two worlds are the one the weapon gate jumps to and the late world of a switch-off.
 constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004,
                                     0x0F000005, 0x3300c43d, 0x3300c41d};
+// Two entry worlds of the world-variant table: 0x100:1 0x200:1, and 0x400:3 0x200:2 0x4000:1.
+constexpr std::int32_t kSettingsP = 0x2B08277A;
+constexpr std::int32_t kSettingsQ = 0x3300C43D;
 
 // An indicator of the puzzle gate's indicator model, which keeps the messages it is sent.
 constexpr ModelDescription kIndicatorModel = {
@@ -484,12 +487,15 @@ TEST_F(GateMemberTest, TheWeaponGatesReportsAndTheWorldJump)
     EXPECT_EQ(var<std::int32_t>(global, "mi_StateValue"), 3);
     EXPECT_EQ(MainWeapon(), collected[5]);
     AI_Wor_SetCurrentIndex(0);
+    AI_Game_SetVariant(0x4000, 0);
     Event(gate, 6525, 0);
     Frame(kFrame);
     ASSERT_EQ(ReceivedBy(handed).size(), 1u);
     EXPECT_EQ(ReceivedBy(handed)[0].message.i1, objects::kMsgSwitchOn);
     EXPECT_EQ(AI_Wor_GetCurrentIndex(), 5u) << "the jump to its world";
     EXPECT_EQ(Get(universe, Var<std::int32_t>{36}), 0x3300c43d);
+    EXPECT_EQ(AI_Game_GetVariant(0x400), 3) << "the world's variants";
+    EXPECT_EQ(AI_Game_GetVariant(0x4000), 1);
 }
 
 TEST_F(GateMemberTest, MessageWindowsKeepASavedObjectAfterItsEnd)
@@ -1672,8 +1678,8 @@ TEST_F(GateMemberTest, WorldCommandsStoreAndRestoreTheIndexAndJumpPastTheTwoWorl
     AI_Instance* self = AI_InstanceOfObject(gate);
     Set(self, Var<std::int32_t>{524 + 4 * 4}, kWorlds[1]); // P
     Set(self, Var<std::int32_t>{524 + 4 * 5}, kWorlds[3]); // Q
-    Set(self, Var<std::int32_t>{568 + 4 * 5}, kWorlds[4]); // SP
-    Set(self, Var<std::int32_t>{568 + 4 * 6}, kWorlds[5]); // SQ
+    Set(self, Var<std::int32_t>{568 + 4 * 5}, kSettingsP); // SP
+    Set(self, Var<std::int32_t>{568 + 4 * 6}, kSettingsQ); // SQ
     const auto command = [&](std::int32_t c) { Event(gate, objects::kEventWorldList, c); };
     AI_Wor_SetCurrentIndex(1);
     command(1);
@@ -1688,31 +1694,28 @@ TEST_F(GateMemberTest, WorldCommandsStoreAndRestoreTheIndexAndJumpPastTheTwoWorl
     command(0);
     EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u) << "beyond Q no command acts";
 
-    const auto settings = [&]
+    // The settings of SP and SQ are the world variants of those keys.
+    for (const std::int32_t id : {0x100, 0x400, 0x4000})
     {
-        std::vector<double> worlds;
-        for (const auto& call : Talvan::StandInLog())
-        {
-            if (call.name == "Global::fn_ApplyWorldSettings")
-            {
-                worlds.push_back(call.values[0]);
-            }
-        }
-        return worlds;
-    };
+        AI_Game_SetVariant(id, 0);
+    }
     AI_Wor_SetCurrentIndex(2);
     command(4);
     EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "neither at P nor at Q";
+    EXPECT_EQ(AI_Game_GetVariant(0x100), 0) << "no settings either";
     AI_Wor_SetCurrentIndex(1);
     command(4);
     EXPECT_EQ(AI_Wor_GetCurrentIndex(), 2u) << "from P past P";
+    EXPECT_EQ(AI_Game_GetVariant(0x100), 1) << "SP's variants";
+    EXPECT_EQ(AI_Game_GetVariant(0x4000), 0);
     Global::fn_SetFlag4Bit2(RefOf(global), 1);
     Global::fn_SetFlag4Bit3(RefOf(global), 1);
     AI_Wor_SetCurrentIndex(3);
     command(4);
     EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u) << "with both flags, past Q";
     EXPECT_EQ(Get(universe, Var<std::int32_t>{36}), kWorlds[4]);
-    EXPECT_EQ(settings(), (std::vector<double>{kWorlds[4], kWorlds[5]}));
+    EXPECT_EQ(AI_Game_GetVariant(0x400), 3) << "SQ's variants";
+    EXPECT_EQ(AI_Game_GetVariant(0x4000), 1);
 }
 
 // The interface object's flags 4 and 8 and its two stored indices (hi x 100 + lo) by where the current world

@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/engglobals.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/camera/global_vars.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/levels/levels.h"
@@ -21,7 +22,9 @@ using namespace scripts;
 namespace sector_checkpoint_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004, 0x0F000005};
+// Worlds 2 and 4 are entry worlds of the world-variant table (0x100:1 0x200:1 0x400:1, and 0x400:3 0x200:2
+// 0x4000:1).
+constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x2B082848, 0x0F000004, 0x3300C43D};
 constexpr std::int32_t kMapA = 0x0F0000A1;
 constexpr std::int32_t kMapB = 0x0F0000B1;
 constexpr std::int32_t kMainMenuMap = 0x0E00016C;
@@ -104,6 +107,7 @@ protected:
 TEST_F(CheckpointTest, ACheckpointRecordsTheProgressMovesTheWorldAndTellsEveryObject)
 {
     OBJ_GameObject* sector = Checkpoint(kWorlds[2], kMapB);
+    AI_Game_SetVariant(0x400, 0);
     Enter(sector);
     EXPECT_EQ(Universe(kLastCheckpoint), kWorlds[2]);
     EXPECT_EQ(Universe(kCheckpointMap), kMapB);
@@ -113,7 +117,7 @@ TEST_F(CheckpointTest, ACheckpointRecordsTheProgressMovesTheWorldAndTellsEveryOb
     EXPECT_EQ(State(344), 0);
     EXPECT_EQ(State(732), 0);
     EXPECT_EQ(Track4(sector), nullptr);
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_ApplyWorldSettings"));
+    EXPECT_EQ(AI_Game_GetVariant(0x400), 1) << "the world's variants";
 }
 
 TEST_F(CheckpointTest, ARefusedCheckpointRecordsNothingAndTriesAgainEveryFrame)
@@ -170,9 +174,11 @@ TEST_F(CheckpointTest, AProgressPointMovesTheIndexAndRefreshesTheGatesWithoutACh
     IO_Manager::fn_RegisterGP(RefOf(ioManager), RefOf(gate));
     OBJ_GameObject* sector =
         Checkpoint(kWorlds[4], kMapB, 13, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mi_ProgressPoint", 1); });
+    AI_Game_SetVariant(0x4000, 0);
     Enter(sector);
     Frames(10, kFrame);
     EXPECT_EQ(AI_Wor_GetCurrentIndex(), 4u);
+    EXPECT_EQ(AI_Game_GetVariant(0x4000), 1) << "the world's variants";
     EXPECT_EQ(Universe(kCurrentWorld), kWorlds[4]);
     EXPECT_EQ(Universe(kLastCheckpoint), -1) << "no checkpoint";
     EXPECT_EQ(Notifications(gate), 1);
@@ -203,7 +209,8 @@ TEST_F(CheckpointTest, AfterAReloadOnlyTheLastCheckpointTakesTheRestore)
     EXPECT_EQ(PositionOf(RefOf(Puppet())).x, 4.0f) << "at the respawn object";
     EXPECT_EQ(PositionOf(RefOf(Puppet())).y, 5.0f);
     EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 3.0f);
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_RaiseThreshold")) << "the fade's branch";
+    EXPECT_FLOAT_EQ(Get(AI_InstanceOfObject(global), Global::mf_ControlLockTime), 0.9f)
+        << "the fade's branch locks the control";
     EXPECT_EQ(Get(player, Talvan::mo_MainWeapon), RefOf(weapon)) << "slot 1 is the player's collected slot 0";
     Set(player, Talvan::mo_MainWeapon, kNoObject);
     Checkpoint(kWorlds[1], kMapA);
@@ -261,7 +268,7 @@ TEST_F(CheckpointTest, TheRestoreTakesTheFirstMapSkipsTheMenusFadeAndPlacesNoMis
     Checkpoint(kWorlds[2], kMainMenuMap, 5, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mi_StartSector", 1); });
     EXPECT_EQ(Universe(kCurrentMap), kMainMenuMap);
     EXPECT_EQ(Universe(kFirstMap), kMainMenuMap);
-    EXPECT_FALSE(Talvan::StandInCalled("Global::fn_RaiseThreshold")) << "no fade over the main menu's map";
+    EXPECT_EQ(Get(AI_InstanceOfObject(global), Global::mf_ControlLockTime), 0.0f) << "no fade over the main menu's map";
 
     SetUniverse(kRestoreTaken, 0);
     SetUniverse(kCurrentMap, kMapA);

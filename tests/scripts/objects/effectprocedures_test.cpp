@@ -107,8 +107,7 @@ TEST_F(EffectProceduresTest, TheHealthGlowFollowsTheRatioAndPulsesByTheDrop)
         EXPECT_NEAR(var<float>(glow, "mf_LastRatio"), c.ratio, 1e-5f);
         EXPECT_NEAR(var<float>(glow, "mf_PulseAmplitude"), c.amplitude, 1e-6f);
         EXPECT_EQ(var<std::int32_t>(glow, "mi_Pulsing"), c.amplitude < 0.0f ? 0 : 1);
-        EXPECT_EQ(var<std::int32_t>(glow, "mi_LastHealth"), c.to < 4 && c.to > 0 ? 4 : c.to)
-            << "remembered, held or not";
+        EXPECT_EQ(var<std::int32_t>(glow, "mi_LastHealth"), c.to) << "remembered as it is, held or not";
     }
 }
 

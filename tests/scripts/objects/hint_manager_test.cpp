@@ -16,6 +16,7 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/worldinfo.h"
 #include "platform/addr32.h"
+#include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/helpzone.h"
@@ -70,7 +71,7 @@ protected:
             at += static_cast<std::uint32_t>(std::strlen(g_bytes + at)) + 1;
         }
         OpenScene({&Hint_Manager::kModel, &IO_Manager::kModel, &Caption_Display::kModel, &Talvan::kModel,
-                   &HelpZone::kModel, &Camera::kModel},
+                   &HelpZone::kModel, &Camera::kModel, &Cam_Zone::kModel},
                   {IO_Manager::kObjectKey, Hint_Manager::kObjectKey, Caption_Display::kObjectKey, kBankKey,
                    Camera::kObjectKey});
         LOA_AddLoadedAddress(BIG_GetFilePos(kBankKey), &g_block, TXT_LoadDescriptor);
@@ -108,6 +109,17 @@ protected:
         IoManagerTest::TearDown();
     }
     void Univ(std::uint32_t offset, std::int32_t value) { Set(universe, Var<std::int32_t>{offset}, value); }
+    // The camera under its key (made once), its current zone the zone of that key.
+    void CameraInZone(std::int32_t zoneKey)
+    {
+        if (!camera)
+        {
+            camera = QuietActor(Camera::kModel);
+            MapObject(Camera::kObjectKey, camera);
+        }
+        setVar<std::int32_t>(camera, "mi_CurrentZoneKey", zoneKey);
+    }
+    OBJ_GameObject* camera = nullptr;
     std::int32_t Univ(std::uint32_t offset) { return Get(universe, Var<std::int32_t>{offset}); }
     std::int32_t Int(const char* name) { return var<std::int32_t>(hint, name); }
     // The player set-up as the start event runs it, with this frame's pad.
@@ -253,10 +265,11 @@ TEST_F(HintManagerTest, ActorCommunicationRecordsItsCodesAndAnswersThemWithOne)
 
 TEST_F(HintManagerTest, MessagesSetAndClearTheZonesAndRecordTheEvents)
 {
-    OBJ_GameObject* zone = Plain();
+    // A camera zone's notice carries the zone's own key as its number.
+    OBJ_GameObject* zone = QuietActor(Cam_Zone::kModel);
     const auto fromZone = [&](std::int32_t id, std::int32_t number)
     {
-        Talvan::SetStandInAnswer("camera::fni_GetZoneNumber", number);
+        setVar<std::int32_t>(zone, "mi_Key", number);
         Send(hint, zone, id);
         Frame(kFrame);
     };
@@ -428,10 +441,15 @@ TEST_F(HintManagerTest, TheHighestPriorityWinsAndEqualPrioritiesKeepTheFirst)
 
 TEST_F(HintManagerTest, TheFirstLessonWalksItsSevenStepsThenReportsItsEnd)
 {
-    Talvan::SetStandInAnswer("camera::fni_GetZoneNumber", 1006);
+    // A notice from an object that is no camera zone reads the zone the camera is in.
+    CameraInZone(2003);
     Send(hint, Plain(), 127);
     Frame(kFrame);
-    ASSERT_EQ(Int("mi_Zone1006"), 1);
+    EXPECT_EQ(Int("mi_Zone1006"), 0) << "another zone";
+    CameraInZone(1006);
+    Send(hint, Plain(), 127);
+    Frame(kFrame);
+    ASSERT_EQ(Int("mi_Zone1006"), 1) << "the camera's zone";
     const int fadeIn = UntilShown(0);
     EXPECT_EQ(Int("mi_Shown"), 0);
     EXPECT_GE(fadeIn * kFrame, 1.0f / 8.0f - 1e-4f) << "the letters take an eighth of a second to 255";
@@ -493,7 +511,7 @@ TEST_F(HintManagerTest, TheFirstLessonWalksItsSevenStepsThenReportsItsEnd)
 TEST_F(HintManagerTest, WithHintsOffTheFirstLessonReportsItsEndOnceAndIsNotCalledAgain)
 {
     Univ(140, 0);
-    Talvan::SetStandInAnswer("camera::fni_GetZoneNumber", 1006);
+    CameraInZone(1006);
     Send(hint, Plain(), 127);
     Frames(5, kFrame);
     EXPECT_EQ(LessonEnds(), std::vector<std::int32_t>{8});

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -201,9 +202,16 @@ TEST_F(AlignPuzzleTest, AllPresentElementsCorrectSolveItAndTheSolvedOnceObjectHe
     EXPECT_EQ(var<std::int32_t>(player, "mi_PushPullMove"), -1) << "the player's pull is abandoned";
     EXPECT_FLOAT_EQ(var<float>(rewind, "mf_BlockTime"), 0.25f) << "rewinding is held back";
 
+    // Unsolved again while he grabs an enemy: he is told to let go by his state (with no enemy to answer,
+    // the grab's own complaint shows that he was).
+    setVar<std::int32_t>(player, "mi_State", 26);
+    setVar<std::int32_t>(player, "mi_SubState", 2600);
+    m_diagnostics.clear();
     Toggle(puzzle, objects::kEventOn); // 206: incorrect again
     Frame(kStep);
     EXPECT_EQ(var<std::int32_t>(puzzle, "mi_Solved"), 0);
+    const std::string letGo = " Error with the enemy, must release himself from grab";
+    EXPECT_NE(std::find(m_diagnostics.begin(), m_diagnostics.end(), letGo), m_diagnostics.end());
     Toggle(puzzle, objects::kEventOn);
     Frame(kStep);
     EXPECT_EQ(GpCodes(), (std::vector<std::int32_t>{objects::kEventOn, objects::kEventOff}))

@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         ActorManagerScene::SetUp();
-        OpenScene({&IO_EnemyHolder::kModel, &fighter_models::kStranger});
+        OpenScene({&IO_EnemyHolder::kModel, &fighter_models::kStranger, &Enemies_SpawnerManager::kModel});
         UseTestWorld(); // the weapon copy is made in it
         AI_Obj_SetPosition(Puppet(), {20.0f, 0.0f, 0.0f});
         Puppet()->secondFlags |= OBJ_SF_ACTIVE;
@@ -46,7 +47,7 @@ protected:
         kit = std::make_unique<TestActionKit>(body);
         AI_Act_SetAction(body, 0);
         actor = Receiver();
-        counter = Receiver();
+        counter = QuietActor(Enemies_SpawnerManager::kModel);
         weapon = Plain();
         Enemies::SetPickedWeapon(RefOf(weapon));
         Talvan::RecordStandIns(true);
@@ -110,7 +111,6 @@ TEST_F(EnemyHolderTest, ItCyclesItsIdlePhasesAndOpensByThePhaseOnceThePlayerCame
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"Shape Channel is not set"});
     EXPECT_EQ(AI_Obj_GetFatherOrNull(copy), body) << "without the hand channel it hangs from the holder";
     EXPECT_EQ(Calls("Enemies::fno_PickWeapon"), 1);
-    EXPECT_EQ(Calls("Enemies::fn_RequestC_Set"), 1);
 
     EndPhase();
     EXPECT_EQ(AI_Act_GetAction(body), 1);
@@ -129,7 +129,9 @@ TEST_F(EnemyHolderTest, ItCyclesItsIdlePhasesAndOpensByThePhaseOnceThePlayerCame
     EndPhase();
     EXPECT_EQ(AI_Act_GetAction(body), 10);
     EXPECT_EQ(Calls("Enemies::fn_RequestFromHolder"), 1);
-    EXPECT_EQ(Calls("Enemies::fn_AddToCounter"), 1);
+    // The spawner manager that counts the releases raises its alive limit by one, two seconds later.
+    EXPECT_EQ(Get(AI_InstanceOfObject(counter), Enemies_SpawnerManager::mi_PendingAliveLimit), 1);
+    EXPECT_FLOAT_EQ(Get(AI_InstanceOfObject(counter), Enemies_SpawnerManager::mf_AliveLimitTimer), 2.0f);
     EXPECT_EQ(var<std::int32_t>(holder, "mi_Running"), 0);
     EXPECT_EQ(var<ObjRef>(holder, "mo_WeaponCopy"), kNoObject);
     EXPECT_TRUE(AI_Obj_WasDestroyed(copy));
@@ -141,6 +143,7 @@ TEST_F(EnemyHolderTest, AStopOnlyStopsItSoALaterStartDoesNothing)
     OBJ_GameObject* holder = Holder();
     AI_Msg_SendId(holder, objects::kMsgSwitchOn, 0);
     Frames(2, kStep);
+    const ObjRef copy = var<ObjRef>(holder, "mo_WeaponCopy");
     AI_Msg_SendId(holder, objects::kMsgEvent, objects::kEventOff);
     Frame(kStep);
     EXPECT_EQ(AI_InstanceOfObject(holder)->tracks[4].function, nullptr);
@@ -148,7 +151,7 @@ TEST_F(EnemyHolderTest, AStopOnlyStopsItSoALaterStartDoesNothing)
     AI_Msg_SendId(holder, objects::kMsgEvent, objects::kEventOn);
     Frames(2, kStep);
     EXPECT_EQ(AI_InstanceOfObject(holder)->tracks[4].function, nullptr) << "still running: the start is ignored";
-    EXPECT_EQ(Calls("Enemies::fn_RequestC_Set"), 1);
+    EXPECT_EQ(var<ObjRef>(holder, "mo_WeaponCopy"), copy) << "no second copy";
 }
 
 TEST_F(EnemyHolderTest, OnlyTheRandomShapeModeTouchesTheShapeChannels)

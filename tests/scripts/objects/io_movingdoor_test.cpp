@@ -139,6 +139,22 @@ TEST_F(MovingDoorTest, AReversalContinuesFromWhereTheDoorIs)
     }
 }
 
+// A request while the door stands open moves its time base back by the opening it has had: the wait starts
+// again from there, so the door stays open past its first closing time.
+TEST_F(MovingDoorTest, ARequestWhileOpenRestartsTheWait)
+{
+    OBJ_GameObject* door = Door();
+    Open(door);
+    Frames(25, kStep);
+    ASSERT_EQ(State(door), kOpen);
+    Open(door);
+    Frames(7, kStep);
+    EXPECT_EQ(State(door), kOpen) << "past the first schedule's close at about 3 s";
+    EXPECT_EQ(var<std::int32_t>(door, "mi_Retrigger"), 0);
+    Frames(10, kStep);
+    EXPECT_EQ(State(door), kClosing) << "the new wait is over";
+}
+
 TEST_F(MovingDoorTest, ALeversRatioPlacesTheDoor)
 {
     OBJ_GameObject* door = Door();

@@ -8,6 +8,8 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/matrix.h"
 #include "engine/world/gameobject.h"
+#include "scripts/camera/cam_manager_model.h"
+#include "scripts/camera/cam_manager_vars.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/menuingame.h"
 #include "scripts/kit/procedure.h"
@@ -37,10 +39,13 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&IO_Pickup::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey, MenuInGame::kObjectKey});
+        OpenScene({&IO_Pickup::kModel, &IO_Manager::kModel, &CAM_Manager::kModel},
+                  {IO_Manager::kObjectKey, MenuInGame::kObjectKey, CAM_Manager::kObjectKey});
         StartIoManager();
         menu = Receiver();
         MapObject(MenuInGame::kObjectKey, menu);
+        cameraManager = QuietActor(CAM_Manager::kModel);
+        MapObject(CAM_Manager::kObjectKey, cameraManager);
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -80,6 +85,7 @@ protected:
         AI_Msg_SendFull(to, objects::kMsgEvent, nullptr, nullptr, {}, {}, 0, 0, code, 0);
     }
     OBJ_GameObject* menu = nullptr;
+    OBJ_GameObject* cameraManager = nullptr;
 };
 
 TEST_F(PickupTest, ItHoversAboutItsRestAndPulsesBetweenItsTwoScales)
@@ -183,6 +189,8 @@ TEST_F(PickupTest, TheMessageLoopTakesEachMessageAsItsTableSays)
         OBJ_GameObject* relay = Receiver();
         setVar<std::uint32_t>(pickup, "mo_Relay", RefOf(relay));
         setVar<std::uint32_t>(pickup, "mo_Receiver", RefOf(Plain()));
+        // The relay is the zone the camera manager keeps for after an insert.
+        Set(AI_InstanceOfObject(cameraManager), CAM_Manager::mo_ZoneBeforeInsert, RefOf(relay));
         Frame(kStep);
         const std::size_t before = Received().size();
         AI_Msg_SendFull(pickup, c.id, nullptr, nullptr, {}, {}, 0, 0, c.code, 0);
@@ -191,12 +199,14 @@ TEST_F(PickupTest, TheMessageLoopTakesEachMessageAsItsTableSays)
         EXPECT_EQ(var<float>(pickup, "mf_CollectTime") != 0.0f, c.collecting);
         EXPECT_EQ(AI_Obj_WasDestroyed(pickup), c.destroyed);
         EXPECT_EQ(Told(relay).size(), c.relayed ? 1u : 0u);
+        EXPECT_EQ(Get(AI_InstanceOfObject(cameraManager), CAM_Manager::mo_ZoneBeforeInsert),
+                  c.relayed ? kNoObject : RefOf(relay))
+            << "the manager is told of the relayed zone";
         const bool menuTold = std::any_of(Received().begin() + static_cast<std::ptrdiff_t>(before), Received().end(),
                                           [&](const ReceivedMessage& r)
                                           { return r.receiver == menu && r.message.id == 50 && r.message.i1 == 1031; });
         EXPECT_EQ(menuTold, c.rewarded);
     }
-    EXPECT_TRUE(Talvan::StandInCalled("Global::fn_RelayIO"));
 
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
+#include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/global_vars.h"
@@ -118,6 +119,14 @@ protected:
             }
         }
         return hurts;
+    }
+    // A touched trap raises the interface object's trigger flag, and no cinematic reads as running for it.
+    void ExpectTrapFlagAndNoCinematic()
+    {
+        EXPECT_EQ(Get(AI_InstanceOfObject(global), Global::mi_TrapTriggered), 1) << "the trigger flag";
+        std::int32_t running = -1;
+        Cinematic::fni_IsCinematicRunning(RefOf(global), &running);
+        EXPECT_EQ(running, 0) << "a touched trap is no running cinematic";
     }
     bool Reported(const std::string& text)
     {
@@ -269,7 +278,7 @@ TEST_F(TrapCycleTest, TheMainActorSetsOffAFloorTrapThatHurtsItOncePerRehitWindow
     Frame(kFrame);
     EXPECT_EQ(Get(self, mb_Armed), 1) << "stepped on: armed";
     EXPECT_EQ(cellBeside(), 2) << "armed, it blocks the cells round it";
-    EXPECT_EQ(Get(AI_InstanceOfObject(global), Global::mi_RunningCinematics), 1) << "the trigger flag";
+    ExpectTrapFlagAndNoCinematic();
     // Each cycle hurts once: half a second active, a second of rest, half a second of warm-up.
     Frames(20, kFrame);
     const std::vector<AI_Message> hurts = Hurts(player);
@@ -482,7 +491,7 @@ TEST_F(TrapCycleTest, ASpikeLineQueuesTheHolesSteppedOnAndMovesItsDrivenTrapTher
     fn_GetQueuedHole(RefOf(line), &front, 0);
     EXPECT_EQ(front, 1) << "the hole stepped on is queued";
     EXPECT_EQ(GetAt(self, mai_HoleLock, 0), -1) << "but not taken while the actor stands on it";
-    EXPECT_EQ(Get(AI_InstanceOfObject(global), Global::mi_RunningCinematics), 1) << "the trigger flag";
+    ExpectTrapFlagAndNoCinematic();
 
     AI_Obj_SetPosition(actor, {6, 0, 0});
     Frame(kFrame);
