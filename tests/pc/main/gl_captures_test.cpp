@@ -34,7 +34,7 @@ constexpr unsigned kInterface[] = {200, 270, 330};
 constexpr unsigned kGlowsAndOverlays[] = {255, 300};
 constexpr unsigned kLastFrame = 450;
 
-// The frames are regenerated with TVM_UPDATE_GOLDENS=1 (README) when the demo's scene changes.
+// The frames are regenerated with TVM_UPDATE_GOLDENS=1 (docs/developing.md) when the demo's scene changes.
 TEST(GlCaptures, EachTimelinesFramesOverTheWorldMatchTheirPictures)
 {
     const CapturedTimeline timelines[] = {
