@@ -3,6 +3,24 @@
 # missing, and starts the game through its launcher.
 set -euo pipefail
 cd "$(dirname "$0")"
+for argument in "$@"; do
+    if [ "$argument" = --help ] || [ "$argument" = -h ]; then
+        cat <<'USAGE'
+Usage: ./play.sh [GAME OPTION...]
+
+Builds the game, writes the demo data set into build/game/run/ when it is missing or older than its tool,
+and starts the game through its launcher, passing the options on to it. With DISPLAY or WAYLAND_DISPLAY
+set the game opens a window (TVM_BACKEND=gl), otherwise it runs without one. Close the window or press
+Ctrl-C to end it.
+
+The game's options:
+  -safe    start with the safe-mode profile ("SafeProfile.DAT") without asking
+
+Environment variables: README.md lists the most used, docs/environment.md every one.
+USAGE
+        exit 0
+    fi
+done
 source ./packages.sh
 tvm_install_packages
 tvm_build build/game RelWithDebInfo OFF TVMGame TalvanOfMeravo tvm-demo-data benchmarks

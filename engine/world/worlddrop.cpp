@@ -2,6 +2,7 @@
 
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
@@ -15,6 +16,13 @@ namespace
 int g_holds = 0;
 std::vector<WOR_World*> g_dropped;
 std::vector<OBJ_GameObject*> g_spawned;
+
+// The scripts' key caches may hold the world's objects: the new generation has them resolve their keys again.
+void DestroyWorld(WOR_World* world)
+{
+    WOR_World_Destroy(world);
+    ++ENG_WorldGeneration;
+}
 } // namespace
 
 void WOR_BeginDropHold()
@@ -38,7 +46,7 @@ void WOR_DropWorld(WOR_World* world)
     }
     if (g_holds == 0)
     {
-        WOR_World_Destroy(world);
+        DestroyWorld(world);
         return;
     }
     WOR_World_Forget(world);
@@ -141,6 +149,6 @@ void WOR_FreeDroppedWorlds()
                                   }
                               }
                           });
-        WOR_World_Destroy(world);
+        DestroyWorld(world);
     }
 }

@@ -1,5 +1,5 @@
 // libFuzzer entry over the action-kit and channel-map loaders (built with clang and TVM_FUZZ=ON; see the
-// README).
+// docs/developing.md).
 #include "fuzz/world/action_target.h"
 #include "fuzz/world/world_target.h"
 

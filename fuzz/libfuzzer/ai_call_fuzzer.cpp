@@ -1,4 +1,4 @@
-// libFuzzer entry over event-track AI calls (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over event-track AI calls (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/world/aicall_target.h"
 #include "fuzz/world/world_target.h"
 

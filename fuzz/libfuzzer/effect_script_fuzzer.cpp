@@ -1,4 +1,4 @@
-// libFuzzer entry over the effect entry points (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over the effect entry points (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/effects/effect_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -1,4 +1,4 @@
-// libFuzzer entry over the event-track list loader (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over the event-track list loader (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/world/eventtrack_target.h"
 #include "fuzz/world/world_target.h"
 

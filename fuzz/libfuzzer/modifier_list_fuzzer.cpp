@@ -1,4 +1,4 @@
-// libFuzzer entry over an object's modifier list (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over an object's modifier list (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/modifiers/modifier_list.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -1,4 +1,4 @@
-// libFuzzer entry over the bank loader (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over the bank loader (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/sound/data_target.h"
 #include "fuzz/sound/project_target.h"
 

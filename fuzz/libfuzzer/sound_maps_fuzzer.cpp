@@ -1,5 +1,5 @@
 // libFuzzer entry over the event name table and the map loader (built with clang and TVM_FUZZ=ON; see the
-// README).
+// docs/developing.md).
 #include "fuzz/sound/data_target.h"
 #include "fuzz/sound/project_target.h"
 

@@ -1,4 +1,4 @@
-// libFuzzer entry over the sound project loader (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over the sound project loader (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/sound/project_target.h"
 
 // The process-wide start-up before the first input, so that its lasting allocations are not taken for an

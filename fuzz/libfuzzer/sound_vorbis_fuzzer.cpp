@@ -1,4 +1,4 @@
-// libFuzzer entry over one sound decoder type (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over one sound decoder type (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
 #include "fuzz/sound/decoder_target.h"
 

@@ -1,4 +1,4 @@
-// libFuzzer entry over texture block reading (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over texture block reading (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/display/texblock_target.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

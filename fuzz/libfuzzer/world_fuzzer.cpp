@@ -1,4 +1,4 @@
-// libFuzzer entry over world loading (built with clang and TVM_FUZZ=ON; see the README).
+// libFuzzer entry over world loading (built with clang and TVM_FUZZ=ON; see docs/developing.md).
 #include "fuzz/world/world_target.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

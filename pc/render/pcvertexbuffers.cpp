@@ -70,7 +70,9 @@ PCVertexBuffer::PCVertexBuffer(std::uint32_t capacity, std::uint32_t stride, std
 
 void PCVertexBuffer::Init(bool upload)
 {
-    if (device || !CreateDeviceBuffer(D3DUSAGE_WRITEONLY, "PCVertexBuffer::Init"))
+    // A buffer that has its device buffer takes new host bytes the same way (the video layer's quad, made
+    // by the registry, is written afterwards).
+    if (!device && !CreateDeviceBuffer(D3DUSAGE_WRITEONLY, "PCVertexBuffer::Init"))
     {
         return;
     }

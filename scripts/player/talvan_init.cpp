@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aipartgen.h"
+#include "engine/ai/natives/aitime.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -19,6 +20,7 @@
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -181,6 +183,9 @@ int bhv_Init()
     StartBodyAndManagers(actor, keys);
     StartDirections(actor, instance, player, keys);
     StartState(actor, instance, keys);
+    // The fall timeout measures the fall this load starts him in, not one from the clock's start or from the
+    // last landing of a level before.
+    Set(instance, mf_LastGroundedTime, AI_Time_GetRealTime());
 
     fn_SetInputOn(actor, 0);
     Global::fn_ScreenFade(keys[Cinematic], kFadeOutOfBlack, kFadeSeconds, kFadeHoldSeconds);

@@ -29,21 +29,27 @@ GaoDesc Manager(const char* name, uint32_t identity)
     return d;
 }
 
-GaoDesc ProbeTemplate(uint32_t graphicKey, uint32_t materialKey)
+// The manager's probes only mark where its slots can be used: the template (and so each copy) has the
+// cube's size and box but no visual, so that nothing of them shows in the game.
+GaoDesc ProbeTemplate()
 {
-    return DemoCubeBlock("ProbeTemplate", 0, kTemplatePlace, {kDemoProbeScale, kDemoProbeScale, kDemoProbeScale},
-                         graphicKey, materialKey);
+    constexpr uint32_t kVisual = 0x4000;
+    GaoDesc d = DemoCubeBlock("ProbeTemplate", 0, kTemplatePlace,
+                              {kDemoProbeScale, kDemoProbeScale, kDemoProbeScale}, 0, 0);
+    d.identity &= ~kVisual;
+    d.visual = {};
+    return d;
 }
 } // namespace
 
-std::vector<uint32_t> AddDemoManagers(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+std::vector<uint32_t> AddDemoManagers(WorldArchive& archive)
 {
     namespace combat = scripts::Combat_Manager;
     namespace fight = scripts::Enemies_FightManager;
     namespace actors = scripts::Actor_Manager;
     namespace joiner = scripts::DemoJoiner;
-    archive.Add(kDemoProbeTemplate, WriteGao(ProbeTemplate(graphicKey, materialKey), Form::Direct),
-                WriteGao(ProbeTemplate(graphicKey, materialKey), Form::Streamed));
+    archive.Add(kDemoProbeTemplate, WriteGao(ProbeTemplate(), Form::Direct),
+                WriteGao(ProbeTemplate(), Form::Streamed));
     // The slot count, ring radius and spread, attack limit, start flag, turn value and debug flag start as
     // the description gives them; the probe template is the demo's.
     AddDemoModelObject(archive, combat::kObjectKey, Manager("Combat_Manager", kMessageQueue), combat::kModel,

@@ -4,6 +4,7 @@
 #include "tools/menu/menuwriter.h"
 
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace tvm_tools
@@ -18,7 +19,7 @@ constexpr const char* kFont = "font External Main 24 0\n";
 const std::string kButtonStates = "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\n"
                                   "state OVER 10\nlayer IMAGE Frame\nset MATERIAL Button\nkeyframe 0 None\n";
 
-// The button look: its SELECTED frame moves the frame image right and tints it; its DISABLED frame greys the
+// The button look: its SELECTED frame tints the frame image in place, under its label; its DISABLED frame greys the
 // frame and the label in place (without a frame of its own a switched-off button would show the chosen one's
 // look). An image's corner colours are packed colours, one integer each: red in the lowest byte, then green,
 // blue and alpha (white is -1; -11482881 is red 255, green 200, blue 80, alpha 255; -9408400 grey 112).
@@ -35,8 +36,8 @@ value COLOR1 -11482881
 value COLOR2 -11482881
 value COLOR3 -11482881
 value COLOR4 -11482881
-value LEFT 8
-value RIGHT 168
+value LEFT 0
+value RIGHT 160
 value TOP 0
 value BOTTOM 30
 keyframe 30 None
@@ -71,13 +72,41 @@ value TOP 4
 value BOTTOM 26
 )";
 
-// A button of the package's look at (x, y), with its neighbours above and below ("-" for none).
+// The text a control shows: the game's handlers know a control by its name, which for most is no text for a
+// player ("NewGame", "TutorialsOn"); a radio button of an on/off or choice row shows its choice alone.
+std::string Caption(const std::string& name)
+{
+    static const std::map<std::string, std::string> kCaptions = {
+        {"NewGame", "New game"},    {"LoadGame", "Load game"},     {"ExtraFeatures", "Extras"},
+        {"SpecialLoad", "Levels"},  {"CreateNew", "New profile"}, {"MainMenu", "Main menu"},
+        {"DefaultSettings", "Defaults"}, {"ActionUp", "Previous"},  {"ActionDown", "Next"},
+        {"Arrow Up", "Up"},         {"Arrow Down", "Down"},       {"Arrow Left", "Previous"},
+        {"Arrow Right", "Next"},    {"Prev", "Previous"},         {"Sounds", "Sound"}};
+    if (const auto found = kCaptions.find(name); found != kCaptions.end())
+    {
+        return found->second;
+    }
+    // The controls page writes the bound key into each cell of its table, the video page each row's choices.
+    if (name.starts_with("Key_") || name.find("_Choice") != std::string::npos)
+    {
+        return " ";
+    }
+    for (const std::string choice : {"Off", "On", "Normal", "Inverted", "None", "Light", "Full"})
+    {
+        if (name.size() > choice.size() && name.ends_with(choice))
+        {
+            return choice;
+        }
+    }
+    return name;
+}
+
 // An interactive widget of the package's button look at (x, y) with its four neighbours ("-" for none).
 std::string Control(const std::string& kind, const std::string& package, const std::string& name, int x,
                     int y, const std::string& up, const std::string& down, const std::string& left = "-",
                     const std::string& right = "-", bool byDefault = false)
 {
-    return "layer " + kind + " \"" + name + "\"\nset LABEL \"" + name + "\"\nlink LINK " + package +
+    return "layer " + kind + " \"" + name + "\"\nset LABEL \"" + Caption(name) + "\"\nlink LINK " + package +
            " B_Button\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down +
            "\" \"" + left + "\" \"" + right + "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) +
            " " + std::to_string(y) + "\"\n";
@@ -596,7 +625,10 @@ std::vector<DemoTexture> DemoMenuTextures()
     for (std::size_t i = 1; i < images.size(); ++i)
     {
         const Look& look = looks[i - 1];
-        textures.push_back(SolidTexture(images[i].key, look.width, look.height, look.colour));
+        // The pointer is an arrow, its tip the cursor's hot spot (its area's top left corner).
+        const bool pointer = std::string(images[i].name) == "Cursor";
+        textures.push_back(pointer ? ArrowTexture(images[i].key, look.width, look.height, look.colour)
+                                   : SolidTexture(images[i].key, look.width, look.height, look.colour));
     }
     return textures;
 }

@@ -19,7 +19,7 @@ std::vector<DemoTextBank> DemoMenuTextBanks()
     return {{0x0B00411F, 0x0E005C00, 0x0E005C01, captions},
             {0x0B008C4E, 0x0E005C02, 0x0E005C03, notices},
             {0xAC008878, 0x0E005C04, 0x0E005C05, {"", "The demo level"}},
-            {0x0B004F7D, 0x0E005C06, 0x0E005C07, {"", "The gallery's save point"}}};
+            {0x0B004F7D, 0x0E005C06, 0x0E005C07, {"", "The court's save point"}}};
 }
 
 } // namespace tvm_tools

@@ -175,6 +175,15 @@ DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
     return Shaded(key, width, height, colour, [](double, double y) { return 1.0 - 2.0 * std::abs(y - 0.5); });
 }
 
+DemoTexture ArrowTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
+{
+    // The head's third corner lies at (0.7, 0.7): its lower edge runs from there to the bottom left. The
+    // diagonal edge lies a pixel's width out, so that the tip's own texel is inside.
+    const double edge = 1.0 / width;
+    return Shaded(key, width, height, colour,
+                  [edge](double x, double y) { return x <= y + edge && y <= 1.0 - 0.3 / 0.7 * x ? 1.0 : 0.0; });
+}
+
 DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner,
                         double outer)
 {

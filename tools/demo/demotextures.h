@@ -38,6 +38,9 @@ DemoTexture SoftDiscTexture(uint32_t key, uint16_t width, uint16_t height, uint3
 DemoTexture GradientTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
 // A strip bright along its middle row, fading to 0 at the top and the bottom.
 DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
+// A pointer's arrow: the colour inside a head whose tip is the image's top left corner (its edges down the
+// left side and along the diagonal), clear elsewhere.
+DemoTexture ArrowTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
 // The colour over the ring between the two radii (fractions of the half size; inner 0 gives a disc), its
 // edges about a pixel soft, clear elsewhere.
 DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner,

@@ -242,7 +242,7 @@ std::vector<uint32_t> AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), strands.begin(), strands.end());
     const std::vector<uint32_t> stagehand = AddDemoStagehand(archive);
     keys.insert(keys.end(), stagehand.begin(), stagehand.end());
-    const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
+    const std::vector<uint32_t> managers = AddDemoManagers(archive);
     keys.insert(keys.end(), managers.begin(), managers.end());
     keys.push_back(AddDemoPlayerStart(archive));
     std::vector<uint32_t> shared = AddDemoCamera(archive);

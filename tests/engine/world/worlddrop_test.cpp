@@ -2,6 +2,7 @@
 
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/liveobjects.h"
 #include "engine/world/world.h"
@@ -103,5 +104,22 @@ TEST(WorldDropTest, AKeptObjectThatAScriptDestroysLeavesTheKeptList)
     {
         OBJ_GameObject_Remove(object, 0);
     }
+}
+// The scripts' key caches fill again when the world generation moves: each world freed moves it, whether it
+// goes at once or at the end of a hold (a frame's caches may have been filled while the held world was
+// still there), so that no cache keeps an object of a freed world.
+TEST(WorldDropTest, EachFreedWorldMovesTheWorldGeneration)
+{
+    const std::uint32_t before = ENG_WorldGeneration;
+    WOR_DropWorld(NewWorld());
+    const std::uint32_t dropped = ENG_WorldGeneration;
+    EXPECT_NE(dropped, before) << "a world freed at once";
+
+    WOR_BeginDropHold();
+    WOR_DropWorld(NewWorld());
+    WOR_EndDropHold();
+    const std::uint32_t held = ENG_WorldGeneration;
+    WOR_FreeDroppedWorlds();
+    EXPECT_NE(ENG_WorldGeneration, held) << "a held world freed at the hold's end";
 }
 } // namespace worlddrop_test

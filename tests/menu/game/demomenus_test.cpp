@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <regex>
 
 namespace demomenus_test
 {
@@ -117,6 +119,72 @@ TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
         EXPECT_TRUE(std::any_of(images.begin(), images.end(),
                                 [&](const tvm_tools::DemoMenuImage& image) { return std::string(image.name) == named; }))
             << named;
+    }
+}
+
+// The menus' pointer (the common package's cursor area, drawn from its top left corner, its hot spot) is an
+// arrow whose tip is that corner: opaque down its left edge and along its diagonal, clear in its top right
+// and bottom right corners, so that it never covers a square of the page.
+TEST(DemoMenuImages, ThePointerIsAnArrowFromItsTopLeftCorner)
+{
+    const std::vector<tvm_tools::DemoMenuImage> images = tvm_tools::DemoMenuImages();
+    const std::vector<tvm_tools::DemoTexture> textures = tvm_tools::DemoMenuTextures();
+    const auto cursor = std::find_if(images.begin(), images.end(), [](const tvm_tools::DemoMenuImage& image)
+                                     { return std::string(image.name) == "Cursor"; });
+    ASSERT_NE(cursor, images.end());
+    const tvm_tools::DemoTexture& arrow = textures[static_cast<std::size_t>(cursor - images.begin())];
+    ASSERT_EQ(arrow.pixels.size(), std::size_t{arrow.width} * arrow.height);
+    const auto alpha = [&](double x, double y)
+    {
+        const std::size_t column = std::min<std::size_t>(static_cast<std::size_t>(x * arrow.width), arrow.width - 1u);
+        const std::size_t row = std::min<std::size_t>(static_cast<std::size_t>(y * arrow.height), arrow.height - 1u);
+        return arrow.pixels[row * arrow.width + column] >> 24;
+    };
+    struct Point
+    {
+        double x, y;
+        bool opaque;
+    };
+    for (const Point& p : {Point{0.0, 0.0, true}, Point{0.0, 0.5, true}, Point{0.0, 0.95, true},
+                           Point{0.3, 0.4, true}, Point{0.6, 0.68, true}, Point{0.99, 0.0, false},
+                           Point{0.5, 0.2, false}, Point{0.99, 0.99, false}, Point{0.5, 0.95, false}})
+    {
+        EXPECT_EQ(alpha(p.x, p.y), p.opaque ? 255u : 0u) << p.x << ", " << p.y;
+    }
+}
+
+// Each control of the demo's packages shows a player's text, not the name the game's handlers know it by: no
+// joined words ("NewGame", "TutorialsOn") and no numbered names ("Key_6_1"). The controls page's cells and the
+// video page's choices show a blank until the page writes its texts into them.
+TEST(DemoMenuCaptions, EveryControlsLabelIsReadable)
+{
+    const std::regex label("set LABEL \"([^\"]*)\"");
+    int labels = 0;
+    for (const std::string* package :
+         {&tvm_tools::kDemoMenuCommon, &tvm_tools::kDemoMenuMain, &tvm_tools::kDemoMenuInGame})
+    {
+        for (auto it = std::sregex_iterator(package->begin(), package->end(), label); it != std::sregex_iterator();
+             ++it)
+        {
+            const std::string text = (*it)[1].str();
+            ++labels;
+            EXPECT_EQ(text.find('_'), std::string::npos) << text;
+            for (std::size_t i = 1; i < text.size(); ++i)
+            {
+                EXPECT_FALSE(std::islower(static_cast<unsigned char>(text[i - 1])) &&
+                             std::isupper(static_cast<unsigned char>(text[i])))
+                    << text;
+            }
+        }
+    }
+    EXPECT_GT(labels, 50);
+    for (const char* shown : {"set LABEL \"New game\"", "set LABEL \"Main menu\"", "set LABEL \"On\"",
+                              "set LABEL \"Inverted\""})
+    {
+        EXPECT_TRUE(tvm_tools::kDemoMenuMain.find(shown) != std::string::npos ||
+                    tvm_tools::kDemoMenuCommon.find(shown) != std::string::npos ||
+                    tvm_tools::kDemoMenuInGame.find(shown) != std::string::npos)
+            << shown;
     }
 }
 

@@ -5,7 +5,17 @@
 // picture black for 2 s and fades it in over the next 2, so frames up to 240 show the world darkened.
 #include "tests/pc/main/gl_captures.h"
 
+#include "tests/support/draw_journal_reader.h"
+#include "tools/video/demovideos.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <set>
+#include <thread>
 
 namespace gl_captures_test
 {
@@ -34,7 +44,7 @@ constexpr unsigned kInterface[] = {200, 270, 330};
 constexpr unsigned kGlowsAndOverlays[] = {255, 300};
 constexpr unsigned kLastFrame = 450;
 
-// The frames are regenerated with TVM_UPDATE_GOLDENS=1 (README) when the demo's scene changes.
+// The frames are regenerated with TVM_UPDATE_GOLDENS=1 (docs/developing.md) when the demo's scene changes.
 TEST(GlCaptures, EachTimelinesFramesOverTheWorldMatchTheirPictures)
 {
     const CapturedTimeline timelines[] = {
@@ -44,6 +54,54 @@ TEST(GlCaptures, EachTimelinesFramesOverTheWorldMatchTheirPictures)
         {"glows and overlays", kGlowsAndOverlays},
     };
     CheckGlCaptures(timelines, kLastFrame);
+}
+
+// The start-up videos show: with the demo's videos in the folder, the game's start plays them (each frame a
+// flat colour of its own) on the screen, so some captured frame of the first ten seconds is far from black:
+// its average over every pixel and channel above 80 of 255 (the profile page that follows stays below 40).
+TEST(GlCaptures, TheStartUpVideosFramesShowOnTheScreen)
+{
+    GameFolder game(GameStart::Menu);
+    videow::WriteDemoVideos(game.Path());
+    const std::filesystem::path journal = game.Path() / "journal.txt";
+    const std::filesystem::path shots = game.Path() / "shots";
+    std::set<unsigned> frames;
+    for (unsigned frame = 30; frame <= 600; frame += 30)
+    {
+        frames.insert(frame);
+    }
+    const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(game, journal, shots, frames, "");
+    if (!started)
+    {
+        return;
+    }
+    JournalFollower follower(journal);
+    for (int i = 0; i < 30000 && started->Running() && follower.LastFrame() <= *frames.rbegin(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    started->Signal(SIGTERM);
+    const ProgramRun run = started->Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    double brightest = 0.0;
+    unsigned at = 0;
+    for (const unsigned frame : frames)
+    {
+        const std::optional<PngImage> picture = ReadPngImage(shots / CapturedFrameName(frame));
+        if (!picture || picture->rgb.empty())
+        {
+            continue;
+        }
+        double sum = 0.0;
+        for (const std::uint8_t channel : picture->rgb)
+        {
+            sum += channel;
+        }
+        const double mean = sum / static_cast<double>(picture->rgb.size());
+        at = mean > brightest ? frame : at;
+        brightest = std::max(brightest, mean);
+    }
+    EXPECT_GT(brightest, 80.0) << "the brightest frame captured, " << at << ", is all but black";
 }
 
 } // namespace gl_captures_test

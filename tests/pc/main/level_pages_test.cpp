@@ -3,7 +3,7 @@
 // the save point, the save page and the box that says the save succeeded, the main menu the exit leads back
 // to, the load page with the level's save listed, and the game-over page after a death in the hazard. Each
 // page, once it has faded in, is compared with its picture under tests/golden/pages/ (regenerated with -R
-// 'GlCaptures' as the README says; TVM_KEEP_CAPTURES=FOLDER keeps every frame captured).
+// 'GlCaptures' as docs/developing.md says; TVM_KEEP_CAPTURES=FOLDER keeps every frame captured).
 #include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/gl_captures.h"

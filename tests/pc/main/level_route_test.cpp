@@ -832,8 +832,8 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
 // the door beyond (240), his jump to the ledge (300), hanging from it (360), pulling himself up onto it (420)
 // and going south over it and off its far side (480, 540, 600). Over fixed frames the script's times name
 // frames, so every run shows the same pictures: each is compared with its own (tests/golden/level/,
-// regenerated with -R 'GlCaptures' as the README says; TVM_KEEP_CAPTURES=FOLDER keeps them all), and once the
-// input lets him move, the camera following him keeps his figure in the middle of the view.
+// regenerated with -R 'GlCaptures' as docs/developing.md says; TVM_KEEP_CAPTURES=FOLDER keeps them all), and
+// once the input lets him move, the camera following him keeps his figure in the middle of the view.
 TEST(GlCaptures, TheLevelsFirstTenSecondsShowThePlayerOnHisRoute)
 {
     GameFolder game;

@@ -6,7 +6,9 @@
 #include "tests/pc/main/menu_closer.h"
 
 #include "scripts/camera/mainmenu_model.h"
+#include "tools/demo/demoactor.h"
 #include "tools/demo/demomenuworld.h"
+#include "tools/demo/demoroute.h"
 #include "tools/demo/startworld.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,83 @@ TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
     {
         EXPECT_EQ(frames.page.count(frame), 0u) << "a page open in the level at frame " << frame;
     }
+}
+
+// A player who reads the menus a while and then plays a second game: "Normal" taken after the difficulty page
+// has stood 40 s (the game's clock long past the fall timeout's 15 s), then, from the level, the pause page's
+// "MainMenu" and "Yes", "New game" and "Normal" again. Each time the New-game world sends the game on to the
+// level, he lands there (an action other than the falls 44 and 433), and no game-over page comes.
+TEST(MenuRoad, ALateNewGameAndASecondOneEachReachTheLevelWhereThePlayerLands)
+{
+    GameFolder game(GameStart::Menu);
+    std::vector<MenuGate> gates = kNewGameGates;
+    gates[5].frames = 40 * 60;
+    const std::vector<MenuGate> quit = {{"P_InGameMenu", 63}, {nullptr, 150}, {nullptr, 3}, {"P_MessageBox", 63},
+                                        {nullptr, 3},         {nullptr, 3},   {nullptr, 3}, {"P_MainMenu", 63},
+                                        {nullptr, 3},         {"P_StartNewGame", 63}, {nullptr, 3}};
+    gates.insert(gates.end(), quit.begin(), quit.end());
+    MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "quit_and_new_game.txt"}, gates);
+    const std::string menu = KeyText(scripts::MainMenu::kObjectKey);
+    const std::string actor = KeyText(tvm_tools::kDemoActor);
+    const std::string door = KeyText(tvm_tools::kDemoRouteDoor);
+    // Per stint in the level: the frame it began in, its game time, and the frame he first stood in.
+    struct Stint
+    {
+        long in = -1;
+        long long milliseconds = 0;
+        long landed = -1;
+    };
+    std::vector<Stint> stints;
+    bool inTitle = false, gameOver = false, paused = false;
+    const MenuRunFrames frames = RunThroughTheMenus(
+        game, closer,
+        [&](const MenuRunFrames& seen)
+        {
+            const auto page = seen.page.find(seen.last);
+            gameOver = gameOver || (page != seen.page.end() && page->second == "P_GameOver");
+            const auto listed = seen.objects.find(seen.last);
+            if (gameOver || listed == seen.objects.end())
+            {
+                return gameOver;
+            }
+            if (listed->second.count(menu) != 0)
+            {
+                inTitle = true;
+                return false;
+            }
+            const std::optional<DumpedObject> a = LineOf(seen, seen.last, actor);
+            if (inTitle && listed->second.count(door) != 0 && a)
+            {
+                inTitle = false;
+                stints.push_back({seen.last, a->milliseconds});
+            }
+            if (stints.empty() || !a)
+            {
+                return false;
+            }
+            Stint& stint = stints.back();
+            if (stint.landed < 0 && a->action >= 0 && a->action != 44 && a->action != 433)
+            {
+                stint.landed = seen.last;
+            }
+            // Two seconds after he first stood in the first stint the game is paused for the main menu.
+            if (stints.size() == 1 && stint.landed >= 0 && !paused && seen.last >= stint.landed + 120)
+            {
+                std::ofstream{game.Path() / "pause"};
+                paused = true;
+            }
+            return stints.size() == 2 && stint.landed >= 0 && seen.last >= stint.landed + 120;
+        },
+        {actor});
+    SCOPED_TRACE(closer.Gates());
+    EXPECT_FALSE(gameOver) << "a game-over page came, frame " << frames.last;
+    ASSERT_EQ(stints.size(), 2u) << "the level was not reached twice";
+    EXPECT_GE(stints[0].milliseconds, 40000) << "the first new game began before 40 s of game time";
+    for (const Stint& stint : stints)
+    {
+        EXPECT_GE(stint.landed, stint.in) << "he never stood in the level entered in frame " << stint.in;
+    }
+    EXPECT_TRUE(closer.Done());
 }
 
 } // namespace menu_road_test

@@ -1,4 +1,4 @@
-// The object dump's lines as the black-box rows read them (the dump's format: README, TVM_OBJECT_DUMP).
+// The object dump's lines as the black-box rows read them (the dump's format: docs/environment.md, TVM_OBJECT_DUMP).
 #pragma once
 
 #include <cstdint>

@@ -318,6 +318,23 @@ TEST_F(PCBuffersTest, AResetKeepsTheHostCopiesAndRestoresTheDeviceBytes)
     EXPECT_EQ(DeviceBytes(vertices->device), std::vector<std::uint8_t>(vertices->host, vertices->host + 16));
 }
 
+// A buffer made by the registry has its device buffer at once; the vertices written into its host copy
+// afterwards reach the device with Init (true), as the video layer writes its quad.
+TEST_F(PCBuffersTest, InitWithUploadOfABufferThatHasItsDeviceBufferUploadsTheHostCopy)
+{
+    Start();
+    PCVertexBuffer* vertices = g_PCBufferRegistry.CreateVertexBuffer(4, 4, 0x2);
+    ASSERT_NE(vertices->device, nullptr);
+    IDirect3DVertexBuffer9* const made = vertices->device;
+    for (int i = 0; i < 16; ++i)
+    {
+        vertices->host[i] = static_cast<std::uint8_t>(40 + i);
+    }
+    vertices->Init(true);
+    EXPECT_EQ(vertices->device, made) << "a second device buffer";
+    EXPECT_EQ(DeviceBytes(vertices->device), std::vector<std::uint8_t>(vertices->host, vertices->host + 16));
+}
+
 TEST_F(PCBuffersTest, AReleasedBufferLivesUntilTheFrameEnds)
 {
     Start();

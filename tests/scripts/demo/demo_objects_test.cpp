@@ -595,6 +595,8 @@ TEST_F(DemoManagersTest, TheUniverseAnswersTheGameStateKeyAndTheManagersRaiseIts
         EXPECT_NE(probe, probeTemplate);
         EXPECT_TRUE(probe->identityFlags & OBJ_ID_GENERATED);
         EXPECT_NEAR(probe->matrices[0].m[0][3], tvm_tools::kDemoProbeScale, 1e-6f) << "the template's size";
+        // A helper of the manager: nothing of it is drawn.
+        EXPECT_FALSE(probe->identityFlags & OBJ_ID_VISUAL) << "a probe with a visual";
     }
     // The dump's last frame lists the probes among the objects made at run time, told apart by their scale,
     // each at its probe's place.
