@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace scripts;
@@ -125,6 +126,18 @@ TEST_F(TalvanPushPullTest, TheEffortRestartsOnlyAfterHalfASecondAtRest)
     }
     Push(0.0f, 1.0f);
     EXPECT_GT(Get(m_instance, Talvan::mf_PushEffort), 0.99f);
+}
+
+TEST_F(TalvanPushPullTest, AnEffortOfAnyValueGivesARumbleStrength)
+{
+    for (const float effort : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f})
+    {
+        SCOPED_TRACE(effort);
+        Push(0.0f, 1.0f);
+        Set(m_instance, Talvan::mf_PushEffort, effort);
+        Push(0.0f, 1.0f);
+        EXPECT_EQ(Case(), 4);
+    }
 }
 
 class TalvanDriveObjectTest : public TalvanTrack2Test
