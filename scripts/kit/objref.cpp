@@ -87,9 +87,11 @@ struct ModelVariables
     const ModelDescription* model;
     std::uint32_t stamp;
     std::uint32_t address;
-    // The last variables record bound to the description, and whether it agreed.
+    // The last variables record bound to the description, whether it agreed, and whether to bind it again
+    // (a record freed and another made at its address moves the generation).
     const AI_Variables* bound;
     bool agrees;
+    bool stale;
 };
 
 std::vector<ModelVariables> g_modelVariables;
@@ -134,8 +136,6 @@ bool FileAgrees(const AI_Variables& file, const ModelDescription& model)
                                        });
         if (!found)
         {
-            Diag_Hook("the variables file gives a reference row of the model another type",
-                      {static_cast<float>(row.offset)});
             return false;
         }
     }
@@ -153,12 +153,12 @@ bool IsOfModel(const AI_Instance* instance, const ModelDescription& model)
                               [&](const ModelVariables& e) { return e.model == &model; });
     if (entry == g_modelVariables.end())
     {
-        entry = g_modelVariables.insert(entry, {&model, 0xFFFFFFFFu, LOA_kNone, nullptr, false});
+        entry = g_modelVariables.insert(entry, {&model, 0xFFFFFFFFu, LOA_kNone, nullptr, false, true});
     }
     if (AI_NeedsResolve(&entry->stamp))
     {
         entry->address = LOA_GetLoadedAddress(BIG_GetFilePos(model.variablesKey));
-        entry->bound = nullptr;
+        entry->stale = true;
     }
     const AI_Variables* file = instance->model->variables;
     // A file loaded since the lookup is not in the cached word: the exact test decides a mismatch.
@@ -166,11 +166,17 @@ bool IsOfModel(const AI_Instance* instance, const ModelDescription& model)
     {
         return false;
     }
-    // Bound once per loaded file (a file freed and another loaded at its address moves the generation).
-    if (entry->bound != file)
+    // Bound once per loaded file, reported once while the same file disagrees.
+    if (entry->bound != file || entry->stale)
     {
+        const bool agrees = FileAgrees(*file, model);
+        if (!agrees && (entry->bound != file || entry->agrees))
+        {
+            Diag_Hook("the variables file gives a reference row of the model another type");
+        }
         entry->bound = file;
-        entry->agrees = FileAgrees(*file, model);
+        entry->agrees = agrees;
+        entry->stale = false;
     }
     return entry->agrees;
 }
