@@ -53,6 +53,34 @@ phase configure tvm_configure build/test Debug ON
 phase build cmake --build build/test
 phase tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
+# The compiled scripts' tests once more in a shuffled order, in one shard a processor, so that a test that
+# leans on what another left (a global, the frame counter's phase) fails here. The seed is printed: the
+# command printed with it repeats the order.
+shuffled_scripts_tests() {
+    local seed=$((SRANDOM % 99999 + 1)) shards=$(nproc) failed=0 pids=() i
+    echo "scripts_tests shuffled with seed $seed; to repeat shard N:"
+    echo "  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=N build/test/tests/scripts_tests --gtest_shuffle" \
+        "--gtest_random_seed=$seed"
+    # The sanitizer options the test runs get (tests/CMakeLists.txt).
+    local -x ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1
+    ASAN_OPTIONS+=:intercept_tls_get_addr=0
+    local -x UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    for ((i = 0; i < shards; i++)); do
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i build/test/tests/scripts_tests --gtest_shuffle \
+            --gtest_random_seed="$seed" --gtest_brief=1 >"build/test/scripts_tests_shuffled_$i.log" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            echo "shard $i of the shuffled scripts_tests failed:"
+            cat "build/test/scripts_tests_shuffled_$i.log"
+            failed=1
+        fi
+    done
+    return $failed
+}
+phase shuffled shuffled_scripts_tests
+
 # The threaded suites once more under ThreadSanitizer: platform synchronisation and threads, the
 # allocators and their thread caches, the file services with the read-ahead reader, the loader and speed
 # mode, the sound device with its sinks and timers, the sound library's locks, files, streams and deferred

@@ -17,10 +17,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace
 {
+// The streaming loader reads functions on its own thread.
+std::mutex g_loadedLock;
+
+std::unordered_set<const AI_Function*>& Loaded()
+{
+    static std::unordered_set<const AI_Function*> loaded;
+    return loaded;
+}
+
 constexpr std::uint8_t kFlagReport = 1;
 constexpr std::uint8_t kFlagVariables = 17;
 
@@ -151,12 +162,31 @@ void* AI_Alloc(std::size_t size)
     return block;
 }
 
+void AI_NoteFunctionLoaded(const AI_Function* function)
+{
+    const std::lock_guard lock(g_loadedLock);
+    Loaded().insert(function);
+}
+
+void AI_ForgetFunction(const AI_Function* function)
+{
+    const std::lock_guard lock(g_loadedLock);
+    Loaded().erase(function);
+}
+
+bool AI_IsLoadedFunction(const AI_Function* function)
+{
+    const std::lock_guard lock(g_loadedLock);
+    return function && Loaded().count(function) != 0;
+}
+
 void AI_FreeFunction(AI_Function* function)
 {
     if (!function)
     {
         return;
     }
+    AI_ForgetFunction(function);
     AI_Code_Free(function->code);
     if (function->nodes)
     {
@@ -192,6 +222,7 @@ void AI_FreeVariables(AI_Variables* variables)
 AI_Function* AI_ReadFunction(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t key)
 {
     auto* function = static_cast<AI_Function*>(AI_Alloc(sizeof(AI_Function)));
+    AI_NoteFunctionLoaded(function);
     if (AI_CompiledMode)
     {
         function->compiled = AI_FindScript(key);

@@ -39,3 +39,10 @@ inline constexpr std::uint32_t AI_kMaxEvents = 1u << 16;
 void* AI_Alloc(std::size_t size);
 void AI_FreeFunction(AI_Function* function);
 void AI_FreeVariables(AI_Variables* variables);
+
+// Whether the function is a record the reader made and nobody has freed yet. A word read where a function
+// belongs (a variable of a damaged file, a value stored over another type) is run only when it names one.
+bool AI_IsLoadedFunction(const AI_Function* function);
+// Counts a record made elsewhere (a test's own) as loaded, until it is forgotten.
+void AI_NoteFunctionLoaded(const AI_Function* function);
+void AI_ForgetFunction(const AI_Function* function);

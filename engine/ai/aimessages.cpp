@@ -4,6 +4,7 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/base/saturate.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -347,14 +348,15 @@ void AI_Msg_PostDelayed(OBJ_GameObject* object, const AI_Message* message, float
     if (delay >= 0.0f)
     {
         entry.posted = now;
-        entry.due = static_cast<std::uint64_t>(static_cast<float>(now) + delay * 1000000.0f);
+        // A delay of data may be past any time the clock reaches: it saturates.
+        entry.due = MATH_SaturateTo<std::uint64_t>(static_cast<float>(now) + delay * 1000000.0f);
     }
     else
     {
         // Posted in the past so that it is due at once; a past before the clock's start is its start (a
         // negative time has no unsigned value: the entry would look posted in the future and be dropped).
         const float posted = static_cast<float>(now) + delay * 1000000.0f;
-        entry.posted = posted > 0.0f ? static_cast<std::uint64_t>(posted) : 0;
+        entry.posted = MATH_SaturateTo<std::uint64_t>(posted);
         entry.due = AI_Time_GetClockMicro();
     }
     g_delayed.push_back(entry);

@@ -214,6 +214,10 @@ void DynamicLoading::YieldNow()
     // goes with the turn.
     const int depth = LOA_ReleaseLockForYield();
     ++m_yieldCount;
+    if (m_dropping)
+    {
+        ++ENG_WorldGeneration;
+    }
     YieldToMain();
     RenewDeadline();
     LOA_RetakeLockAfterYield(depth);
@@ -498,8 +502,19 @@ void DynamicLoading::RemoveAndDestroy(std::uint32_t worldKey)
     if (WOR_World* world = WOR_FindLoadedWorld(worldKey))
     {
         WOR_RemoveWorld(m_superWorld, world);
-        WOR_DropWorld(world);
+        DropWorld(world);
     }
+}
+
+void DynamicLoading::DropWorld(WOR_World* world)
+{
+    // The key caches (and what follows the same generation) hold the world's objects' words. The drop's
+    // yields give the main thread frames while the objects are freed one by one: the generation moves at
+    // each of them (YieldNow) and once more at the end, so that no frame follows a word of a freed object.
+    m_dropping = true;
+    WOR_DropWorld(world);
+    m_dropping = false;
+    ++ENG_WorldGeneration;
 }
 
 void DynamicLoading::PurgeLoadedWorlds(bool all)
@@ -535,7 +550,7 @@ void DynamicLoading::PurgeLoadedWorlds(bool all)
     for (const auto& [key, world] : doomed)
     {
         Yield("PurgeLoadedWorlds", 1);
-        WOR_DropWorld(world);
+        DropWorld(world);
         Yield("PurgeLoadedWorlds", 2);
         m_states.erase(key);
     }
@@ -633,6 +648,8 @@ void DynamicLoading::MergeLoadedWorlds()
     m_synchronous = 1;
     WOR_ResolveAfterLoad(m_superWorld);
     AI_FixDynFunctions();
+    // Before the variant worlds' start events run, so that their functions see the merged worlds' keys.
+    ++ENG_WorldGeneration;
     for (int event : {5, 4})
     {
         for (WOR_World* world : variants)
@@ -641,7 +658,6 @@ void DynamicLoading::MergeLoadedWorlds()
         }
     }
     m_superWorld->broadPhaseRebuild = 1;
-    ++ENG_WorldGeneration;
 }
 
 void WOR_CreateLoader(WOR_World* superWorld)

@@ -107,6 +107,7 @@ private:
     int LoadWorlds();
     void MergeLoadedWorlds();
     void RemoveAndDestroy(std::uint32_t worldKey);
+    void DropWorld(WOR_World* world);
 
     std::uint32_t m_currentList = 0xFFFFFFFFu;
     std::uint32_t m_mergedList = 0xFFFFFFFFu;
@@ -133,6 +134,8 @@ private:
     std::uint32_t m_yieldCount = 0;
     // The previous set holds a list that the loader has collected and no switch has taken yet.
     bool m_collected = false;
+    // A world's objects are being freed.
+    bool m_dropping = false;
     DYN_StateMap m_states;
 };
 

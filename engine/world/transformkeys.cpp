@@ -129,7 +129,8 @@ std::uint32_t PackCode(float c)
     {
         return 0;
     }
-    return std::min<std::uint32_t>(static_cast<std::uint32_t>(scaled), 1023);
+    // Clamped before the cast: a value past the range of the integer has no conversion.
+    return static_cast<std::uint32_t>(std::min(scaled, 1023.0f));
 }
 
 std::int16_t PackShort(float c)
@@ -267,8 +268,14 @@ void EVE_PackQuaternion(std::uint32_t* out, const MATH_Quaternion* q)
     float c[4] = {q->x, q->y, q->z, q->w};
     // Conversions from matrices give lengths a hair off 1, whose largest kept component would pack as
     // code 1024: normalise first and keep every code within 10 bits.
+    // A key's floats are data: a zero, infinite or undefined length stands for no rotation.
     const float length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2] + c[3] * c[3]);
-    if (length > 0.0f)
+    if (!(length > 0.0f) || !std::isfinite(length))
+    {
+        c[0] = c[1] = c[2] = 0.0f;
+        c[3] = 1.0f;
+    }
+    else
     {
         for (float& v : c)
         {

@@ -6,6 +6,8 @@
 #include "fuzz/world/world_target.h"
 #include "tools/archive/eventtrackwriter.h"
 
+#include <limits>
+
 using namespace tvm_tools;
 
 namespace
@@ -34,7 +36,10 @@ std::vector<EveListDesc> Fixtures()
     EveEventDesc warped = Key(6, 0x0009, {{1, 2, 3}});
     warped.key.warp = {{0, 1}, {0.05f, 2}};
     EveEventDesc matrix = Key(6, 0x0004);
-    headed.events = {warped, Key(6, 0x0003, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), matrix, Key(6, 0x0010)};
+    // A rotation of floats without a length: packed as no rotation.
+    EveEventDesc undefined = Key(6, 0x0010);
+    undefined.key.rotation = {std::numeric_limits<float>::quiet_NaN(), 1e25f, 0.0f, 1.0f};
+    headed.events = {warped, Key(6, 0x0003, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), matrix, Key(6, 0x0010), undefined};
     EveTrackDesc compact;
     compact.flags = kEveNoTarget | kEveCompact | kEveByteDurations;
     compact.events = {Key(6, 0x2001), Key(6, 0x2001), Key(6, 0x2001)};

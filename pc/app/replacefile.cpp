@@ -5,8 +5,12 @@
 APP_ReplaceResult APP_WriteReplacing(const std::string& temporary, const std::string& target,
                                      const std::function<bool(HANDLE file)>& write)
 {
+    // A temporary file of our own, made new: whatever has its name (a stale copy, a planted link) is removed
+    // first, never opened, so that no write goes through a link. The rename then replaces the target's entry
+    // itself, a link there included, and never writes to what a link names.
+    DeleteFileA(temporary.c_str());
     HANDLE file =
-        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, {});
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, {});
     if (file == INVALID_HANDLE_VALUE)
     {
         return APP_ReplaceResult::NotCreated;

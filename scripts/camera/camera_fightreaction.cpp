@@ -69,7 +69,10 @@ bool InSixties(std::int32_t id)
 
 bool Same(ObjRef a, ObjRef b)
 {
-    return ObjectOf(a) == ObjectOf(b);
+    // The same word, or two words of one object (a slot and the address): a word of an object that has
+    // gone designates nothing, yet is not the empty word.
+    const OBJ_GameObject* object = ObjectOf(a);
+    return a == b || (object && object == ObjectOf(b));
 }
 
 std::int32_t Frequency(ObjRef camera)

@@ -43,6 +43,9 @@ AI_Instance* GameStateOf(ObjRef resolved);
 inline constexpr std::uint32_t kGameStateKey = 0xCC00008E;
 
 struct ModelDescription;
+// The instance of the object the reference designates when it runs the described model: a block reached
+// through another model's handles. Null otherwise, with one diagnostic when the object runs another model.
+AI_Instance* InstanceOf(ObjRef reference, const ModelDescription& model);
 // Whether the instance runs the described model (its variables are the model's loaded variables file):
 // another model's block has other things at the same offsets.
 bool IsOfModel(const AI_Instance* instance, const ModelDescription& model);

@@ -1,5 +1,6 @@
 #include "scripts/kit/vars.h"
 
+#include "engine/ai/airegistry.h"
 #include "engine/loading/bigcomp.h"
 #include "scripts/kit/diag.h"
 
@@ -9,6 +10,40 @@ namespace scripts
 void ReportIndexOutOfRange(std::int64_t index, std::uint32_t count)
 {
     Diag_Hook("index outside its array", {static_cast<float>(index), static_cast<float>(count)});
+}
+
+std::uint16_t FileTypeId(const AI_Variables& file, const AI_VarDesc& desc)
+{
+    return file.converted && desc.type < AI_kTypeCount ? AI_TypeId(desc.type) : desc.type;
+}
+
+bool HoldsPlainValue(const AI_Instance* instance, std::uint32_t offset, std::uint32_t size)
+{
+    if (!Fits(instance, offset, size))
+    {
+        return false;
+    }
+    const AI_Variables& file = *instance->model->variables;
+    const std::uint64_t end = std::uint64_t{offset} + size;
+    for (std::uint32_t i = 0; i < file.descCount; ++i)
+    {
+        const AI_VarDesc& d = file.descs[i];
+        const std::uint16_t id = FileTypeId(file, d);
+        const std::uint64_t header = 4ull * AI_ShapeDims(d.shape);
+        const std::uint64_t extent = header + std::uint64_t{d.shape & 0x3FFFFFFFu} * TypeSize(id);
+        if (end <= d.offset || offset >= d.offset + extent)
+        {
+            continue;
+        }
+        const bool reference = id == type::Function || id == type::Object || id == type::Message ||
+                               id == type::Model || id == type::SoundEvent;
+        if (reference || offset < d.offset + header)
+        {
+            Diag_Hook("a write over a reference of another model's block left out", {static_cast<float>(offset)});
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ReadInitial(const AI_Instance* instance, std::uint32_t offset, void* out, std::uint32_t size)

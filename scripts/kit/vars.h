@@ -90,6 +90,25 @@ template <class T> void Set(AI_Instance* instance, Var<T> var, const T& value)
     }
 }
 
+// The type id of a descriptor of the variables file (the machine turns them into type indices once).
+std::uint16_t FileTypeId(const AI_Variables& file, const AI_VarDesc& desc);
+
+// Whether the instance's variables file leaves the bytes to plain values: no descriptor of a reference (a
+// function, object, message, model or sound) and no array's dimension words among them. Bytes no
+// descriptor names hold no reference either.
+bool HoldsPlainValue(const AI_Instance* instance, std::uint32_t offset, std::uint32_t size);
+
+// A write into the block of an object whose model the writer does not know (a model of the level's data):
+// never over a reference the block's own file describes, which its model would follow; such a write is
+// left out, with one diagnostic.
+template <class T> void SetPlain(AI_Instance* instance, Var<T> var, const T& value)
+{
+    if (HoldsPlainValue(instance, var.offset, sizeof(T)))
+    {
+        Set(instance, var, value);
+    }
+}
+
 // The element's byte offset, or false when the index is outside the run or the block.
 template <class T>
 bool ElementOffset(const AI_Instance* instance, Run<T> run, std::int64_t i, std::uint32_t* at)

@@ -207,7 +207,7 @@ int bhv_Start()
     AI_Flow_SwitchTrack(0, keys.Function(0));
     AI_Flow_SetEventListener(object, object, kEventRemoval, keys.Function(1));
     Procedure receiver(Get(self, mo_Receiver));
-    Set(receiver.instance(), kReceiverWord, 0);
+    SetPlain(receiver.instance(), kReceiverWord, 0);
     return kGoOn;
 }
 

@@ -702,7 +702,7 @@ void fn_StopRound(ObjRef me, std::int32_t round)
         const ObjRef member = GetAt(self, maao_Members, {m, round});
         if (OBJ_GameObject* object = ObjectOf(member))
         {
-            Set(InstanceOf(member), kMemberSlow, 0.4f);
+            SetPlain(InstanceOf(member), kMemberSlow, 0.4f);
             AI_Msg_SendId(object, objects::kMsgSwitchOff, objects::kMsgSwitchOff);
         }
     }

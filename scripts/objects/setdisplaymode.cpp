@@ -13,7 +13,7 @@ constexpr Var<std::int32_t> kGaugeMode{164};
 void fn_SetDisplayMode(ObjRef object, std::int32_t value)
 {
     ContextKeeper keeper;
-    Set(InstanceOf(object), kGaugeMode, value);
+    SetPlain(InstanceOf(object), kGaugeMode, value);
 }
 
 } // namespace scripts::objects

@@ -9,7 +9,7 @@ namespace scripts::objects
 void fn_SetTimerVisible(ObjRef object, std::int32_t value)
 {
     ContextKeeper keeper;
-    Set(InstanceOf(object), IO_CountdownTimer::kInterfaceTimerVisible, value);
+    SetPlain(InstanceOf(object), IO_CountdownTimer::kInterfaceTimerVisible, value);
 }
 
 } // namespace scripts::objects

@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aiobjframe.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -265,7 +266,7 @@ int bhv_PushPull()
     if (chosen != kAtRest)
     {
         const float effort = Get(instance, mf_PushEffort);
-        const auto strength = static_cast<std::int32_t>(effort * 85.0f);
+        const std::int32_t strength = AI_TruncToInt32(effort * 85.0f);
         FX_Manager::fn_Rumble_Add(keys[kPushpullInterface], 1, 0.1f, strength, strength);
         Set(instance, mf_PushEffort, std::max(effort - 0.05f * dt, 0.0f));
     }

@@ -218,7 +218,7 @@ void fn_ForgetTarget(ObjRef actor, ObjRef object)
 void fn_SetSavedWord(ObjRef object, std::int32_t value)
 {
     ContextKeeper keep;
-    Set(InstanceOf(object), mi_SavedWord, value);
+    SetPlain(InstanceOf(object), mi_SavedWord, value);
 }
 
 void fni_GetSavedWord(ObjRef object, std::int32_t* out)

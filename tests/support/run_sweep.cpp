@@ -157,6 +157,20 @@ std::uint32_t RunSweepScene::Hostile(const ModelDescription& model, const VarRow
                                      OBJ_GameObject* self, OBJ_GameObject* other) const
 {
     const std::uint32_t pick = static_cast<std::uint32_t>(k) + i;
+    // As a damaged variables file or a write of another model leaves them: ints and floats where an object
+    // or a function belongs.
+    const std::uint32_t strayWords[] = {0x41414140u,
+                                        std::bit_cast<std::uint32_t>(1e30f),
+                                        std::bit_cast<std::uint32_t>(0.4f),
+                                        7,
+                                        1000,
+                                        0x80000000u,
+                                        0x7FFFFFFFu,
+                                        std::bit_cast<std::uint32_t>(NAN)};
+    if (k == kFillings - 1 && (v.type == type::Object || v.type == type::Function || v.type == type::Model))
+    {
+        return strayWords[pick % std::size(strayWords)];
+    }
     switch (v.type)
     {
     case type::Float:

@@ -1,7 +1,8 @@
 // The run sweep's driver: every described model's scene loaded once, a puppet main actor in slot 0, a
 // universe instance and an object without AI. A run gives one registered function one frame or more on
 // the model's sweep actor, reset to its initial values and then, for a filling above 0, filled with the
-// hostile values of its variables' types and sent messages of hostile ids and fields. Runs reuse the
+// hostile values of its variables' types (in the last, other types' words in its reference rows) and sent
+// messages of hostile ids and fields. Runs reuse the
 // scene and one actor per model (an instance reset, never a reload), so a run's cost does not grow with
 // the runs before it. The engine allocators keep no red zone between blocks, so every sweep actor's
 // block gets a guard tail of its own. After each run the sweep checks that every call of the function
@@ -18,8 +19,8 @@
 class RunSweepScene : public ScriptTest
 {
 public:
-    // Hostile fillings after the initial one.
-    static constexpr int kFillings = 8;
+    // Hostile fillings after the initial one; the last stores other types' words where references belong.
+    static constexpr int kFillings = 9;
 
 protected:
     void SetUp() override;

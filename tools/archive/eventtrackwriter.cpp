@@ -243,10 +243,12 @@ bool InlineTrack(const EveTrackDesc& track)
 uint32_t EvePackQuaternion(const EveQuat& q)
 {
     float c[4] = {q.x, q.y, q.z, q.w};
+    // A zero, infinite or undefined length packs as no rotation, as the loader packs it.
     const float length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2] + c[3] * c[3]);
-    for (float& v : c)
+    const bool usable = length > 0 && std::isfinite(length);
+    for (int i = 0; i < 4; ++i)
     {
-        v = length > 0 ? v / length : v;
+        c[i] = usable ? c[i] / length : (i == 3 ? 1.0f : 0.0f);
     }
     int largest = 0;
     for (int i = 1; i < 4; ++i)
@@ -263,7 +265,7 @@ uint32_t EvePackQuaternion(const EveQuat& q)
             continue;
         }
         const float code = (c[i] * sign + 0.70710677f) * 724.07733f + 0.000025f;
-        const uint32_t kept = code <= 0 ? 0u : std::min(1023u, static_cast<uint32_t>(code));
+        const uint32_t kept = !(code > 0) ? 0u : static_cast<uint32_t>(std::min(1023.0f, code));
         word |= kept << shift;
         shift -= 10;
     }

@@ -7,6 +7,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/airun.h"
+#include "engine/ai/aiload.h"
 #include "engine/ai/aistack.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
@@ -27,10 +28,22 @@ bool NoFunction(const AI_Function* function)
     return !function || reinterpret_cast<std::uintptr_t>(function) == kNoFunctionWord;
 }
 
+// A function word comes from script data: one that names no loaded function record (an int stored where
+// a function belongs, a freed record) is refused with a diagnostic, never run.
+bool Refused(const AI_Function* function)
+{
+    if (!function || AI_IsLoadedFunction(function))
+    {
+        return false;
+    }
+    AI_Diagnostic("function word %08X names no loaded function", ADDR32_FromPtr(function));
+    return true;
+}
+
 void Switch(AI_Instance* instance, int track, AI_Function* function)
 {
     AI_Track& t = instance->tracks[track];
-    if (t.function == function)
+    if (t.function == function || Refused(function))
     {
         return;
     }
@@ -280,7 +293,7 @@ AI_Word AI_Flow_StartCursor(const AI_Function* function)
 
 int AI_Flow_CallFunction(AI_Function* function)
 {
-    if (NoFunction(function))
+    if (NoFunction(function) || Refused(function))
     {
         return AI_kCompiledResult;
     }
@@ -317,7 +330,7 @@ int AI_Flow_JumpCurrentTrack(AI_Function* function)
     {
         return AI_kCompiledResult;
     }
-    if (!AI_CurInstance || !ValidTrack(AI_RunningTrack))
+    if (!AI_CurInstance || !ValidTrack(AI_RunningTrack) || Refused(function))
     {
         return AI_kCompiledResult;
     }

@@ -151,7 +151,8 @@ void fn_Engage_Actor(ObjRef actor, std::int32_t* done, ObjRef other)
     {
         return;
     }
-    SetAt(InstanceOf(Keys()[kFightManager]), Enemies_FightManager::maf_Timers, kEngageTimer, kEngageBlock);
+    AI_Instance* fightManager = InstanceOf(Keys()[kFightManager], Enemies_FightManager::kModel);
+    SetAt(fightManager, Enemies_FightManager::maf_Timers, kEngageTimer, kEngageBlock);
     fn_SetTarget(actor, other);
     Set(self, mi_Cry_FlagA, 1);
     Set(self, mi_Cry_FlagB, 1);

@@ -91,7 +91,7 @@ void fn_VisualElements_Enable(ObjRef object, ObjRef body)
 void fn_Var5_Clear(ObjRef actor)
 {
     Procedure frame(actor);
-    Set(frame.instance(), Var<std::int32_t>{20}, 0);
+    SetPlain(frame.instance(), Var<std::int32_t>{20}, 0);
 }
 
 void fn_Vis_SetElementsEnabled(ObjRef me, ObjRef object, std::int32_t enabled)

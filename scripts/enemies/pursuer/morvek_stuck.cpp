@@ -63,7 +63,8 @@ bool CameraExcuses(ObjRef camera)
         return true;
     }
     KeyCache<3>& keys = StuckKeys();
-    if (Get(InstanceOf(keys[kCamManager]), CAM_Manager::mi_Mode) != kCinematicMode || !ObjectOf(camera))
+    if (Get(InstanceOf(keys[kCamManager], CAM_Manager::kModel), CAM_Manager::mi_Mode) != kCinematicMode ||
+        !ObjectOf(camera))
     {
         return false;
     }

@@ -1,4 +1,6 @@
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airesolve.h"
+#include "engine/ai/aiscript.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loaderlock.h"
@@ -9,11 +11,13 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/liveobjects.h"
 #include "engine/world/soundobjects.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
+#include "platform/addr32.h"
 #include "tests/engine/world/worldlist_fixture.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/fake_clock.h"
@@ -228,6 +232,60 @@ TEST_F(StreamingTest, AResolveOnTheMainThreadFirstLetsTheParkedLoadFinish)
     EXPECT_FALSE(LOA_LoadParked());
     EXPECT_TRUE(g_DynamicLoading->IsIdle());
     EXPECT_EQ(g_DynamicLoading->MergedListKey(), kListC);
+}
+
+// A compiled function's cache of one object key, filled again when the world generation moves.
+struct CachedObject
+{
+    std::uint32_t key;
+    std::uint32_t stamp = 0xFFFFFFFFu;
+    std::uint32_t word = 0;
+    OBJ_GameObject* Object()
+    {
+        if (AI_NeedsResolve(&stamp))
+        {
+            word = AI_ResolveKey(40, key);
+        }
+        return word == LOA_kNone ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(word);
+    }
+};
+
+TEST_F(StreamingTest, AnObjectCachedFromADroppedWorldIsLookedUpAgainBeforeTheNextFrame)
+{
+    // The world goes in a list change streamed frame by frame, or at the end of the switch.
+    for (const bool streamed : {true, false})
+    {
+        SCOPED_TRACE(streamed ? "streamed" : "at the switch");
+        ENG_ResetWorlds();
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        StartYieldingEverywhere();
+        WOR_LoadWorldList(nullptr, kListA, 0);
+        CachedObject cached{ObjectKey(kW1)};
+        ASSERT_TRUE(OBJ_IsLive(cached.Object()));
+        const auto frames = [&]
+        {
+            for (int i = 0; i < 100000 && !(g_DynamicLoading->IsIdle() && g_DynamicLoading->CurrentListKey() ==
+                                                                             g_DynamicLoading->RequestedListKey());
+                 ++i)
+            {
+                g_DynamicLoading->Resume();
+                OBJ_GameObject* object = cached.Object();
+                ASSERT_TRUE(!object || OBJ_IsLive(object)) << "frame " << i;
+            }
+        };
+        g_DynamicLoading->RequestInBackground(kListC, 1);
+        frames();
+        g_DynamicLoading->FinishSwitch(kListC, streamed);
+        if (streamed)
+        {
+            ASSERT_TRUE(OBJ_IsLive(cached.Object())) << "kept, inactive, until the next change";
+            g_DynamicLoading->RequestInBackground(kListMissing, 1);
+            frames();
+            g_DynamicLoading->FinishSwitch(kListMissing, false);
+        }
+        EXPECT_EQ(WOR_FindLoadedWorld(kW1), nullptr);
+        EXPECT_EQ(cached.Object(), nullptr);
+    }
 }
 
 TEST_F(StreamingTest, ARequestWaitsUntilLoadingIsAllowed)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace tvm_tools;
@@ -77,6 +78,24 @@ TEST(TransformKeys, AKeptComponentAHairAboveTheRangeKeepsItsSign)
     EVE_PackQuaternion(&word, &below);
     EVE_UnpackQuaternion(word, &u);
     EXPECT_LT(Angle(u, {-0.8f / 1.0696f, -0.71f / 1.0696f, 0, 0}), 0.01f);
+}
+
+TEST(TransformKeys, AKeyWithoutAUsableLengthPacksAsNoRotation)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const MATH_Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
+    std::uint32_t expected;
+    EVE_PackQuaternion(&expected, &identity);
+    // The first is what the fuzzer found: an undefined length, and a large component left unnormalised.
+    for (const MATH_Quaternion& q : {MATH_Quaternion{nan, 1e25f, 0.0f, 1.0f}, MATH_Quaternion{0.0f, inf, 0.0f, 0.0f},
+                                     MATH_Quaternion{1e30f, 1e30f, -1e30f, 1e30f}, MATH_Quaternion{0, 0, 0, 0},
+                                     MATH_Quaternion{nan, nan, nan, nan}})
+    {
+        std::uint32_t word;
+        EVE_PackQuaternion(&word, &q);
+        EXPECT_EQ(word, expected) << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
 }
 
 TEST(TransformKeys, DecodersOfChosenBytes)

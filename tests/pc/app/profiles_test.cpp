@@ -191,6 +191,38 @@ TEST(ProfileStorage, NothingIsLostWhenAWriteFails)
     }
 }
 
+TEST(ProfileStorage, ALinkAtTheTemporaryNameOrTheTargetIsNeverWrittenThrough)
+{
+    const std::string rows[] = {kRoot + "/DefaultProfile.DAT.tmp", kRoot + "/DefaultProfile.DAT",
+                                kRoot + "/Bob/Profile.DA1", kRoot + "/Bob/Profile.DAT"};
+    for (const std::string& link : rows)
+    {
+        SCOPED_TRACE(link);
+        TempDir folder;
+        std::filesystem::create_directory(folder.Path() / kRoot);
+        const std::filesystem::path elsewhere = folder.Write("elsewhere", "keep");
+        InFolder(folder,
+                 [&]
+                 {
+                     ASSERT_EQ(PCHD_CreateNewProfile(u"Bob"), 0);
+                     std::filesystem::remove(folder.Path() / link);
+                     std::filesystem::create_symlink(elsewhere, folder.Path() / link);
+                     EXPECT_TRUE(PCHD_SaveProfile(u"Bob", false));
+                     EXPECT_TRUE(PCHD_SaveDefaultProfile());
+                     EXPECT_EQ(folder.Read("elsewhere"), "keep");
+                     for (const std::string target : {kRoot + "/DefaultProfile.DAT", kRoot + "/Bob/Profile.DAT"})
+                     {
+                         EXPECT_TRUE(std::filesystem::is_regular_file(
+                             std::filesystem::symlink_status(folder.Path() / target)))
+                             << target;
+                         EXPECT_EQ(folder.Read(target).substr(0, 4), "TVM4") << target;
+                     }
+                     EXPECT_FALSE(FileListed(folder, kRoot + "/DefaultProfile.DAT.tmp"));
+                     EXPECT_FALSE(FileListed(folder, kRoot + "/Bob/Profile.DA1"));
+                 });
+    }
+}
+
 TEST(ProfileStorage, AKillBeforeTheRenameLosesNothing)
 {
     TempDir folder;

@@ -438,6 +438,16 @@ std::map<std::string, std::vector<DumpLine>> ReadDump(const std::filesystem::pat
     return lines;
 }
 
+// The frame number of the dump's first line: the dump counts the process's frames, so that a test reads
+// its own frames from there.
+long long FirstFrame(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    long long frame = 0;
+    file >> frame;
+    return frame;
+}
+
 // The object dump lists Echo from the first frame, and its copy, made at run time (key ffffffff), from the
 // frame at which Echo's AI made it, at Echo's position with Echo's X-axis row; both carry the
 // out-of-update bit from the frame at which Echo's duration ends, and the copy does not move after it.
@@ -490,14 +500,15 @@ TEST_F(DemoObjectsTest, TheDumpFollowsEchoAndItsCopy)
             }
         }
     }
-    EXPECT_EQ(echo.front().frame, 1);
+    const long long first = FirstFrame(dump);
+    EXPECT_EQ(echo.front().frame, first);
     for (int c = 0; c < 3; ++c)
     {
         EXPECT_NEAR(copy.front().position[c], echo.front().position[c], 1e-3f);
         EXPECT_NEAR(copy.front().xAxis[c], echo.front().xAxis[c], 1e-3f);
     }
-    EXPECT_GE(stoppedAt, 60) << "one second of 1/60 s frames";
-    EXPECT_LE(stoppedAt, 61);
+    EXPECT_GE(stoppedAt - first + 1, 60) << "one second of 1/60 s frames";
+    EXPECT_LE(stoppedAt - first + 1, 61);
 }
 // With the game's tables installed, no AI function of the start list is left with neither nodes nor a
 // compiled callback: a function streamed without nodes has its row.

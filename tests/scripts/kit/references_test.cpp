@@ -1,13 +1,18 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/world/engglobals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/objref.h"
+#include "scripts/enemies/coordination/helpzone_model.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -166,4 +171,65 @@ TEST_F(ReferenceTest, AProcedureRestoresTheFourContextValuesOnEveryWayOut)
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"leaving early"});
 }
 
+// The help zone's description with its entry function's row written as an int holding a word that names no
+// function, as a damaged variables file gives it.
+std::vector<VarRow> IntWhereTheFunctionBelongs()
+{
+    std::vector<VarRow> rows(std::begin(HelpZone::kVars), std::end(HelpZone::kVars));
+    for (VarRow& row : rows)
+    {
+        if (row.offset == HelpZone::mfn_OnEnter.offset)
+        {
+            row.type = type::Int;
+            row.init = 0x41414140;
+        }
+    }
+    return rows;
+}
+
+class WordKindTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        m_damaged = HelpZone::kModel;
+        m_damaged.vars = m_rows;
+        OpenScene({&m_damaged});
+    }
+    static AI_Function* Function(std::uint32_t key)
+    {
+        return ADDR32_ToPtrAs<AI_Function>(ResolveChecked({type::Function, key}));
+    }
+    std::vector<VarRow> m_rows = IntWhereTheFunctionBelongs();
+    ModelDescription m_damaged{};
+};
+
+// The file's int where the model's function belongs makes its instances not of the model, with one
+// diagnostic however often it is asked; the zone's own wait function, which reads the word as a function,
+// has its track switch refused and waits on.
+TEST_F(WordKindTest, AnIntInAFunctionRowIsNeitherTheModelsNorRun)
+{
+    OBJ_GameObject* zone = Actor(HelpZone::kModel, false);
+    AI_Instance* block = AI_InstanceOfObject(zone);
+    ASSERT_EQ(Get(block, HelpZone::mfn_OnEnter), 0x41414140u);
+    m_diagnostics.clear();
+    EXPECT_FALSE(IsOfModel(block, HelpZone::kModel));
+    EXPECT_FALSE(IsOfModel(block, HelpZone::kModel));
+    EXPECT_EQ(Procedure(RefOf(zone), HelpZone::kModel).instance(), nullptr);
+    EXPECT_EQ(m_diagnostics,
+              std::vector<std::string>{"the variables file gives a reference row of the model another type"});
+
+    Set(block, HelpZone::mi_Armed, 1);
+    Set(block, HelpZone::mi_RequireInside, 0);
+    AI_Function* const wait = Function(HelpZone::kWaitKey);
+    ASSERT_NE(wait, nullptr);
+    {
+        Procedure frame(RefOf(zone));
+        AI_Flow_SwitchTrack(2, wait);
+    }
+    List(zone);
+    Frames(2);
+    EXPECT_EQ(block->tracks[2].function, wait);
+}
 } // namespace references_test

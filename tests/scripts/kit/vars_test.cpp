@@ -316,6 +316,46 @@ TEST_F(AccessorTest, EveryTypeReadsBackOnItsBlockAndNothingPastAShorterOne)
     EXPECT_TRUE(m_diagnostics.empty()) << "a miss is ignored";
 }
 
+// A write into a block of an unknown model lands on its plain words only: never over a word its file types
+// as a reference, nor over an array's dimension word; each write left out is reported once.
+TEST_F(AccessorTest, APlainWriteLeavesTheReferencesOfTheBlocksOwnFileAlone)
+{
+    AI_Instance* typed = Instance(tvm_tools::AiVariablesFromDescription(kTyped));
+    ASSERT_NE(typed, nullptr);
+    Set(typed, Var<std::uint32_t>{8}, kMainActor);
+    Set(typed, Var<std::uint32_t>{24}, ADDR32_FromPtr(Compiled([] { return 1000; })));
+    struct Case
+    {
+        const char* name;
+        AI_Instance* on;
+        std::uint32_t offset;
+        bool written;
+    };
+    const Case cases[] = {
+        {"an int", typed, 0, true},
+        {"a float", typed, 4, true},
+        {"an object", typed, 8, false},
+        {"a vector's word", typed, 16, true},
+        {"a function", typed, 24, false},
+        {"an array's dimension word", instance, 4, false},
+        {"an array's element", instance, 12, true},
+        {"a run's element", instance, 24, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_diagnostics.clear();
+        const std::uint32_t before = Get(c.on, Var<std::uint32_t>{c.offset});
+        SetPlain(c.on, Var<std::uint32_t>{c.offset}, 0x3ECCCCCDu);
+        EXPECT_EQ(Get(c.on, Var<std::uint32_t>{c.offset}), c.written ? 0x3ECCCCCDu : before);
+        EXPECT_EQ(m_diagnostics.size(), c.written ? 0u : 1u);
+    }
+    m_diagnostics.clear();
+    SetPlain(typed, Var<std::uint32_t>{28}, 1u);
+    SetPlain<std::uint32_t>(nullptr, Var<std::uint32_t>{0}, 1u);
+    EXPECT_TRUE(m_diagnostics.empty()) << "a miss is ignored";
+}
+
 // A run copied out with one check: as many elements as the run and the room hold, none past the block's
 // end, none without an instance.
 TEST_F(AccessorTest, ARunIsCopiedOutWithinItsBlock)

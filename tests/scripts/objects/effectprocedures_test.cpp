@@ -33,6 +33,16 @@ constexpr ModelDescription kGlowModel = {.name = "GlowHolder",
                                          .keys = {},
                                          .data = {}};
 
+// A block whose word at 164 is a reference, as a weapon's holder is.
+constexpr VarRow kHolderVars[] = {{"mo_Holder", type::Object, 164}};
+constexpr ModelDescription kHolderModel = {.name = "HolderAt164",
+                                           .key = kOwnKeyFirst + 0x5AB,
+                                           .variablesKey = kOwnVariablesFirst + 0x5AB,
+                                           .blockSize = 168,
+                                           .vars = kHolderVars,
+                                           .keys = {},
+                                           .data = {}};
+
 std::int32_t g_health = 100;
 std::int32_t g_most = 100;
 void Health(ObjRef, std::int32_t selector, std::int32_t* out)
@@ -47,7 +57,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kGlowModel, &scene_models::kReceiver, &Combat_Manager::kModel}, {Combat_Manager::kObjectKey});
+        OpenScene({&kGlowModel, &kHolderModel, &scene_models::kReceiver, &Combat_Manager::kModel},
+                  {Combat_Manager::kObjectKey});
         MapObject(Combat_Manager::kObjectKey, QuietActor(Combat_Manager::kModel));
         actor = QuietActor(scene_models::kReceiver);
         AI_Glob_SetObject(actor, 1);
@@ -72,6 +83,15 @@ TEST_F(EffectProceduresTest, TheDisplayModeIsWrittenIntoAnyObjectAndTheContextSt
     EXPECT_EQ(var<std::int32_t>(glow, "mi_GaugeMode"), 3);
     EXPECT_EQ(AI_CurObject, actor);
     AI_CurObject = nullptr;
+}
+
+TEST_F(EffectProceduresTest, TheDisplayModeIsNeverWrittenOverAReference)
+{
+    OBJ_GameObject* holder = QuietActor(kHolderModel);
+    setVar<ObjRef>(holder, "mo_Holder", RefOf(actor));
+    objects::fn_SetDisplayMode(RefOf(holder), 3);
+    EXPECT_EQ(var<ObjRef>(holder, "mo_Holder"), RefOf(actor));
+    EXPECT_EQ(m_diagnostics.size(), 1u);
 }
 
 TEST_F(EffectProceduresTest, TheHealthGlowFollowsTheRatioAndPulsesByTheDrop)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace scripts;
@@ -128,6 +129,18 @@ TEST_F(TalvanPushPullTest, TheEffortRestartsOnlyAfterHalfASecondAtRest)
     }
     Push(0.0f, 1.0f);
     EXPECT_GT(Get(m_instance, Talvan::mf_PushEffort), 0.99f);
+}
+
+TEST_F(TalvanPushPullTest, AnEffortOfAnyValueGivesARumbleStrength)
+{
+    for (const float effort : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f})
+    {
+        SCOPED_TRACE(effort);
+        Push(0.0f, 1.0f);
+        Set(m_instance, Talvan::mf_PushEffort, effort);
+        Push(0.0f, 1.0f);
+        EXPECT_EQ(Case(), 4);
+    }
 }
 
 // The player working a step-driven object 1 long along +x: each frame his push moves it, and him with it,

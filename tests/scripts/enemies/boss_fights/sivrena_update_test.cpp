@@ -2,6 +2,7 @@
 // the fall-out check by boss and fight, the rationed line of sight and the slide that stops short of the
 // target.
 #include "tests/scripts/enemies/boss_fights/sivrena_fixture.h"
+#include "tests/support/noted_functions.h"
 
 #include "engine/ai/natives/aigrid.h"
 #include "engine/base/engclock.h"
@@ -14,6 +15,7 @@ namespace sivrena_update_test
 using namespace sivrena_fixture;
 
 AI_Function g_otherBehaviour{};
+const NotedFunctions g_noted{&g_otherBehaviour};
 
 class SivrenaUpdateTest : public SivrenaTest
 {

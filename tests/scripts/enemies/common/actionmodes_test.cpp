@@ -18,6 +18,7 @@
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/collision_fixture.h"
+#include "tests/support/noted_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,7 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
 
 AI_Function g_watch{};
 AI_Function g_fight{};
+const NotedFunctions g_noted{&g_watch, &g_fight};
 
 TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsItsHooksOnlyForAChange)
 {

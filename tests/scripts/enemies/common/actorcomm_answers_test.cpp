@@ -15,6 +15,7 @@
 #include "scripts/enemies/silhouette/silhouette_comm.h"
 
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/noted_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,7 @@ TEST_F(ActorCommAnswersTest, TheCameraHearsAnInteractionFromTheActorsOwnObject)
 }
 
 AI_Function g_leap{};
+const NotedFunctions g_noted{&g_leap};
 
 TEST_F(ActorCommAnswersTest, TheSilhouetteIsBusyWithAFastLeapOutsideTheSlowMotionOrWithALeapAction)
 {

@@ -179,6 +179,7 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
     }
 
     m_diagnostics.clear();
+    g_toggles.clear();
     fn_ActorInfo_ToggleAttack(manager, actors[Who::TestFighter], 1);
     fn_ActorInfo_ToggleAttack(manager, actors[Who::HordeBoss], 1);
     EXPECT_EQ(g_toggles, std::vector<std::int32_t>{1});
@@ -304,6 +305,7 @@ constexpr DispatchRow<SetupObjectFn> kTestSetupRows[] = {{fighter_models::kTestF
 TEST_F(CombatQueriesTest, SetUpCallsReachTheirModelOrAreLeftAloneOrReported)
 {
     TestRows weapon(SetupWeaponTable(), kTestSetupRows);
+    g_setups.clear();
     const ObjRef value = RefOf(Plain());
     using Call = void (*)(ObjRef, ObjRef, ObjRef);
     const Call spawner = fn_Setup_Actor_Spawner;

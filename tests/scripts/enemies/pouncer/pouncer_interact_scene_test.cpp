@@ -41,7 +41,9 @@ protected:
         Set(self, P::mi_AlliedType, 1);
         weapon = MakeWeapon(12);
         Set(self, P::mo_Weapon, RefOf(weapon));
-        for (int i = 0; i < 12 && Runs(pouncer, P::Behaviour::Lurk); ++i)
+        // Its every-eleventh-frame check comes within 14 frames whatever the frame counter: the 8-bit counter's
+        // wrap stretches one gap by 256 % 11.
+        for (int i = 0; i < 11 + 256 % 11 && Runs(pouncer, P::Behaviour::Lurk); ++i)
         {
             Frame();
         }
