@@ -176,8 +176,8 @@ int bhv_ZoneUpkeep()
         return kGoOn;
     }
     SetupZde(r.actor, Get(r.instance, mi_ZdeMode));
-    fn_UpdateBodyZones(r.actor);
-    fn_UpdateZonePulse(r.actor);
+    fn_ApplyBodyZones(r.actor);
+    fn_ApplyZonePulse(r.actor);
     if (AI_Vcr_IsRewindFinishing())
     {
         fn_SetClimbSubtype(r.actor, Get(r.instance, mi_WeaponSet));
