@@ -74,6 +74,8 @@ void fnb_GetFlag4Bit3(ObjRef global, std::int32_t* yes);
 void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n);
 // The time attack runs (its word at byte 244).
 void fn_SetTimeAttackMode(ObjRef global, std::int32_t value);
+// The time attack's flag, which makes the player count his power gains into the running total.
+void fni_IsCounterOn(ObjRef global, std::int32_t* out);
 // Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
 void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
@@ -140,16 +142,13 @@ void fn_SetStateValue(ObjRef global, std::int32_t value);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& normal);
 
-// stand-in: the interactive objects' relay, the time attack's results screen, the counter of the power
-// gains, the world settings and the threshold are not built yet. Each logs what it is handed in the
+// stand-in: the interactive objects' relay, the time attack's results screen, the world settings and the
+// threshold are not built yet. Each logs what it is handed in the
 // stand-ins' log (talvan_calllog.h) while a test records.
 // The camera manager's relay of an interactive object's Event 206 or 207 to its target.
 void fn_RelayIO(ObjRef manager, ObjRef target, std::int32_t value);
 // The results screen of the time attack.
 void fn_ShowTimeAttackResults(ObjRef global);
-// The counting flag (0 unless a test sets it) and the counter the player's power gains add to.
-void fni_IsCounterOn(ObjRef global, std::int32_t* out);
-void fn_AddToCounter(ObjRef global, std::int32_t units);
 // The state values that belong to the world key after a script made it current, and the threshold the
 // restore raises (both log what they are handed).
 void fn_ApplyWorldSettings(ObjRef global, std::int32_t worldKey);

@@ -13,7 +13,6 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/keycache.h"
@@ -107,7 +106,7 @@ void fn_WearSecondWeapon(ObjRef actor, std::int32_t* broken, std::int32_t hitKin
         return;
     }
     std::int32_t type = 0;
-    Enemies::fni_GetWordD(weapon, &type);
+    Weapon::fni_GetWeaponClass(weapon, &type);
     if (type == kLifeGiving)
     {
         fn_ChangeLife(actor, kLifeStep);
