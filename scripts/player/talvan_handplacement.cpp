@@ -73,9 +73,10 @@ struct HandplacementFrame
     float step; // frame time times the blend rate
 };
 
+// The player's matrix: its second row is the negated sight.
 MATH_Vector ToWorld(const HandplacementFrame& f, const MATH_Vector& local)
 {
-    return COL_Add(COL_Add(COL_Mul(f.x, local.x), COL_Mul(f.sight, local.y)), COL_Mul(f.z, local.z));
+    return COL_Add(COL_Add(COL_Mul(f.x, local.x), COL_Mul(f.sight, -local.y)), COL_Mul(f.z, local.z));
 }
 
 MATH_Vector HandplacementPositionOf(OBJ_GameObject* object)
