@@ -29,6 +29,7 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_land.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"
@@ -63,11 +64,6 @@ struct Frame
     std::int32_t airInput;
 };
 
-bool IsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> set)
 {
     return std::find(set.begin(), set.end(), value) != set.end();
@@ -99,20 +95,6 @@ bool JumpJustPressed(const Frame& f)
     std::int32_t out = 0;
     fn_IsButtonJustPressed(f.actor, &out, Get(f.instance, mi_PadIndex), 0);
     return out != 0;
-}
-
-MATH_Vector Position(OBJ_GameObject* player)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(player, &p);
-    return p;
-}
-
-MATH_Vector Sight(OBJ_GameObject* player)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(player, &s);
-    return s;
 }
 
 void StopForces(OBJ_GameObject* player)
@@ -173,7 +155,7 @@ void UpdateZones(Frame& f)
         const float t = std::clamp(AI_Time_GetFrameTime() * 5.0f, 0.0f, 1.0f);
         MATH_Vector blended{};
         AI_Vec_Lerp(&up, &kUp, t, &blended);
-        AI_Obj_SetUpAndSight(f.player, Sight(f.player), blended);
+        AI_Obj_SetUpAndSight(f.player, SightOf(f.player), blended);
     }
 }
 
@@ -184,8 +166,8 @@ void ReachForWall(const Frame& f)
     {
         return;
     }
-    const MATH_Vector start = COL_Add(Position(f.player), kUp);
-    if (!PlainRay(f.player, start, COL_Mul(Sight(f.player), 4.0f)) ||
+    const MATH_Vector start = COL_Add(PositionOf(f.player), kUp);
+    if (!PlainRay(f.player, start, COL_Mul(SightOf(f.player), 4.0f)) ||
         (AI_Col_GetReportMaterialFlags(f.player, kLastRayHit) & 0xE) != 0)
     {
         return;
@@ -221,7 +203,7 @@ bool CatchLedge(const Frame& f, float height)
     fn_AttachToCarrier(f.actor, found);
     fn_SetSpeed(f.actor, MATH_Vector{});
     AI_Obj_SetPosition(f.player, Get(f.instance, mv_AutoTargetPoint));
-    fn_ProbeFootMaterial(f.actor, COL_Add(COL_Add(ledge, {0.0f, 0.0f, 0.5f}), COL_Mul(Sight(f.player), 0.1f)), 1);
+    fn_ProbeFootMaterial(f.actor, COL_Add(COL_Add(ledge, {0.0f, 0.0f, 0.5f}), COL_Mul(SightOf(f.player), 0.1f)), 1);
     fn_LandingParticles(f.actor, ledge, height);
     fn_SetState(f.actor, state::Hanging);
     std::int32_t step = substate::HangingEntry;
@@ -254,7 +236,7 @@ bool Grab(const Frame& f)
         return false;
     }
     std::int32_t caught = 0;
-    fnb_TryRoomSearchFar(f.actor, &caught, -1, Sight(f.player));
+    fnb_TryRoomSearchFar(f.actor, &caught, -1, SightOf(f.player));
     if (!caught)
     {
         fn_TryCatchSwingColumn(f.actor, &caught);
@@ -297,8 +279,8 @@ bool WallJumpWindow(const Frame& f)
         return false;
     }
     Set(f.instance, mo_ContactObject, kNoObject);
-    WallStep(f, Sight(f.player), f.action == 236 ? 234 : 235);
-    const MATH_Vector position = Position(f.player);
+    WallStep(f, SightOf(f.player), f.action == 236 ? 234 : 235);
+    const MATH_Vector position = PositionOf(f.player);
     Set(f.instance, mv_TakeOffPos, position);
     Set(f.instance, mf_TakeOffHeight, position.z);
     Set(f.instance, mb_TakeOffFlag, 0);
@@ -312,7 +294,7 @@ float LowestContact(const Frame& f, MATH_Vector* lowest)
 {
     MATH_Vector points[15]{};
     const std::int32_t count = AI_Col_CollectReportPoints(f.player, {points, 15}, 15, kWallReport);
-    const float z = Position(f.player).z;
+    const float z = PositionOf(f.player).z;
     float best = 1.0e9f;
     for (std::int32_t i = 0; i < count && i < 15; ++i)
     {
@@ -368,8 +350,8 @@ bool WallContact(const Frame& f, float height)
     {
         return true;
     }
-    const MATH_Vector position = Position(f.player);
-    const MATH_Vector sight = Sight(f.player);
+    const MATH_Vector position = PositionOf(f.player);
+    const MATH_Vector sight = SightOf(f.player);
     if (!PlainRay(f.player, COL_Add(position, kUp), COL_Mul(sight, 4.0f)))
     {
         const MATH_Vector toContact = COL_Sub(contact, position);
@@ -455,7 +437,7 @@ int InAir(Frame& f)
     }
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(f.player, &speed);
-    const MATH_Vector position = Position(f.player);
+    const MATH_Vector position = PositionOf(f.player);
     if (!Get(f.instance, mb_TakeOffFlag) && !(speed.z > 0.0f))
     {
         Set(f.instance, mi_Movement, 2);
@@ -541,7 +523,7 @@ int InAir(Frame& f)
 
 void JumpOffWall(const Frame& f)
 {
-    MATH_Vector sight = COL_Mul(Sight(f.player), -1.0f);
+    MATH_Vector sight = COL_Mul(SightOf(f.player), -1.0f);
     AI_Obj_SetSightAndUp(f.player, sight, kUp);
     MATH_Vector direction{};
     fn_vScanForNearbyAutoOrientObject(f.actor, &direction, sight, 3.0f, 8.0f, 0.52359f, 0x800230);
@@ -556,7 +538,7 @@ void JumpOffWall(const Frame& f)
     fn_PlayFigureAction(f.actor, 0, 0.5f);
     Set(f.instance, mb_WallReach, 0);
     Set(f.instance, mb_JumpOffSide, side ? 0 : 1);
-    const MATH_Vector position = Position(f.player);
+    const MATH_Vector position = PositionOf(f.player);
     Set(f.instance, mv_TakeOffPos, position);
     Set(f.instance, mb_TakeOffFlag, 0);
     AI_Obj_SetSightAndUp(f.player, direction, kUp);
@@ -581,7 +563,7 @@ int OnWall(const Frame& f)
     if (f.action != 239)
     {
         std::int32_t out = 0;
-        fn_TryAirAttack(f.actor, &out, COL_Mul(Sight(f.player), -1.0f));
+        fn_TryAirAttack(f.actor, &out, COL_Mul(SightOf(f.player), -1.0f));
         if (out)
         {
             return kGoOn;
@@ -620,7 +602,7 @@ int bhv_Air()
         return kGoOn;
     }
     fn_ClearLandingZoneOnFloor(actor);
-    if (Position(f.player).z < kWorldFloor)
+    if (PositionOf(f.player).z < kWorldFloor)
     {
         Global::fn_OnPlayerDeath(RefOf(Keys().Object(1)));
         return kGoOn;

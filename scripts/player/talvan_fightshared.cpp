@@ -68,20 +68,6 @@ MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
     return out;
 }
 
-MATH_Vector SightOf(OBJ_GameObject* object)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(object, &s);
-    return s;
-}
-
-MATH_Vector PositionOf(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
 void WidenSearchCone()
 {
     levels::fn_SetAngleLimits(ActorManager(), 0.785398f, 1.570796f);
