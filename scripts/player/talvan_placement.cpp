@@ -145,7 +145,9 @@ void fn_TeleportTo(ObjRef actor, const MATH_Vector& position, const MATH_Vector&
         constexpr std::int32_t kStrandHold = 1092;
         if (Get(instance, mi_SubState) == kStrandHold)
         {
-            AI_Mdf_FatherStrandReset(ObjectOf(static_cast<ObjRef>(Get(instance, mb_ColumnHoldFlag))));
+            OBJ_GameObject* strand = ObjectOf(static_cast<ObjRef>(Get(instance, mb_ColumnHoldFlag)));
+            AI_Mdf_ReleaseRope(strand);
+            AI_Mdf_FatherStrandReset(strand);
         }
         Set(instance, mb_ColumnHoldFlag, 0);
         Set(instance, mo_HangObject, kNoObject);
