@@ -141,7 +141,7 @@ int Flight(const Vault& v)
     MATH_Vector at{};
     AI_Obj_GetSight(v.player, &sight);
     AI_Obj_GetPosition(enemy, &at);
-    const MATH_Vector d = TurnedAboutZ(sight, -Get(v.instance, mf_GrabQuarterAngle));
+    const MATH_Vector d = TurnedBy(sight, -Get(v.instance, mf_GrabQuarterAngle));
     MATH_Vector goal = COL_Sub(at, COL_Mul(d, 1.25f));
     goal.z = at.z + 0.6f;
     const MATH_Vector start = Get(v.instance, mv_VaultStartPos);

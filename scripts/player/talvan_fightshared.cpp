@@ -62,9 +62,14 @@ void SetMoveResult(AI_Message* out, std::int32_t parameter, std::int32_t second)
 
 MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
 {
+    return TurnedBy(v, -angle);
+}
+
+MATH_Vector TurnedBy(const MATH_Vector& v, float angle)
+{
     MATH_Vector axis{0.0f, 0.0f, 1.0f};
     MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, -angle, &out);
+    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
     return out;
 }
 
