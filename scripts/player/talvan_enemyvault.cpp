@@ -118,7 +118,8 @@ int RunUp(const Vault& v)
         {
             return EnemyvaultFall(v);
         }
-        Set(v.instance, mi_VaultReply, reply.id == 1 ? -1 : 1);
+        // A reply of id 1 agrees (-1); its parameter 1, with that id or without, is a counter (1).
+        Set(v.instance, mi_VaultReply, reply.i1 == 1 ? 1 : -1);
         MATH_Vector position{};
         AI_Obj_GetPosition(v.player, &position);
         Set(v.instance, mv_VaultStartPos, position);

@@ -111,6 +111,20 @@ TEST_F(TalvanEnemyVaultTest, TheRunUpFallsAtOnceUnlessTheEnemyAgreesAndACounterN
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1602);
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_VaultReply"), -1);
 
+    // Parameter 1 is the counter, with id 1 or without.
+    for (const std::int32_t id : {1, 0})
+    {
+        SCOPED_TRACE(id);
+        talvan_fight::g_answers[0x100032] = id;
+        talvan_fight::g_answerParameters[0x100032] = 1;
+        Set(m_instance, Talvan::mi_SubState, 1601);
+        Set(m_instance, Talvan::mi_State, 16);
+        Run();
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1602);
+        EXPECT_EQ(var<std::int32_t>(m_player, "mi_VaultReply"), 1);
+    }
+    talvan_fight::g_answerParameters.clear();
+
     setVar<std::int32_t>(m_player, "mi_VaultReply", 1);
     m_kit->Play({{0, 0}}, 0);
     m_kit->EndAction();
