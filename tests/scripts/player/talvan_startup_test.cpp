@@ -179,6 +179,19 @@ TEST_F(TalvanStartUpTest, TheUpkeepTracksRunFromTheStartAndEndARewindThatIsFinis
     EXPECT_EQ(m_instance->tracks[4].function, upkeeps.Function(1));
     EXPECT_EQ(Get(m_instance, Talvan::mb_RewindEnded), 0) << "no rewind yet";
 
+    // The body's upkeep places the feet and the hands while their placement is on: each blend moves on.
+    setVar<std::int32_t>(m_player, "mb_FootPlacementOn", 1);
+    setVar<std::int32_t>(m_player, "mi_FootPlacementMode", 0);
+    setVar<float>(m_player, "mf_FootBlend", 0.0f);
+    setVar<float>(m_player, "mf_FootBlendRate", 6.0f);
+    setVar<std::int32_t>(m_player, "mb_HandPlacementOn", 1);
+    setVar<float>(m_player, "mf_HangMarker", 0.0f);
+    setVar<float>(m_player, "mf_HandBlend", 0.0f);
+    setVar<float>(m_player, "mf_HandBlendRate", 6.0f);
+    RealFrame(0.1f);
+    EXPECT_NEAR(var<float>(m_player, "mf_FootBlend"), 0.6f, 1e-4f);
+    EXPECT_NEAR(var<float>(m_player, "mf_HandBlend"), 0.6f, 1e-4f);
+
     AI_Function* rewinding = m_instance->tracks[2].function;
     Set(m_instance, Talvan::mp_RewindBehaviour, ADDR32_FromPtr(rewinding));
     Set(m_instance, VarOf<std::uint32_t>(Talvan::kVars, "mp_BehaviourBeforeRewind"), ADDR32_FromPtr(m_air));
