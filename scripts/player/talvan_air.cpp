@@ -83,13 +83,6 @@ bool Elapsed(ObjRef actor, float start, float duration)
     return out != 0;
 }
 
-bool JumpPressedWithin(const Frame& f, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(f.actor, &out, Get(f.instance, mi_PadIndex), 0, window);
-    return out != 0;
-}
-
 bool JumpJustPressed(const Frame& f)
 {
     std::int32_t out = 0;
@@ -274,7 +267,7 @@ bool WallJumpWindow(const Frame& f)
 {
     const float frame = AI_Ani_GetFrame(f.player, 0);
     const bool open = (f.action == 74 && frame < 6.0f) || ((f.action == 236 || f.action == 237) && frame < 2.0f);
-    if (!open || !JumpPressedWithin(f, 0.1f))
+    if (!open || !PressedWithin(f.actor, f.instance, 0, 0.1f))
     {
         return false;
     }
@@ -499,15 +492,12 @@ int InAir(Frame& f)
     const float frame = AI_Ani_GetFrame(f.player, 0);
     if (f.action == 559 && frame > 5.0f && frame < 9.0f)
     {
-        std::int32_t pressed = 0;
-        fn_WasButtonPressedWithin(f.actor, &pressed, Get(f.instance, mi_PadIndex), 2, 0.2f);
-        if (pressed)
+        if (PressedWithin(f.actor, f.instance, 2, 0.2f))
         {
             fn_StartAttackFromTable(f.actor, 561, 52);
             return kGoOn;
         }
-        fn_WasButtonPressedWithin(f.actor, &pressed, Get(f.instance, mi_PadIndex), 3, 0.2f);
-        if (pressed)
+        if (PressedWithin(f.actor, f.instance, 3, 0.2f))
         {
             fn_StartAttackFromTable(f.actor, 562, 53);
         }
@@ -568,7 +558,7 @@ int OnWall(const Frame& f)
         {
             return kGoOn;
         }
-        if (AI_Act_TestItemFlags(f.player, 64) || (!Get(f.instance, mb_JumpDisabled) && JumpPressedWithin(f, 0.5f)))
+        if (AI_Act_TestItemFlags(f.player, 64) || (!Get(f.instance, mb_JumpDisabled) && PressedWithin(f.actor, f.instance, 0, 0.5f)))
         {
             JumpOffWall(f);
             return kGoOn;
