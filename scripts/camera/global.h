@@ -74,6 +74,8 @@ void fnb_GetFlag4Bit3(ObjRef global, std::int32_t* yes);
 void fn_AddToTotal(ObjRef global, std::int32_t* total, std::int32_t n);
 // The time attack runs (its word at byte 244).
 void fn_SetTimeAttackMode(ObjRef global, std::int32_t value);
+// The time attack's flag, which makes the player count his power gains into the running total.
+void fni_IsCounterOn(ObjRef global, std::int32_t* out);
 // Entry 0 or 1 of the player's camera slot tables A and B becomes the object; another entry is left alone.
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object);
 void fn_SetPlayerSlotB(ObjRef global, std::int32_t slot, ObjRef object);
@@ -140,13 +142,10 @@ void fn_SetStateValue(ObjRef global, std::int32_t value);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
                                      const MATH_Vector& point, const MATH_Vector& normal);
 
-// stand-in: the time attack's results screen and the counter of the power gains are not built yet. Each
-// logs what it is handed in the stand-ins' log (talvan_calllog.h) while a test records.
+// stand-in: the time attack's results screen is not built yet. It logs what it is handed in the stand-ins'
+// log (talvan_calllog.h) while a test records.
 // The results screen of the time attack.
 void fn_ShowTimeAttackResults(ObjRef global);
-// The counting flag (0 unless a test sets it) and the counter the player's power gains add to.
-void fni_IsCounterOn(ObjRef global, std::int32_t* out);
-void fn_AddToCounter(ObjRef global, std::int32_t units);
 
 // The event screens: an event number below 256, 256 to 511 or 512 to 516 lays its lines from one of three
 // text banks as timed overlays over one of the thirteen event videos and plays it; other numbers show

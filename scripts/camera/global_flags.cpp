@@ -149,6 +149,12 @@ void fn_SetTimeAttackMode(ObjRef global, std::int32_t value)
     Set(frame.instance(), mi_TimeAttackMode, value);
 }
 
+void fni_IsCounterOn(ObjRef global, std::int32_t* out)
+{
+    Procedure frame(global, kModel);
+    *out = Get(frame.instance(), mi_TimeAttackMode);
+}
+
 void fn_SetPlayerSlotA(ObjRef global, std::int32_t slot, ObjRef object)
 {
     SetSlot(global, mao_PlayerSlotA, slot, object);

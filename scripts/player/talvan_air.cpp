@@ -34,6 +34,7 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_land.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"
@@ -68,11 +69,6 @@ struct Frame
     std::int32_t airInput;
 };
 
-bool IsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> set)
 {
     return std::find(set.begin(), set.end(), value) != set.end();
@@ -100,32 +96,11 @@ bool Elapsed(ObjRef actor, float start, float duration)
     return out != 0;
 }
 
-bool JumpPressedWithin(const Frame& f, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(f.actor, &out, Get(f.instance, mi_PadIndex), 0, window);
-    return out != 0;
-}
-
 bool JumpJustPressed(const Frame& f)
 {
     std::int32_t out = 0;
     fn_IsButtonJustPressed(f.actor, &out, Get(f.instance, mi_PadIndex), 0);
     return out != 0;
-}
-
-MATH_Vector Position(OBJ_GameObject* player)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(player, &p);
-    return p;
-}
-
-MATH_Vector Sight(OBJ_GameObject* player)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(player, &s);
-    return s;
 }
 
 void StopForces(OBJ_GameObject* player)
@@ -186,7 +161,7 @@ void UpdateZones(Frame& f)
         const float t = std::clamp(AI_Time_GetFrameTime() * 5.0f, 0.0f, 1.0f);
         MATH_Vector blended{};
         AI_Vec_Lerp(&up, &kUp, t, &blended);
-        AI_Obj_SetUpAndSight(f.player, Sight(f.player), blended);
+        AI_Obj_SetUpAndSight(f.player, SightOf(f.player), blended);
     }
 }
 
@@ -197,8 +172,8 @@ void ReachForWall(const Frame& f)
     {
         return;
     }
-    const MATH_Vector start = COL_Add(Position(f.player), kUp);
-    if (!PlainRay(f.player, start, COL_Mul(Sight(f.player), 4.0f)) ||
+    const MATH_Vector start = COL_Add(PositionOf(f.player), kUp);
+    if (!PlainRay(f.player, start, COL_Mul(SightOf(f.player), 4.0f)) ||
         (AI_Col_GetReportMaterialFlags(f.player, kLastRayHit) & 0xE) != 0)
     {
         return;
@@ -234,7 +209,7 @@ bool CatchLedge(const Frame& f, float height)
     fn_AttachToCarrier(f.actor, found);
     fn_SetSpeed(f.actor, MATH_Vector{});
     AI_Obj_SetPosition(f.player, Get(f.instance, mv_AutoTargetPoint));
-    fn_ProbeFootMaterial(f.actor, COL_Add(COL_Add(ledge, {0.0f, 0.0f, 0.5f}), COL_Mul(Sight(f.player), 0.1f)), 1);
+    fn_ProbeFootMaterial(f.actor, COL_Add(COL_Add(ledge, {0.0f, 0.0f, 0.5f}), COL_Mul(SightOf(f.player), 0.1f)), 1);
     fn_LandingParticles(f.actor, ledge, height);
     fn_SetState(f.actor, state::Hanging);
     std::int32_t step = substate::HangingEntry;
@@ -273,7 +248,7 @@ bool Grab(const Frame& f)
         return false;
     }
     std::int32_t caught = 0;
-    fnb_TryRoomSearchFar(f.actor, &caught, -1, Sight(f.player));
+    fnb_TryRoomSearchFar(f.actor, &caught, -1, SightOf(f.player));
     if (!caught)
     {
         fn_TryCatchSwingColumn(f.actor, &caught);
@@ -311,13 +286,13 @@ bool WallJumpWindow(const Frame& f)
 {
     const float frame = AI_Ani_GetFrame(f.player, 0);
     const bool open = (f.action == 74 && frame < 6.0f) || ((f.action == 236 || f.action == 237) && frame < 2.0f);
-    if (!open || !JumpPressedWithin(f, 0.1f))
+    if (!open || !PressedWithin(f.actor, f.instance, 0, 0.1f))
     {
         return false;
     }
     Set(f.instance, mo_ContactObject, kNoObject);
-    WallStep(f, Sight(f.player), f.action == 236 ? 234 : 235);
-    const MATH_Vector position = Position(f.player);
+    WallStep(f, SightOf(f.player), f.action == 236 ? 234 : 235);
+    const MATH_Vector position = PositionOf(f.player);
     Set(f.instance, mv_TakeOffPos, position);
     Set(f.instance, mf_TakeOffHeight, position.z);
     Set(f.instance, mb_TakeOffFlag, 0);
@@ -331,7 +306,7 @@ float LowestContact(const Frame& f, MATH_Vector* lowest)
 {
     MATH_Vector points[15]{};
     const std::int32_t count = AI_Col_CollectReportPoints(f.player, {points, 15}, 15, kWallReport);
-    const float z = Position(f.player).z;
+    const float z = PositionOf(f.player).z;
     float best = 1.0e9f;
     for (std::int32_t i = 0; i < count && i < 15; ++i)
     {
@@ -387,8 +362,8 @@ bool WallContact(const Frame& f, float height)
     {
         return true;
     }
-    const MATH_Vector position = Position(f.player);
-    const MATH_Vector sight = Sight(f.player);
+    const MATH_Vector position = PositionOf(f.player);
+    const MATH_Vector sight = SightOf(f.player);
     if (!PlainRay(f.player, COL_Add(position, kUp), COL_Mul(sight, 4.0f)))
     {
         const MATH_Vector toContact = COL_Sub(contact, position);
@@ -481,7 +456,7 @@ int InAir(Frame& f)
     }
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(f.player, &speed);
-    const MATH_Vector position = Position(f.player);
+    const MATH_Vector position = PositionOf(f.player);
     if (!Get(f.instance, mb_TakeOffFlag) && !(speed.z > 0.0f))
     {
         Set(f.instance, mi_Movement, 2);
@@ -543,15 +518,12 @@ int InAir(Frame& f)
     const float frame = AI_Ani_GetFrame(f.player, 0);
     if (f.action == 559 && frame > 5.0f && frame < 9.0f)
     {
-        std::int32_t pressed = 0;
-        fn_WasButtonPressedWithin(f.actor, &pressed, Get(f.instance, mi_PadIndex), 2, 0.2f);
-        if (pressed)
+        if (PressedWithin(f.actor, f.instance, 2, 0.2f))
         {
             fn_StartAttackFromTable(f.actor, 561, 52);
             return kGoOn;
         }
-        fn_WasButtonPressedWithin(f.actor, &pressed, Get(f.instance, mi_PadIndex), 3, 0.2f);
-        if (pressed)
+        if (PressedWithin(f.actor, f.instance, 3, 0.2f))
         {
             fn_StartAttackFromTable(f.actor, 562, 53);
         }
@@ -567,7 +539,7 @@ int InAir(Frame& f)
 
 void JumpOffWall(const Frame& f)
 {
-    MATH_Vector sight = COL_Mul(Sight(f.player), -1.0f);
+    MATH_Vector sight = COL_Mul(SightOf(f.player), -1.0f);
     AI_Obj_SetSightAndUp(f.player, sight, kUp);
     MATH_Vector direction{};
     fn_vScanForNearbyAutoOrientObject(f.actor, &direction, sight, 3.0f, 8.0f, 0.52359f, 0x800230);
@@ -582,7 +554,7 @@ void JumpOffWall(const Frame& f)
     fn_PlayFigureAction(f.actor, 0, 0.5f);
     Set(f.instance, mb_WallReach, 0);
     Set(f.instance, mb_JumpOffSide, side ? 0 : 1);
-    const MATH_Vector position = Position(f.player);
+    const MATH_Vector position = PositionOf(f.player);
     Set(f.instance, mv_TakeOffPos, position);
     Set(f.instance, mb_TakeOffFlag, 0);
     AI_Obj_SetSightAndUp(f.player, direction, kUp);
@@ -607,12 +579,12 @@ int OnWall(const Frame& f)
     if (f.action != 239)
     {
         std::int32_t out = 0;
-        fn_TryAirAttack(f.actor, &out, COL_Mul(Sight(f.player), -1.0f));
+        fn_TryAirAttack(f.actor, &out, COL_Mul(SightOf(f.player), -1.0f));
         if (out)
         {
             return kGoOn;
         }
-        if (AI_Act_TestItemFlags(f.player, 64) || (!Get(f.instance, mb_JumpDisabled) && JumpPressedWithin(f, 0.5f)))
+        if (AI_Act_TestItemFlags(f.player, 64) || (!Get(f.instance, mb_JumpDisabled) && PressedWithin(f.actor, f.instance, 0, 0.5f)))
         {
             JumpOffWall(f);
             return kGoOn;
@@ -652,7 +624,7 @@ int bhv_Air()
     {
         Diag_Hook("");
     }
-    if (Position(f.player).z < kWorldFloor)
+    if (PositionOf(f.player).z < kWorldFloor)
     {
         Global::fn_OnPlayerDeath(RefOf(Keys().Object(kAirGlobal)));
         return kGoOn;

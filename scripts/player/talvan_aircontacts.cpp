@@ -15,6 +15,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_wallvars.h"
@@ -40,13 +41,6 @@ void Rumble(float seconds, std::int32_t strength)
     static KeyCache<1> cache({{type::Object, FX_Manager::kObjectKey}});
     cache.Refresh();
     FX_Manager::fn_Rumble_Add(cache[0], 1, seconds, strength, strength);
-}
-
-MATH_Vector AircontactsPosition(OBJ_GameObject* object)
-{
-    MATH_Vector position{};
-    AI_Obj_GetPosition(object, &position);
-    return position;
 }
 
 // The hit messages to what was touched, with the nudge after them: out 1 when an object was nudged.
@@ -80,7 +74,7 @@ void fn_SlipOffObject(ObjRef actor, std::int32_t* done, std::int32_t)
     }
     MATH_Vector contact{};
     AI_Col_GetReportPoint(player, kFloorReports, &contact);
-    MATH_Vector away = COL_Sub(AircontactsPosition(player), contact);
+    MATH_Vector away = COL_Sub(PositionOf(player), contact);
     away.z = 0.0f;
     const float awayLength = COL_Length(away);
     MATH_Vector speed{};

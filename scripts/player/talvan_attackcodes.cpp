@@ -1,7 +1,7 @@
 // The three values a connecting hit hands its victim, read from the attack's weapon slot and its hit flags
 // (bits 0-2 a strength, bits 8-9 a direction or style).
 #include "engine/ai/natives/aiaction.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -45,7 +45,7 @@ bool IsHeavy(ObjRef actor, AI_Instance* instance, std::int32_t slot, std::int32_
         return false;
     }
     std::int32_t type = 0;
-    Enemies::fni_GetWordD(second, &type);
+    Weapon::fni_GetWeaponClass(second, &type);
     return type == 1;
 }
 } // namespace

@@ -82,7 +82,7 @@ void fn_GetAttackDirection(ObjRef actor, MATH_Vector* out, std::int32_t kind, fl
     MATH_Vector direction = SightOf(frame.object());
     if (angle != 0.0f)
     {
-        direction = TurnedAboutZ(direction, angle);
+        direction = TurnedBy(direction, angle);
     }
     if (negate)
     {

@@ -13,6 +13,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -48,12 +49,6 @@ bool Along(const MATH_Vector& sight, const MATH_Vector& d)
     return std::acos(std::fmax(-1.0f, std::fmin(1.0f, COL_Dot(Unit(sight), d)))) < kMaxAngle;
 }
 
-float Now(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
 } // namespace
 
 int bhv_MountBeamOrEdge()
@@ -94,7 +89,7 @@ int bhv_MountBeamOrEdge()
     {
         MATH_Vector target{};
         AI_Vec_ClosestPointOnSegmentMargin(&position, &p0, &p1, 0.75f, &target);
-        Set(instance, mf_LastActionTime, Now(actor));
+        Set(instance, mf_LastActionTime, RealNow(actor));
         Set(instance, mi_WallRunAction, 339);
         AI_Col_ChangeZoneMaskA(player, 0, 0x13);
         AI_Col_ChangeZoneMaskB(player, 0x20, 0);
@@ -115,7 +110,7 @@ int bhv_MountBeamOrEdge()
     MATH_Vector axis = kBeammountUp;
     AI_Vec_RotateAroundAxis(&normal, &axis, 1.570796f, &side);
     const bool left = COL_Dot(side, sight) > 0.0f;
-    Set(instance, mf_LastActionTime, Now(actor));
+    Set(instance, mf_LastActionTime, RealNow(actor));
     Set(instance, mi_WallRunAction, left ? 215 : 214);
     fn_SetState(actor, 8);
     fn_SetPlayerState(actor, 1081);

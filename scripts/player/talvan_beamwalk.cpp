@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_registry.h"
@@ -116,20 +117,6 @@ MATH_Vector BeamwalkTurnedAboutZ(const MATH_Vector& v, float angle)
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
-}
-
-float BeamwalkNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
-bool PressedWithin(const Beam& w, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(w.actor, &out, Get(w.instance, mi_PadIndex), button, window);
-    return out != 0;
 }
 
 bool JustPressed(const Beam& w, std::int32_t button)
@@ -490,7 +477,7 @@ bool Walk(const Beam& w)
 // leans to.
 bool Balance(const Beam& w)
 {
-    const bool button = PressedWithin(w, 1, 0.1f);
+    const bool button = PressedWithin(w.actor, w.instance, 1, 0.1f);
     if (!(std::fabs(Get(w.instance, mf_BeamSway)) >= 1.0f) && !button)
     {
         return false;
@@ -513,7 +500,7 @@ bool Balance(const Beam& w)
     fn_ProbeGroundMaterial(w.actor, COL_Sub(COL_Sub(p, COL_Mul(r, 0.5f)), kBeamwalkUp), r, 1);
     std::int32_t room = 0;
     fn_IsSpaceFreeAhead(w.actor, &room, w.c, COL_Mul(r, -1.0f));
-    Set(w.instance, mf_HangStanceTime, BeamwalkNow(w.actor));
+    Set(w.instance, mf_HangStanceTime, RealNow(w.actor));
     if (!room)
     {
         fn_SetNbBhv_OrientToObjectTransitions(w.actor, 1);
@@ -540,7 +527,7 @@ void Sway(const Beam& w)
         fn_IsRealTimeElapsed(w.actor, &passed, Get(w.instance, mf_BeamSwayTime), Get(w.instance, mf_BeamSwayInterval));
         if (passed)
         {
-            Set(w.instance, mf_BeamSwayTime, BeamwalkNow(w.actor));
+            Set(w.instance, mf_BeamSwayTime, RealNow(w.actor));
             Set(w.instance, mf_BeamSwayInterval, AI_Rand_Float(0.2f, 1.5f));
             Set(w.instance, mf_BeamSwayTarget, AI_Rand_Float(-0.5f, 0.5f));
         }
@@ -617,7 +604,7 @@ int bhv_BeamWalk()
     fn_IsMainWeaponDrawnIdle(actor, &armed);
     w.armed = armed != 0;
     if (Get(w.instance, mi_CurrentAction) == 347 && AI_Act_GetActionItem(w.player) == 0 &&
-        AI_Ani_GetFrame(w.player, 0) < 4.0f && PressedWithin(w, 2, 0.2f))
+        AI_Ani_GetFrame(w.player, 0) < 4.0f && PressedWithin(w.actor, w.instance, 2, 0.2f))
     {
         ClearBalance(w);
         fn_SetActionWithParams(actor, 363, 363, 17, 6);

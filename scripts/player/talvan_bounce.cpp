@@ -15,6 +15,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_edgeflags.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -80,13 +81,6 @@ std::int32_t EdgeAt(OBJ_GameObject* player, std::int32_t slot, const MATH_Vector
     return AI_Col_FindNearestQueryHit(slot, point, kEdgeHit, flags);
 }
 
-MATH_Vector BouncePositionOf(OBJ_GameObject* player)
-{
-    MATH_Vector position{};
-    AI_Obj_GetPosition(player, &position);
-    return position;
-}
-
 void StampBounce(ObjRef actor, AI_Instance* instance)
 {
     float now = 0.0f;
@@ -132,7 +126,7 @@ void fn_TryBounceOffWall(ObjRef actor, std::int32_t* out, std::int32_t airborne)
 {
     Procedure frame(actor, kModel);
     MATH_Vector n{};
-    fn_vGetWallNormalAt(actor, &n, BouncePositionOf(frame.object()));
+    fn_vGetWallNormalAt(actor, &n, PositionOf(frame.object()));
     *out = 0;
     if (IsNullPoint(n))
     {
@@ -150,7 +144,7 @@ void fn_TryBounceOffWallHere(ObjRef actor, std::int32_t* out)
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
     *out = 0;
-    const std::int32_t hit = EdgeAt(player, kProbeSlot, BouncePositionOf(player), kEdgeFlags);
+    const std::int32_t hit = EdgeAt(player, kProbeSlot, PositionOf(player), kEdgeFlags);
     if (hit < 0)
     {
         return;
@@ -201,7 +195,7 @@ void fn_bWallReaction(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
     *out = 0;
-    const MATH_Vector position = BouncePositionOf(player);
+    const MATH_Vector position = PositionOf(player);
     AI_Col_QuerySphereLocal(player, kWallSlot, {0.0f, 0.0f, 0.0f}, 0.4f);
     const std::int32_t hit = AI_Col_FindNearestQueryHit(kWallSlot, position, kEdgeHit, kWallLedgeFlags);
     if (hit < 0)

@@ -3,7 +3,6 @@
 // and the weapon kept.
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/gfx/effectscript.h"
-#include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"

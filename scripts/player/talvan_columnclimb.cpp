@@ -26,6 +26,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
@@ -110,20 +111,6 @@ MATH_Vector AxisZ(OBJ_GameObject* object)
     return z;
 }
 
-MATH_Vector ColumnclimbPositionOf(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
-float ColumnclimbNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
 bool Hand(const ColumnclimbColumn& c, std::int32_t flag)
 {
     return AI_Act_TestItemFlags(c.player, flag) != 0;
@@ -205,7 +192,7 @@ void DecodeStick(ColumnclimbColumn& c)
 // The hands on the column at the climbed height, and the player's free zone around its foot.
 void Place(ColumnclimbColumn& c)
 {
-    const MATH_Vector at = ColumnclimbPositionOf(c.column);
+    const MATH_Vector at = PositionOf(c.column);
     c.height = COL_Length(COL_Sub(c.hand, at));
     Enemies_FightManager::fn_FreeZone_Insert(
         ColumnclimbKeys()[kColumnclimbFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8,
@@ -317,7 +304,7 @@ void SnapStep(const ColumnclimbColumn& c)
     const float rounded = std::round(c.height / 0.5f) * 0.5f;
     const std::int32_t previous = Get(c.instance, mi_PrevAction);
     const float h = (previous == 314 || previous == 315 || c.height < rounded) ? rounded - 0.5f : rounded;
-    const MATH_Vector target = COL_Add(COL_Sub(ColumnclimbPositionOf(c.column), COL_Mul(c.sight, kReach)),
+    const MATH_Vector target = COL_Add(COL_Sub(PositionOf(c.column), COL_Mul(c.sight, kReach)),
                                        COL_Mul(AxisZ(c.player), h));
     const float k = std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f);
     AI_Obj_SetPosition(c.player, COL_Add(c.position, COL_Mul(COL_Sub(target, c.position), k)));
@@ -332,7 +319,7 @@ void Dust(const ColumnclimbColumn& c)
     {
         return;
     }
-    Set(c.instance, mf_ColumnDustTime, ColumnclimbNow(c.actor));
+    Set(c.instance, mf_ColumnDustTime, RealNow(c.actor));
     AI_PartGen_AddEntry(ColumnclimbKeys().Object(kDustGenerator), COL_Add(c.hand, kColumnclimbUp),
                         {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, kColumnclimbUp, nullptr);
 }
@@ -532,7 +519,7 @@ int bhv_ColumnClimb()
         return kGoOn;
     }
     ColumnclimbListen(c.player);
-    c.position = ColumnclimbPositionOf(c.player);
+    c.position = PositionOf(c.player);
     AI_Obj_GetSight(c.player, &c.sight);
     DecodeStick(c);
     c.hand = COL_Add(c.position, COL_Mul(c.sight, kReach));

@@ -22,6 +22,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -88,20 +89,6 @@ struct ColumnhangHold
     OBJ_GameObject* column;
 };
 
-MATH_Vector ColumnhangPositionOf(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
-MATH_Vector ColumnhangSightOf(OBJ_GameObject* object)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(object, &s);
-    return s;
-}
-
 float Approach()
 {
     return std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f);
@@ -110,10 +97,10 @@ float Approach()
 // Where the player hangs: behind the column's axis, at a height of the half-metre grid along his own up.
 MATH_Vector HangPlace(const ColumnhangHold& h)
 {
-    const MATH_Vector at = ColumnhangPositionOf(h.column);
-    const MATH_Vector sight = ColumnhangSightOf(h.player);
+    const MATH_Vector at = PositionOf(h.column);
+    const MATH_Vector sight = SightOf(h.player);
     const float height = AI_Math_RoundToStep(
-        COL_Length(COL_Sub(COL_Add(ColumnhangPositionOf(h.player), COL_Mul(sight, kBehindAxis)), at)), kGrid);
+        COL_Length(COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(sight, kBehindAxis)), at)), kGrid);
     MATH_Vector up{};
     AI_Obj_GetWorldAxisZ(h.player, &up);
     return COL_Add(COL_Sub(at, COL_Mul(sight, kBehindAxis)), COL_Mul(up, height));
@@ -121,17 +108,10 @@ MATH_Vector HangPlace(const ColumnhangHold& h)
 
 void MoveToward(OBJ_GameObject* player, const MATH_Vector& target)
 {
-    const MATH_Vector position = ColumnhangPositionOf(player);
+    const MATH_Vector position = PositionOf(player);
     MATH_Vector moved{};
     AI_Vec_Lerp(&position, &target, Approach(), &moved);
     AI_Obj_SetPosition(player, moved);
-}
-
-bool ColumnhangPressed(const ColumnhangHold& h, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(h.actor, &out, Get(h.instance, mi_PadIndex), button, window);
-    return out != 0;
 }
 
 bool WorldQuadrant(const ColumnhangHold& h, std::int32_t quadrant)
@@ -164,7 +144,7 @@ void ColumnhangAttack(const ColumnhangHold& h, std::int32_t action)
 
 bool AttackAsked(const ColumnhangHold& h)
 {
-    return Get(h.instance, mb_AttackRequested) || ColumnhangPressed(h, 2, 0.2f);
+    return Get(h.instance, mb_AttackRequested) || PressedWithin(h.actor, h.instance, 2, 0.2f);
 }
 
 enum class Stance
@@ -178,8 +158,8 @@ Stance NextStance(const ColumnhangHold& h, std::int32_t idle)
 {
     const bool up = WorldQuadrant(h, 1);
     const bool down = WorldQuadrant(h, 2);
-    const bool jump = ColumnhangPressed(h, 0, 0.1f);
-    if (ColumnhangPressed(h, 1, 0.2f))
+    const bool jump = PressedWithin(h.actor, h.instance, 0, 0.1f);
+    if (PressedWithin(h.actor, h.instance, 1, 0.2f))
     {
         Set(h.instance, mb_LeaveRequested, 1);
         return Stance::Leave;
@@ -203,10 +183,10 @@ int bhv_ColumnGrab()
     {
         return kGoOn;
     }
-    const MATH_Vector at = ColumnhangPositionOf(h.column);
+    const MATH_Vector at = PositionOf(h.column);
     if (!AI_Act_IsActionEnded(h.player))
     {
-        const MATH_Vector world = COL_Sub(ColumnhangPositionOf(h.player), at);
+        const MATH_Vector world = COL_Sub(PositionOf(h.player), at);
         MATH_Vector local{};
         AI_Obj_DirToLocal(h.column, &world, &local);
         local.z = AI_Math_RoundToStep(local.z, kGrid);
@@ -215,7 +195,7 @@ int bhv_ColumnGrab()
         MoveToward(h.player, COL_Add(at, back));
         MATH_Vector axis{};
         AI_Obj_GetWorldAxisZ(h.column, &axis);
-        const float along = COL_Dot(COL_Sub(ColumnhangPositionOf(h.player), at), axis);
+        const float along = COL_Dot(COL_Sub(PositionOf(h.player), at), axis);
         fn_SetGrabPoint(h.actor, COL_Add(at, COL_Mul(axis, along)));
         return kGoOn;
     }
@@ -262,8 +242,8 @@ int bhv_ColumnHangAttack()
     }
     std::int32_t jumped = 0;
     const float height = COL_Length(
-        COL_Sub(COL_Add(ColumnhangPositionOf(h.player), COL_Mul(ColumnhangSightOf(h.player), kBehindAxis)),
-                ColumnhangPositionOf(h.column)));
+        COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(SightOf(h.player), kBehindAxis)),
+                PositionOf(h.column)));
     fn_TryColumnSideJump(h.actor, &jumped, height, WorldQuadrant(h, 3) ? 1 : 0, WorldQuadrant(h, 4) ? 1 : 0);
     if (jumped)
     {
@@ -355,7 +335,7 @@ void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action)
     AI_Col_ChangeZoneMaskB(player, 128, 10);
     AI_Col_ChangeZoneMaskA(player, 19, 0);
     Set(instance, kColumnhangColumnHoldFlag, 0);
-    const MATH_Vector sight = ColumnhangSightOf(player);
+    const MATH_Vector sight = SightOf(player);
     MATH_Vector flat{sight.x, sight.y, 0.0f};
     AI_Vec_Normalize(&flat, &flat);
     AI_Obj_SetSightAndUp(player, flat, kColumnhangUp);
@@ -382,8 +362,8 @@ void fn_SnapHeightOnHangObject(ObjRef actor)
     {
         return;
     }
-    const MATH_Vector at = ColumnhangPositionOf(held);
-    const MATH_Vector offset = COL_Sub(ColumnhangPositionOf(player), at);
+    const MATH_Vector at = PositionOf(held);
+    const MATH_Vector offset = COL_Sub(PositionOf(player), at);
     MATH_Vector local{};
     AI_Obj_DirToLocal(held, &offset, &local);
     local.z = AI_Math_RoundToStep(local.z, kGrid);
@@ -402,7 +382,7 @@ void fn_TryColumnSideJump(ObjRef actor, std::int32_t* out, float height, std::in
     {
         return;
     }
-    const MATH_Vector position = ColumnhangPositionOf(player);
+    const MATH_Vector position = PositionOf(player);
     if (height < 0.4f)
     {
         MATH_Vector ground{};

@@ -20,6 +20,7 @@
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -57,11 +58,6 @@ KeyCache<1>& ContactupkeepKeys()
     return cache;
 }
 
-bool ContactupkeepIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 bool SameVector(const MATH_Vector& a, const MATH_Vector& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -86,7 +82,7 @@ bool Squeezable(const Upkeep& u, OBJ_GameObject* father)
     fnb_IsOnCarrier(u.actor, &onCarrier);
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(u.player, &speed);
-    if (!onCarrier || ContactupkeepIsZero(speed) || !AI_Col_HasReport(u.player, kContactupkeepWallReport))
+    if (!onCarrier || IsZero(speed) || !AI_Col_HasReport(u.player, kContactupkeepWallReport))
     {
         return false;
     }

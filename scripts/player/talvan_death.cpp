@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_deathvalue.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -82,13 +83,6 @@ bool OnGround(const Dying& d)
     return AI_Col_HasReport(d.player, kDeathGroundReport) != 0;
 }
 
-float DeathNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
 void Pulse(const Dying& d)
 {
     FX_Manager::fn_Rumble_Add(d.keys[kInterface], 1, 0.2f, 180, 180);
@@ -104,7 +98,7 @@ bool WallTakesOver(const Dying& d)
 // The budget that the death lets run: the lying delay is its share of ten seconds.
 void StampDelay(const Dying& d, float delay)
 {
-    Set(d.instance, mf_DeathTime, DeathNow(d.actor));
+    Set(d.instance, mf_DeathTime, RealNow(d.actor));
     Set(d.instance, mf_DeathDelay, delay);
 }
 
@@ -307,7 +301,7 @@ int bhv_Death()
         done = Lying(d);
         break;
     case kDead:
-        if (DeathNow(actor) - Get(instance, mf_DeathTime) >= Get(instance, mf_DeathDelay))
+        if (RealNow(actor) - Get(instance, mf_DeathTime) >= Get(instance, mf_DeathDelay))
         {
             Global::fn_OnPlayerDeath(keys[kDeathGlobal]);
             AI_Flow_StopCurrentTrack();

@@ -25,6 +25,7 @@
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
@@ -121,13 +122,6 @@ struct EdgecatchHold
     bool noRoom;
 };
 
-bool EdgecatchPressedWithin(const Catch& k, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(k.actor, &out, Get(k.instance, mi_PadIndex), button, window);
-    return out != 0;
-}
-
 bool EdgecatchElapsed(const Catch& k, float start, float duration)
 {
     std::int32_t out = 0;
@@ -167,7 +161,7 @@ std::int32_t BeamLandingAction(const Catch& k)
     }
     if (previous == 354)
     {
-        return EdgecatchPressedWithin(k, 2, 0.8f) ? 371 : 361;
+        return PressedWithin(k.actor, k.instance, 2, 0.8f) ? 371 : 361;
     }
     if (!(k.fallHeight < 3.0f))
     {
@@ -179,7 +173,7 @@ std::int32_t BeamLandingAction(const Catch& k)
     {
         return 355;
     }
-    return EdgecatchPressedWithin(k, 2, 0.2f) ? 371 : 356;
+    return PressedWithin(k.actor, k.instance, 2, 0.2f) ? 371 : 356;
 }
 
 void LandOnBeam(const Catch& k, const MATH_Vector& a, const MATH_Vector& b)

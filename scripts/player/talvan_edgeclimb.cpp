@@ -21,6 +21,7 @@
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -74,27 +75,6 @@ bool Button(const EdgeclimbClimb& c, void (*test)(ObjRef, std::int32_t*, std::in
     return out != 0;
 }
 
-bool EdgeclimbPressedWithin(const EdgeclimbClimb& c, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(c.actor, &out, Get(c.instance, mi_PadIndex), button, window);
-    return out != 0;
-}
-
-MATH_Vector EdgeclimbPosition(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
-MATH_Vector EdgeclimbSight(OBJ_GameObject* object)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(object, &s);
-    return s;
-}
-
 // The platform the hands hold, when the contact object is one.
 OBJ_GameObject* Platform(const EdgeclimbClimb& c)
 {
@@ -111,21 +91,21 @@ void Carry(const EdgeclimbClimb& c)
     {
         return;
     }
-    const MATH_Vector from = EdgeclimbPosition(platform);
+    const MATH_Vector from = PositionOf(platform);
     const MATH_Vector to = COL_Add(from, Get(AI_InstanceOfObject(platform), kPlatformAxis));
-    const MATH_Vector position = EdgeclimbPosition(c.player);
+    const MATH_Vector position = PositionOf(c.player);
     MATH_Vector grab{};
     AI_Vec_ClosestPointOnLine(&position, &from, &to, &grab);
     grab.z -= Get(c.instance, mv_HangOffset).z;
     fn_SetGrabPoint(c.actor, grab);
     OBJ_GameObject* body = ObjectOf(Get(c.instance, mo_PelvisObject));
-    SwingPole::fn_Swing(RefOf(platform), body ? EdgeclimbPosition(body) : position);
+    SwingPole::fn_Swing(RefOf(platform), body ? PositionOf(body) : position);
 }
 
 // The hands on the nearest edge; false when the player let go.
 bool HoldEdge(const EdgeclimbClimb& c)
 {
-    const MATH_Vector hand = COL_Add(EdgeclimbPosition(c.player), HandOffsetInWorld(c.player, c.instance));
+    const MATH_Vector hand = COL_Add(PositionOf(c.player), HandOffsetInWorld(c.player, c.instance));
     const std::int32_t hit = AI_Col_QuerySphere(c.player, kProbeSlot, hand, kHandSphere)
                                  ? AI_Col_FindNearestQueryHit(kProbeSlot, hand, kEdgeHit, kEdgeFlags)
                                  : -1;
@@ -142,7 +122,7 @@ bool HoldEdge(const EdgeclimbClimb& c)
     AI_Col_GetQueryHitNormal(kProbeSlot, hit, &normal);
     const std::int32_t flags = AI_Col_GetQueryHitInfo(kProbeSlot, hit);
     Set(c.instance, mi_EdgeFlags, flags);
-    MATH_Vector sight = EdgeclimbSight(c.player);
+    MATH_Vector sight = SightOf(c.player);
     if ((flags & kTwoSidedFlags) && COL_Dot(normal, sight) > 0.0f)
     {
         normal = COL_Mul(normal, -1.0f);
@@ -151,7 +131,7 @@ bool HoldEdge(const EdgeclimbClimb& c)
     const MATH_Vector offset = HandOffsetInWorld(c.player, c.instance);
     if (Flag(c, 0x08))
     {
-        MATH_Vector position = EdgeclimbPosition(c.player);
+        MATH_Vector position = PositionOf(c.player);
         position.z = point.z - offset.z;
         AI_Obj_SetPosition(c.player, position);
         return true;
@@ -174,8 +154,8 @@ bool HoldEdge(const EdgeclimbClimb& c)
 void JumpBack(const EdgeclimbClimb& c)
 {
     std::int32_t action = 382;
-    const MATH_Vector position = EdgeclimbPosition(c.player);
-    const MATH_Vector sight = EdgeclimbSight(c.player);
+    const MATH_Vector position = PositionOf(c.player);
+    const MATH_Vector sight = SightOf(c.player);
     if (AI_Col_QueryVolumeAlongAxes(c.player, kProbeSlot, {0.0f, -1.0f, 1.0f}, 6.0f, 5.0f))
     {
         const MATH_Vector above = COL_Add(position, {0.0f, 0.0f, 2.0f});
@@ -272,7 +252,7 @@ int Frame(const EdgeclimbClimb& c)
         return StopTrack();
     }
     if (!Get(c.instance, mi_EdgeJumpRequest) && !Get(c.instance, mb_JumpDisabled) &&
-        EdgeclimbPressedWithin(c, 0, 0.3f) && Flag(c, 0x04))
+        PressedWithin(c.actor, c.instance, 0, 0.3f) && Flag(c, 0x04))
     {
         Set(c.instance, mi_EdgeJumpRequest, 1);
     }
@@ -368,7 +348,7 @@ int bhv_EdgeClimb()
     c.item = AI_Act_GetActionItem(c.player);
     c.stickAngle = std::fabs(Get(c.instance, mf_StickAngle));
     const int result = Frame(c);
-    if (result == kGoOn && EdgeclimbPressedWithin(c, 2, 0.5f) && c.action == 165)
+    if (result == kGoOn && PressedWithin(c.actor, c.instance, 2, 0.5f) && c.action == 165)
     {
         Set(c.instance, mi_EdgeClimbHeld, 0);
         BackToHanging(c, 165);
@@ -376,7 +356,7 @@ int bhv_EdgeClimb()
     }
     if (OBJ_GameObject* effects = ObjectOf(Get(c.instance, mo_PelvisObject)))
     {
-        Set(c.instance, mv_EffectsPos, EdgeclimbPosition(effects));
+        Set(c.instance, mv_EffectsPos, PositionOf(effects));
     }
     return result;
 }

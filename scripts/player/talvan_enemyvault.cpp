@@ -118,7 +118,8 @@ int RunUp(const Vault& v)
         {
             return EnemyvaultFall(v);
         }
-        Set(v.instance, mi_VaultReply, reply.id == 1 ? -1 : 1);
+        // A reply of id 1 agrees (-1); its parameter 1, with that id or without, is a counter (1).
+        Set(v.instance, mi_VaultReply, reply.i1 == 1 ? 1 : -1);
         MATH_Vector position{};
         AI_Obj_GetPosition(v.player, &position);
         Set(v.instance, mv_VaultStartPos, position);
@@ -141,7 +142,7 @@ int Flight(const Vault& v)
     MATH_Vector at{};
     AI_Obj_GetSight(v.player, &sight);
     AI_Obj_GetPosition(enemy, &at);
-    const MATH_Vector d = TurnedAboutZ(sight, -Get(v.instance, mf_GrabQuarterAngle));
+    const MATH_Vector d = TurnedBy(sight, -Get(v.instance, mf_GrabQuarterAngle));
     MATH_Vector goal = COL_Sub(at, COL_Mul(d, 1.25f));
     goal.z = at.z + 0.6f;
     const MATH_Vector start = Get(v.instance, mv_VaultStartPos);

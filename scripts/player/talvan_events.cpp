@@ -39,6 +39,7 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_outercalls.h"
 #include "scripts/player/talvan_secondweapon.h"
 #include "scripts/player/talvan_strand.h"
@@ -118,13 +119,6 @@ struct Event
     std::int32_t arg;
 };
 
-MATH_Vector At(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
 MATH_Vector EventsSight(const Event& e)
 {
     MATH_Vector s{};
@@ -160,18 +154,11 @@ void EventsRumble(std::int32_t mode, float seconds, float strength)
     FX_Manager::fn_Rumble_Add(EventsKeys()[kEventsFeedback], mode, seconds, strength, strength);
 }
 
-float RealTime(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
 // A foot touching the ground; handled is 1 in the states where the step shows.
 std::int32_t Footstep(const Event& e, bool left)
 {
     OBJ_GameObject* foot = ObjectOf(Get(e.instance, left ? kEventsFoot1Effector : kEventsFoot2Effector));
-    MATH_Vector point = At(foot);
+    MATH_Vector point = PositionOf(foot);
     const MATH_Vector sight = EventsSight(e);
     switch (Get(e.instance, mi_State))
     {
@@ -238,7 +225,7 @@ std::int32_t Footstep(const Event& e, bool left)
         EventsParticles(0, material, point, direction);
     }
     MarkGround(e.player, point);
-    if (!Get(e.instance, mb_MoveSetSpecial) && RealTime(e.actor) - Get(e.instance, mf_EventStampTime) < kFootprintWindow)
+    if (!Get(e.instance, mb_MoveSetSpecial) && RealNow(e.actor) - Get(e.instance, mf_EventStampTime) < kFootprintWindow)
     {
         Set(e.instance, mi_FootprintRequest, Get(e.instance, mi_FootprintRequest) | (left ? 1 : 2));
     }
@@ -251,7 +238,7 @@ void LandingPuff(const Event& e)
     {
         return;
     }
-    const MATH_Vector position = At(e.player);
+    const MATH_Vector position = PositionOf(e.player);
     if (const std::int32_t material = AI_Col_GetReportMaterialByte(e.player, kEventsFloorReport);
         material != kNoMaterial)
     {
@@ -272,7 +259,7 @@ void Link(const Event& e)
         fn_TransitionToMovementOnSight(e.actor, 0, -2, 0, 0);
     }
     Set(e.instance, mo_HangObject, e.message.object);
-    MATH_Vector towards = COL_Sub(At(ObjectOf(e.message.object)), At(e.player));
+    MATH_Vector towards = COL_Sub(PositionOf(ObjectOf(e.message.object)), PositionOf(e.player));
     towards.z = 0.0f;
     // An object straight above or below gives no direction: the turn target stays null.
     if (towards.x != 0.0f || towards.y != 0.0f)
@@ -349,7 +336,7 @@ void SetElement(const Event& e, bool highBits)
 // The reaction of the event; handled as the table gives it, or the destroy's answer of event 216.
 int React(const Event& e, std::int32_t* handled)
 {
-    const MATH_Vector position = At(e.player);
+    const MATH_Vector position = PositionOf(e.player);
     switch (e.message.i1)
     {
     case 234: fn_SetInputOn(e.actor, e.arg); break;
@@ -385,7 +372,7 @@ int React(const Event& e, std::int32_t* handled)
             if (const std::int32_t material = Get(e.instance, mi_GroundMaterial); material != kNoMaterial)
             {
                 const auto hand = e.message.i1 == 258 ? mo_Hand1Effector : mo_Hand2Effector;
-                EventsParticles(2, material, At(ObjectOf(Get(e.instance, hand))), kEventsZero);
+                EventsParticles(2, material, PositionOf(ObjectOf(Get(e.instance, hand))), kEventsZero);
             }
         }
         break;
@@ -451,7 +438,7 @@ int React(const Event& e, std::int32_t* handled)
             AI_Col_ChangeZoneMaskA(e.player, kEventsBodyZoneBits, 0);
         }
         break;
-    case 237: Set(e.instance, mf_Event237Time, RealTime(e.actor)); break;
+    case 237: Set(e.instance, mf_Event237Time, RealNow(e.actor)); break;
     case 294:
         EventsRumble(1, 0.1f, 140.0f);
         if (e.arg)
@@ -465,7 +452,7 @@ int React(const Event& e, std::int32_t* handled)
     case 238:
         if (Get(e.instance, mf_PrevStickStrength) > 0.25f)
         {
-            Set(e.instance, mf_StickReleaseTime, RealTime(e.actor));
+            Set(e.instance, mf_StickReleaseTime, RealNow(e.actor));
         }
         for (const Var<std::int32_t> quadrant : {mi_LastStickQuadrant, mi_StickQuadrant, mi_StickWorldQuadrant})
         {
@@ -487,7 +474,7 @@ int React(const Event& e, std::int32_t* handled)
     case 245:
     {
         const auto hand = e.arg ? mo_Hand2Effector : mo_Hand1Effector;
-        Entry(kHandGenerator, At(ObjectOf(Get(e.instance, hand))), kAxisX, kAxisZ, kAxisY);
+        Entry(kHandGenerator, PositionOf(ObjectOf(Get(e.instance, hand))), kAxisX, kAxisZ, kAxisY);
         break;
     }
     case 246:
@@ -527,7 +514,7 @@ int React(const Event& e, std::int32_t* handled)
         AI_PartGen_SetParam(generator, kHeightParameter, position.z + 0.3f);
         AI_PartGen_SetParam(generator, kSizeParameter, 0.15f);
         const auto channel = e.arg ? mo_Channel14Object : mo_Channel13Object;
-        Entry(kChannelGenerator, At(ObjectOf(Get(e.instance, channel))));
+        Entry(kChannelGenerator, PositionOf(ObjectOf(Get(e.instance, channel))));
         break;
     }
     case 271: Set(e.instance, mb_AnimSignal271, 1); break;

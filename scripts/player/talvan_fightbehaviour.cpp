@@ -34,6 +34,7 @@
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_listeners.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_pickup.h"
@@ -165,11 +166,6 @@ bool FightbehaviourElapsed(const FightbehaviourRun& r, float since, float durati
 bool Missing(std::int32_t timer)
 {
     return AI_Time_GetTimerLeft(timer) <= kMissing;
-}
-
-bool FightbehaviourIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
 std::int32_t Fighters(const FightbehaviourRun& r)
@@ -387,7 +383,7 @@ void FightbehaviourWallContact(FightbehaviourRun& r, std::int32_t* allowed)
     }
     MATH_Vector normal{};
     fn_vGetWallNormalAgainst(r.actor, &normal, r.stick, 0.866025f);
-    const bool contact = !FightbehaviourIsZero(normal);
+    const bool contact = !IsZero(normal);
     const float zoneTime = Get(r.instance, mf_FightZoneTime);
     if (zoneTime > 0.0f && FightbehaviourElapsed(r, zoneTime, 0.1f))
     {
@@ -503,7 +499,7 @@ bool Move(FightbehaviourRun& r)
         return true;
     }
     const std::int32_t subState = Get(r.instance, mi_SubState);
-    if (pushed && !FightbehaviourIsZero(r.move))
+    if (pushed && !IsZero(r.move))
     {
         if (!r.blocking && subState != 1125)
         {
@@ -603,7 +599,7 @@ void Face(const FightbehaviourRun& r)
                                            : COL_Sub(PositionOf(focusObject), position);
             turn = {toward.x, toward.y, 0.0f};
             AI_Vec_NormalizeXY(&turn);
-            turn = FightbehaviourIsZero(turn) ? sight : turn;
+            turn = IsZero(turn) ? sight : turn;
             if (subState == 1103 || subState == 1104)
             {
                 t1 = 1.0f;
@@ -629,7 +625,7 @@ void Face(const FightbehaviourRun& r)
     {
         t1 *= 2.0f;
         t2 *= 2.0f;
-        const bool settled = FightbehaviourIsZero(turn) ||
+        const bool settled = IsZero(turn) ||
                              std::fabs(AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis)) < 0.034907f;
         if (!(noTurn && !Ended(r)) && (settled || Ended(r)))
         {
@@ -638,7 +634,7 @@ void Face(const FightbehaviourRun& r)
     }
 
     MATH_Vector facing = sight;
-    if (!FightbehaviourIsZero(turn))
+    if (!IsZero(turn))
     {
         MATH_Vector candidate{};
         AI_Vec_Slerp(&sight, &turn, std::min(t1, 1.0f), &candidate);

@@ -15,6 +15,7 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -44,11 +45,6 @@ enum HoldFlag : std::int32_t
     kPlaceThere = 0x08,
     kFightleaveSheathe = 0x10,
 };
-
-bool IsNull(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
 
 void Unlink(AI_Instance* instance)
 {
@@ -108,7 +104,7 @@ void fn_LeaveFightToMovement(ObjRef actor)
     Set(instance, mv_TurnTarget, target);
     const MATH_Vector start = Get(instance, mv_TurnStart);
     std::int32_t transition = kNoAction;
-    if (!IsNull(start) && !IsNull(target))
+    if (!IsZero(start) && !IsZero(target))
     {
         const float angle = AI_Vec_SignedAngle(&start, &target, &MATH_ZAxis);
         transition = angle > kTurnAround ? 538 : angle < -kTurnAround ? 539 : kNoAction;

@@ -373,8 +373,7 @@ void fn_PerformFightMove(ObjRef actor, AI_Message* out, ObjRef target, std::int3
         fn_TryEnemyVault(actor, &started, kSectors[sector].vaultQuadrant);
         if (started)
         {
-            AI_Obj_SetSightAndUp(player, TurnedAboutZ(direction, Get(instance, mf_GrabQuarterAngle)),
-                                 MATH_ZAxis);
+            AI_Obj_SetSightAndUp(player, TurnedBy(direction, Get(instance, mf_GrabQuarterAngle)), MATH_ZAxis);
         }
     }
     else if (move == 8)

@@ -62,24 +62,15 @@ void SetMoveResult(AI_Message* out, std::int32_t parameter, std::int32_t second)
 
 MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
 {
+    return TurnedBy(v, -angle);
+}
+
+MATH_Vector TurnedBy(const MATH_Vector& v, float angle)
+{
     MATH_Vector axis{0.0f, 0.0f, 1.0f};
     MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, -angle, &out);
+    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
     return out;
-}
-
-MATH_Vector SightOf(OBJ_GameObject* object)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(object, &s);
-    return s;
-}
-
-MATH_Vector PositionOf(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
 }
 
 void WidenSearchCone()

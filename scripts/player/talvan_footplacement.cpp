@@ -15,6 +15,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_footplacement.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -89,23 +90,11 @@ struct FootResult
     bool grounded;
 };
 
-bool FootplacementIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 MATH_Vector Lerp(const MATH_Vector& a, const MATH_Vector& b, float t)
 {
     MATH_Vector out{};
     AI_Vec_Lerp(&a, &b, t, &out);
     return out;
-}
-
-MATH_Vector FootplacementPositionOf(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
 }
 
 // The effector turned about its own Z axis so that its foot lies along the slope.
@@ -140,7 +129,7 @@ FootResult GroundFoot(const Placement& p, const Foot& foot)
         probe = COL_Sub(probe, COL_Mul(x, COL_Dot(COL_Sub(probe, p.position), x)));
     }
     const MATH_Vector cached = Get(p.instance, foot.probePoint);
-    if (FootplacementIsZero(cached) || COL_LengthSq(COL_Sub(probe, cached)) > kRecastDistanceSq)
+    if (IsZero(cached) || COL_LengthSq(COL_Sub(probe, cached)) > kRecastDistanceSq)
     {
         Set(p.instance, foot.probePoint, probe);
         MATH_Vector point{};
@@ -158,7 +147,7 @@ FootResult GroundFoot(const Placement& p, const Foot& foot)
         Set(p.instance, foot.groundNormal, normal);
     }
     const MATH_Vector ground = Get(p.instance, foot.groundPoint);
-    if (FootplacementIsZero(ground))
+    if (IsZero(ground))
     {
         return result;
     }
@@ -195,7 +184,7 @@ void LowerPelvis(const Placement& p, const FootResult (&feet)[2])
     Set(p.instance, mv_PelvisDrop, drop);
     if (OBJ_GameObject* pelvis = ObjectOf(Get(p.instance, mo_PelvisObject)))
     {
-        AI_Obj_SetPosition(pelvis, COL_Sub(FootplacementPositionOf(pelvis), drop));
+        AI_Obj_SetPosition(pelvis, COL_Sub(PositionOf(pelvis), drop));
     }
 }
 
@@ -218,13 +207,13 @@ void StoreOffsets(const Placement& p)
 {
     if (OBJ_GameObject* pelvis = ObjectOf(Get(p.instance, mo_PelvisObject)))
     {
-        Set(p.instance, mv_PelvisOffset, COL_Sub(FootplacementPositionOf(pelvis), p.position));
+        Set(p.instance, mv_PelvisOffset, COL_Sub(PositionOf(pelvis), p.position));
     }
     for (const Foot& foot : kFeet)
     {
         if (OBJ_GameObject* effector = ObjectOf(Get(p.instance, foot.effector)))
         {
-            Set(p.instance, foot.offset, COL_Sub(FootplacementPositionOf(effector), p.position));
+            Set(p.instance, foot.offset, COL_Sub(PositionOf(effector), p.position));
         }
     }
 }
@@ -261,7 +250,7 @@ void BlendBack(const Placement& p, float blend)
     if (OBJ_GameObject* pelvis = ObjectOf(Get(p.instance, mo_PelvisObject)))
     {
         const MATH_Vector offset = Lerp(Get(p.instance, mv_PelvisOffsetStart),
-                                        COL_Sub(FootplacementPositionOf(pelvis), p.position), blend);
+                                        COL_Sub(PositionOf(pelvis), p.position), blend);
         Set(p.instance, mv_PelvisDrop, COL_Mul(offset, -1.0f));
         AI_Obj_SetPosition(pelvis, COL_Add(p.position, offset));
     }
@@ -270,7 +259,7 @@ void BlendBack(const Placement& p, float blend)
         if (OBJ_GameObject* effector = ObjectOf(Get(p.instance, foot.effector)))
         {
             const MATH_Vector offset = Lerp(Get(p.instance, foot.offsetStart),
-                                            COL_Sub(FootplacementPositionOf(effector), p.position), blend);
+                                            COL_Sub(PositionOf(effector), p.position), blend);
             AI_Mdf_Type25PlaceEnd(effector, COL_Add(p.position, offset));
         }
     }
@@ -320,7 +309,7 @@ void fn_UpdateFootPlacement(ObjRef actor)
             return;
         }
     }
-    const Placement p{actor, instance, frame.object(), FootplacementPositionOf(frame.object()),
+    const Placement p{actor, instance, frame.object(), PositionOf(frame.object()),
                       AI_Time_GetFrameTime()};
     float blend = Get(instance, mf_FootBlend);
     const bool blending = blend < 1.0f;

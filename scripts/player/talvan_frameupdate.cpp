@@ -22,6 +22,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_vars.h"
@@ -74,13 +75,6 @@ KeyCache<kFrameupdateKeyCount>& FrameupdateKeys()
     return cache;
 }
 
-MATH_Vector FrameupdatePosition(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
 void RecordLastFrame(AI_Instance* instance, OBJ_GameObject* player)
 {
     Set(instance, mi_ActionItem, AI_Act_GetActionItem(player));
@@ -120,7 +114,7 @@ void UpdateCarrier(AI_Instance* instance, OBJ_GameObject* player)
     if (father && AI_Obj_TestExtendedBits(father, kCarrierBit))
     {
         Set(instance, mv_CarrierPrevPos, Get(instance, mv_CarrierPos));
-        Set(instance, mv_CarrierPos, FrameupdatePosition(father));
+        Set(instance, mv_CarrierPos, PositionOf(father));
         return;
     }
     Set(instance, mv_CarrierPrevPos, MATH_Vector{});
@@ -223,7 +217,7 @@ int bhv_FrameUpdate()
     }
     const KeyCache<kFrameupdateKeyCount>& keys = FrameupdateKeys();
     RecordLastFrame(instance, player);
-    const MATH_Vector position = FrameupdatePosition(player);
+    const MATH_Vector position = PositionOf(player);
     UpdateIdleClock(instance, position);
     UpdateCarrier(instance, player);
 

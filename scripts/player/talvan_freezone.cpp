@@ -7,6 +7,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_objreads.h"
 
 namespace scripts::Talvan
 {
@@ -22,12 +23,6 @@ ObjRef Manager()
     return cache[0];
 }
 
-MATH_Vector FreezonePosition(OBJ_GameObject* player)
-{
-    MATH_Vector position{};
-    AI_Obj_GetPosition(player, &position);
-    return position;
-}
 } // namespace
 
 void fn_SetFreeZone(ObjRef actor, std::int32_t on)
@@ -36,7 +31,7 @@ void fn_SetFreeZone(ObjRef actor, std::int32_t on)
     if (on)
     {
         Enemies_FightManager::fn_FreeZone_Insert(Manager(), RefOf(AI_CurObject), kNoObject, 1, kPlayerZone,
-                                                 FreezonePosition(frame.object()), 1.3125f, {}, 0, 0.2f,
+                                                 PositionOf(frame.object()), 1.3125f, {}, 0, 0.2f,
                                                  0.0f);
         return;
     }
@@ -60,7 +55,7 @@ void fn_MoveFreeZone(ObjRef actor)
     Enemies_FightManager::fni_FreeZone_Find(Manager(), &index, kPlayerZone);
     if (index != -1)
     {
-        Enemies_FightManager::fn_FreeZone_SetStart(Manager(), index, FreezonePosition(frame.object()));
+        Enemies_FightManager::fn_FreeZone_SetStart(Manager(), index, PositionOf(frame.object()));
         Enemies_FightManager::fn_FreeZone_SetLifetime(Manager(), index, 0.2f);
     }
 }

@@ -23,6 +23,7 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_grabframe.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <cstdint>
@@ -48,13 +49,6 @@ KeyCache<1>& GrabholdKeys()
 bool InTransition(OBJ_GameObject* player)
 {
     return AI_Act_TestItemFlags(player, kGrabholdTransitionItem) != 0;
-}
-
-bool GrabholdPressedWithin(const GrabFrame& g, std::int32_t button, float window)
-{
-    std::int32_t pressed = 0;
-    fn_WasButtonPressedWithin(g.actor, &pressed, Get(g.instance, mi_PadIndex), button, window);
-    return pressed != 0;
 }
 
 // The press count: a press within the period counts on from 1 (from 100 it restarts at 1, at 200 it stays),
@@ -264,7 +258,7 @@ void fn_Grab_Struggle(ObjRef actor, std::int32_t* lost)
         {
             const float period = Get(g.instance, mf_GrabPressPeriod);
             fn_StartRealTimer(actor, kPressPeriodTimer, period);
-            const bool pressed = GrabholdPressedWithin(g, 1, period);
+            const bool pressed = PressedWithin(g.actor, g.instance, 1, period);
             if (pressed)
             {
                 SetAt(g.instance, maf_ButtonPressTime, 1, 0.0f);

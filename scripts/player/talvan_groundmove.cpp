@@ -27,6 +27,7 @@
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_fight.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_pickup.h"
 #include "scripts/player/talvan_movevars.h"
@@ -84,28 +85,9 @@ KeyCache<4>& GroundmoveKeys()
     return cache;
 }
 
-bool GroundmoveIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 float GroundmoveLerp(float a, float b, float t)
 {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
-}
-
-MATH_Vector GroundmoveSight(OBJ_GameObject* player)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(player, &s);
-    return s;
-}
-
-MATH_Vector GroundmovePosition(OBJ_GameObject* player)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(player, &p);
-    return p;
 }
 
 float FlatSpeed(OBJ_GameObject* player)
@@ -122,25 +104,11 @@ bool GroundmovePressed(const Ground& g, std::int32_t button)
     return out != 0;
 }
 
-bool GroundmovePressedWithin(const Ground& g, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(g.actor, &out, Get(g.instance, mi_PadIndex), button, window);
-    return out != 0;
-}
-
 bool WeaponDrawn(const Ground& g)
 {
     std::int32_t out = 0;
     fn_IsMainWeaponDrawnIdle(g.actor, &out);
     return out != 0;
-}
-
-float GroundmoveNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
 }
 
 // A cinematic running, as the interface object counts them.
@@ -220,11 +188,11 @@ bool FreeToDecide(const Ground& g)
     if (g.action == 538 || g.action == 539)
     {
         const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
-        if (GroundmoveIsZero(wanted))
+        if (IsZero(wanted))
         {
             return true;
         }
-        const MATH_Vector sight = GroundmoveSight(g.player);
+        const MATH_Vector sight = SightOf(g.player);
         const float a = AI_Vec_SignedAngle(&sight, &wanted, &kGroundmoveUp);
         free = (g.action == 538 && a < 0.0f) || (g.action == 539 && a > 0.0f);
         if (free)
@@ -240,7 +208,7 @@ bool TurnRound(const Ground& g)
 {
     const MATH_Vector from = Get(g.instance, mv_TurnStart);
     const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
-    if (GroundmoveIsZero(from) || GroundmoveIsZero(wanted) || !(Get(g.instance, mf_StickAmountCopy) > 0.5f) ||
+    if (IsZero(from) || IsZero(wanted) || !(Get(g.instance, mf_StickAmountCopy) > 0.5f) ||
         !(std::fabs(AI_Vec_SignedAngle(&from, &wanted, &kGroundmoveUp)) > kUTurnAngle))
     {
         return false;
@@ -267,7 +235,7 @@ bool TurnRound(const Ground& g)
         play = last == 0.0f || elapsed;
         if (play)
         {
-            Set(g.instance, mf_UTurnTime, GroundmoveNow(g.actor));
+            Set(g.instance, mf_UTurnTime, RealNow(g.actor));
         }
     }
     if (play)
@@ -324,7 +292,7 @@ void ChangeMove(const Ground& g, std::int32_t move, std::int32_t previous, std::
     if (move == kWait)
     {
         Set(g.instance, mf_IdleDelay, 4.0f);
-        Set(g.instance, mf_LastActionTime, GroundmoveNow(g.actor));
+        Set(g.instance, mf_LastActionTime, RealNow(g.actor));
     }
 }
 
@@ -366,7 +334,7 @@ void GroundRun(const Ground& g)
         AI_Col_GetReportNormal(g.player, kGroundmoveGroundReport, &normal);
         MATH_Vector x{};
         AI_Obj_GetWorldAxisX(g.player, &x);
-        const MATH_Vector sight = GroundmoveSight(g.player);
+        const MATH_Vector sight = SightOf(g.player);
         const float a = AI_Vec_SignedAngle(&sight, &normal, &x) + 1.570796f;
         slope = std::clamp(a, -0.523599f, 0.523599f) / 0.523599f;
     }
@@ -380,7 +348,7 @@ void GroundRun(const Ground& g)
 
 void GroundmoveFace(const Ground& g)
 {
-    const MATH_Vector sight = GroundmoveSight(g.player);
+    const MATH_Vector sight = SightOf(g.player);
     if (AI_Act_TestItemFlags(g.player, 0x04))
     {
         Set(g.instance, mv_TurnStart, sight);
@@ -388,7 +356,7 @@ void GroundmoveFace(const Ground& g)
         return;
     }
     const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
-    if (GroundmoveIsZero(wanted))
+    if (IsZero(wanted))
     {
         // Standing still he is set upright.
         Set(g.instance, mv_TurnStart, sight);
@@ -405,7 +373,7 @@ void GroundmoveFace(const Ground& g)
     MATH_Vector from{};
     AI_Vec_Lerp(&sight, &wanted, std::fmin(k, 1.0f), &from);
     Set(g.instance, mv_TurnStart, from);
-    if (!GroundmoveIsZero(from))
+    if (!IsZero(from))
     {
         AI_Obj_SetSightAndUp(g.player, from, kGroundmoveUp);
     }
@@ -414,8 +382,8 @@ void GroundmoveFace(const Ground& g)
 // Nothing to jump to: an obstacle close ahead is jumped over, else the player rolls forward.
 void ObstacleOrRoll(const Ground& g)
 {
-    const MATH_Vector sight = GroundmoveSight(g.player);
-    const MATH_Vector position = GroundmovePosition(g.player);
+    const MATH_Vector sight = SightOf(g.player);
+    const MATH_Vector position = PositionOf(g.player);
     OBJ_GameObject* hit = FilteredRay(g.player, COL_Add(position, {0.0f, 0.0f, 0.9f}), COL_Mul(sight, 1.5f));
     if (hit && !AI_Obj_TestExtendedBits(hit, 4))
     {
@@ -426,7 +394,7 @@ void ObstacleOrRoll(const Ground& g)
         {
             if (AI_Col_GetQueryHitType(0, i) == 1 && (AI_Col_GetQueryHitInfo(0, i) & 0x40101) != 0)
             {
-                Set(g.instance, mf_ObstacleJumpTime, GroundmoveNow(g.actor));
+                Set(g.instance, mf_ObstacleJumpTime, RealNow(g.actor));
                 Set(g.instance, mv_TurnTarget, sight);
                 fn_SwitchCurrentTrack(g.actor, GroundmoveKeys().Function(kObstacleJump));
                 return;
@@ -476,16 +444,16 @@ void GroundmoveTakeOff(const Ground& g)
     }
     else
     {
-        const MATH_Vector sight = GroundmoveSight(g.player);
+        const MATH_Vector sight = SightOf(g.player);
         MATH_Vector found{};
         fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 1.3f, 7.0f, 0.52359f, 0x1800230);
-        if (GroundmoveIsZero(found))
+        if (IsZero(found))
         {
             fn_vScanForNearbyAutoOrientObject(g.actor, &found, sight, 2.0f, 8.0f, 0.52359f, 0x1800000);
         }
-        if (!GroundmoveIsZero(found))
+        if (!IsZero(found))
         {
-            Set(g.instance, mv_AutoTargetPoint, COL_Add(GroundmovePosition(g.player), COL_Mul(found, 6.0f)));
+            Set(g.instance, mv_AutoTargetPoint, COL_Add(PositionOf(g.player), COL_Mul(found, 6.0f)));
             Set(g.instance, mv_TurnTarget, found);
         }
         else
@@ -496,7 +464,7 @@ void GroundmoveTakeOff(const Ground& g)
         if (!IsNullPoint(target))
         {
             Set(g.instance, mf_JumpHeight, static_cast<float>(Get(g.instance, mi_TargetJumpSource)));
-            distance = COL_Length(COL_Sub(target, GroundmovePosition(g.player)));
+            distance = COL_Length(COL_Sub(target, PositionOf(g.player)));
             action = 39;
         }
     }
@@ -528,19 +496,19 @@ void GroundmoveTakeOff(const Ground& g)
 bool ArmedButtons(const Ground& g)
 {
     std::int32_t out = 0;
-    if (GroundmovePressedWithin(g, 5, 0.2f))
+    if (PressedWithin(g.actor, g.instance, 5, 0.2f))
     {
         fn_EnterFightByAction(g.actor, 523);
         return true;
     }
     fn_IsSecondWeaponReady(g.actor, &out);
-    if (GroundmovePressedWithin(g, 1, 0.2f) && out && !Get(g.instance, mb_Button1Used))
+    if (PressedWithin(g.actor, g.instance, 1, 0.2f) && out && !Get(g.instance, mb_Button1Used))
     {
         fn_StartThrow(g.actor, 0);
         Set(g.instance, mi_Movement, kWait);
         return true;
     }
-    if (GroundmovePressedWithin(g, 3, 0.2f) && Get(g.instance, mf_StickAmountCopy) > 0.25f)
+    if (PressedWithin(g.actor, g.instance, 3, 0.2f) && Get(g.instance, mf_StickAmountCopy) > 0.25f)
     {
         out = 0;
         fn_TryWallAttackFromScript(g.actor, &out, 3, Get(g.instance, mf_StickAngle), 1);
@@ -577,7 +545,7 @@ void DrawWeapon(const Ground& g)
 bool Buttons(const Ground& g)
 {
     std::int32_t out = 0;
-    const MATH_Vector sight = GroundmoveSight(g.player);
+    const MATH_Vector sight = SightOf(g.player);
     if (AI_Act_TestItemFlags(g.player, 0x02))
     {
         if (g.action == kRollAction && GroundmovePressed(g, 1))
@@ -599,7 +567,7 @@ bool Buttons(const Ground& g)
             return true;
         }
     }
-    if (GroundmovePressedWithin(g, 1, 0.2f))
+    if (PressedWithin(g.actor, g.instance, 1, 0.2f))
     {
         fn_FindPickUpObject(g.actor, &out);
         if (out)
@@ -629,7 +597,7 @@ bool Buttons(const Ground& g)
         return true;
     }
     const bool drawn = WeaponDrawn(g);
-    if (Get(g.instance, mb_CanFight) && GroundmovePressedWithin(g, 2, 0.2f))
+    if (Get(g.instance, mb_CanFight) && PressedWithin(g.actor, g.instance, 2, 0.2f))
     {
         if (drawn && Get(g.instance, mf_StickAmountCopy) > 0.25f)
         {
@@ -649,12 +617,12 @@ bool Buttons(const Ground& g)
         return true;
     }
     if (Get(g.instance, mb_HasSecondWeapon) && Get(g.instance, mo_SecondWeapon) != kNoObject && drawn &&
-        GroundmovePressedWithin(g, 3, 0.2f))
+        PressedWithin(g.actor, g.instance, 3, 0.2f))
     {
         fn_EnterFightByAction(g.actor, 780);
         return true;
     }
-    if (!drawn && (GroundmovePressedWithin(g, 1, 0.2f) || GroundmovePressedWithin(g, 3, 0.2f)))
+    if (!drawn && (PressedWithin(g.actor, g.instance, 1, 0.2f) || PressedWithin(g.actor, g.instance, 3, 0.2f)))
     {
         DrawWeapon(g);
     }
@@ -671,7 +639,7 @@ void RunLean(const Ground& g, std::int32_t move)
     }
     const MATH_Vector before = Get(g.instance, mv_PrevFacing);
     const MATH_Vector now = Get(g.instance, mv_TurnStart);
-    float a = GroundmoveIsZero(before) || GroundmoveIsZero(now)
+    float a = IsZero(before) || IsZero(now)
                   ? 0.0f
                   : 10.0f * AI_Vec_SignedAngle(&before, &now, &kGroundmoveUp);
     a = std::clamp(1.5f * a, -1.570796f, 1.570796f);
@@ -761,7 +729,7 @@ int bhv_GroundMove()
         return StopTrack();
     }
     Set(instance, mi_ResetMoveAction, 0);
-    const MATH_Vector sight = GroundmoveSight(player);
+    const MATH_Vector sight = SightOf(player);
     const float smooth = Get(instance, mf_StickAmountCopy);
     if (smooth > 0.99f)
     {

@@ -15,6 +15,7 @@
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <algorithm>
@@ -73,16 +74,10 @@ struct HandplacementFrame
     float step; // frame time times the blend rate
 };
 
+// The player's matrix: its second row is the negated sight.
 MATH_Vector ToWorld(const HandplacementFrame& f, const MATH_Vector& local)
 {
-    return COL_Add(COL_Add(COL_Mul(f.x, local.x), COL_Mul(f.sight, local.y)), COL_Mul(f.z, local.z));
-}
-
-MATH_Vector HandplacementPositionOf(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
+    return COL_Add(COL_Add(COL_Mul(f.x, local.x), COL_Mul(f.sight, -local.y)), COL_Mul(f.z, local.z));
 }
 
 // The grip of the hand on this kind of edge, lowered for the edges gripped from below.
@@ -155,7 +150,7 @@ void HandplacementBlendBack(const HandplacementFrame& f, const HandVars& hand, f
         return;
     }
     const MATH_Vector start = Get(f.instance, hand.offsetStart);
-    const MATH_Vector now = COL_Sub(HandplacementPositionOf(effector), f.position);
+    const MATH_Vector now = COL_Sub(PositionOf(effector), f.position);
     MATH_Vector offset{};
     AI_Vec_Lerp(&start, &now, blend, &offset);
     AI_Mdf_Type25PlaceEnd(effector, COL_Add(f.position, offset));
@@ -190,7 +185,7 @@ void fn_UpdateHandPlacement(ObjRef actor)
         return;
     }
     const float rate = Get(instance, mf_HandBlendRate);
-    HandplacementFrame f{instance, player, HandplacementPositionOf(player), {},
+    HandplacementFrame f{instance, player, PositionOf(player), {},
                          {},       {},     AI_Time_GetFrameTime() * rate};
     AI_Obj_GetWorldAxisX(player, &f.x);
     AI_Obj_GetSight(player, &f.sight);
@@ -217,7 +212,7 @@ void fn_UpdateHandPlacement(ObjRef actor)
     {
         if (OBJ_GameObject* effector = ObjectOf(Get(instance, hand.effector)))
         {
-            Set(instance, hand.offset, COL_Sub(HandplacementPositionOf(effector), f.position));
+            Set(instance, hand.offset, COL_Sub(PositionOf(effector), f.position));
         }
     }
 }

@@ -27,6 +27,7 @@
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
@@ -89,13 +90,6 @@ struct Edge
     OBJ_GameObject* object;
 };
 
-MATH_Vector HangSight(OBJ_GameObject* player)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(player, &s);
-    return s;
-}
-
 MATH_Vector WorldOffset(const HangHang& h)
 {
     return HandOffsetInWorld(h.player, h.instance);
@@ -105,20 +99,6 @@ bool HangElapsed(ObjRef actor, float start, float duration)
 {
     std::int32_t out = 0;
     fn_IsRealTimeElapsed(actor, &out, start, duration);
-    return out != 0;
-}
-
-float HangNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
-bool HangPressedWithin(const HangHang& h, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(h.actor, &out, Get(h.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
@@ -153,7 +133,7 @@ void Fall(const HangHang& h)
 void DropOntoBeam(const HangHang& h)
 {
     ObjRef target = kNoObject;
-    fn_FindActorAroundAt(h.actor, &target, HangSight(h.player), 6.283185f, 30.0f, 0x40000001);
+    fn_FindActorAroundAt(h.actor, &target, SightOf(h.player), 6.283185f, 30.0f, 0x40000001);
     bool alongX = Get(h.instance, mf_StickAngle) < 0.0f;
     if (OBJ_GameObject* found = ObjectOf(target))
     {
@@ -179,7 +159,7 @@ void Drop(const HangHang& h)
     {
         return;
     }
-    Set(h.instance, mv_TurnStart, HangSight(h.player));
+    Set(h.instance, mv_TurnStart, SightOf(h.player));
     Set(h.instance, mf_GroundSpeed, 0.0f);
     AI_Dyn_SetFlags(h.player, 0x40000000, 0);
     const MATH_Vector down{0.0f, 0.0f, -1.0f};
@@ -213,7 +193,7 @@ void Drop(const HangHang& h)
     }
     if (flags & 0x40000)
     {
-        Set(h.instance, mf_ReleaseTime, HangNow(h.actor));
+        Set(h.instance, mf_ReleaseTime, RealNow(h.actor));
         fn_SetPlayerState(h.actor, kShortRelease);
         fn_SetActionWithParams(h.actor, kHangFallAction, 397, 24, 4);
         return;
@@ -274,7 +254,7 @@ bool TrackEdge(HangHang& h, Edge* held)
     {
         Set(h.instance, mi_CameraMode, 2);
     }
-    const MATH_Vector sight = HangSight(h.player);
+    const MATH_Vector sight = SightOf(h.player);
     const bool flip = (edge.flags & 0x4c1400) && COL_Dot(edge.normal, sight) > 0.0f;
     if (flip)
     {
@@ -369,7 +349,7 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
         LetGo(h);
         return true;
     }
-    if (HangPressedWithin(h, 1, 0.1f) || Get(h.instance, mb_ReleaseRequest))
+    if (PressedWithin(h.actor, h.instance, 1, 0.1f) || Get(h.instance, mb_ReleaseRequest))
     {
         Set(h.instance, mb_ReleaseRequest, 0);
         LetGo(h);
@@ -379,10 +359,10 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
     if (Down(h, 0) && !Get(h.instance, mb_JumpDisabled) && !heightChange && !held)
     {
         if (std::fabs(Get(h.instance, mf_StickAngleRaw)) > 2.094396f && Get(h.instance, mi_HangAction) == 136 &&
-            HangPressedWithin(h, 0, 0.2f))
+            PressedWithin(h.actor, h.instance, 0, 0.2f))
         {
             AI_Dyn_SetFlags(h.player, 0, 0x40000000);
-            MATH_Vector sight = HangSight(h.player);
+            MATH_Vector sight = SightOf(h.player);
             MATH_Vector position{};
             AI_Obj_GetPosition(h.player, &position);
             AI_Obj_SetPosition(h.player, COL_Sub(position, COL_Mul(sight, 0.01f)));
@@ -405,7 +385,7 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
         std::int32_t free = 0;
         if (edge.flags & 0x1000a)
         {
-            fnb_AreSidesFree(h.actor, &free, h.hand, HangSight(h.player));
+            fnb_AreSidesFree(h.actor, &free, h.hand, SightOf(h.player));
         }
         if (!free)
         {
@@ -416,7 +396,7 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
             if (edge.flags & 0x40000)
             {
                 fn_StartZonePulse(h.actor, 0, 0.5f, 0.5f, 1.2f, 0.1f);
-                Set(h.instance, mf_ReleaseTime, HangNow(h.actor));
+                Set(h.instance, mf_ReleaseTime, RealNow(h.actor));
                 fn_SetPlayerState(h.actor, kShortRelease);
                 fn_SetActionWithParams(h.actor, kHangFallAction, 160, 16, 6);
                 fn_MoveBodyZones(h.actor, {}, 0.15f);
@@ -437,7 +417,7 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
             }
         }
     }
-    if (HangPressedWithin(h, 2, 0.5f) && !held && !heightChange)
+    if (PressedWithin(h.actor, h.instance, 2, 0.5f) && !held && !heightChange)
     {
         if (AI_Function* jumpUp = HangKeys().Function(kJumpUp))
         {

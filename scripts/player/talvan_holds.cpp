@@ -22,6 +22,7 @@
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_timevars.h"
@@ -55,12 +56,6 @@ struct HoldsRun
     OBJ_GameObject* player;
 };
 
-MATH_Vector HoldsPosition(OBJ_GameObject* object)
-{
-    MATH_Vector position{};
-    AI_Obj_GetPosition(object, &position);
-    return position;
-}
 } // namespace
 
 int bhv_Register()
@@ -108,7 +103,7 @@ int bhv_CinematicHold()
     }
     static KeyCache<1> cache({{type::Object, Enemies_FightManager::kObjectKey}});
     cache.Refresh();
-    const MATH_Vector at = HoldsPosition(r.player);
+    const MATH_Vector at = PositionOf(r.player);
     const ObjRef self = RefOf(r.player);
     const std::int32_t action = AI_Act_GetAction(r.player);
     if (action == 0)
@@ -161,7 +156,7 @@ int bhv_BodyUpkeep()
     OBJ_GameObject* channel = AI_Ani_GetChannelObject(r.player, kPowerChannel);
     if (generator && channel && !(AI_PartGen_GetFlags(generator) & kGeneratorParked))
     {
-        AI_Obj_SetPosition(generator, HoldsPosition(channel));
+        AI_Obj_SetPosition(generator, PositionOf(channel));
     }
     fn_DripAfterSplash(r.actor);
     fn_SplashWhileActing(r.actor);
@@ -176,8 +171,8 @@ int bhv_ZoneUpkeep()
         return kGoOn;
     }
     SetupZde(r.actor, Get(r.instance, mi_ZdeMode));
-    fn_UpdateBodyZones(r.actor);
-    fn_UpdateZonePulse(r.actor);
+    fn_ApplyBodyZones(r.actor);
+    fn_ApplyZonePulse(r.actor);
     if (AI_Vcr_IsRewindFinishing())
     {
         fn_SetClimbSubtype(r.actor, Get(r.instance, mi_WeaponSet));

@@ -126,14 +126,14 @@ std::int32_t Life(const AI_Instance* instance)
     return Get(instance, mi_Life);
 }
 
-// Where the player left the ground, for the height of the fall that may follow.
+// Where the player left the ground, for the height of the fall that may follow, marked as set.
 void RecordFallStart(AI_Instance* instance, OBJ_GameObject* player)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
     Set(instance, mv_TakeOffPos, position);
     Set(instance, mf_TakeOffHeight, position.z);
-    Set(instance, mb_TakeOffFlag, 0);
+    Set(instance, mb_TakeOffFlag, 1);
 }
 
 // One blood particle at the pelvis, its axes turned by the side the blow came from.

@@ -14,10 +14,10 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_actorcomm.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 
-#include <cmath>
 
 namespace scripts::Talvan
 {
@@ -56,11 +56,6 @@ KeyCache<1>& HurtmessagesKeys()
 std::int32_t Field(std::int32_t word, std::int32_t first, std::int32_t width)
 {
     return AI_List_GetBitField(word, first, width);
-}
-
-bool HurtmessagesIsZero(const MATH_Vector& v)
-{
-    return std::fabs(v.x) == 0.0f && std::fabs(v.y) == 0.0f && std::fabs(v.z) == 0.0f;
 }
 
 std::int32_t HurtmessagesOriented(std::int32_t action)
@@ -171,7 +166,7 @@ void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message&
     AI_Obj_GetSight(player, &sight);
     std::int32_t reaction = alternative ? 420 : 419;
     std::int32_t followUp = 422;
-    if (!HurtmessagesIsZero(direction) &&
+    if (!IsZero(direction) &&
         sight.x * direction.x + sight.y * direction.y + sight.z * direction.z >= 0.0f)
     {
         // From behind: he is thrown along the blow, so he faces away from it.

@@ -4,6 +4,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <algorithm>
@@ -27,13 +28,6 @@ void Gated(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t butto
     *out = Allowed(actor) ? native(pad, button) : 0;
 }
 
-float InputbuttonsNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
 // Takes the first free slot (-1) of the searched part of the queue; a full queue drops the press.
 void Queue(ObjRef actor, AI_Instance* instance, std::int32_t button)
 {
@@ -44,7 +38,7 @@ void Queue(ObjRef actor, AI_Instance* instance, std::int32_t button)
         if (GetAt(instance, mai_AttackQueue, i) == -1)
         {
             SetAt(instance, mai_AttackQueue, i, button);
-            SetAt(instance, maf_AttackQueueTime, i, InputbuttonsNow(actor));
+            SetAt(instance, maf_AttackQueueTime, i, RealNow(actor));
             return;
         }
     }
@@ -86,7 +80,7 @@ void fn_GetButtonCharge(ObjRef actor, float* out, std::int32_t pad, std::int32_t
     const float pressed = GetAt(instance, maf_ButtonPressTime, button);
     std::int32_t elapsed = 0;
     fn_IsRealTimeElapsed(actor, &elapsed, pressed, maximum);
-    const float now = InputbuttonsNow(actor);
+    const float now = RealNow(actor);
     if (elapsed != 0)
     {
         SetAt(instance, maf_ButtonPressTime, button, now);
@@ -113,7 +107,7 @@ void fn_IsButtonHeldFor(ObjRef actor, float* out, std::int32_t pad, std::int32_t
         *out = -1.0f;
         return;
     }
-    const float now = InputbuttonsNow(actor);
+    const float now = RealNow(actor);
     if (now - GetAt(instance, maf_ButtonPressTime, button) >= period)
     {
         SetAt(instance, maf_ButtonPressTime, button, now);

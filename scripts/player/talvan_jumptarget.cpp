@@ -10,6 +10,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_edgeflags.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -22,11 +23,6 @@ namespace
 {
 constexpr float kNothingFound = 100.0f;
 constexpr float kGapReach = 2.0f;
-
-bool JumptargetIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
 
 // f is the search direction, side the normal of the vertical plane the edges are cut with.
 void Search(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const MATH_Vector& f,
@@ -62,7 +58,7 @@ void Search(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const M
         AI_Col_GetQueryHitPoint(kProbeSlot, hit, 1, &b);
         MATH_Vector p{};
         fn_vIntersectSegmentPlane(actor, &p, position, side, a, b);
-        if (JumptargetIsZero(p) || (wall && p.z < bestPoint.z - 1.0f))
+        if (IsZero(p) || (wall && p.z < bestPoint.z - 1.0f))
         {
             continue;
         }

@@ -16,6 +16,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -29,11 +30,6 @@ constexpr std::uint32_t kLeavegroundCameraObjectKey = 0xCC000403;
 constexpr std::int32_t kAirMessage = 50;
 constexpr std::int32_t kLeavegroundRollAction = 27;
 constexpr std::uint32_t kLeavegroundAirDynamicsFlag = 0x40000000;
-
-bool LeavegroundIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
 
 KeyCache<4>& LeavegroundKeys()
 {
@@ -102,7 +98,7 @@ void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std
     {
         const MATH_Vector zero{};
         if (AI_Flow_IsTrackFunction(kBehaviourTrack, keys.Function(0)) &&
-            LeavegroundIsZero(Get(instance, mv_TurnTarget)))
+            IsZero(Get(instance, mv_TurnTarget)))
         {
             MATH_Vector sight{};
             AI_Obj_GetSight(player, &sight);
@@ -116,7 +112,7 @@ void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std
             Set(instance, mf_TurnStartTime, now);
             MATH_Vector found{};
             fn_vScanForNearbyAutoOrientObject(actor, &found, turned, 3.0f, 8.0f, 0.52359f, 0x800230);
-            if (!LeavegroundIsZero(found))
+            if (!IsZero(found))
             {
                 Set(instance, mv_TurnTarget, found);
             }

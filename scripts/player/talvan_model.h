@@ -770,8 +770,10 @@ inline constexpr ModelDescription kModel = {
     .vars = kVars,
     .keys = kKeys,
     // The registration on the init event and the carried-item clean-up on the removal event; the start-up
-    // on track 0, which hands the tracks to the upkeep, the ground behaviour and the frame update.
-    .data = {.tracks = {kInitKey}, .events = {0, 0, 0, 0, 0, kRegisterKey, kDropCarriedItemsKey}},
+    // on track 0, which hands tracks 0, 2 and 3 to the upkeep, the ground behaviour and the frame update;
+    // the body's and the zones' upkeeps on tracks 1 and 4 from the first frame on.
+    .data = {.tracks = {kInitKey, kBodyUpkeepKey, 0, 0, kZoneUpkeepKey},
+             .events = {0, 0, 0, 0, 0, kRegisterKey, kDropCarriedItemsKey}},
     .writes = kWrites,
 };
 

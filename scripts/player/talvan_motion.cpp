@@ -7,6 +7,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <cmath>
@@ -18,11 +19,6 @@ namespace
 float MotionLength(const MATH_Vector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-bool MotionIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
 MATH_Vector MotionScaled(const MATH_Vector& v, float s)
@@ -136,10 +132,10 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
         move = {from.x, from.y, 0.0f};
     }
     MATH_Vector turnTo = MotionUnit(direction);
-    if (MotionIsZero(turnTo))
+    if (IsZero(turnTo))
     {
         turnTo = MotionUnit(move);
-        if (MotionIsZero(turnTo))
+        if (IsZero(turnTo))
         {
             return;
         }

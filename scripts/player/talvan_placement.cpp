@@ -15,6 +15,7 @@
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
@@ -24,11 +25,6 @@ namespace scripts::Talvan
 {
 namespace
 {
-bool PlacementIsNull(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
 // The direction flattened to a unit sight; false for one without a horizontal part, which has no
 // flat direction (flattening it would give the player a sight of non-numbers).
 bool Flattened(const MATH_Vector& direction, MATH_Vector* sight)
@@ -61,14 +57,14 @@ ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
-    if (!PlacementIsNull(position))
+    if (!IsZero(position))
     {
         AI_Obj_DetachFromFather(player);
         AI_Obj_SetPosition(player, position);
         AI_Col_SetZoneMatrixPosition(player, position);
     }
     MATH_Vector sight{};
-    if (!PlacementIsNull(direction) && Flattened(direction, &sight))
+    if (!IsZero(direction) && Flattened(direction, &sight))
     {
         AI_Obj_SetUpAndSight(player, sight, MATH_ZAxis);
         Set(frame.instance(), mv_TurnTarget, sight);
@@ -149,7 +145,9 @@ void fn_TeleportTo(ObjRef actor, const MATH_Vector& position, const MATH_Vector&
         constexpr std::int32_t kStrandHold = 1092;
         if (Get(instance, mi_SubState) == kStrandHold)
         {
-            AI_Mdf_FatherStrandReset(ObjectOf(static_cast<ObjRef>(Get(instance, mb_ColumnHoldFlag))));
+            OBJ_GameObject* strand = ObjectOf(static_cast<ObjRef>(Get(instance, mb_ColumnHoldFlag)));
+            AI_Mdf_ReleaseRope(strand);
+            AI_Mdf_FatherStrandReset(strand);
         }
         Set(instance, mb_ColumnHoldFlag, 0);
         Set(instance, mo_HangObject, kNoObject);

@@ -28,6 +28,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -123,13 +124,6 @@ MATH_Vector PoleAxisZ(OBJ_GameObject* object)
     return z;
 }
 
-float PoleNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
 bool Quadrant(const Pole& p, std::int32_t quadrant)
 {
     std::int32_t out = 0;
@@ -141,13 +135,6 @@ bool PoleDown(const Pole& p, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonDown(p.actor, &out, Get(p.instance, mi_PadIndex), button);
-    return out != 0;
-}
-
-bool PolePressedWithin(const Pole& p, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(p.actor, &out, Get(p.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
@@ -347,7 +334,7 @@ int PoleJumpOff(const Pole& p)
     AI_Ani_SetFrame(p.player, 0,
                     static_cast<float>(AI_Ani_GetFrameCount(p.player, 0)) * std::fmin(k, 0.5f), 0);
     Set(p.instance, mi_OrientStep, 0);
-    Set(p.instance, mf_TurnStartTime, PoleNow(p.actor));
+    Set(p.instance, mf_TurnStartTime, RealNow(p.actor));
     SetAt(p.instance, maf_JumpParams, 0, (1.0f - k) * AI_Act_GetActionDuration(p.player, kJumpOffAction));
     Set(p.instance, mv_BlendFromSight, flat);
     SetAt(p.instance, mav_BlendToSight, 0, jump);
@@ -442,7 +429,7 @@ void PoleSlide(const Pole& p)
     fn_IsRealTimeElapsed(p.actor, &due, Get(p.instance, mf_ColumnDustTime), 0.1f);
     if (Get(p.instance, mi_ColumnSurface) == 2 && due)
     {
-        Set(p.instance, mf_ColumnDustTime, PoleNow(p.actor));
+        Set(p.instance, mf_ColumnDustTime, RealNow(p.actor));
         AI_PartGen_AddEntry(PoleKeys().Object(kPoleDustGenerator), p.c, {1.0f, 0.0f, 0.0f},
                             {0.0f, 1.0f, 0.0f}, kPoleUp, nullptr);
     }
@@ -542,7 +529,7 @@ int Holding(Pole& p)
         const float played = count > 0.0f ? AI_Ani_GetFrame(p.player, 0) / count : 1.0f;
         EndSlideSound(p, (1.0f - played) * 0.7f);
     }
-    if (p.pole && PolePressedWithin(p, 0, 0.15f))
+    if (p.pole && PressedWithin(p.actor, p.instance, 0, 0.15f))
     {
         return PoleJumpOff(p);
     }
@@ -556,13 +543,13 @@ int Holding(Pole& p)
     if (Get(p.instance, mi_ColumnJumping) && !busy)
     {
         EndSlideSound(p, 0.0f);
-        Set(p.instance, mi_ColumnJumping, PolePressedWithin(p, 2, 0.2f) ? 1 : 0);
+        Set(p.instance, mi_ColumnJumping, PressedWithin(p.actor, p.instance, 2, 0.2f) ? 1 : 0);
         Set(p.instance, mb_StandInterrupt, 0);
         fn_SetAction(p.actor, Get(p.instance, mi_PoleAttackAction));
         fn_SwitchBehaviour(p.actor, PoleKeys().Function(kPoleAttack));
         return StopTrack();
     }
-    if (p.mode != 0 && p.pole && (PolePressedWithin(p, 1, 0.1f) || Get(p.instance, mb_ReleaseRequest)))
+    if (p.mode != 0 && p.pole && (PressedWithin(p.actor, p.instance, 1, 0.1f) || Get(p.instance, mb_ReleaseRequest)))
     {
         Set(p.instance, mb_ReleaseRequest, 0);
         fn_ReleaseFromColumn(p.actor, kNoAction);

@@ -19,6 +19,7 @@
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -66,20 +67,6 @@ MATH_Vector PolecatchUnit(const MATH_Vector& v)
     return out;
 }
 
-MATH_Vector PolecatchPositionOf(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
-MATH_Vector PolecatchSightOf(OBJ_GameObject* object)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(object, &s);
-    return s;
-}
-
 // A wall or a ground contact on a surface of the kind (the report mask asks for all of its bits, so one
 // query each).
 bool TouchesSurface(OBJ_GameObject* player, std::int32_t kind)
@@ -113,8 +100,8 @@ std::int32_t PolecatchSlotToRead(OBJ_GameObject* player, std::int32_t given)
 bool CatchRope(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* segment,
                OBJ_GameObject* owner)
 {
-    const MATH_Vector position = PolecatchPositionOf(player);
-    const MATH_Vector ownerPosition = PolecatchPositionOf(owner);
+    const MATH_Vector position = PositionOf(player);
+    const MATH_Vector ownerPosition = PositionOf(owner);
     const float hands = position.z + kHandHeight;
     const float top = ownerPosition.z;
     const float length = AI_Mdf_GetStrandLength(segment);
@@ -122,10 +109,10 @@ bool CatchRope(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, OBJ_
     {
         return false;
     }
-    MATH_Vector sight = PolecatchSightOf(player);
+    MATH_Vector sight = SightOf(player);
     MATH_Vector snapped{};
     fn_vSnapDirToAxes(actor, &snapped, RefOf(owner), &sight);
-    const MATH_Vector ownerSight = PolecatchSightOf(owner);
+    const MATH_Vector ownerSight = SightOf(owner);
     MATH_Vector z = MATH_ZAxis;
     const float angle = AI_Vec_SignedAngle(&snapped, &ownerSight, &z);
     std::int32_t action = 0;
@@ -179,7 +166,7 @@ bool CatchRope(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, OBJ_
 bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std::int32_t slot, std::int32_t hit,
                OBJ_GameObject* object, std::int32_t flags, const MATH_Vector& direction)
 {
-    const MATH_Vector position = PolecatchPositionOf(player);
+    const MATH_Vector position = PositionOf(player);
     AI_Col_OrientQueryHit(slot, hit, MATH_ZAxis);
     MATH_Vector bottom{};
     MATH_Vector top{};
@@ -275,7 +262,7 @@ void fn_TryCatchPoleOrRope(ObjRef actor, std::int32_t* out, std::int32_t slot, c
         return;
     }
     const std::int32_t hit =
-        AI_Col_FindNearestQueryHit(read, PolecatchPositionOf(player), kPolecatchLineHit, kPoleOrRope);
+        AI_Col_FindNearestQueryHit(read, PositionOf(player), kPolecatchLineHit, kPoleOrRope);
     if (hit == -1)
     {
         return;

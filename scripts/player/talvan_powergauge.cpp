@@ -99,7 +99,8 @@ void fn_AddPower(ObjRef actor, std::int32_t units)
         Global::fni_IsCounterOn(cinematic[0], &counting);
         if (counting)
         {
-            Global::fn_AddToCounter(cinematic[0], units);
+            std::int32_t total = 0;
+            Global::fn_AddToTotal(cinematic[0], &total, units);
         }
     }
     const std::int32_t power = Get(instance, mi_Power);

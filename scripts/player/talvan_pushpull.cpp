@@ -18,7 +18,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/pushobject.h"
+#include "scripts/objects/io_box.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_handedge.h"
@@ -131,7 +131,7 @@ std::int32_t ChooseCase(const Push& p, MATH_Vector* direction)
         return chosen;
     }
     std::int32_t can = 0;
-    PushObject::fnb_CanMove(p.object, &can, *direction);
+    IO_Box::fn_CanMove(p.object, &can, *direction);
     if (!can)
     {
         return kAtRest;

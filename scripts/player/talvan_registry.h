@@ -44,6 +44,8 @@ inline constexpr std::uint32_t kEdgeClimbKey = 0x057CCADB;      // Talvan::bhv_E
 inline constexpr std::uint32_t kJumpTakeOffKey = 0xBB000028;    // Talvan::bhv_JumpTakeOff, position 957
 inline constexpr std::uint32_t kUpkeepKey = 0xBB00002F;         // Talvan::bhv_Upkeep, position 959
 inline constexpr std::uint32_t kFrameUpdateKey = 0xBB000030;    // Talvan::bhv_FrameUpdate, position 960
+inline constexpr std::uint32_t kBodyUpkeepKey = 0x330001BB;     // Talvan::bhv_BodyUpkeep, position 972
+inline constexpr std::uint32_t kZoneUpkeepKey = 0x33001127;     // Talvan::bhv_ZoneUpkeep, position 987
 // Two functions carry the name "wall run": the one at position 953 is the walling behaviour.
 inline constexpr std::uint32_t kWallingKey = 0xBB00001C;  // Talvan::bhv_Walling, position 953
 inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun, position 961
@@ -101,7 +103,7 @@ inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {969, 0x057CCC10, "Talvan::bhv_LoopedActionSet", Kind::Behaviour},
     {970, 0x0A000420, "Talvan::bhv_Register", Kind::OneShot},
     {971, 0x33000166, "Talvan::bhv_EnemyVault", Kind::Behaviour},
-    {972, 0x330001BB, "Talvan::bhv_BodyUpkeep", Kind::Upkeep},
+    {972, kBodyUpkeepKey, "Talvan::bhv_BodyUpkeep", Kind::Upkeep},
     {973, 0x330005A0, "Talvan::bhv_ColumnGrab", Kind::Behaviour},
     {974, 0x330007EC, "Talvan::bhv_WallRunTouchDown", Kind::Behaviour},
     {975, 0x330008C2, "Talvan::bhv_KnockBackFlight", Kind::Behaviour},
@@ -116,7 +118,7 @@ inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {984, 0x33000F22, "Talvan::bhv_WallLaunchedAttack", Kind::Behaviour},
     {985, 0x33000F7E, "Talvan::bhv_TimePowerStart", Kind::Behaviour},
     {986, 0x33000FE7, "Talvan::bhv_ScriptHold", Kind::Behaviour},
-    {987, 0x33001127, "Talvan::bhv_ZoneUpkeep", Kind::Upkeep},
+    {987, kZoneUpkeepKey, "Talvan::bhv_ZoneUpkeep", Kind::Upkeep},
     {988, 0x3300581D, "Talvan::bhv_DropCarriedItems", Kind::OneShot},
     {989, 0x14000023, "Talvan::bhv_StrandSlide", Kind::Behaviour},
     {990, 0x1E000078, "Talvan::bhv_StrandHang", Kind::Behaviour},

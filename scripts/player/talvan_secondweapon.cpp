@@ -13,7 +13,6 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/keycache.h"
@@ -25,6 +24,7 @@
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_weapons.h"
@@ -69,24 +69,12 @@ KeyCache<kSecondweaponKeyCount>& SecondweaponKeys()
     return cache;
 }
 
-MATH_Vector SecondweaponAt(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
 MATH_Vector Towards(const MATH_Vector& from, const MATH_Vector& to)
 {
     const MATH_Vector d = COL_Sub(to, from);
     MATH_Vector out{};
     AI_Vec_Normalize(&d, &out);
     return out;
-}
-
-bool SecondweaponIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
 void ClearThrowAim(AI_Instance* instance)
@@ -107,7 +95,7 @@ void fn_WearSecondWeapon(ObjRef actor, std::int32_t* broken, std::int32_t hitKin
         return;
     }
     std::int32_t type = 0;
-    Enemies::fni_GetWordD(weapon, &type);
+    Weapon::fni_GetWeaponClass(weapon, &type);
     if (type == kLifeGiving)
     {
         fn_ChangeLife(actor, kLifeStep);
@@ -148,7 +136,7 @@ void fn_ThrowSecondWeapon(ObjRef actor, std::int32_t* out)
         ClearThrowAim(instance);
         return;
     }
-    const MATH_Vector from = SecondweaponAt(ObjectOf(weapon));
+    const MATH_Vector from = PositionOf(ObjectOf(weapon));
     MATH_Vector direction{};
     AI_Obj_GetSight(frame.object(), &direction);
     std::int32_t aimed = 0;
@@ -158,7 +146,7 @@ void fn_ThrowSecondWeapon(ObjRef actor, std::int32_t* out)
         Combat_Manager::fnv_GetActorAimPoint(CombatManager(), &aim, target);
         direction = Towards(from, aim);
     }
-    else if (const MATH_Vector aim = Get(instance, mv_ThrowAimPoint); !SecondweaponIsZero(aim))
+    else if (const MATH_Vector aim = Get(instance, mv_ThrowAimPoint); !IsZero(aim))
     {
         direction = Towards(from, aim);
         aimed = 1;
@@ -236,7 +224,7 @@ void fn_WeaponHitParticles(ObjRef actor, std::int32_t slot)
     }
     MATH_Vector z{};
     AI_Obj_GetWorldAxisZ(weapon, &z);
-    if (!FilteredRay(player, COL_Add(SecondweaponAt(weapon), COL_Mul(z, 0.5f)), {0.0f, 0.0f, -0.5f}))
+    if (!FilteredRay(player, COL_Add(PositionOf(weapon), COL_Mul(z, 0.5f)), {0.0f, 0.0f, -0.5f}))
     {
         return;
     }

@@ -15,6 +15,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -53,13 +54,6 @@ struct Phase
     OBJ_GameObject* player;
 };
 
-bool StancesPressed(const Phase& p, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(p.actor, &out, Get(p.instance, mi_PadIndex), button, window);
-    return out != 0;
-}
-
 bool StancesQuadrant(const Phase& p, std::int32_t quadrant)
 {
     std::int32_t out = 0;
@@ -81,7 +75,7 @@ bool Busy(const Phase& p)
 
 bool StancesAttackAsked(const Phase& p)
 {
-    return Get(p.instance, mb_AttackRequested) || StancesPressed(p, 2, 0.2f);
+    return Get(p.instance, mb_AttackRequested) || PressedWithin(p.actor, p.instance, 2, 0.2f);
 }
 
 // The attack of the stance, its action played from its start again (the action word's top bit).
@@ -122,13 +116,13 @@ int bhv_HangAttackStance()
             StancesAttack(p, Get(p.instance, mi_HangAction153));
             return kGoOn;
         }
-        if (StancesPressed(p, 1, 0.2f))
+        if (PressedWithin(p.actor, p.instance, 1, 0.2f))
         {
             Set(p.instance, mb_LeaveRequested, 1);
             return BackToHang(p);
         }
         if ((Get(p.instance, mb_StandInterrupt) && (StancesQuadrant(p, 3) || StancesQuadrant(p, 4))) ||
-            StancesPressed(p, 0, 0.2f))
+            PressedWithin(p.actor, p.instance, 0, 0.2f))
         {
             return BackToHang(p);
         }

@@ -5,8 +5,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
-#include "scripts/camera/camera_later.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_state.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -94,8 +94,7 @@ void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
     std::int32_t moved = 0;
     if (settled)
     {
-        Camera::fn_bSegmentsMoved(camera, &moved, x, Get(instance, mv_CameraAxisX), sight,
-                                  Get(instance, mv_CameraSight));
+        Camera::fnb_HasMoved(camera, &moved, x, Get(instance, mv_CameraAxisX), sight, Get(instance, mv_CameraSight));
     }
     if (moved)
     {
@@ -110,7 +109,7 @@ void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
     if (Get(instance, mb_StickDirHeld))
     {
         std::int32_t left = 0;
-        Camera::fn_bPointMovedAndFree(camera, &left, stick, Get(instance, mv_StickHeldVector));
+        Camera::fnb_IsFreeToMove(camera, &left, stick, Get(instance, mv_StickHeldVector));
         if (!left)
         {
             *out = Get(instance, mf_StickAngleHeld);

@@ -17,6 +17,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_climbvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_strand.h"
 #include "scripts/player/talvan_vars.h"
@@ -76,13 +77,6 @@ bool StrandhangWorldQuadrant(const Strand& s, std::int32_t quadrant)
 {
     std::int32_t out = 0;
     fn_IsStickWorldQuadrant(s.actor, &out, quadrant);
-    return out != 0;
-}
-
-bool StrandhangPressedWithin(const Strand& s, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(s.actor, &out, Get(s.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
@@ -189,12 +183,12 @@ int bhv_StrandHang()
     AI_Obj_GetWorldAxisX(s.top, &axis);
     AI_Mdf_FatherStrandProject(s.segment, hand, COL_Mul(axis, -1.0f));
 
-    if (StrandhangPressedWithin(s, 0, 0.15f))
+    if (PressedWithin(s.actor, s.instance, 0, 0.15f))
     {
         StrandhangJumpOff(s);
         return kGoOn;
     }
-    if (StrandhangPressedWithin(s, 1, 0.15f))
+    if (PressedWithin(s.actor, s.instance, 1, 0.15f))
     {
         AI_Mdf_FatherStrandReset(s.segment);
         fn_ReleaseFromColumn(s.actor, kNoAction);

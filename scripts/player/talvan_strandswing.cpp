@@ -17,6 +17,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_land.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_strand.h"
 #include "scripts/player/talvan_vars.h"
@@ -119,13 +120,6 @@ bool StrandswingHeld(const StrandFrame& r, std::int32_t button)
     return down != 0;
 }
 
-bool StrandswingPressedWithin(const StrandFrame& r, std::int32_t button, float window)
-{
-    std::int32_t pressed = 0;
-    fn_WasButtonPressedWithin(r.actor, &pressed, Get(r.instance, mi_PadIndex), button, window);
-    return pressed != 0;
-}
-
 void StrandswingJumpOff(const StrandFrame& r, bool positive)
 {
     AI_Mdf_FatherStrandReset(r.segment);
@@ -187,7 +181,7 @@ int bhv_StrandSwing()
         fn_SwitchBehaviour(r.actor, StrandswingKeys().Function(kRide));
         return kGoOn;
     }
-    if (Get(r.instance, mb_AnimSignal271) == 1 && StrandswingPressedWithin(r, 0, kJumpWindow))
+    if (Get(r.instance, mb_AnimSignal271) == 1 && PressedWithin(r.actor, r.instance, 0, kJumpWindow))
     {
         StrandswingJumpOff(r, positive);
         return kGoOn;

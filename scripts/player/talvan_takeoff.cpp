@@ -13,6 +13,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -25,11 +26,6 @@ constexpr float kRepeatWindow = 2.0f;
 constexpr std::int32_t kMaxRepeat = 4;
 constexpr float kLedgeStepTime = 0.1f;
 const MATH_Vector kTakeoffUp{0.0f, 0.0f, 1.0f};
-
-bool TakeoffIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
 
 AI_Function* AirBehaviour()
 {
@@ -50,7 +46,7 @@ int bhv_JumpTakeOff()
         return kGoOn;
     }
     const MATH_Vector target = Get(instance, mv_TurnTarget);
-    if (!TakeoffIsZero(target))
+    if (!IsZero(target))
     {
         float t = 0.0f;
         fn_GetRealTimeRatio(actor, &t, Get(instance, mf_TurnStartTime), GetAt(instance, maf_JumpParams, 0));

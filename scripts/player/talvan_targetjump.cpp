@@ -13,6 +13,7 @@
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -36,11 +37,6 @@ constexpr std::int32_t kTakeOffAction = 39;
 constexpr std::int32_t kSpecialMove = 11;
 constexpr std::int32_t kStop = 0;
 constexpr std::int32_t kTargetjumpWalk = 1;
-
-bool TargetjumpIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
 
 MATH_Vector FlatToward(OBJ_GameObject* player, const MATH_Vector& point)
 {
@@ -69,13 +65,13 @@ void fn_JumpToAutoTarget(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
     Set(instance, mi_TargetJumpValue, 0);
     MATH_Vector found{};
     fn_vScanForNearbyAutoOrientObject(actor, &found, direction, 1.3f, 7.0f, kScanAngle, 0x1800200);
-    if (TargetjumpIsZero(found))
+    if (IsZero(found))
     {
         fn_vScanForNearbyAutoOrientObject(actor, &found, direction, 2.0f, 8.0f, kScanAngle, 0x1800000);
     }
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    if (TargetjumpIsZero(found))
+    if (IsZero(found))
     {
         fn_FindJumpTargetAlong(actor, direction);
     }
@@ -186,7 +182,7 @@ void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, f
         return;
     }
     fn_ArmClimbOntoTimer(actor, 1);
-    if (TargetjumpIsZero(move) || strength < 0.25f)
+    if (IsZero(move) || strength < 0.25f)
     {
         return;
     }

@@ -18,6 +18,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -111,12 +112,6 @@ void TargetsSearch(ObjRef* out, ObjRef centre, ObjRef excluded, const MATH_Vecto
                                        distance, query, 0, noDirection);
 }
 
-MATH_Vector TargetsSight(OBJ_GameObject* player)
-{
-    MATH_Vector s{};
-    AI_Obj_GetSight(player, &s);
-    return s;
-}
 } // namespace
 
 void fn_HasTarget(ObjRef actor, std::int32_t* out)
@@ -210,7 +205,7 @@ void fn_PickTargetAhead(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     ObjRef found = kNoObject;
-    fn_FindActorAroundAt(actor, &found, TargetsSight(frame.object()), 6.283185f, 4.0f, kAnyTarget);
+    fn_FindActorAroundAt(actor, &found, SightOf(frame.object()), 6.283185f, 4.0f, kAnyTarget);
     *out = found != kNoObject;
 }
 
@@ -218,7 +213,7 @@ void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float a
 {
     Procedure frame(actor, kModel);
     ObjRef found = kNoObject;
-    fn_FindActorAroundAt(actor, &found, TargetsSight(frame.object()), angle, range, kAnyTarget);
+    fn_FindActorAroundAt(actor, &found, SightOf(frame.object()), angle, range, kAnyTarget);
     const AI_Model* wanted = ADDR32_ToPtrAs<AI_Model>(ResolveChecked({type::Model, model}));
     *out = wanted && AI_Inst_IsModel(ObjectOf(found), wanted) ? found : kNoObject;
 }
@@ -302,7 +297,7 @@ void fn_FindCarryObject(ObjRef actor, std::int32_t* out)
     AI_Obj_GetPosition(frame.object(), &at);
     ObjRef found = kNoObject;
     IO_Manager::fn_FindNearestIO(TargetsKeys()[kTargetsIOManager], &found, 0x26, kCarriable, at,
-                                 TargetsSight(frame.object()), 3.0f, 0.0f, -0.3f, 0.7f);
+                                 SightOf(frame.object()), 3.0f, 0.0f, -0.3f, 0.7f);
     if (found == kNoObject)
     {
         return;
@@ -354,7 +349,7 @@ void fn_SelectTarget(ObjRef actor, std::int32_t* found, ObjRef candidate, std::i
     float reach = kTargetsReach;
     fn_GetTargetReach(actor, &reach);
     fn_ChooseTarget(actor, found, candidate, force, static_cast<float>(cone), reach, 14,
-                    TargetsSight(frame.object()));
+                    SightOf(frame.object()));
 }
 
 void fn_FindCloseTarget(ObjRef actor, std::int32_t* ok, std::int32_t needTarget)
@@ -379,7 +374,7 @@ void fn_FindCloseTarget(ObjRef actor, std::int32_t* ok, std::int32_t needTarget)
     if (!close)
     {
         ObjRef found = kNoObject;
-        fn_FindActorAround(actor, &found, kTargetsEnemies, frame.self(), kNoObject, TargetsSight(player),
+        fn_FindActorAround(actor, &found, kTargetsEnemies, frame.self(), kNoObject, SightOf(player),
                            1.047198f, kClose, 64);
         if (found != kNoObject)
         {

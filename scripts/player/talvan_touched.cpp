@@ -1,5 +1,5 @@
-// What the player does to the objects it touches: kickable objects are kicked away from it, and objects of
-// the model that listens are told they were hit.
+// What the player does to the objects it touches: boxes are shoved away from him, and objects of the model
+// that listens are told they were hit.
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aiflow.h"
@@ -10,7 +10,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/kickable.h"
+#include "scripts/objects/io_box.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_vars.h"
 
@@ -23,10 +23,10 @@ constexpr std::int32_t kHitMessage = 788;
 constexpr std::int32_t kMostKicked = 5;
 constexpr std::int32_t kMostNotified = 10;
 
-// Whether the object runs the model: index 0 the kickable model, 1 the hit listener.
+// Whether the object runs the model: index 0 the box, 1 the hit listener.
 bool Runs(OBJ_GameObject* object, std::size_t model)
 {
-    static KeyCache<2> cache({{type::Model, Kickable::kModelKey}, {type::Model, kHitListenerModelKey}});
+    static KeyCache<2> cache({{type::Model, IO_Box::kModelKey}, {type::Model, kHitListenerModelKey}});
     cache.Refresh();
     const AI_Model* m = ADDR32_ToPtrAs<AI_Model>(cache[model]);
     return object && m && AI_Inst_IsModel(object, m);
@@ -64,7 +64,7 @@ void fnb_KickTouchedObjects(ObjRef actor, std::int32_t* out, std::int32_t report
         AI_Obj_GetPosition(object, &at);
         MATH_Vector push{at.x - position.x, at.y - position.y, 0.0f};
         AI_Vec_SetLength(&push, 0.1f);
-        Kickable::fn_Kick(found[i], push);
+        IO_Box::fn_Push(found[i], push);
         *out = 1;
     }
 }

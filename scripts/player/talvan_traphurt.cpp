@@ -21,6 +21,7 @@
 #include "scripts/objects/io_traps.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_fightshared.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -79,11 +80,6 @@ struct Trap
     bool spikeLine;
     bool thrown;
 };
-
-bool TraphurtIsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
 
 MATH_Vector TraphurtFlatUnit(MATH_Vector v)
 {
@@ -150,7 +146,7 @@ void HeldBy(const Trap& t, TraphurtReaction* r)
         return;
     }
     const MATH_Vector sight = SightOf(holder);
-    if (TraphurtIsZero(sight))
+    if (IsZero(sight))
     {
         return;
     }
@@ -257,17 +253,17 @@ void TraphurtReact(const Trap& t, TraphurtReaction r, MATH_Vector push)
 {
     fn_SetWeaponActivation(t.actor, -1, 0, 1);
     fn_SetObjectTrailActivation(t.actor, -1, 0);
-    if (!TraphurtIsZero(r.place))
+    if (!IsZero(r.place))
     {
         AI_Obj_SetPosition(t.player, r.place);
     }
-    if (TraphurtIsZero(push) && r.facing)
+    if (IsZero(push) && r.facing)
     {
         AI_Obj_SetUpAndSight(t.player, r.face, MATH_ZAxis);
     }
     if (r.action == 419)
     {
-        if (TraphurtIsZero(push))
+        if (IsZero(push))
         {
             r.action = t.alternative ? 420 : 419;
         }

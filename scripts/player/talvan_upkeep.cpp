@@ -18,6 +18,7 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
@@ -59,13 +60,6 @@ KeyCache<kUpkeepKeyCount>& UpkeepKeys()
     return cache;
 }
 
-MATH_Vector UpkeepPosition(OBJ_GameObject* object)
-{
-    MATH_Vector p{};
-    AI_Obj_GetPosition(object, &p);
-    return p;
-}
-
 // The point the trap hit and the direction it pushes the player: a material-15 wall wins over a trap
 // object. False when neither touches the player.
 bool FindTrap(OBJ_GameObject* player, const AI_Model* trapModel, MATH_Vector* point, MATH_Vector* push)
@@ -76,8 +70,8 @@ bool FindTrap(OBJ_GameObject* player, const AI_Model* trapModel, MATH_Vector* po
     if (trap && trapModel && AI_Inst_IsModel(trap, trapModel))
     {
         AI_Col_GetReportPoint(player, kTrapReport, point);
-        const MATH_Vector from = UpkeepPosition(player);
-        const MATH_Vector to = UpkeepPosition(trap);
+        const MATH_Vector from = PositionOf(player);
+        const MATH_Vector to = PositionOf(trap);
         MATH_Vector axis{};
         AI_Obj_GetAxisX(trap, &axis);
         MATH_Vector d{to.x - from.x, to.y - from.y, 0.0f};
@@ -156,7 +150,7 @@ int bhv_Upkeep()
         Set(instance, mb_MoveSetSpecial, 1);
         Set(instance, mf_EventStampTime, AI_Time_GetRealTime());
     }
-    const MATH_Vector position = UpkeepPosition(player);
+    const MATH_Vector position = PositionOf(player);
     const MATH_Vector last = Get(instance, mv_LastPos);
     Set(instance, mi_StillFrames,
         AI_Vec_IsInBox(&position, &last, kStillBox) ? WrappingSum(Get(instance, mi_StillFrames), 1) : 0);

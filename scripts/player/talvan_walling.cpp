@@ -20,6 +20,7 @@
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"
@@ -93,13 +94,6 @@ struct WallingWall
     MATH_Vector sight;
 };
 
-float WallingNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
 bool WallingElapsed(const WallingWall& w, float start, float duration)
 {
     std::int32_t out = 0;
@@ -111,13 +105,6 @@ bool WallingJustPressed(const WallingWall& w, std::int32_t button)
 {
     std::int32_t out = 0;
     fn_IsButtonJustPressed(w.actor, &out, Get(w.instance, mi_PadIndex), button);
-    return out != 0;
-}
-
-bool WallingPressedWithin(const WallingWall& w, std::int32_t button, float window)
-{
-    std::int32_t out = 0;
-    fn_WasButtonPressedWithin(w.actor, &out, Get(w.instance, mi_PadIndex), button, window);
     return out != 0;
 }
 
@@ -264,7 +251,7 @@ int Contact(const WallingWall& w)
         return WallingFall(w, kWallingFallAction, transition, 16, 0);
     }
     fn_AttachToCarrier(w.actor, RefOf(AI_Col_GetReportOtherObject(w.player, kWallingWallReports)));
-    Set(w.instance, mf_WallContactTime, WallingNow(w.actor));
+    Set(w.instance, mf_WallContactTime, RealNow(w.actor));
     const MATH_Vector contact = Get(w.instance, mv_ContactNormal);
     MATH_Vector n{};
     if (!Get(w.instance, mi_ContactTestInverted))
@@ -428,7 +415,7 @@ bool TakenOver(const WallingWall& w)
         return true;
     }
     fn_UpdateWallingKind(w.actor, &out);
-    if (out && WallingPressedWithin(w, 2, 0.2f))
+    if (out && PressedWithin(w.actor, w.instance, 2, 0.2f))
     {
         fn_StartWallingSideAttack(w.actor, &out);
         if (out)
@@ -543,7 +530,7 @@ int RunAlong(const WallingWall& w)
     }
     if (!AI_Col_HasReport(w.player, kWallingGroundReport))
     {
-        if (!WallingJustPressed(w, 0) && !(WallingPressedWithin(w, 3, 0.2f) && WallingWeaponDrawn(w)))
+        if (!WallingJustPressed(w, 0) && !(PressedWithin(w.actor, w.instance, 3, 0.2f) && WallingWeaponDrawn(w)))
         {
             return kGoOn;
         }

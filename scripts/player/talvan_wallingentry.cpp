@@ -15,6 +15,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
@@ -67,13 +68,6 @@ MATH_Vector WallingentryUnit(const MATH_Vector& v)
 float WallingentryAngle(const MATH_Vector& a, const MATH_Vector& b)
 {
     return std::acos(std::clamp(COL_Dot(WallingentryUnit(a), WallingentryUnit(b)), -1.0f, 1.0f));
-}
-
-MATH_Vector WallingentryPosition(OBJ_GameObject* object)
-{
-    MATH_Vector position{};
-    AI_Obj_GetPosition(object, &position);
-    return position;
 }
 
 // The three probes ahead, stopping at the first hit: straight along, then across from the far end to
@@ -214,7 +208,7 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     }
     const MATH_Vector d = WallingentryUnit(direction);
     Set(instance, mv_WallingDir, d);
-    const MATH_Vector p = WallingentryPosition(player);
+    const MATH_Vector p = PositionOf(player);
     if (!ProbeWall(player, COL_Add(p, MATH_ZAxis), d))
     {
         return;
@@ -321,7 +315,7 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     fn_SetState(actor, state::Walling);
     fn_SetPlayerState(actor, kEntryStep);
     fn_PlayFigureAction(actor, 0, 2.0f);
-    Set(instance, mf_WallingStartZ, WallingentryPosition(player).z);
+    Set(instance, mf_WallingStartZ, PositionOf(player).z);
     *started = 1;
 }
 

@@ -17,6 +17,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_edgeflags.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
@@ -287,13 +288,6 @@ std::int32_t WallAction(const Probe& p, std::int32_t force, std::int32_t now)
     return 1;
 }
 
-float WallprobeNow(ObjRef actor)
-{
-    float now = 0.0f;
-    fn_GetRealTime(actor, &now);
-    return now;
-}
-
 // A beam or a thin hang edge the player walks onto: one orient step onto it.
 std::int32_t EdgeAction(const Probe& p)
 {
@@ -319,7 +313,7 @@ std::int32_t EdgeAction(const Probe& p)
     {
         return 0;
     }
-    Set(p.instance, mf_LastActionTime, WallprobeNow(p.actor));
+    Set(p.instance, mf_LastActionTime, RealNow(p.actor));
     if (flags & kWallprobeBeamFlags)
     {
         MATH_Vector target{};

@@ -7,6 +7,7 @@
 #include "scripts/camera/fx_manager.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -128,7 +129,7 @@ void fn_GetWeaponObjectKind(ObjRef actor, std::int32_t* out, ObjRef weapon)
     *out = 0;
     if (weapon != kNoObject)
     {
-        Enemies::fni_GetWordC(weapon, out);
+        Weapon::fni_GetWeaponType(weapon, out);
     }
 }
 
@@ -139,7 +140,7 @@ void fn_GetSecondWeaponValueE(ObjRef actor, std::int32_t* out)
     *out = -1;
     if (second != kNoObject)
     {
-        Enemies::fni_GetWordE(second, out);
+        Weapon::fni_GetValue216(second, out);
     }
 }
 
@@ -169,7 +170,7 @@ void fn_GetWeaponClass(ObjRef actor, std::int32_t* out, std::int32_t slot)
     const ObjRef second = Get(instance, mo_SecondWeapon);
     if (slot == 1 && second != kNoObject)
     {
-        Enemies::fni_GetWordD(second, out);
+        Weapon::fni_GetWeaponClass(second, out);
     }
     else if (slot == 0)
     {
@@ -196,7 +197,7 @@ void fn_GetWeaponStatB(ObjRef actor, std::int32_t* out, std::int32_t slot)
     }
     else if (slot == 1 && second != kNoObject)
     {
-        Enemies::fni_GetWordB(second, out);
+        Weapon::fni_GetValue220(second, out);
     }
 }
 

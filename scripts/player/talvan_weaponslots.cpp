@@ -7,7 +7,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/camera/global.h"
-#include "scripts/enemies/coordination/weapon_owner.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -126,7 +126,7 @@ void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon, std::int32_t noSnap)
     ObjRef owner = kNoObject;
     if (heldObject)
     {
-        Weapon::fni_GetOwner(held, &owner);
+        Weapon::fni_GetMainHolder(held, &owner);
     }
     if (heldObject && ObjectOf(owner) == frame.object())
     {
@@ -144,8 +144,9 @@ void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon, std::int32_t noSnap)
         Set(instance, mb_HasSecondWeapon, 0);
         return;
     }
-    Weapon::fn_SetOwner(weapon, frame.self());
-    Weapon::fn_Action_Take(weapon);
+    // Held in the player's main hold, and off the interactive-object manager's list of weapons lying about.
+    Weapon::fn_MainHold_Set(weapon, frame.self());
+    Weapon::fn_UnRegister(weapon);
     AI_Obj_SetWorldToMain(object);
     AI_Obj_SetUpdateDisabled(object, 0);
     if (noSnap == 0)

@@ -6,7 +6,6 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -44,10 +43,10 @@ void PutOn(OBJ_GameObject* object, OBJ_GameObject* father, const MATH_Vector& at
 }
 
 // Sheath 65 for a second weapon of kind 0 or 1, 66 for the others.
-std::int32_t SecondSheath(ObjRef weapon)
+std::int32_t SecondSheath(ObjRef actor, ObjRef weapon)
 {
     std::int32_t kind = 0;
-    Enemies::fni_GetWordC(weapon, &kind);
+    fn_GetWeaponObjectKind(actor, &kind, weapon);
     return kind == 0 || kind == 1 ? 65 : 66;
 }
 
@@ -106,7 +105,7 @@ void fn_SnapSword(ObjRef actor, std::int32_t position, std::int32_t drawType)
     if ((drawType & 2) != 0 && secondObject)
     {
         OBJ_GameObject* socket =
-            AI_Ani_GetChannelObject(player, inHand ? kSecondHandSocket : SecondSheath(second));
+            AI_Ani_GetChannelObject(player, inHand ? kSecondHandSocket : SecondSheath(actor, second));
         if (socket)
         {
             PutOn(secondObject, socket);
@@ -181,7 +180,7 @@ void fn_SheatheSecondWeapon(ObjRef actor, std::int32_t flag)
     case kInHand:
     {
         Set(instance, mi_SecondWeaponHandPos, kSheathedByPose);
-        const bool light = SecondSheath(second) == 65;
+        const bool light = SecondSheath(actor, second) == 65;
         fn_SetLayer1Action(actor, (light ? 787 : 789) + (flag != 0 ? 1 : 0));
         break;
     }

@@ -223,12 +223,6 @@ std::int32_t AI_Ani_IsBlending(OBJ_GameObject* object)
     return animation && (animation->playFlags & ANI_PLAY_TRANSITION) ? 1 : 0;
 }
 
-std::int32_t AI_Ani_HasSecondaryIndex(OBJ_GameObject* object)
-{
-    const ANI_AnimData* animation = ANI_Get(object);
-    return animation && animation->transition.action != ACT_NONE ? 1 : 0;
-}
-
 void AI_Ani_SetAuxByte(OBJ_GameObject* object, std::int32_t value)
 {
     if (ANI_AnimData* animation = ANI_Get(object))

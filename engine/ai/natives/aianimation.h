@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/ai/airegistry.h"
+#include "engine/ai/natives/aiaction.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,12 @@ std::int32_t AI_Ani_GetPlayerMode(OBJ_GameObject* object, std::int32_t player);
 // Mode bits 1-3 from the mode, bit 0 cleared, the other bits kept.
 void AI_Ani_SetPlayerMode(OBJ_GameObject* object, std::int32_t player, std::int32_t mode);
 std::int32_t AI_Ani_IsBlending(OBJ_GameObject* object);
-// 1 while the animation's pending transition names an action (its secondary index is set).
-std::int32_t AI_Ani_HasSecondaryIndex(OBJ_GameObject* object);
+// 1 while the animation's pending transition names an action (its secondary index is set): the action
+// natives' transition test under the animation natives' name.
+inline std::int32_t AI_Ani_HasSecondaryIndex(OBJ_GameObject* object)
+{
+    return AI_Act_IsInTransition(object);
+}
 // The animation data's auxiliary byte := the value's low byte; nothing for an object without animation.
 void AI_Ani_SetAuxByte(OBJ_GameObject* object, std::int32_t value);
 // Every track of layer 0 of the main player at the end of its last event.

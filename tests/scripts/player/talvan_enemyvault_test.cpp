@@ -9,11 +9,14 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_walls.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace scripts;
 using talvan_fight::TalvanFightTest;
@@ -108,11 +111,75 @@ TEST_F(TalvanEnemyVaultTest, TheRunUpFallsAtOnceUnlessTheEnemyAgreesAndACounterN
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1602);
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_VaultReply"), -1);
 
+    // Parameter 1 is the counter, with id 1 or without.
+    for (const std::int32_t id : {1, 0})
+    {
+        SCOPED_TRACE(id);
+        talvan_fight::g_answers[0x100032] = id;
+        talvan_fight::g_answerParameters[0x100032] = 1;
+        Set(m_instance, Talvan::mi_SubState, 1601);
+        Set(m_instance, Talvan::mi_State, 16);
+        Run();
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1602);
+        EXPECT_EQ(var<std::int32_t>(m_player, "mi_VaultReply"), 1);
+    }
+    talvan_fight::g_answerParameters.clear();
+
     setVar<std::int32_t>(m_player, "mi_VaultReply", 1);
     m_kit->Play({{0, 0}}, 0);
     m_kit->EndAction();
     Run();
     EXPECT_NE(Get(m_instance, Talvan::mi_SubState), 1603) << "the countered vault is hurt instead";
+}
+
+// Over the enemy the flight ends 1.25 short of him along the way the vault set out: the sight turned back by
+// the quarter's angle, whichever quarter the vault took.
+TEST_F(TalvanEnemyVaultTest, TheFlightOverTheEnemyEndsShortOfHimAlongTheWayTheVaultSetOut)
+{
+    const MATH_Vector along{0.0f, 1.0f, 0.0f};
+    AI_Obj_SetPosition(m_enemy, {0.0f, 2.0f, 0.0f});
+    m_kit->Play({{0, 0}}, 0);
+    m_kit->PlayTrack(10, 10.0f);
+    for (const float quarter : {0.0f, -1.5707963f, 1.5707963f, 3.1415927f})
+    {
+        SCOPED_TRACE(quarter);
+        Set(m_instance, Talvan::mi_SubState, 1602);
+        setVar<float>(m_player, "mf_GrabQuarterAngle", quarter);
+        setVar<MATH_Vector>(m_player, "mv_VaultStartPos", MATH_Vector{});
+        const float c = std::cos(quarter);
+        const float s = std::sin(quarter);
+        AI_Obj_SetSightAndUp(m_player, {along.x * c - along.y * s, along.x * s + along.y * c, 0.0f}, MATH_ZAxis);
+        Run();
+        EXPECT_NEAR(Position().x, 0.0f, 1e-4f);
+        EXPECT_NEAR(Position().y, 0.75f, 1e-4f);
+        EXPECT_NEAR(Position().z, 0.6f, 1e-4f);
+    }
+}
+
+// The jump off the top and the grab's throws start along the sight turned by the angle they are given
+// (minus the quarter's), counter-clockwise for a positive one, negated to go behind.
+TEST_F(TalvanEnemyVaultTest, AnOrientedAttackTurnsTheSightByItsAngleAndNegatesItToGoBehind)
+{
+    const MATH_Vector sight = Sight();
+    const struct
+    {
+        float angle;
+        std::int32_t negate;
+        MATH_Vector direction;
+    } rows[] = {
+        {0.0f, 0, sight},
+        {1.5707963f, 0, {-sight.y, sight.x, 0.0f}},
+        {-1.5707963f, 0, {sight.y, -sight.x, 0.0f}},
+        {1.5707963f, 1, {sight.y, -sight.x, 0.0f}},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.angle);
+        MATH_Vector direction{};
+        Talvan::fn_GetAttackDirection(m_ref, &direction, 1, r.angle, r.negate, 0);
+        EXPECT_NEAR(direction.x, r.direction.x, 1e-5f);
+        EXPECT_NEAR(direction.y, r.direction.y, 1e-5f);
+    }
 }
 
 TEST_F(TalvanEnemyVaultTest, AFollowUpOutsideTheWindowIsIgnoredUnlessTheActionIs626)

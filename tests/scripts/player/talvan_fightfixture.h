@@ -49,15 +49,18 @@ struct Heard
     scripts::ObjRef receiver;
     AI_Message message;
 };
-// What the test fighters heard, and their answer ids by request id.
+// What the test fighters heard, and their answer ids (and parameters, 0 unless set) by request id.
 inline std::vector<Heard> g_heard;
 inline std::map<std::int32_t, std::int32_t> g_answers;
+inline std::map<std::int32_t, std::int32_t> g_answerParameters;
 
 inline void Answer(scripts::ObjRef receiver, AI_Message* answer, AI_Message* request)
 {
     g_heard.push_back({receiver, *request});
     const auto found = g_answers.find(request->id);
     answer->id = found != g_answers.end() ? found->second : 1;
+    const auto parameter = g_answerParameters.find(request->id);
+    answer->i1 = parameter != g_answerParameters.end() ? parameter->second : 0;
 }
 inline constexpr scripts::DispatchRow<scripts::Combat_Manager::CommFn> kAnswerRows[] = {
     {fighter_models::kTestFighter.key, Answer}};
@@ -109,6 +112,7 @@ protected:
         m_kit = std::make_unique<TestActionKit>(m_player);
         g_heard.clear();
         g_answers.clear();
+        g_answerParameters.clear();
         scripts::Talvan::fn_InitComboTables(m_ref);
         scripts::Talvan::fn_InitFightMoveTables(m_ref);
         scripts::Talvan::RecordStandIns(true);
@@ -119,6 +123,7 @@ protected:
         m_kit.reset();
         g_heard.clear();
         g_answers.clear();
+        g_answerParameters.clear();
         AI_Time_Reset();
         m_ground.reset();
         WOR_CurrentWorld = m_previousWorld;

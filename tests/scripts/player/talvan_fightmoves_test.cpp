@@ -2,6 +2,7 @@
 // moves by sector and distance band with their result messages, the moves handed to later parts, and the
 // request that the stick, the buttons and the opponent in the stick direction make.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aivector.h"
 #include "engine/ai/airun.h"
 #include "engine/world/engglobals.h"
 #include "scripts/camera/universe_model.h"
@@ -264,6 +265,13 @@ TEST_F(TalvanFightMovesTest, GrabVaultAndDashNeedATargetAndReportWhatStarted)
     EXPECT_EQ(Perform(enemy, 3), kMoveDone);
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_GrabQuarter"), 2) << "quadrant 3 is the third quarter";
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1601);
+    // The sight is the way to him turned by the quarter's angle (-pi/2): he stands on the player's left.
+    MATH_Vector toEnemy{};
+    AI_Obj_GetPosition(enemy, &toEnemy);
+    toEnemy = {toEnemy.x - Position().x, toEnemy.y - Position().y, 0.0f};
+    MATH_Vector sight = Sight();
+    sight.z = 0.0f;
+    EXPECT_NEAR(AI_Vec_SignedAngle(&sight, &toEnemy, &MATH_ZAxis), 1.5707963f, 1e-3f);
 
     // The dash of the time power's move: on the ground, to a spot 1.5 from the enemy.
     Ground();

@@ -86,12 +86,13 @@ TEST_F(TalvanHandPlacementTest, AModeChangeSnapshotsTheOffsetsAndWithoutARateBle
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_HandPlacementMode"), 0) << "placement off: nothing";
 }
 
-// The hands' animated targets carry the grips; the centre is the hang point on the shoulder line. Hand 1
-// grips at the centre, hand 2 half a metre to the side.
+// The hands' animated targets carry the grips, turned by the player's matrix (its second row the negated
+// sight); the centre is the hang point on the shoulder line. Hand 1 grips at the centre, hand 2 half a metre
+// to the side.
 TEST_F(TalvanHandPlacementTest, ContactGrowsNearTheCentreAndFallsAwayFromItWithinMinusOneAndOne)
 {
-    setVar<MATH_Vector>(m_player, "mv_HandOffsetA1", {0.0f, 0.5f, 1.4f});
-    setVar<MATH_Vector>(m_player, "mv_HandOffsetA2", {0.5f, 0.5f, 1.4f});
+    setVar<MATH_Vector>(m_player, "mv_HandOffsetA1", {0.0f, -0.5f, 1.4f});
+    setVar<MATH_Vector>(m_player, "mv_HandOffsetA2", {0.5f, -0.5f, 1.4f});
     setVar<std::int32_t>(m_player, "mi_HangFlags", 0x2);
     Talvan::fn_SetHandPlacementMode(m_ref, 1, 2.0f);
     const float expected[][2] = {{0.5f, -0.5f}, {1.0f, -1.0f}, {1.0f, -1.0f}};
@@ -107,8 +108,12 @@ TEST_F(TalvanHandPlacementTest, ContactGrowsNearTheCentreAndFallsAwayFromItWithi
     AI_Obj_GetWorldAxisX(m_player, &x);
     const MATH_Vector stored = var<MATH_Vector>(m_player, "mv_Hand2Offset");
     EXPECT_NEAR(stored.x, 0.5f * x.x, 1e-5f);
-    EXPECT_NEAR(stored.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(stored.y, 0.5f, 1e-5f) << "the grip's second component against the sight";
     EXPECT_NEAR(stored.z, 1.4f, 1e-5f);
+    // An edge gripped from below lowers that component by 0.15: the hand reaches further along the sight.
+    setVar<std::int32_t>(m_player, "mi_HangFlags", 0x400);
+    Update();
+    EXPECT_NEAR(var<MATH_Vector>(m_player, "mv_Hand2Offset").y, 0.65f, 1e-5f);
 }
 
 // The table in its order: the first group of flags that matches decides; an invalid one is reported.

@@ -13,6 +13,7 @@
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -49,9 +50,13 @@ TEST_F(TalvanHurtTest, AHurtThatLeavesNoLifeDiesAndOneThatLeavesSomeReacts)
         Talvan::fn_SetState(m_ref, 3);
         m_instance->tracks[2] = {};
         Set(m_instance, Talvan::mi_Life, c.life);
+        Set(m_instance, Talvan::mb_TakeOffFlag, 0);
+        AI_Obj_SetPosition(m_player, {1.0f, 2.0f, 3.0f});
         std::int32_t dead = -1;
         Talvan::fn_Hurt_Standard(m_ref, &dead, 10.0f, 419, 441, {});
         EXPECT_EQ(dead, c.dead);
+        EXPECT_EQ(Get(m_instance, Talvan::mb_TakeOffFlag), 1 - c.dead) << "the reaction sets the fall-start record";
+        EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_TakeOffHeight), c.dead ? 0.0f : 3.0f);
         EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.life - 10);
         EXPECT_EQ(State(), c.state);
         EXPECT_EQ(Step(), c.step);

@@ -4,6 +4,7 @@
 // held object turning back to the pelvis, a swing pole released and another object kept.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/modifiers/rope.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
@@ -14,8 +15,9 @@
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
-#include "tests/support/free_zones.h"
+#include "tests/engine/ai/rope_rig.h"
 #include "tests/scripts/player/talvan_actionkit.h"
+#include "tests/support/free_zones.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
 #include <gtest/gtest.h>
@@ -109,15 +111,19 @@ TEST_F(TalvanPlacementTest, TheTeleportReturnsToMovementUnlessFrozenForACinemati
         EXPECT_EQ(Get(m_instance, Talvan::mf_ZoneMoveRatio) == 1.0f, c.zonesReset);
     }
 
-    // On a strand, the hold and the hang object go.
+    // On a strand, the hold and the hang object go, and the strand held is let go of.
+    RopeRig rope;
+    rope.R()->segments[3].kind = MDF_RS_HELD;
+    rope.R()->flags &= ~MDF_ROPE_FREE;
     Talvan::fn_SetState(m_ref, Talvan::state::ColumnOrStrand);
     Talvan::fn_SetPlayerState(m_ref, 1092);
-    Set(m_instance, Talvan::mb_ColumnHoldFlag, static_cast<std::int32_t>(RefOf(Plain())));
+    Set(m_instance, Talvan::mb_ColumnHoldFlag, static_cast<std::int32_t>(RefOf(rope.segments[3])));
     Set(m_instance, Talvan::mo_HangObject, RefOf(Plain()));
     Talvan::fn_TeleportTo(m_ref, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     EXPECT_EQ(Get(m_instance, Talvan::mb_ColumnHoldFlag), 0);
     EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject);
     EXPECT_EQ(State(), Talvan::state::Ground);
+    EXPECT_EQ(rope.R()->segments[3].kind, MDF_RS_FREE) << "reset";
 }
 
 TEST_F(TalvanPlacementTest, LettingGoOfAHeldObjectTurnsToThePelvisAndReleasesOnlyASwingPole)

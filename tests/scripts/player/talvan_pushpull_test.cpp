@@ -8,6 +8,8 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/driven_model.h"
+#include "scripts/objects/io_box_model.h"
+#include "scripts/objects/io_box_vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -32,7 +34,11 @@ constexpr std::uint32_t kHold = 1u << 5;
 class TalvanPushPullTest : public TalvanTrack2Test
 {
 protected:
-    TalvanPushPullTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED; }
+    TalvanPushPullTest()
+    {
+        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED;
+        m_otherModels.push_back(&IO_Box::kModel);
+    }
     void SetUp() override
     {
         TalvanTrack2Test::SetUp();
@@ -94,16 +100,39 @@ TEST_F(TalvanPushPullTest, TheStickAngleChoosesThePushCaseAndItsAction)
     }
 }
 
-TEST_F(TalvanPushPullTest, AMovableObjectThatCannotMoveKeepsThePlayerAtRest)
+// A box asks its own blockers and allowed directions whether it may move the way the stick pushes.
+TEST_F(TalvanPushPullTest, ABoxThatCannotMoveKeepsThePlayerAtRest)
 {
+    OBJ_GameObject* box = QuietActor(IO_Box::kModel);
+    AI_Instance* boxInstance = AI_InstanceOfObject(box);
+    OBJ_GameObject* wall = Plain();
+    Set(m_instance, Talvan::mo_ContactObject, RefOf(box));
     Set(m_instance, Talvan::mi_ContactKind, 1);
-    Talvan::SetStandInAnswer("PushObject::fnb_CanMove", 0.0);
-    Push(0.0f, 1.0f);
-    EXPECT_EQ(Case(), 6);
-    EXPECT_TRUE(Talvan::StandInCalled("PushObject::fnb_CanMove"));
-    Talvan::SetStandInAnswer("PushObject::fnb_CanMove", 1.0);
-    Push(0.0f, 1.0f);
-    EXPECT_EQ(Case(), 4);
+    struct Row
+    {
+        const char* what;
+        bool blocked;
+        bool restricted;
+        std::int32_t pushCase;
+    };
+    const Row rows[] = {
+        {"blocked on every side", true, false, 6},
+        {"no direction allowed", false, true, 6},
+        {"free", false, false, 4},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        for (std::int64_t slot = 0; slot < 6; ++slot)
+        {
+            SetAt(boxInstance, IO_Box::mao_Blockers, slot, r.blocked ? RefOf(wall) : kNoObject);
+            SetAt(boxInstance, IO_Box::mai_AllowedDirections, slot, -1);
+        }
+        Set(boxInstance, IO_Box::mb_RestrictDirections, r.restricted ? 1 : 0);
+        Set(m_instance, Talvan::mi_PushCase, -1);
+        Push(0.0f, 1.0f);
+        EXPECT_EQ(Case(), r.pushCase);
+    }
 }
 
 TEST_F(TalvanPushPullTest, LettingGoOfButton5LeavesWhateverTheStickDoes)

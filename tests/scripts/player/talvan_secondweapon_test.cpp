@@ -71,6 +71,30 @@ TEST_F(TalvanSecondWeaponTest, OnlyAHitOfKindOneWearsTheWeaponAndWornOutItIsLetG
     EXPECT_EQ(broken, 0) << "nothing held";
 }
 
+// A wearing hit with a life-giving weapon (class 3) gives five life points, with a life-taking one (class 4)
+// takes five while more than five are left; the class is the weapon's own.
+TEST_F(TalvanSecondWeaponTest, ALifeGivingOrLifeTakingWeaponChangesTheLifeOnEachWearingHit)
+{
+    const struct
+    {
+        std::int32_t weaponClass;
+        std::int32_t life;
+        std::int32_t after;
+    } rows[] = {{3, 50, 55}, {4, 50, 45}, {4, 5, 5}, {1, 50, 50}};
+    Set(m_instance, Talvan::mi_LifeMax, 100);
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.weaponClass);
+        OBJ_GameObject* weapon = Hold(10);
+        setVar<std::int32_t>(weapon, "mi_WeaponClass", r.weaponClass);
+        Set(m_instance, Talvan::mi_Life, r.life);
+        std::int32_t broken = -1;
+        Talvan::fn_WearSecondWeapon(m_ref, &broken, 1, 0);
+        EXPECT_EQ(broken, 0);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), r.after);
+    }
+}
+
 TEST_F(TalvanSecondWeaponTest, AThrowGoesAlongTheSightUnlessAimedAndTheCameraHearsTheAim)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
+#include "platform/addr32.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/global_vars.h"
@@ -22,8 +23,10 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
+#include "tests/support/recorder_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        Talvan::SetStandInAnswer("Global::fni_IsCounterOn", 0);
         AI_Time_Reset();
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
@@ -160,6 +162,51 @@ TEST_F(TalvanStartUpTest, ALoadRestoresTheRecordHoldsTheInputFourSecondsAndHands
     EXPECT_EQ(InputAllowed(), 0) << "every load holds the input again";
 }
 
+// The body's and the zones' upkeeps run on tracks 1 and 4 from the first frame, beside the tracks the
+// start-up hands over; a rewind that is finishing ends through them: the timers of the rewind stop, the
+// behaviour before the rewind comes back on track 2 and the clocks run at their own speed again.
+TEST_F(TalvanStartUpTest, TheUpkeepTracksRunFromTheStartAndEndARewindThatIsFinishing)
+{
+    KeyCache<2> upkeeps({{type::Function, Talvan::kBodyUpkeepKey}, {type::Function, Talvan::kZoneUpkeepKey}});
+    upkeeps.Refresh();
+    ASSERT_NE(upkeeps.Function(0), nullptr);
+    ASSERT_NE(upkeeps.Function(1), nullptr);
+    EXPECT_EQ(m_instance->tracks[1].function, upkeeps.Function(0)) << "the model starts track 1 with the body";
+    EXPECT_EQ(m_instance->tracks[4].function, upkeeps.Function(1)) << "and track 4 with the zones";
+    Load();
+    RealFrame();
+    EXPECT_EQ(m_instance->tracks[1].function, upkeeps.Function(0)) << "each runs on, frame after frame";
+    EXPECT_EQ(m_instance->tracks[4].function, upkeeps.Function(1));
+    EXPECT_EQ(Get(m_instance, Talvan::mb_RewindEnded), 0) << "no rewind yet";
+
+    // The body's upkeep places the feet and the hands while their placement is on: each blend moves on.
+    setVar<std::int32_t>(m_player, "mb_FootPlacementOn", 1);
+    setVar<std::int32_t>(m_player, "mi_FootPlacementMode", 0);
+    setVar<float>(m_player, "mf_FootBlend", 0.0f);
+    setVar<float>(m_player, "mf_FootBlendRate", 6.0f);
+    setVar<std::int32_t>(m_player, "mb_HandPlacementOn", 1);
+    setVar<float>(m_player, "mf_HangMarker", 0.0f);
+    setVar<float>(m_player, "mf_HandBlend", 0.0f);
+    setVar<float>(m_player, "mf_HandBlendRate", 6.0f);
+    RealFrame(0.1f);
+    EXPECT_NEAR(var<float>(m_player, "mf_FootBlend"), 0.6f, 1e-4f);
+    EXPECT_NEAR(var<float>(m_player, "mf_HandBlend"), 0.6f, 1e-4f);
+
+    AI_Function* rewinding = m_instance->tracks[2].function;
+    Set(m_instance, Talvan::mp_RewindBehaviour, ADDR32_FromPtr(rewinding));
+    Set(m_instance, VarOf<std::uint32_t>(Talvan::kVars, "mp_BehaviourBeforeRewind"), ADDR32_FromPtr(m_air));
+    AI_Time_StartRealTimer(33, 5.0f);
+    AI_Time_SetTimeScale(0.5f);
+    {
+        RecorderScope recorder(VCR_STATE_ENDING);
+        RealFrame();
+    }
+    EXPECT_EQ(Get(m_instance, Talvan::mb_RewindEnded), 1);
+    EXPECT_LT(AI_Time_GetTimerLeft(33), 0.0f) << "stopped";
+    EXPECT_FLOAT_EQ(AI_Time_GetTimeScale(), 1.0f);
+    EXPECT_EQ(m_instance->tracks[2].function, m_air) << "the behaviour before the rewind";
+}
+
 // Without a record the stats are fresh: life and maximum the difficulty's share of 100, the power empty, the
 // main weapon the first collected one and shown by the game state's bit; with the interface object's
 // counting flag the start is the cheat's, with the power emptied again.
@@ -192,7 +239,7 @@ TEST_F(TalvanStartUpTest, WithoutARecordTheStatsComeFromTheDifficultyAndTheGameS
         Set(m_instance, Talvan::mi_UpgradeLevel, 0);
         Set(m_universe, Universe::kDifficulty, c.difficulty);
         Set(m_universe, kGameStateBits, c.bits);
-        Talvan::SetStandInAnswer("Global::fni_IsCounterOn", c.counting ? 1 : 0);
+        Global::fn_SetTimeAttackMode(RefOf(m_global), c.counting ? 1 : 0);
         Load();
         EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.life);
         EXPECT_EQ(Get(m_instance, Talvan::mi_LifeMax), c.lifeMax);

@@ -1,4 +1,4 @@
-// The touched objects (kicks and hit notices) and the player's free zone.
+// The touched objects (boxes shoved away, hit notices) and the player's free zone.
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/reports.h"
 #include "engine/world/engglobals.h"
@@ -8,6 +8,8 @@
 #include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/messages.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_box_model.h"
+#include "scripts/objects/io_box_vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
@@ -20,7 +22,6 @@ using namespace scripts;
 
 namespace talvan_touched_test
 {
-constexpr ModelDescription kKickable = OneWordModel("Kickable", 0xB6002471, kOwnVariablesFirst + 0x76);
 constexpr ModelDescription kListener = OneWordModel("HitListener", 0x0800146E, kOwnVariablesFirst + 0x77);
 constexpr ModelDescription kOther = OneWordModel("Other", kOwnKeyFirst + 0x78, kOwnVariablesFirst + 0x78);
 constexpr std::int32_t kMask = 0x80;
@@ -28,7 +29,7 @@ constexpr std::int32_t kMask = 0x80;
 class TalvanTouchedTest : public TalvanTest
 {
 protected:
-    TalvanTouchedTest() { m_otherModels = {&kKickable, &kListener, &kOther}; }
+    TalvanTouchedTest() { m_otherModels = {&IO_Box::kModel, &kListener, &kOther}; }
     void SetUp() override
     {
         TalvanTest::SetUp();
@@ -64,11 +65,9 @@ protected:
     WOR_World* m_world = nullptr;
 };
 
-TEST_F(TalvanTouchedTest, OneTouchedObjectIsKickedOnlyWhileWalkingToATargetOrTwoSecondsAfterTheTakeOff)
+TEST_F(TalvanTouchedTest, OneTouchedBoxIsShovedOnlyWhileWalkingToATargetOrTwoSecondsAfterTheTakeOff)
 {
-    OBJ_GameObject* kickable = Actor(kKickable, false);
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
-    AI_Obj_SetPosition(kickable, {3.0f, 4.0f, 7.0f});
     float now = 0.0f;
     Talvan::fn_GetRealTime(m_ref, &now);
     struct Case
@@ -88,9 +87,11 @@ TEST_F(TalvanTouchedTest, OneTouchedObjectIsKickedOnlyWhileWalkingToATargetOrTwo
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
+        OBJ_GameObject* box = Actor(IO_Box::kModel, false);
+        AI_Instance* boxInstance = AI_InstanceOfObject(box);
+        AI_Obj_SetPosition(box, {3.0f, 4.0f, 7.0f});
         World()->reportCount = 0;
-        Touch(kickable);
+        Touch(box);
         for (int i = 0; i < c.others; ++i)
         {
             Touch(Actor(kOther, false));
@@ -100,14 +101,13 @@ TEST_F(TalvanTouchedTest, OneTouchedObjectIsKickedOnlyWhileWalkingToATargetOrTwo
         std::int32_t out = -1;
         Talvan::fnb_KickTouchedObjects(m_ref, &out, kMask);
         EXPECT_EQ(out, c.kicked);
-        ASSERT_EQ(Talvan::StandInLog().size(), static_cast<std::size_t>(c.kicked));
+        EXPECT_EQ(Get(boxInstance, IO_Box::mb_Shoving), c.kicked) << "the box's shove started";
         if (c.kicked)
         {
-            const Talvan::StandInCall& kick = Talvan::StandInLog()[0];
-            EXPECT_EQ(kick.actor, RefOf(kickable));
-            EXPECT_NEAR(kick.values[0], 0.06, 1e-6) << "flat, 0.1 long";
-            EXPECT_NEAR(kick.values[1], 0.08, 1e-6);
-            EXPECT_EQ(kick.values[2], 0.0);
+            const MATH_Vector along = Get(boxInstance, IO_Box::mv_ShoveDirection);
+            EXPECT_NEAR(along.x, 0.6f, 1e-6f) << "flat, away from the player";
+            EXPECT_NEAR(along.y, 0.8f, 1e-6f);
+            EXPECT_EQ(along.z, 0.0f);
         }
     }
 }

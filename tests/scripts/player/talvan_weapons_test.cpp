@@ -8,8 +8,8 @@
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_model.h"
-#include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
@@ -655,32 +655,33 @@ TEST_F(TalvanWeaponSlotsTest, TakingAMainWeaponPutsTheOldOneAwayAndRecordsTheFin
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(second)) << "0 takes nothing";
 }
 
-TEST_F(TalvanWeaponSlotsTest, ASecondWeaponOwnedBySomeoneElseIsForgottenWithoutBeingTouched)
+// The weapon taken learns that the player holds it and leaves the list of weapons lying about; let go of,
+// it is free again; one that an enemy took since is only forgotten.
+TEST_F(TalvanWeaponSlotsTest, TheSecondWeaponLearnsItsHolderAndOneOwnedBySomeoneElseIsOnlyForgotten)
 {
     OBJ_GameObject* weapon = Actor(Weapon::kModel, false);
     OBJ_GameObject* enemy = Plain();
+    setVar<std::int32_t>(weapon, "mi_Registered", 1);
     Talvan::fn_SetSecondWeapon(m_ref, RefOf(weapon), 1);
     EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), RefOf(weapon));
     EXPECT_EQ(Get(m_instance, Talvan::mb_HasSecondWeapon), 1);
-    EXPECT_TRUE(Talvan::StandInCalled("Weapon::fn_Action_Take"));
+    ObjRef holder = kNoObject;
+    Weapon::fni_GetMainHolder(RefOf(weapon), &holder);
+    EXPECT_EQ(holder, m_ref) << "held in the player's main hold";
+    EXPECT_EQ(var<std::int32_t>(weapon, "mi_Registered"), 0) << "no longer lying about";
 
-    Weapon::fn_SetOwner(RefOf(weapon), RefOf(enemy)); // an enemy took it
-    setVar<std::int32_t>(weapon, "mi_MainHeld", 1);
-    setVar<std::int32_t>(weapon, "mi_MainApplied", 1);
-    Talvan::RecordStandIns(true);
+    Weapon::fn_MainHold_Set(RefOf(weapon), RefOf(enemy)); // an enemy took it
     Talvan::fn_SetSecondWeapon(m_ref, kNoObject, 0);
-    EXPECT_EQ(var<std::int32_t>(weapon, "mi_MainHeld"), 1) << "the enemy's hold stays";
+    Weapon::fni_GetMainHolder(RefOf(weapon), &holder);
+    EXPECT_EQ(holder, RefOf(enemy)) << "the enemy's hold stays";
     EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject);
     EXPECT_EQ(GetAt(m_instance, Talvan::mao_WeaponColliders, 1), kNoObject);
     EXPECT_EQ(Get(m_instance, Talvan::mb_HasSecondWeapon), 0);
 
     Talvan::fn_SetSecondWeapon(m_ref, RefOf(weapon), 1);
-    setVar<std::int32_t>(weapon, "mi_MainHeld", 1);
-    setVar<std::int32_t>(weapon, "mi_MainApplied", 1);
-    setVar<std::uint32_t>(weapon, "mo_MainHolder", m_ref);
-    Talvan::RecordStandIns(true);
     Talvan::fn_SetSecondWeapon(m_ref, kNoObject, 0);
-    EXPECT_EQ(var<std::int32_t>(weapon, "mi_MainHeld"), 0) << "the player's own is let go";
+    Weapon::fni_GetMainHolder(RefOf(weapon), &holder);
+    EXPECT_EQ(holder, kNoObject) << "the player's own is let go";
     EXPECT_EQ(var<std::int32_t>(weapon, "mi_MainApplied"), 0);
     EXPECT_EQ(var<std::uint32_t>(weapon, "mo_MainHolder"), m_ref) << "without the flag the holder is kept";
 }

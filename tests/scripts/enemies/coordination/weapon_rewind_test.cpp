@@ -93,7 +93,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          true,
          false,
          {"forget spare", "forget worn"},
-         {"Weapon::fn_SetOwner", "Weapon::fn_Action_Take"},
+         {},
          Hand::Weapon,
          {1, 1, 1, 0}},
         {"S",
@@ -175,6 +175,12 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         }
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(StandInNames(), c.player);
+        if (c.hand == Hand::Weapon)
+        {
+            ObjRef holder = kNoObject;
+            Weapon::fni_GetMainHolder(w, &holder);
+            EXPECT_EQ(holder, RefOf(Puppet())) << "taken back into his hand, the weapon's main hold is his";
+        }
         EXPECT_EQ(Get(self, mi_MainApplied), c.held.main);
         EXPECT_EQ(Get(self, mi_SpareApplied), c.held.spare);
         EXPECT_EQ(Get(self, mi_GripApplied), c.held.grip);
