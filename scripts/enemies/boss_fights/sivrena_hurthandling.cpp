@@ -30,7 +30,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/arith.h"
@@ -128,7 +128,7 @@ std::int32_t Reaction(ObjRef me, AI_Instance* self, std::int32_t action, std::in
     if (Get(self, mi_Hurt_Kind) == kKindGrab)
     {
         std::int32_t word = -1;
-        Enemies::fni_GetWordC(Get(self, mo_HurtObject), &word);
+        Weapon::fni_GetWeaponType(Get(self, mo_HurtObject), &word);
         fn_FX_WoundLevel_Update(me);
         if (Get(self, mo_HurtObject) != kNoObject && (word == 0 || word == 1 || word == 3))
         {

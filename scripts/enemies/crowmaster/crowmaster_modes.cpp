@@ -12,12 +12,11 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/vec3.h"
-#include "scripts/enemies/brute/actorhelper.h"
 #include "scripts/enemies/brute/clothing_skirt.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies.h"
-#include "scripts/enemies/coordination/enemies_requests.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_held.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
@@ -342,11 +341,11 @@ void fn_Setup_Release(ObjRef actor)
     }
     if (!DestroyHeld(self, mo_HitFX, [me](ObjRef fx) { Enemies_FXCarrier::fn_Reference_Remove(fx, me); }) ||
         !DestroyHeld(self, mo_Soul, [](ObjRef soul) { Enemies::fn_ClearHolder(soul); }) ||
-        !DestroyHeld(self, mo_Grabbed, [me](ObjRef grabbed) { ActorHelper::fn_ReleaseOwner(grabbed, me); }))
+        !DestroyHeld(self, mo_Grabbed, [me](ObjRef grabbed) { Enemies_FXCarrier::fn_Reference_Remove(grabbed, me); }))
     {
         return;
     }
-    DestroyHeld(self, mo_Weapon_Held, [](ObjRef weapon) { Enemies::fn_RequestB_Clear(weapon, 1); });
+    DestroyHeld(self, mo_Weapon_Held, [](ObjRef weapon) { Weapon::fn_MainHold_Clear(weapon, 1); });
 }
 
 } // namespace scripts::CrowMaster

@@ -20,7 +20,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/actor_manager.h"
-#include "scripts/enemies/brute/actorhelper.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -146,7 +146,7 @@ bool Remove(ObjRef actor, AI_Instance* self)
     }
     if (const ObjRef holder = Get(self, mo_LinkHolder); LiveObjectOf(holder))
     {
-        ActorHelper::fn_ReleaseOwner(holder, actor);
+        Enemies_FXCarrier::fn_Reference_Remove(holder, actor);
     }
     fn_Remove_Finish(actor);
     return true;

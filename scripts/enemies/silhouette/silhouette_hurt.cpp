@@ -10,10 +10,9 @@
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/combat_manager_attackervalue.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
@@ -264,7 +263,7 @@ void fni_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message)
     AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0);
     if (Get(self, mo_Target) != kNoObject)
     {
-        Combat_Manager::fn_Attacker_SetValue(combat, Get(self, mo_Now_Me), Get(self, mo_Target), 0);
+        Combat_Manager::fn_Strategy_Attackers_SetAttackReady(combat, Get(self, mo_Now_Me), Get(self, mo_Target), 0);
     }
     float damage = Get(self, mf_Hurt_Damage);
     if (RunsBehaviour(self, mfn_Bhv_Watch))
@@ -405,7 +404,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         if (kind == 6)
         {
             std::int32_t word = 0;
-            Enemies::fni_GetWordC(Get(self, mo_HandWeapon), &word);
+            Weapon::fni_GetWeaponType(Get(self, mo_HandWeapon), &word);
             const bool catchable = word == 0 || word == 1 || word == 3;
             if (enemy)
             {

@@ -18,8 +18,9 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/enemies.h"
-#include "scripts/enemies/coordination/enemies_requests.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
@@ -292,8 +293,8 @@ void fn_Setup_Release(ObjRef actor)
     Set(self, mo_DuplicateBody, kNoObject);
     Set(self, mo_DuplicateChannel30, kNoObject);
     Set(self, mo_DuplicateChannel99, kNoObject);
-    if (!DestroyHeld(self, mo_FX_Impact, [me](ObjRef o) { Enemies::fn_ReleaseOwner(o, me); }) ||
-        !DestroyHeld(self, mo_Weapon_Held, [](ObjRef o) { Enemies::fn_RequestB_Clear(o, 1); }))
+    if (!DestroyHeld(self, mo_FX_Impact, [me](ObjRef o) { Enemies_FXCarrier::fn_Reference_Remove(o, me); }) ||
+        !DestroyHeld(self, mo_Weapon_Held, [](ObjRef o) { Weapon::fn_MainHold_Clear(o, 1); }))
     {
         return;
     }
@@ -378,7 +379,7 @@ void fn_HeldWeapon_Detach(ObjRef actor)
         return;
     }
     fn_Weapon_Notify(actor, weapon, 1);
-    Enemies::fn_RequestB_Clear(weapon, 1);
+    Weapon::fn_MainHold_Clear(weapon, 1);
     AI_Obj_DetachFromFather(ObjectOf(weapon));
     Set(self, mo_Weapon_Held, kNoObject);
     AI_Mdf_EnableType9(ObjectOf(weapon), 0, 0);

@@ -14,6 +14,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_timedisplay.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
@@ -435,6 +436,30 @@ TEST_F(InterfaceTest, ThePowerGaugeFlashesOnlyOnADropBelowAOneTwentiethFromAbove
         setVar<float>(manager, "mf_GaugeFlash", 0.0f);
         setVar<float>(manager, "mf_GaugeLast", c.last);
         setVar<std::int32_t>(manager, "mi_State", c.state);
+        G::fn_PowerGauge_Update(RefOf(manager));
+        EXPECT_EQ(var<float>(manager, "mf_GaugeFlash") > 0.0f, c.flashes);
+    }
+}
+
+// The player's time power sets the gauge's source: in slow motion and time power it shows the power left
+// (full without a running power), otherwise the rewind reserve, whose drop from half flashes it.
+TEST_F(InterfaceTest, TheTimePowerDisplayChoosesWhatThePowerGaugeShows)
+{
+    OBJ_GameObject* manager = Started();
+    ASSERT_LT(AI_Vcr_GetRewindFraction(), 0.05f);
+    struct Case
+    {
+        std::int32_t mode;
+        bool flashes;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{0, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        scripts::GameInterfaceManager::fn_SetTimePowerDisplay(RefOf(manager), c.mode);
+        EXPECT_EQ(Int(manager, "mi_GaugeMode"), c.mode);
+        setVar<float>(manager, "mf_GaugeFlash", 0.0f);
+        setVar<float>(manager, "mf_GaugeLast", 0.5f);
+        setVar<std::int32_t>(manager, "mi_State", 0);
         G::fn_PowerGauge_Update(RefOf(manager));
         EXPECT_EQ(var<float>(manager, "mf_GaugeFlash") > 0.0f, c.flashes);
     }

@@ -156,6 +156,20 @@ TEST_F(SilhouetteHurtTest, AHurtOutsideTheFightIsRefused)
     }
 }
 
+// A hurt Silhouette is no longer ready to attack its target: the manager's slot it holds says so.
+TEST_F(SilhouetteHurtTest, AHurtSilhouetteIsNoLongerAttackReadyAgainstItsTarget)
+{
+    MainTarget();
+    Hold(0, me);
+    SetAt(Self(), mai_SlotAttackReady, {0, 0}, 1);
+    Set(Block(), S::mo_Target, kMainActor);
+    Set(Block(), S::mi_State, 51);
+    Set(Block(), S::mi_HP, 100);
+    std::int32_t answer = -1;
+    S::fni_Hurt(me, &answer, Hurt(10.0f));
+    EXPECT_EQ(GetAt(Self(), mai_SlotAttackReady, {0, 0}), 0);
+}
+
 // Messages are taken newest first; a death request in the kill states does not kill.
 TEST_F(SilhouetteHurtTest, MessagesAreTakenNewestFirstAndADeathRequestSparesTheKill)
 {
