@@ -1,14 +1,15 @@
-// stand-in: see gameinterfacemanager_hints.h.
 #include "scripts/enemies/coordination/gameinterfacemanager_hints.h"
 
-#include "scripts/player/talvan_calllog.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 
 namespace scripts::GameInterfaceManager
 {
 
-void fni_MayShowHints(ObjRef, std::int32_t* out)
+void fni_MayShowHints(ObjRef manager, std::int32_t* out)
 {
-    *out = static_cast<std::int32_t>(Talvan::StandInAnswer("GameInterfaceManager::fni_MayShowHints", 1.0));
+    std::int32_t suppressed = 0;
+    fni_IsSuppressed(manager, &suppressed);
+    *out = suppressed != 0 ? 0 : 1;
 }
 
 } // namespace scripts::GameInterfaceManager

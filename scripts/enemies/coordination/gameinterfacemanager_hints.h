@@ -1,5 +1,4 @@
-// stand-in: whether the interface lets hints show is not built yet. It answers 1 unless a test set the
-// answer (talvan_calllog.h's SetStandInAnswer under "GameInterfaceManager::fni_MayShowHints").
+// Whether the interface lets hints show: not while it is suppressed.
 #pragma once
 
 #include "scripts/kit/objref.h"

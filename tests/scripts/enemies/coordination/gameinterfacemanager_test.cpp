@@ -14,6 +14,7 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_hints.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_timedisplay.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/vars.h"
@@ -235,6 +236,13 @@ TEST_F(InterfaceTest, TheFadeRunsOverTheConfiguredLengthFromTheEndOfTheShow)
 TEST_F(InterfaceTest, DeactivationHidesOnceAndActivationAlwaysResetsTheShowTimers)
 {
     OBJ_GameObject* manager = Started();
+    const auto mayShowHints = [&]
+    {
+        std::int32_t may = -1;
+        scripts::GameInterfaceManager::fni_MayShowHints(RefOf(manager), &may);
+        return may;
+    };
+    EXPECT_EQ(mayShowHints(), 1) << "hints show beside the shown interface";
     SetLife(60, 100);
     Frame(kFrame);
     ASSERT_EQ(Opacity(manager), 1.0f);
@@ -246,11 +254,13 @@ TEST_F(InterfaceTest, DeactivationHidesOnceAndActivationAlwaysResetsTheShowTimer
     EXPECT_EQ(Int(manager, "mi_State"), 1);
     EXPECT_EQ(Opacity(manager), 0.0f);
     EXPECT_EQ(Int(manager, "mi_DeactivateCount"), 1) << "a deactivation while deactivated does nothing more";
+    EXPECT_EQ(mayShowHints(), 0) << "no hints while deactivated";
     setVar<float>(manager, "mf_ShowTime", 5.0f);
     setVar<float>(manager, "mf_ShowDuration", 3.0f);
     AI_Msg_SendId(manager, 7, 3);
     Frame(kFrame);
     EXPECT_EQ(Int(manager, "mi_DeactivateCount"), 0) << "the activation matched the deactivation";
+    EXPECT_EQ(mayShowHints(), 0) << "nor while the reactivation runs";
     EXPECT_NE(Int(manager, "mi_State"), 1);
     EXPECT_EQ(var<float>(manager, "mf_ShowDuration"), 0.0f);
 }
