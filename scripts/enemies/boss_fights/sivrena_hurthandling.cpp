@@ -238,7 +238,7 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
     {
         fn_Guard_Update(actor, 4);
     }
-    if (Is(actor, fnb_Hurt_InDuel) || Is(actor, fnb_Hurt_IsVisualOnly))
+    if (Is(actor, fnb_Hurt_InDuel))
     {
         fn_Hurt_VisualOnly_Toggle(actor, message, 1, 1);
         return done(1);
@@ -260,6 +260,12 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
         }
         HurthandlingSetAction(actor, Chosen(actor, fni_Dodge_Action));
         return done(5);
+    }
+    // Reaction 55 is visual only, as in the duel, once neither an evasion nor a counter took the hit.
+    if (Is(actor, fnb_Hurt_IsVisualOnly))
+    {
+        fn_Hurt_VisualOnly_Toggle(actor, message, 1, 1);
+        return done(1);
     }
     if (state == 162)
     {
