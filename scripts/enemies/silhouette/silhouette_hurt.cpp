@@ -321,6 +321,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         return;
     }
     std::int32_t reaction = -1;
+    bool play = true;
     bool takeWeapon = true;
     const bool enemy = Enemy(self, Get(self, mo_Attacker));
     const std::int32_t kind = Get(self, mi_HurtKind);
@@ -372,12 +373,13 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         }
         else
         {
+            // Dissolved: the choice goes on (the attacker's weapon is still taken), no reaction is played.
             Set(self, mi_HP, 0);
             TellDialog(actor, self);
             fn_Dissolve(actor, kDissolveAction, 0.0f);
             fn_FX_WoundLevel_Update(actor);
             Set(self, mo_Remains_Template, kNoObject);
-            return;
+            play = false;
         }
     }
     if (!decided && enemy && (FloorQuery(actor) || Get(self, mi_HP) == 0))
@@ -385,9 +387,11 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         const std::int32_t kill = KillReaction(actor, self, object);
         if (kill == 0)
         {
-            return;
+            Set(self, mi_HP, 0);
+            play = false;
+            decided = true;
         }
-        if (kill != -1)
+        else if (kill != -1)
         {
             reaction = kill;
             Set(self, mi_HP, 0);
@@ -441,7 +445,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         fn_Weapon_Take(actor, Get(self, mo_Attacker), Get(self, mi_HurtDirection), 0);
     }
     fn_FX_WoundLevel_Update(actor);
-    if (reaction != -1)
+    if (reaction != -1 && play)
     {
         fn_Hurt_Recover(actor, 1);
         TellDialog(actor, self);
