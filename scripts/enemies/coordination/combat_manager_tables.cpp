@@ -15,6 +15,7 @@
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
+#include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
@@ -435,6 +436,8 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kMorvek, Morvek::Remove_reference},
     {kMorvekSE, Morvek_SE::Remove_reference},
     {kAssassin, Assassin::fn_Reference_Remove},
+    {kReferenceKeeper, Talvan::fn_RemoveLinkedObjectOfModel},
+    {Actor_Manager::kModel.key, Actor_Manager::fn_Reference_RemoveFromActor},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},
