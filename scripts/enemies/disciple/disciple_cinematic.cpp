@@ -12,7 +12,6 @@
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
