@@ -242,6 +242,12 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
+// A model that gives no weapon away answers 0 without a report.
+void GivesNone(ObjRef, ObjRef* out)
+{
+    *out = kNoObject;
+}
+
 // A Pouncer hands over its one weapon, whichever is asked for.
 void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
 {
@@ -418,6 +424,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
+    {kCrowMaster, GivesNone},
     {kPouncer, Pouncer::fno_ActorInteraction_GiveWeapon},
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {

@@ -132,6 +132,10 @@ TEST_F(CrowMasterAnswersTest, TheCombatManagersDispatchersReachItsAnswers)
     ObjRef taken = kNoObject;
     Combat_Manager::fno_ActorInteraction_TakeWeapon(manager, &taken, me, 0);
     EXPECT_EQ(taken, RefOf(weapon));
+    m_diagnostics.clear();
+    Combat_Manager::fno_ActorInteraction_GiveWeapon(manager, &taken, me);
+    EXPECT_EQ(taken, kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty()) << "it gives none, without a report";
     Combat_Manager::fn_Reference_RemoveFromActor(manager, me, RefOf(weapon));
     EXPECT_EQ(Get(Block(), C::mo_FX_RobeSmoke), kNoObject) << "a plain object leaves the variable naming it";
 
