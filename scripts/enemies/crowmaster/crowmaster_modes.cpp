@@ -14,6 +14,7 @@
 #include "engine/base/vec3.h"
 #include "scripts/enemies/brute/clothing_skirt.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/weapon.h"
@@ -168,25 +169,7 @@ void OwnerSetup(ObjRef copy, ObjRef owner)
     Enemies::fn_SetOwner(copy, owner);
 }
 
-// The object destroyed after its own release step and its variable cleared; false when the destroy did not
-// go on (the CrowMaster itself went, or the engine refused), which ends the release.
-template <typename Release>
-bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable, Release release)
-{
-    const ObjRef held = Get(self, variable);
-    OBJ_GameObject* object = ObjectOf(held);
-    if (!object)
-    {
-        return true;
-    }
-    release(held);
-    if (AI_Obj_Destroy(object) != kGoOn)
-    {
-        return false;
-    }
-    Set(self, variable, kNoObject);
-    return true;
-}
+using common::DestroyHeld;
 } // namespace
 
 void fn_Setup_Online(ObjRef actor)

@@ -83,6 +83,7 @@ constexpr std::int32_t kEventIds[] = {18, 17, 27, 26, 25, 24, 23, 22};
 // Destroys the object the variable holds and clears it; false when the destroy did not answer 1000,
 // so that the removal stops where it is and the next call tries again. A world that closes may have
 // removed the object already.
+// Unlike common::DestroyHeld, an object already gone is not destroyed again and its variable is cleared.
 bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable)
 {
     OBJ_GameObject* held = LiveObjectOf(Get(self, variable));

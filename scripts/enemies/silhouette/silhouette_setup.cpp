@@ -19,9 +19,10 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/coordination/enemies.h"
-#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
@@ -68,23 +69,7 @@ void ClearHurt(AI_Instance* self)
     Set(self, mv_HurtFromBody, MATH_Vector{});
 }
 
-// Destroys what the variable holds, first released by the step; false when the destruction did not
-// answer 1000 (the variable then stays set).
-template <class Release> bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable, Release release)
-{
-    const ObjRef held = Get(self, variable);
-    if (held == kNoObject)
-    {
-        return true;
-    }
-    release(held);
-    if (AI_Obj_Destroy(ObjectOf(held)) != kGoOn)
-    {
-        return false;
-    }
-    Set(self, variable, kNoObject);
-    return true;
-}
+using common::DestroyHeld;
 } // namespace
 
 int bhv_Init()
