@@ -6,6 +6,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/actorcomm.h"
@@ -38,11 +39,6 @@ constexpr std::int32_t kFinishing = 0x1;
 constexpr std::int32_t kTestedFlags = 0x80000400;
 constexpr std::int32_t kFloorReached = 0x10000;
 constexpr std::int32_t kDissolveAction = 27;
-
-std::int32_t Bits(std::int32_t word, std::int32_t first, std::int32_t count)
-{
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) >> first) & ((1u << count) - 1u));
-}
 
 bool Enemy(const AI_Instance* self, ObjRef attacker)
 {
@@ -285,18 +281,18 @@ void fn_Hurt_ReadMessage(ObjRef actor, const AI_Message& message)
     }
     const std::int32_t a = message.i1;
     const std::int32_t b = message.i2;
-    Set(self, mi_HurtKind, Bits(a, 0, 4));
-    Set(self, mi_HurtPower, Bits(a, 4, 4));
-    Set(self, mi_HurtType, Bits(a, 8, 3));
-    const std::int32_t direction = Bits(a, 11, 3);
+    Set(self, mi_HurtKind, AI_List_GetBitField(a, 0, 4));
+    Set(self, mi_HurtPower, AI_List_GetBitField(a, 4, 4));
+    Set(self, mi_HurtType, AI_List_GetBitField(a, 8, 3));
+    const std::int32_t direction = AI_List_GetBitField(a, 11, 3);
     Set(self, mi_HurtDirection, direction == 0 ? 3 : direction);
-    Set(self, mi_HurtPush, Bits(a, 14, 2));
-    Set(self, mi_HurtSide, Bits(a, 16, 3));
-    Set(self, mi_HurtExtra1, Bits(a, 19, 2));
-    Set(self, mi_HurtOptions, Bits(b, 0, 4));
-    Set(self, mi_HurtExtra2, Bits(b, 16, 3));
-    Set(self, mi_HurtExtra3, Bits(b, 19, 2));
-    Set(self, mi_HurtExtra4, Bits(b, 21, 2));
+    Set(self, mi_HurtPush, AI_List_GetBitField(a, 14, 2));
+    Set(self, mi_HurtSide, AI_List_GetBitField(a, 16, 3));
+    Set(self, mi_HurtExtra1, AI_List_GetBitField(a, 19, 2));
+    Set(self, mi_HurtOptions, AI_List_GetBitField(b, 0, 4));
+    Set(self, mi_HurtExtra2, AI_List_GetBitField(b, 16, 3));
+    Set(self, mi_HurtExtra3, AI_List_GetBitField(b, 19, 2));
+    Set(self, mi_HurtExtra4, AI_List_GetBitField(b, 21, 2));
     ObjRef attacker = message.sender;
     if (RunsModel(attacker, kPlayerProxyModel))
     {
