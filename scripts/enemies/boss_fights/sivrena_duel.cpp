@@ -19,7 +19,7 @@
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/procedure.h"
@@ -272,7 +272,7 @@ void fn_Duel_Burst(ObjRef actor, ObjRef source, ObjRef generator)
     MATH_Vector offset{0.0f, 0.0f, 0.5f};
     if (RunsModel(source, Weapon::kModelKey))
     {
-        Enemies::fnv_GetVectorA(source, &offset);
+        Weapon::fnv_GetImpactPoint(source, &offset);
     }
     MATH_Vector at{};
     AI_Obj_PointToWorld(from, &offset, &at);

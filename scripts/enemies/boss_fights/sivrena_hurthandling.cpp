@@ -30,7 +30,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/horde/horde_model.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/arith.h"
@@ -128,7 +128,7 @@ std::int32_t Reaction(ObjRef me, AI_Instance* self, std::int32_t action, std::in
     if (Get(self, mi_Hurt_Kind) == kKindGrab)
     {
         std::int32_t word = -1;
-        Enemies::fni_GetWordC(Get(self, mo_HurtObject), &word);
+        Weapon::fni_GetWeaponType(Get(self, mo_HurtObject), &word);
         fn_FX_WoundLevel_Update(me);
         if (Get(self, mo_HurtObject) != kNoObject && (word == 0 || word == 1 || word == 3))
         {
@@ -238,7 +238,7 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
     {
         fn_Guard_Update(actor, 4);
     }
-    if (Is(actor, fnb_Hurt_InDuel) || Is(actor, fnb_Hurt_IsVisualOnly))
+    if (Is(actor, fnb_Hurt_InDuel))
     {
         fn_Hurt_VisualOnly_Toggle(actor, message, 1, 1);
         return done(1);
@@ -260,6 +260,12 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
         }
         HurthandlingSetAction(actor, Chosen(actor, fni_Dodge_Action));
         return done(5);
+    }
+    // Reaction 55 is visual only, as in the duel, once neither an evasion nor a counter took the hit.
+    if (Is(actor, fnb_Hurt_IsVisualOnly))
+    {
+        fn_Hurt_VisualOnly_Toggle(actor, message, 1, 1);
+        return done(1);
     }
     if (state == 162)
     {

@@ -26,6 +26,7 @@
 #include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
+#include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/weapon_requestclear.h"
@@ -146,21 +147,6 @@ void RecreateAttachments(ObjRef actor, AI_Instance* self)
     }
 }
 
-// A destroy that does not answer 1000 stops the release: the object stays referred to.
-bool Destroyed(AI_Instance* self, Var<ObjRef> variable)
-{
-    OBJ_GameObject* object = ObjectOf(Get(self, variable));
-    if (!object)
-    {
-        return true;
-    }
-    if (AI_Obj_Destroy(object) != kGoOn)
-    {
-        return false;
-    }
-    Set(self, variable, kNoObject);
-    return true;
-}
 } // namespace
 
 void fn_Mode_Set(ObjRef actor, std::int32_t mode)
@@ -361,7 +347,7 @@ void fn_Release(ObjRef actor)
         Enemies_FXCarrier::fn_Detach(spawned);
         Enemies_FXCarrier::fn_Reference_Remove(spawned, actor);
     }
-    if (!Destroyed(self, mo_Spawned))
+    if (!common::DestroyHeld(self, mo_Spawned))
     {
         return;
     }
@@ -369,7 +355,7 @@ void fn_Release(ObjRef actor)
     {
         Enemies::fn_RequestC_Clear(Get(self, mo_Held), 1);
     }
-    if (!Destroyed(self, mo_Held))
+    if (!common::DestroyHeld(self, mo_Held))
     {
         return;
     }

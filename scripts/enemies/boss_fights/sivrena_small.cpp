@@ -5,9 +5,8 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
-#include "scripts/enemies/brute/actorhelper.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -109,14 +108,14 @@ void fn_Spawned_Attach(ObjRef actor, ObjRef owner)
     if (RunsModel(owner, Weapon::kModelKey))
     {
         std::int32_t kind = 0;
-        Enemies::fni_GetWordC(owner, &kind);
+        Weapon::fni_GetWeaponType(owner, &kind);
         if (kind == kImpactKindNone)
         {
             return;
         }
-        Enemies::fnv_GetVectorA(owner, &offset);
+        Weapon::fnv_GetImpactPoint(owner, &offset);
     }
-    ActorHelper::fn_AttachTo(spawned, Get(self, mo_Now_Me), owner, offset, kImpactFollowTime, -1, 0);
+    Enemies_FXCarrier::fn_Attach(spawned, Get(self, mo_Now_Me), owner, offset, kImpactFollowTime, -1, 0);
 }
 
 void fnb_Action30_Running(ObjRef actor, std::int32_t* out, std::int32_t action)

@@ -49,6 +49,7 @@ constexpr std::int32_t kItemOrients = 1;
 constexpr std::uint32_t kDynamicsUpdated = 0x800000;
 constexpr std::int32_t kOutOfUpdate = 0x200000;
 
+// Unlike common::CountDown, a value already below 0 is brought back to 0.
 void CountDown(AI_Instance* self, Var<float> v, float dt)
 {
     Set(self, v, std::max(0.0f, Get(self, v) - dt));

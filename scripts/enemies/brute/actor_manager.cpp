@@ -134,6 +134,14 @@ void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor)
     }
 }
 
+void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object)
+{
+    for (std::int32_t type = 0; type < static_cast<std::int32_t>(kTypes); ++type)
+    {
+        fn_RemoveActor(manager, type, object);
+    }
+}
+
 void fn_GetActiveCount(ObjRef manager, std::int32_t* count, std::int32_t type)
 {
     Procedure frame(manager, kModel);

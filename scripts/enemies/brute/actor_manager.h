@@ -25,6 +25,8 @@ int bhv_OnRemove();
 void fn_AddActor(ObjRef manager, std::int32_t type, ObjRef actor);
 // Takes the actor off the type's active list, else off its inactive list; the last entry fills the hole.
 void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor);
+// The combat manager's reference removal: the object leaves the list of every type it is filed under.
+void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object);
 void fn_GetActiveCount(ObjRef manager, std::int32_t* count, std::int32_t type);
 // The entry of the type's active list at the slot; 0 outside the list.
 ObjRef fno_GetActiveActor(ObjRef manager, std::int32_t type, std::int32_t slot);

@@ -12,6 +12,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_cinematic.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/diag.h"
@@ -194,21 +195,9 @@ void fnb_CinematicLink_Release(ObjRef brute, std::int32_t* out)
 
 void fn_Cinematic_MergeActions(ObjRef brute)
 {
-    Procedure frame(brute, kModel);
-    const AI_Instance* self = frame.instance();
-    OBJ_GameObject* source = ObjectOf(Get(self, mo_Cinematic_ActionSource));
-    if (!self || !source)
-    {
-        return;
-    }
-    const std::int32_t action = Get(self, mi_Cinematic_Action);
-    // A negative action names no slot of either kit: nothing is copied after the report.
-    if (action < 0)
-    {
-        Diag_Hook("Action To merge is Invalid");
-        return;
-    }
-    AI_Act_CopyActionsFrom(frame.object(), source, action, action);
+    static constexpr common::CinematicCopy kMerge = {
+        .model = {kModelKey}, .action = mi_Cinematic_Action, .source = mo_Cinematic_ActionSource};
+    common::Actions_Merge(kMerge, brute);
 }
 
 void fn_Cinematic_Release(ObjRef brute, std::int32_t release)

@@ -7,6 +7,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -35,11 +36,6 @@ constexpr std::int32_t kRightFootScars = 7;
 constexpr std::int32_t kHeadScars = 11;
 constexpr std::int32_t kHeadLeft = 137;
 constexpr std::int32_t kHeadRight = 138;
-
-std::int32_t Bits(std::int32_t word, int first, int count)
-{
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) >> first) & ((1u << count) - 1u));
-}
 
 float Dot(const MATH_Vector& a, const MATH_Vector& b)
 {
@@ -206,15 +202,15 @@ void fn_Hurt_GetInfoFromMsg(ObjRef brute, const AI_Message& hit)
     }
     const std::int32_t a = hit.i1;
     const std::int32_t b = hit.i2;
-    Set(self, mi_Hurt_Kind, Bits(a, 0, 4));
-    Set(self, mi_Hurt_Source, Bits(a, 4, 4));
-    Set(self, mi_Hurt_Power, Bits(a, 8, 3));
-    Set(self, mi_Hurt_Direction, Bits(a, 11, 3));
-    Set(self, mi_Hurt_BitsA19, Bits(a, 19, 2));
-    Set(self, mi_Hurt_Flags, Bits(b, 0, 4));
-    Set(self, mi_Hurt_BitsB16, Bits(b, 16, 3));
-    Set(self, mi_Hurt_BitsB19, Bits(b, 19, 2));
-    Set(self, mi_Hurt_Rank, Bits(b, 21, 2));
+    Set(self, mi_Hurt_Kind, AI_List_GetBitField(a, 0, 4));
+    Set(self, mi_Hurt_Source, AI_List_GetBitField(a, 4, 4));
+    Set(self, mi_Hurt_Power, AI_List_GetBitField(a, 8, 3));
+    Set(self, mi_Hurt_Direction, AI_List_GetBitField(a, 11, 3));
+    Set(self, mi_Hurt_BitsA19, AI_List_GetBitField(a, 19, 2));
+    Set(self, mi_Hurt_Flags, AI_List_GetBitField(b, 0, 4));
+    Set(self, mi_Hurt_BitsB16, AI_List_GetBitField(b, 16, 3));
+    Set(self, mi_Hurt_BitsB19, AI_List_GetBitField(b, 19, 2));
+    Set(self, mi_Hurt_Rank, AI_List_GetBitField(b, 21, 2));
     Set(self, mo_Hurt_Sender, hit.sender);
     const MATH_Vector at = PositionOf(hit.sender);
     Set(self, mv_Hurt_Position, at);

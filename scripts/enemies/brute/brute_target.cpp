@@ -32,6 +32,7 @@ bool Ready(Var<std::int32_t> flag)
 }
 
 // Destroys the object the variable holds and clears the variable; false when the destroy ended the run.
+// Unlike common::DestroyHeld, the variable is cleared before the destruction, whatever it answers.
 bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable)
 {
     const ObjRef object = Get(self, variable);

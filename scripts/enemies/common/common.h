@@ -244,13 +244,12 @@ enum class SlowMotionAfter
     Release,
 };
 // A stage that runs out has reached its factor: the applied factor becomes it, so the stage below starts
-// from there. taken is the time the stage left on top took in this frame (0 for a held or fresh one).
-SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& stack, float dt, bool ownedApplied, bool hold,
-                                     float* applied, float* taken);
-// The top stage's factor on a straight line from its value at the stage's start to the stage's own, reached
-// as its time runs out: the frame covers the share taken / (left + taken) of what remained of that line from
-// the applied factor (1.0 for an empty stack); a factor of 0 or below becomes 0.0001 and sets invalid.
-float SlowMotion_TopFactor(const SlowMotionStack& stack, float applied, float taken, bool* invalid);
+// from there.
+SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& stack, float dt, bool ownedApplied, bool hold, float* applied);
+// The top stage's factor: each frame the applied factor (1.0 for an empty stack) moves toward the stage's own
+// by the share of the stage's time that has passed, so the ease is quicker than a straight line; a held
+// stage keeps it where it is. A factor of 0 or below becomes 0.0001 and sets invalid.
+float SlowMotion_TopFactor(const SlowMotionStack& stack, float applied, bool* invalid);
 // The combat manager's object, whose flags and storage every family's slow motion reads (resolved once
 // per world generation).
 ObjRef SlowMotion_CombatManager();

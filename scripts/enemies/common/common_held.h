@@ -4,13 +4,39 @@
 // differences.
 #pragma once
 
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/common/common_navigation.h"
+#include "scripts/kit/trackend.h"
+#include "scripts/kit/vars.h"
 
 #include <cstdint>
 
 namespace scripts::common
 {
+
+// Destroys the object the variable holds, first released by the step, and clears the variable; false when
+// the destruction did not answer 1000 (the variable then keeps it), which ends the caller's release. An empty
+// variable is left alone.
+template <class Release> bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable, Release release)
+{
+    const ObjRef held = Get(self, variable);
+    if (held == kNoObject)
+    {
+        return true;
+    }
+    release(held);
+    if (AI_Obj_Destroy(ObjectOf(held)) != kGoOn)
+    {
+        return false;
+    }
+    Set(self, variable, kNoObject);
+    return true;
+}
+inline bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable)
+{
+    return DestroyHeld(self, variable, [](ObjRef) {});
+}
 
 struct HeldCopy
 {

@@ -69,10 +69,8 @@ void SlowMotion_Rescale(SlowMotionStack& s, std::int32_t first, float speed)
     }
 }
 
-SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApplied, bool hold,
-                                     float* applied, float* taken)
+SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApplied, bool hold, float* applied)
 {
-    *taken = 0.0f;
     if (s.count <= 0 || s.count > SlowMotionStack::kStages)
     {
         return SlowMotionAfter::Nothing;
@@ -81,10 +79,8 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
     {
         float left = s.remaining[i];
         float overshoot = 0.0f;
-        float used = 0.0f;
         if (!Held(left))
         {
-            used = dt;
             left -= dt;
             overshoot = left < 0.0f ? -left : 0.0f;
             left = left <= 0.0f ? 0.0f : left;
@@ -92,7 +88,6 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
         }
         if (left > 0.0f)
         {
-            *taken = used;
             if (left == kSlowMotionHoldSpecial && !hold)
             {
                 return SlowMotionAfter::Suspend;
@@ -114,7 +109,7 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
     return SlowMotionAfter::Nothing;
 }
 
-float SlowMotion_TopFactor(const SlowMotionStack& s, float applied, float taken, bool* invalid)
+float SlowMotion_TopFactor(const SlowMotionStack& s, float applied, bool* invalid)
 {
     *invalid = false;
     if (s.count <= 0 || s.count > SlowMotionStack::kStages)
@@ -126,8 +121,9 @@ float SlowMotion_TopFactor(const SlowMotionStack& s, float applied, float taken,
     float f = target;
     if (applied != target)
     {
-        const float left = s.remaining[top];
-        f = taken > 0.0f ? AI_Math_Lerp(applied, target, taken / (left + taken)) : applied;
+        const float duration = s.duration[top];
+        const float t = duration > 0.0f ? 1.0f - s.remaining[top] / duration : 1.0f;
+        f = AI_Math_Lerp(applied, target, t);
     }
     if (!(f > 0.0f))
     {

@@ -317,8 +317,7 @@ template <class Family> struct SlowMotionFamily
         }
         SlowMotionStack stack = Load(self);
         float applied = Get(self, Family::kFactor);
-        float taken = 0.0f;
-        const SlowMotionAfter after = SlowMotion_CountDown(stack, dt, global, hold, &applied, &taken);
+        const SlowMotionAfter after = SlowMotion_CountDown(stack, dt, global, hold, &applied);
         Store(self, stack);
         Set(self, Family::kFactor, applied);
         if (after == SlowMotionAfter::Suspend)
@@ -330,7 +329,7 @@ template <class Family> struct SlowMotionFamily
             Release(me);
         }
         bool invalid = false;
-        const float factor = SlowMotion_TopFactor(Load(self), Get(self, Family::kFactor), taken, &invalid);
+        const float factor = SlowMotion_TopFactor(Load(self), Get(self, Family::kFactor), &invalid);
         if (invalid)
         {
             Diag_Hook(Family::kInvalid);

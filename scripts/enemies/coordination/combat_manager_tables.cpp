@@ -15,6 +15,7 @@
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_reach.h"
 #include "scripts/enemies/boss_fights/sivrena_setup.h"
+#include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/brute.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
@@ -241,6 +242,12 @@ void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
     *out = kNoObject;
 }
 
+// A model that gives no weapon away answers 0 without a report.
+void GivesNone(ObjRef, ObjRef* out)
+{
+    *out = kNoObject;
+}
+
 // A Pouncer hands over its one weapon, whichever is asked for.
 void PouncerTakeWeapon(ObjRef actor, ObjRef* out, std::int32_t)
 {
@@ -376,7 +383,7 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
     {kPouncer, Pouncer::fnv_GetBodyPartPosition},
     {kBrute, Brute::fnv_GetActorInfoVector},
-    {kCrowMaster, CrowMaster::fnv_GetHeadPosition},
+    {kCrowMaster, CrowMaster::fnv_GetHeadPos},
     {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
@@ -417,6 +424,7 @@ constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
 };
 constexpr DispatchRow<GiveWeaponFn> kGiveWeaponRows[] = {
     {kDisciple, Disciple::fno_ActorInteraction_GiveWeapon},
+    {kCrowMaster, GivesNone},
     {kPouncer, Pouncer::fno_ActorInteraction_GiveWeapon},
 };
 constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
@@ -435,6 +443,8 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {kMorvek, Morvek::Remove_reference},
     {kMorvekSE, Morvek_SE::Remove_reference},
     {kAssassin, Assassin::fn_Reference_Remove},
+    {kReferenceKeeper, Talvan::fn_RemoveLinkedObjectOfModel},
+    {Actor_Manager::kModel.key, Actor_Manager::fn_Reference_RemoveFromActor},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
     {kHorde, Horde::fn_Setup_Actor_Spawner},

@@ -4,6 +4,9 @@
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -53,6 +56,21 @@ void fn_ReleaseOwner(ObjRef effect, ObjRef object)
     if (Designates(Get(frame.instance(), kOwner), object))
     {
         Set(frame.instance(), kOwner, kNoObject);
+    }
+}
+
+void fnv_GetWorldPointA(ObjRef weapon, MATH_Vector* out)
+{
+    MATH_Vector offset{};
+    Weapon::fnv_GetImpactPoint(weapon, &offset);
+    *out = offset;
+    if (OBJ_GameObject* w = ObjectOf(weapon))
+    {
+        MATH_Vector turned{};
+        AI_Obj_DirToWorld(w, &offset, &turned);
+        MATH_Vector position{};
+        AI_Obj_GetPosition(w, &position);
+        *out = COL_Add(position, turned);
     }
 }
 

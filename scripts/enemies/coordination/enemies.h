@@ -1,6 +1,7 @@
 // The enemy coordination procedures that other models call.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ void fn_SetOwner(ObjRef effect, ObjRef owner);
 void fn_ReleaseOwner(ObjRef effect, ObjRef object);
 // The reference removal of a model that keeps no reference it could drop: reported, nothing changed.
 void fn_Reference_Remove(ObjRef object, ObjRef referring);
+// The weapon's position plus its impact point turned into world space (the point alone without an object).
+void fnv_GetWorldPointA(ObjRef weapon, MATH_Vector* out);
 // The object no longer has a holder: the first word of its block becomes 0.
 void fn_ClearHolder(ObjRef object);
 // Bits 11 to 13 of the message's first integer word, given and answered.

@@ -1,5 +1,5 @@
-// stand-in: the interface's display of the running time power is not built yet. The mode (0 off, 1 slow
-// motion, 3 time power) goes to the player stand-ins' log (talvan_calllog.h) while a test records.
+// The interface's display of the running time power: the mode (0 off, 1 slow motion, 3 time power) is the
+// power gauge's source.
 #pragma once
 
 #include "scripts/kit/objref.h"

@@ -95,6 +95,8 @@ void fni_GetValue328(ObjRef weapon, std::int32_t* out);
 // The durability at or below which the interface blinks the weapon's icon.
 void fni_Weapon_GetWarningLevel(ObjRef weapon, std::int32_t* out);
 void fnv_GetTipOffset(ObjRef weapon, MATH_Vector* out);
+// The weapon's impact point in its own frame: where a hit's effect sits on it.
+void fnv_GetImpactPoint(ObjRef weapon, MATH_Vector* out);
 void fnv_GetThrowDirection(ObjRef weapon, MATH_Vector* out);
 
 // The holders' models, each with the procedure that forgets the weapon; others add their rows.

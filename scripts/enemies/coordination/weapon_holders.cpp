@@ -295,6 +295,11 @@ void fnv_GetTipOffset(ObjRef weapon, MATH_Vector* out)
     Read(weapon, out, mv_TipOffset);
 }
 
+void fnv_GetImpactPoint(ObjRef weapon, MATH_Vector* out)
+{
+    Read(weapon, out, mv_ImpactPoint);
+}
+
 void fnv_GetThrowDirection(ObjRef weapon, MATH_Vector* out)
 {
     Read(weapon, out, mv_ThrowDirection);

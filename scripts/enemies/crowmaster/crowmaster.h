@@ -89,8 +89,8 @@ void fni_ActorInfo_CanAttack(ObjRef actor, std::int32_t* out);
 void fni_ActorInfo_CanPerformAttack(ObjRef actor, std::int32_t* out);
 // Keeps the flags; 0x10 with 0x80 chooses the main actor, whom 0x1 then cries for.
 void fn_Setup_Actor_Flag(ObjRef actor, std::int32_t flags);
-// The head channel's position, else the CrowMaster's own.
-void fnv_GetHeadPosition(ObjRef actor, MATH_Vector* out);
+// The pelvis bone's position (reported when there is none), which the combat manager takes for its head.
+void fnv_GetHeadPos(ObjRef actor, MATH_Vector* out);
 void fn_Setup_AlliedType(ObjRef actor, std::int32_t type);
 void fno_ActorInteraction_TakeWeapon(ObjRef actor, ObjRef* out, std::int32_t index);
 // The first bit of the code that it knows decides the answer.

@@ -6,6 +6,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vec3.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -36,11 +37,6 @@ constexpr float kLevel1Floor = 197.00002f;
 constexpr float kLevel2Limit = 99.00001f;
 constexpr float kLevel2Floor = 98.00001f;
 constexpr float kRecoveryRatio = 0.73f;
-
-std::int32_t Bits(std::int32_t word, int first, int count)
-{
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) >> first) & ((1u << count) - 1u));
-}
 
 // The actions during which the CrowMaster cannot parry or dodge.
 bool Unguarded(OBJ_GameObject* object)
@@ -76,16 +72,16 @@ void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)
     }
     const std::int32_t first = message->i1;
     const std::int32_t second = message->i2;
-    Set(self, mi_Hurt_Type, Bits(first, 0, 4));
-    Set(self, mi_Hurt_Param4, Bits(first, 4, 4));
-    Set(self, mi_Hurt_Strength, Bits(first, 8, 3));
-    Set(self, mi_Hurt_Zone, Bits(first, 11, 3));
-    Set(self, mi_Hurt_Param14, Bits(first, 14, 2));
-    Set(self, mi_Hurt_Param19, Bits(first, 19, 2));
-    Set(self, mi_Hurt_Flags, Bits(second, 0, 4));
-    Set(self, mi_Hurt_WeaponId, Bits(second, 16, 3));
-    Set(self, mi_Hurt_ParamB19, Bits(second, 19, 2));
-    Set(self, mi_Hurt_ParamB21, Bits(second, 21, 2));
+    Set(self, mi_Hurt_Type, AI_List_GetBitField(first, 0, 4));
+    Set(self, mi_Hurt_Param4, AI_List_GetBitField(first, 4, 4));
+    Set(self, mi_Hurt_Strength, AI_List_GetBitField(first, 8, 3));
+    Set(self, mi_Hurt_Zone, AI_List_GetBitField(first, 11, 3));
+    Set(self, mi_Hurt_Param14, AI_List_GetBitField(first, 14, 2));
+    Set(self, mi_Hurt_Param19, AI_List_GetBitField(first, 19, 2));
+    Set(self, mi_Hurt_Flags, AI_List_GetBitField(second, 0, 4));
+    Set(self, mi_Hurt_WeaponId, AI_List_GetBitField(second, 16, 3));
+    Set(self, mi_Hurt_ParamB19, AI_List_GetBitField(second, 19, 2));
+    Set(self, mi_Hurt_ParamB21, AI_List_GetBitField(second, 21, 2));
     Set(self, mo_Hurt_Attacker, message->sender);
     Set(self, mo_Hurt_Object, message->object);
     Set(self, mv_Hurt_Position, message->vec1);

@@ -14,6 +14,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/pointonscreen.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
@@ -42,10 +43,7 @@ constexpr std::int32_t kPushing = 2;
 constexpr std::int32_t kCounterEvent = 570;
 constexpr float kPushCooldown = 4.0f;
 
-float CountDown(float value, float dt)
-{
-    return value > 0.0f ? std::max(value - dt, 0.0f) : value;
-}
+using common::CountDown;
 
 // The extras hidden while the camera does not see the CrowMaster, shown again once it does.
 void CameraWatch(ObjRef me, AI_Instance* self, OBJ_GameObject* object)

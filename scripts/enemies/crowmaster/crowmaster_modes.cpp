@@ -12,12 +12,12 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/vec3.h"
-#include "scripts/enemies/brute/actorhelper.h"
 #include "scripts/enemies/brute/clothing_skirt.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/coordination/crowmanager.h"
 #include "scripts/enemies/coordination/enemies.h"
-#include "scripts/enemies/coordination/enemies_requests.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_held.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
@@ -169,25 +169,7 @@ void OwnerSetup(ObjRef copy, ObjRef owner)
     Enemies::fn_SetOwner(copy, owner);
 }
 
-// The object destroyed after its own release step and its variable cleared; false when the destroy did not
-// go on (the CrowMaster itself went, or the engine refused), which ends the release.
-template <typename Release>
-bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable, Release release)
-{
-    const ObjRef held = Get(self, variable);
-    OBJ_GameObject* object = ObjectOf(held);
-    if (!object)
-    {
-        return true;
-    }
-    release(held);
-    if (AI_Obj_Destroy(object) != kGoOn)
-    {
-        return false;
-    }
-    Set(self, variable, kNoObject);
-    return true;
-}
+using common::DestroyHeld;
 } // namespace
 
 void fn_Setup_Online(ObjRef actor)
@@ -342,11 +324,11 @@ void fn_Setup_Release(ObjRef actor)
     }
     if (!DestroyHeld(self, mo_HitFX, [me](ObjRef fx) { Enemies_FXCarrier::fn_Reference_Remove(fx, me); }) ||
         !DestroyHeld(self, mo_Soul, [](ObjRef soul) { Enemies::fn_ClearHolder(soul); }) ||
-        !DestroyHeld(self, mo_Grabbed, [me](ObjRef grabbed) { ActorHelper::fn_ReleaseOwner(grabbed, me); }))
+        !DestroyHeld(self, mo_Grabbed, [me](ObjRef grabbed) { Enemies_FXCarrier::fn_Reference_Remove(grabbed, me); }))
     {
         return;
     }
-    DestroyHeld(self, mo_Weapon_Held, [](ObjRef weapon) { Enemies::fn_RequestB_Clear(weapon, 1); });
+    DestroyHeld(self, mo_Weapon_Held, [](ObjRef weapon) { Weapon::fn_MainHold_Clear(weapon, 1); });
 }
 
 } // namespace scripts::CrowMaster

@@ -82,11 +82,15 @@ void fn_Setup_Actor_Flag(ObjRef actor, std::int32_t flags)
     }
 }
 
-void fnv_GetHeadPosition(ObjRef actor, MATH_Vector* out)
+void fnv_GetHeadPos(ObjRef actor, MATH_Vector* out)
 {
     Procedure frame(actor, kModel);
-    const ObjRef head = Get(frame.instance(), mo_Channel30);
-    *out = PositionOf(head != kNoObject ? head : actor);
+    const ObjRef pelvis = Get(frame.instance(), mo_Bone_Pelvis);
+    if (pelvis == kNoObject)
+    {
+        Diag_Hook("fnv_GetHeadPos: mo_Bone_Pelvis is invalid");
+    }
+    *out = PositionOf(pelvis);
 }
 
 } // namespace scripts::CrowMaster

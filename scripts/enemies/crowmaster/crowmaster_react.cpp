@@ -12,7 +12,7 @@
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_comm.h"
@@ -207,7 +207,7 @@ void OrdinaryReaction(ObjRef me, AI_Instance* self, OBJ_GameObject* object, cons
     if (hit.type == kReactHurtTypeThrow)
     {
         std::int32_t kind = 0;
-        Enemies::fni_GetWordC(Get(self, mo_Hurt_Object), &kind);
+        Weapon::fni_GetWeaponType(Get(self, mo_Hurt_Object), &kind);
         const bool takes = kind == 0 || kind == 1 || kind == 3;
         if (takes && !teleporting)
         {
@@ -366,7 +366,7 @@ void fn_HitFX_Show(ObjRef actor)
     MATH_Vector offset{0.0f, 0.0f, 0.5f};
     if (IsOfModelKey(InstanceOf(weapon), Weapon::kModelKey))
     {
-        Enemies::fnv_GetVectorA(weapon, &offset);
+        Weapon::fnv_GetImpactPoint(weapon, &offset);
     }
     Enemies_FXCarrier::fn_Attach(Get(self, mo_HitFX), Get(self, mo_Now_Me), weapon, offset, 0.25f, -1, 0);
 }

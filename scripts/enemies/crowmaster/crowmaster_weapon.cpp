@@ -14,7 +14,6 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/enemies/common/common.h"
-#include "scripts/enemies/coordination/enemies_requests.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_comm.h"
@@ -61,7 +60,7 @@ void fn_WeaponSlot_Release(ObjRef actor, ObjRef* out, std::int32_t index)
     {
         return;
     }
-    Enemies::fn_RequestA_Clear(weapon, 0);
+    Weapon::fn_Grip_Clear(weapon, 0);
     AI_Obj_DetachFromFather(w);
     SetAt(self, mao_Attachment, slot, kNoObject);
     SetAt(self, mai_Attachment_State, slot, 0);

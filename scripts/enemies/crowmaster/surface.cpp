@@ -212,7 +212,7 @@ constexpr SurfaceRow kSurfaceRows[] = {
     {"CrowMaster::fn_Attack_SendHurt", WithObject<CrowMaster::fn_Attack_SendHurt>},
     {"CrowMaster::fni_ActorInfo_CanPerformAttack", Ask<CrowMaster::fni_ActorInfo_CanPerformAttack>},
     {"CrowMaster::fn_Setup_Actor_Flag", AtIndex<CrowMaster::fn_Setup_Actor_Flag>},
-    {"CrowMaster::fnv_GetHeadPosition", AskOf<MATH_Vector, CrowMaster::fnv_GetHeadPosition>},
+    {"CrowMaster::fnv_GetHeadPos", AskOf<MATH_Vector, CrowMaster::fnv_GetHeadPos>},
     {"CrowMaster::fn_Setup_Online", Plain<CrowMaster::fn_Setup_Online>},
     {"CrowMaster::fn_Setup_Offline", Plain<CrowMaster::fn_Setup_Offline>},
     {"CrowMaster::fn_Setup_Release", Plain<CrowMaster::fn_Setup_Release>},

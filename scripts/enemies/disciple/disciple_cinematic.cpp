@@ -6,12 +6,12 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/common/common_cinematic.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_cinematiclink.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -176,21 +176,9 @@ int bhv_Cinematic()
 
 void fn_Cinematic_MergeActions(ObjRef me)
 {
-    Procedure frame(me, kModel);
-    const AI_Instance* self = frame.instance();
-    OBJ_GameObject* source = ObjectOf(Get(self, o_Cinematic_Object));
-    if (!self || !source)
-    {
-        return;
-    }
-    const std::int32_t action = Get(self, mi_Cinematic_EndAction);
-    // A negative action names no slot of either kit: nothing is copied after the report.
-    if (action < 0)
-    {
-        Diag_Hook("Action To merge is Invalid");
-        return;
-    }
-    AI_Act_CopyActionsFrom(frame.object(), source, action, action);
+    static constexpr common::CinematicCopy kMerge = {
+        .model = {kModelKey}, .action = mi_Cinematic_EndAction, .source = o_Cinematic_Object};
+    common::Actions_Merge(kMerge, me);
 }
 
 void fnb_CinematicLink_Release(ObjRef me, std::int32_t* out)

@@ -65,7 +65,7 @@ bool Interruptible(ObjRef me, OBJ_GameObject* object)
 }
 
 // The CanIDO conditions in their order; false at the first that fails. recognised records a condition with
-// a meaning; at once is set when condition 0x1000 answered.
+// a meaning; at once is set when condition 0x1000 passed.
 bool CanIDo(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, std::int32_t c, bool* recognised,
             bool* atOnce)
 {
@@ -128,10 +128,11 @@ bool CanIDo(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, std::int
     {
         std::int32_t airborne = 0;
         fnb_Airborne_Is(me, &airborne);
-        if (CommReaction(me, 1, 1) != 0 && airborne == 0)
+        if (CommReaction(me, 1, 1) == 0 || airborne != 0)
         {
-            *atOnce = true;
+            return false;
         }
+        *atOnce = true;
     }
     return true;
 }

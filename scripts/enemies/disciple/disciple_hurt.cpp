@@ -19,6 +19,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
@@ -629,11 +630,9 @@ void fn_Block_SpawnFX(ObjRef me, ObjRef weapon)
     }
     AI_Obj_CopyPlacement(copy, w);
     AI_Obj_SetWorldToMain(copy);
-    MATH_Vector offset{};
-    Weapon::fnv_GetTipOffset(weapon, &offset);
-    MATH_Vector turned{};
-    AI_Obj_DirToWorld(w, &offset, &turned);
-    AI_Obj_SetPosition(copy, COL_Add(PositionOf(weapon), turned));
+    MATH_Vector point{};
+    Enemies::fnv_GetWorldPointA(weapon, &point);
+    AI_Obj_SetPosition(copy, point);
     AI_Obj_RotateLocalX(copy, 1.5708f);
 }
 

@@ -12,7 +12,6 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
@@ -183,7 +182,7 @@ void OrdinaryReaction(Choice& c)
         if (object != kNoObject)
         {
             std::int32_t word = 0;
-            Enemies::fni_GetWordC(object, &word);
+            Weapon::fni_GetWeaponType(object, &word);
             if (word == 0 || word == 1 || word == 3)
             {
                 c.chosen = 14;
@@ -365,7 +364,7 @@ void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon)
         bool start = true;
         if (RunsModel(weapon, kWeaponModel))
         {
-            Weapon::fnv_GetTipOffset(weapon, &offset);
+            Weapon::fnv_GetImpactPoint(weapon, &offset);
             Weapon::fni_GetWeaponType(weapon, &weaponClass);
             start = weaponClass != kUntrailedWeapon;
         }

@@ -13,7 +13,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
@@ -482,7 +482,7 @@ void fnm_ActorComm_Interact_Grab(ObjRef me, AI_Message* out, AI_Message* request
         }
         out->object = weapon;
         std::int32_t kind = 0;
-        Enemies::fni_GetWordC(weapon, &kind);
+        Weapon::fni_GetWeaponType(weapon, &kind);
         out->i1 = kind == 2 || kind == 3 || kind == 4 ? 1 : 0;
         if (id == 38)
         {

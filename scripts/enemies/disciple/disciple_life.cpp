@@ -1,6 +1,7 @@
 // The Disciple's set-up, its removal and its actor modes with the set-up each mode change runs; the hit
 // points, the animation frequency, the range test and the clean-up steps the set-ups share.
 #include "scripts/enemies/common/common_answers.h"
+#include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/disciple/disciple.h"
 
@@ -64,23 +65,7 @@ void ClearLastHurt(AI_Instance* self)
     Set(self, v_Hurt_Direction, MATH_Vector{});
 }
 
-// Destroys the object a variable holds after its preparation; false when the destruction answered
-// anything but 1000 (the variable then keeps it).
-template <class Prepare> bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable, Prepare prepare)
-{
-    const ObjRef held = Get(self, variable);
-    if (held == kNoObject)
-    {
-        return true;
-    }
-    prepare(held);
-    if (AI_Obj_Destroy(ObjectOf(held)) != kGoOn)
-    {
-        return false;
-    }
-    Set(self, variable, kNoObject);
-    return true;
-}
+using common::DestroyHeld;
 } // namespace
 
 int fn_Setup()

@@ -400,9 +400,11 @@ int KnockedAway88(const Reaction& f)
         f.Zone(1027, 0);
         f.Settle(0.5f, 0.2f);
     }
-    if (f.Landed())
+    // The ground impact before the landing: the landing's action start clears the impact's handled mark.
+    if (f.ended && f.OnGround())
     {
         f.ImpactGround();
+        fn_Airborne_CheckLanding(f.me);
         return kGoOn;
     }
     if (f.ended)

@@ -64,7 +64,7 @@ struct Strafe
         return out != 0;
     }
     std::int32_t Combo() const { return Get(self, mi_ComboAttack); }
-    // The side the point lies on: 1 ahead, 3 with a negative turn (right), else 4.
+    // The side the point lies on: 1 ahead, 3 to the left (a turn of zero or more), else 4.
     std::int32_t SideOf(const MATH_Vector& point) const
     {
         std::int32_t side = 0;

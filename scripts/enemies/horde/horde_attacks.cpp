@@ -285,7 +285,7 @@ void fni_Attack_WantStrike(ObjRef actor, std::int32_t* out, std::int32_t current
         yes = (answer.id & 0xFFFFF) == 301 && Designates(answer.object, Get(self, mo_Self)) && target != kNoObject &&
               h <= 9.0f;
     }
-    else
+    if (!yes)
     {
         const bool applies = Get(self, mi_State) != 205 ||
                              (!Asks(actor, combat, 8, kAreYou) && !Asks(actor, target, 3, kPosition) &&

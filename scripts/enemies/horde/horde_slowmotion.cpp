@@ -210,8 +210,7 @@ void fn_SlowMotion_Update(ObjRef actor)
     }
     common::SlowMotionStack stack = SlowmotionLoad(self);
     float applied = Get(self, mf_SlowMotion_TimeFactor);
-    float taken = 0.0f;
-    const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, r, shared, q.special, &applied, &taken);
+    const common::SlowMotionAfter after = common::SlowMotion_CountDown(stack, r, shared, q.special, &applied);
     SlowmotionStore(self, stack);
     Set(self, mf_SlowMotion_TimeFactor, applied);
     if (after == common::SlowMotionAfter::Suspend)
@@ -223,8 +222,8 @@ void fn_SlowMotion_Update(ObjRef actor)
         fn_SlowMotion_End(actor);
     }
     bool invalid = false;
-    const float factor = common::SlowMotion_TopFactor(SlowmotionLoad(self),
-                                                      Get(self, mf_SlowMotion_TimeFactor), taken, &invalid);
+    const float factor =
+        common::SlowMotion_TopFactor(SlowmotionLoad(self), Get(self, mf_SlowMotion_TimeFactor), &invalid);
     if (invalid)
     {
         Diag_Hook("Horde:: INVALID SlowMotion Speed", {factor});

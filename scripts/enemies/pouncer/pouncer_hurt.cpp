@@ -12,7 +12,7 @@
 #include "engine/base/vecangle.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pouncer/pouncer_flags.h"
@@ -138,7 +138,7 @@ void React(ObjRef me, AI_Instance* self, const AI_Message& message, std::int32_t
     if (kind == 6)
     {
         std::int32_t w = 0;
-        Enemies::fni_GetWordC(message.object, &w);
+        Weapon::fni_GetWeaponType(message.object, &w);
         if (w != 0 && w != 1 && w != 3)
         {
             fn_SetMode(me, kModeKnockedDown);

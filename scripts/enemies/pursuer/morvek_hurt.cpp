@@ -7,6 +7,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -57,13 +58,6 @@ constexpr std::int32_t kStateDeathMessage = 172;
 constexpr std::int32_t kStateDead = 173;
 constexpr std::int32_t kStateRemove = 174;
 constexpr std::int32_t kMusicEndRow = 9;
-
-// Bits first..last of the word.
-std::int32_t Bits(std::int32_t word, int first, int last)
-{
-    const std::uint32_t mask = (1u << (last - first + 1)) - 1u;
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) >> first) & mask);
-}
 
 void Tell(ObjRef to, ObjRef me)
 {
@@ -143,21 +137,21 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
     {
         return;
     }
-    Set(self, mi_Hurt_Type, Bits(message.i1, 0, 3));
-    Set(self, mi_Hurt_Kind, Bits(message.i1, 4, 7));
-    Set(self, mi_Hurt_Strength, Bits(message.i1, 8, 10));
-    std::int32_t direction = Bits(message.i1, 11, 13);
+    Set(self, mi_Hurt_Type, AI_List_GetBitField(message.i1, 0, 4));
+    Set(self, mi_Hurt_Kind, AI_List_GetBitField(message.i1, 4, 4));
+    Set(self, mi_Hurt_Strength, AI_List_GetBitField(message.i1, 8, 3));
+    std::int32_t direction = AI_List_GetBitField(message.i1, 11, 3);
     if (direction == 0)
     {
         Diag_Hook("AI ERROR: No Direction found in the Hurt Message");
         direction = 3;
     }
     Set(self, mi_Hurt_Direction, direction);
-    Set(self, mi_Hurt_Flags1, Bits(message.i1, 19, 20));
-    Set(self, mi_Hurt_Sub, Bits(message.i2, 0, 3));
-    Set(self, mi_Hurt_WeaponId, Bits(message.i2, 16, 18));
-    Set(self, mi_Hurt_Flags2, Bits(message.i2, 19, 20));
-    Set(self, mi_Hurt_Flags3, Bits(message.i2, 21, 22));
+    Set(self, mi_Hurt_Flags1, AI_List_GetBitField(message.i1, 19, 2));
+    Set(self, mi_Hurt_Sub, AI_List_GetBitField(message.i2, 0, 4));
+    Set(self, mi_Hurt_WeaponId, AI_List_GetBitField(message.i2, 16, 3));
+    Set(self, mi_Hurt_Flags2, AI_List_GetBitField(message.i2, 19, 2));
+    Set(self, mi_Hurt_Flags3, AI_List_GetBitField(message.i2, 21, 2));
     Set(self, mo_Hurt_Attacker, message.sender);
     const MATH_Vector attacker = PositionOf(message.sender);
     Set(self, mv_Hurt_AttackerPosition, attacker);

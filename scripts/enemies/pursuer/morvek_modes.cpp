@@ -20,7 +20,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/actor_manager.h"
-#include "scripts/enemies/brute/actorhelper.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -83,6 +83,7 @@ constexpr std::int32_t kEventIds[] = {18, 17, 27, 26, 25, 24, 23, 22};
 // Destroys the object the variable holds and clears it; false when the destroy did not answer 1000,
 // so that the removal stops where it is and the next call tries again. A world that closes may have
 // removed the object already.
+// Unlike common::DestroyHeld, an object already gone is not destroyed again and its variable is cleared.
 bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable)
 {
     OBJ_GameObject* held = LiveObjectOf(Get(self, variable));
@@ -146,7 +147,7 @@ bool Remove(ObjRef actor, AI_Instance* self)
     }
     if (const ObjRef holder = Get(self, mo_LinkHolder); LiveObjectOf(holder))
     {
-        ActorHelper::fn_ReleaseOwner(holder, actor);
+        Enemies_FXCarrier::fn_Reference_Remove(holder, actor);
     }
     fn_Remove_Finish(actor);
     return true;

@@ -82,6 +82,7 @@ struct Turn
     bool stuck;
 };
 
+// Unlike common::CountDown, a timer already below 0 is brought back to 0.
 float Countdown(AI_Instance* self, Var<float> timer, float dt)
 {
     const float left = std::max(Get(self, timer) - dt, 0.0f);

@@ -14,9 +14,9 @@
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/kit/trackend.h"
 
-#include <algorithm>
 
 namespace scripts::Morvek
 {
@@ -42,11 +42,7 @@ constexpr std::int32_t kHoldItemFlag = 128;
 constexpr float kSpawnInterval = 6.0f;
 constexpr float kContactDamage = 9999999.0f;
 
-// A timer above 0 loses the time and stops at 0.
-float CountDown(float value, float dt)
-{
-    return value > 0.0f ? std::max(value - dt, 0.0f) : value;
-}
+using common::CountDown;
 
 bool RunsModelKey(ObjRef object, KeyIndex model)
 {

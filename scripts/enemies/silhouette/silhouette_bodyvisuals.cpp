@@ -5,7 +5,7 @@
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
-#include "scripts/enemies/brute/actorhelper.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
@@ -104,7 +104,7 @@ void fn_Body_ParticlesOff(ObjRef actor, std::int32_t finalBursts)
     }
     if (Get(self, mo_FX_Impact) != kNoObject)
     {
-        ActorHelper::fn_Stop(Get(self, mo_FX_Impact));
+        Enemies_FXCarrier::fn_Detach(Get(self, mo_FX_Impact));
     }
     for (const Var<ObjRef> body : {mo_DuplicateBody, mo_Bone_Pelvis})
     {

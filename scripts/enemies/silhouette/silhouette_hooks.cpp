@@ -12,7 +12,6 @@
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_fightmanager_actortimer.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_held.h"
@@ -190,7 +189,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
     {
         fn_Dialog_RandomPlay(actor, 0);
         Set(self, mi_Action20State, 2);
-        Enemies_FightManager::fn_Actor_ClearTimer(Keys()[kFightManager], actor, 1);
+        Enemies_FightManager::fn_Actor_ClearRequestCount(Keys()[kFightManager], actor, 1);
     }
     else if (action == 55)
     {

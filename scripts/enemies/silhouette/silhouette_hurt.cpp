@@ -6,14 +6,14 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/combat_manager_attackervalue.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
@@ -39,11 +39,6 @@ constexpr std::int32_t kFinishing = 0x1;
 constexpr std::int32_t kTestedFlags = 0x80000400;
 constexpr std::int32_t kFloorReached = 0x10000;
 constexpr std::int32_t kDissolveAction = 27;
-
-std::int32_t Bits(std::int32_t word, std::int32_t first, std::int32_t count)
-{
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) >> first) & ((1u << count) - 1u));
-}
 
 bool Enemy(const AI_Instance* self, ObjRef attacker)
 {
@@ -264,7 +259,7 @@ void fni_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message)
     AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0);
     if (Get(self, mo_Target) != kNoObject)
     {
-        Combat_Manager::fn_Attacker_SetValue(combat, Get(self, mo_Now_Me), Get(self, mo_Target), 0);
+        Combat_Manager::fn_Strategy_Attackers_SetAttackReady(combat, Get(self, mo_Now_Me), Get(self, mo_Target), 0);
     }
     float damage = Get(self, mf_Hurt_Damage);
     if (RunsBehaviour(self, mfn_Bhv_Watch))
@@ -286,18 +281,18 @@ void fn_Hurt_ReadMessage(ObjRef actor, const AI_Message& message)
     }
     const std::int32_t a = message.i1;
     const std::int32_t b = message.i2;
-    Set(self, mi_HurtKind, Bits(a, 0, 4));
-    Set(self, mi_HurtPower, Bits(a, 4, 4));
-    Set(self, mi_HurtType, Bits(a, 8, 3));
-    const std::int32_t direction = Bits(a, 11, 3);
+    Set(self, mi_HurtKind, AI_List_GetBitField(a, 0, 4));
+    Set(self, mi_HurtPower, AI_List_GetBitField(a, 4, 4));
+    Set(self, mi_HurtType, AI_List_GetBitField(a, 8, 3));
+    const std::int32_t direction = AI_List_GetBitField(a, 11, 3);
     Set(self, mi_HurtDirection, direction == 0 ? 3 : direction);
-    Set(self, mi_HurtPush, Bits(a, 14, 2));
-    Set(self, mi_HurtSide, Bits(a, 16, 3));
-    Set(self, mi_HurtExtra1, Bits(a, 19, 2));
-    Set(self, mi_HurtOptions, Bits(b, 0, 4));
-    Set(self, mi_HurtExtra2, Bits(b, 16, 3));
-    Set(self, mi_HurtExtra3, Bits(b, 19, 2));
-    Set(self, mi_HurtExtra4, Bits(b, 21, 2));
+    Set(self, mi_HurtPush, AI_List_GetBitField(a, 14, 2));
+    Set(self, mi_HurtSide, AI_List_GetBitField(a, 16, 3));
+    Set(self, mi_HurtExtra1, AI_List_GetBitField(a, 19, 2));
+    Set(self, mi_HurtOptions, AI_List_GetBitField(b, 0, 4));
+    Set(self, mi_HurtExtra2, AI_List_GetBitField(b, 16, 3));
+    Set(self, mi_HurtExtra3, AI_List_GetBitField(b, 19, 2));
+    Set(self, mi_HurtExtra4, AI_List_GetBitField(b, 21, 2));
     ObjRef attacker = message.sender;
     if (RunsModel(attacker, kPlayerProxyModel))
     {
@@ -322,6 +317,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         return;
     }
     std::int32_t reaction = -1;
+    bool play = true;
     bool takeWeapon = true;
     const bool enemy = Enemy(self, Get(self, mo_Attacker));
     const std::int32_t kind = Get(self, mi_HurtKind);
@@ -373,12 +369,13 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         }
         else
         {
+            // Dissolved: the choice goes on (the attacker's weapon is still taken), no reaction is played.
             Set(self, mi_HP, 0);
             TellDialog(actor, self);
             fn_Dissolve(actor, kDissolveAction, 0.0f);
             fn_FX_WoundLevel_Update(actor);
             Set(self, mo_Remains_Template, kNoObject);
-            return;
+            play = false;
         }
     }
     if (!decided && enemy && (FloorQuery(actor) || Get(self, mi_HP) == 0))
@@ -386,9 +383,11 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         const std::int32_t kill = KillReaction(actor, self, object);
         if (kill == 0)
         {
-            return;
+            Set(self, mi_HP, 0);
+            play = false;
+            decided = true;
         }
-        if (kill != -1)
+        else if (kill != -1)
         {
             reaction = kill;
             Set(self, mi_HP, 0);
@@ -405,7 +404,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         if (kind == 6)
         {
             std::int32_t word = 0;
-            Enemies::fni_GetWordC(Get(self, mo_HandWeapon), &word);
+            Weapon::fni_GetWeaponType(Get(self, mo_HandWeapon), &word);
             const bool catchable = word == 0 || word == 1 || word == 3;
             if (enemy)
             {
@@ -442,7 +441,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
         fn_Weapon_Take(actor, Get(self, mo_Attacker), Get(self, mi_HurtDirection), 0);
     }
     fn_FX_WoundLevel_Update(actor);
-    if (reaction != -1)
+    if (reaction != -1 && play)
     {
         fn_Hurt_Recover(actor, 1);
         TellDialog(actor, self);

@@ -12,7 +12,7 @@
 #include "engine/ai/natives/aiworld.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/enemies.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
@@ -116,8 +116,8 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
         AI_Model* weapons = ADDR32_ToPtrAs<AI_Model>(cache[0]);
         if (struck && weapons && AI_Inst_IsModel(struck, weapons))
         {
-            Enemies::fnv_GetVectorA(weapon, &offset);
-            Enemies::fni_GetWordC(weapon, &kind);
+            Weapon::fnv_GetImpactPoint(weapon, &offset);
+            Weapon::fni_GetWeaponType(weapon, &kind);
         }
         if (kind != kUnattachedKind)
         {

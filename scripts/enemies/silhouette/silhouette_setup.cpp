@@ -18,9 +18,11 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/coordination/enemies.h"
-#include "scripts/enemies/coordination/enemies_requests.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_membership.h"
@@ -67,23 +69,7 @@ void ClearHurt(AI_Instance* self)
     Set(self, mv_HurtFromBody, MATH_Vector{});
 }
 
-// Destroys what the variable holds, first released by the step; false when the destruction did not
-// answer 1000 (the variable then stays set).
-template <class Release> bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable, Release release)
-{
-    const ObjRef held = Get(self, variable);
-    if (held == kNoObject)
-    {
-        return true;
-    }
-    release(held);
-    if (AI_Obj_Destroy(ObjectOf(held)) != kGoOn)
-    {
-        return false;
-    }
-    Set(self, variable, kNoObject);
-    return true;
-}
+using common::DestroyHeld;
 } // namespace
 
 int bhv_Init()
@@ -292,8 +278,8 @@ void fn_Setup_Release(ObjRef actor)
     Set(self, mo_DuplicateBody, kNoObject);
     Set(self, mo_DuplicateChannel30, kNoObject);
     Set(self, mo_DuplicateChannel99, kNoObject);
-    if (!DestroyHeld(self, mo_FX_Impact, [me](ObjRef o) { Enemies::fn_ReleaseOwner(o, me); }) ||
-        !DestroyHeld(self, mo_Weapon_Held, [](ObjRef o) { Enemies::fn_RequestB_Clear(o, 1); }))
+    if (!DestroyHeld(self, mo_FX_Impact, [me](ObjRef o) { Enemies_FXCarrier::fn_Reference_Remove(o, me); }) ||
+        !DestroyHeld(self, mo_Weapon_Held, [](ObjRef o) { Weapon::fn_MainHold_Clear(o, 1); }))
     {
         return;
     }
@@ -378,7 +364,7 @@ void fn_HeldWeapon_Detach(ObjRef actor)
         return;
     }
     fn_Weapon_Notify(actor, weapon, 1);
-    Enemies::fn_RequestB_Clear(weapon, 1);
+    Weapon::fn_MainHold_Clear(weapon, 1);
     AI_Obj_DetachFromFather(ObjectOf(weapon));
     Set(self, mo_Weapon_Held, kNoObject);
     AI_Mdf_EnableType9(ObjectOf(weapon), 0, 0);

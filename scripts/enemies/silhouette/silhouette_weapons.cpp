@@ -14,7 +14,6 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/assassin/assassin.h"
-#include "scripts/enemies/coordination/enemies_requests.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
@@ -130,7 +129,7 @@ void fn_Weapon_ReleaseAll(ObjRef actor, std::int32_t activate)
         }
         if (activate != 0)
         {
-            Enemies::fn_RequestB_Clear(weapon, 0);
+            Weapon::fn_MainHold_Clear(weapon, 0);
             Weapon::fn_Action_Activate(weapon);
         }
         fn_Weapon_Set(actor, slot, kNoObject, kNoObject, 1);
@@ -169,7 +168,7 @@ void fn_HeldWeapon_Release(ObjRef actor)
     }
     if (held != kNoObject)
     {
-        Enemies::fn_RequestB_Clear(held, 0);
+        Weapon::fn_MainHold_Clear(held, 0);
         Weapon::fn_Action_Activate(held);
         Set(self, mo_Weapon_Held, kNoObject);
     }
@@ -198,7 +197,7 @@ void fn_Weapon_TakeInHand(ObjRef actor, ObjRef weapon)
     fn_Weapon_Set(actor, 0, kNoObject, weapon, 1);
     if (Get(self, mo_Weapon_Held) != kNoObject)
     {
-        Enemies::fn_RequestB_Clear(Get(self, mo_Weapon_Held), 0);
+        Weapon::fn_MainHold_Clear(Get(self, mo_Weapon_Held), 0);
         Set(self, mo_Weapon_Held, kNoObject);
     }
 }

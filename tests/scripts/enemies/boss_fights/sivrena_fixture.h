@@ -28,6 +28,7 @@
 #include "tests/support/script_test_models.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,10 +70,17 @@ struct Question
     bool operator==(const Question&) const = default;
 };
 inline std::vector<Question> g_mainActorYes;
+// The reaction the main actor gives a hurt it sent (0: it does not answer the question).
+inline float g_mainActorHurtReaction = 0.0f;
 inline void MainActorAnswers(ObjRef, AI_Message* answer, AI_Message* request)
 {
     const Question asked{request->id, request->i1};
     answer->id = std::find(g_mainActorYes.begin(), g_mainActorYes.end(), asked) != g_mainActorYes.end() ? 1 : 0;
+    if (request->id == 0x10012E && g_mainActorHurtReaction != 0.0f)
+    {
+        answer->id = 301;
+        answer->i1 = std::bit_cast<std::int32_t>(g_mainActorHurtReaction);
+    }
 }
 inline constexpr DispatchRow<CommFn> kMainActorRows[] = {{scene_models::kReceiver.key, MainActorAnswers}};
 // The main actor's allied type, by which the combat manager knows it as the boss's attacker.
@@ -99,6 +107,7 @@ protected:
         extraKeys.push_back(IO_Manager::kObjectKey);
         puppetModel = &scene_models::kReceiver;
         g_mainActorYes.clear();
+        g_mainActorHurtReaction = 0.0f;
         CombatManagerTest::SetUp();
         Puppet()->identityFlags |= kIdentityFighter;
         fightObject = StartFightScene();
@@ -114,6 +123,7 @@ protected:
     void TearDown() override
     {
         g_mainActorYes.clear();
+        g_mainActorHurtReaction = 0.0f;
         kits.clear();
         CombatManagerTest::TearDown();
     }

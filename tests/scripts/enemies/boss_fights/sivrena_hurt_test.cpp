@@ -58,6 +58,31 @@ TEST_F(SivrenaHurtTest, AHitWhileADuelIsDueStartsTheDuelAndCostsNothing)
     EXPECT_EQ(AI_Act_GetAction(boss), 91);
 }
 
+// A hit the player's answer makes visual only (reaction 55) is taken that way only when the boss neither
+// evades it nor counters it: a due counter wins.
+TEST_F(SivrenaHurtTest, AVisualOnlyHitGivesWayToADueCounter)
+{
+    OBJ_GameObject* boss = OnlineBoss();
+    AI_Instance* b = AI_InstanceOfObject(boss);
+    Set(b, S::mo_Target, kMainActor);
+    g_mainActorHurtReaction = 55.0f;
+    struct Case
+    {
+        std::int32_t counterHits;
+        std::int32_t reply;
+    };
+    for (const Case c : {Case{99, 1}, Case{0, 5}})
+    {
+        SCOPED_TRACE(c.counterHits);
+        Set(b, S::mi_Counter_Hits, c.counterHits);
+        Set(b, S::mi_Hits_Taken, 0);
+        Set(b, S::mi_Hits_MarkA, 0);
+        Set(b, S::mi_Guard_Flags, 0);
+        EXPECT_EQ(Reply(boss, Hit(kMainActor, 10.0f, 4)), c.reply);
+        EXPECT_EQ(Get(b, S::mi_Hurt_Reaction), 55);
+    }
+}
+
 TEST_F(SivrenaHurtTest, DamageIsCappedByBossAndFightAndNeverTakesTheHealthBelowOne)
 {
     const struct

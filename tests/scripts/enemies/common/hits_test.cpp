@@ -12,6 +12,7 @@
 #include "engine/world/world.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_vars.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/crowmaster/crowmaster_hits.h"
 #include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/silhouette/silhouette_hits.h"
@@ -36,7 +37,7 @@ protected:
     // The main actor is a player, who fights on side 2.
     void SetUp() override
     {
-        extraModels = {&fighter_models::kTalvan};
+        extraModels = {&fighter_models::kTalvan, &scripts::Enemies_FXCarrier::kModel};
         NavigationTest::SetUp();
         player = Actor(fighter_models::kTalvan, false, OBJ_ID_AI | OBJ_ID_DYNAMIC);
         AI_Glob_SetObject(player, 0);
@@ -357,7 +358,6 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
         AI_Instance* self = AI_InstanceOfObject(o);
         const auto impacts = [&]
         { return static_cast<int>(Get(self, StatedVar<ObjRef>(*c.model, c.impact)) != kNoObject); };
-        scripts::Talvan::RecordStandIns(true);
         c.take(RefOf(o), attacker, 0, 3);
         EXPECT_EQ(impacts(), 0) << "no impact template";
         Set(self, StatedVar<ObjRef>(*c.model, "mo_FX_ImpactTemplate"), RefOf(Plain()));
@@ -367,11 +367,16 @@ TEST_F(HitsTest, AnAttackersWeaponIsTakenForTheImpactOnlyWhenTheModelHasAnImpact
         ASSERT_EQ(impacts(), 1);
         if (c.follows)
         {
-            ASSERT_FALSE(scripts::Talvan::StandInLog().empty());
-            const auto& attach = scripts::Talvan::StandInLog().back();
-            EXPECT_EQ(attach.name, "ActorHelper::fn_AttachTo");
-            ASSERT_GE(attach.values.size(), 2u);
-            EXPECT_EQ(attach.values[1], static_cast<double>(g_heldWeapon)) << "it follows the weapon";
+            // The impact effect is a carrier: it is attached to the weapon on the attacker's behalf.
+            OBJ_GameObject* carrier = QuietActor(scripts::Enemies_FXCarrier::kModel);
+            AI_Instance* fx = AI_InstanceOfObject(carrier);
+            Set(fx, scripts::Enemies_FXCarrier::mi_CarrierState, scripts::Enemies_FXCarrier::kIdle);
+            Set(self, StatedVar<ObjRef>(*c.model, c.impact), RefOf(carrier));
+            c.take(RefOf(o), attacker, 0, 3);
+            EXPECT_EQ(Get(fx, scripts::Enemies_FXCarrier::mo_CarrierTarget), g_heldWeapon) << "it follows the weapon";
+            EXPECT_EQ(Get(fx, scripts::Enemies_FXCarrier::mi_CarrierState), scripts::Enemies_FXCarrier::kAttached);
+            const MATH_Vector offset = Get(fx, scripts::Enemies_FXCarrier::mv_CarrierOffset);
+            EXPECT_EQ(offset.z, 0.5f) << "a weapon of no weapon model: the default offset";
         }
     }
 }

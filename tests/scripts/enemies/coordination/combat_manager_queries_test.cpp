@@ -293,6 +293,18 @@ TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
     EXPECT_TRUE(m_diagnostics.empty());
     fn_Reference_RemoveFromActor(manager, actors[Who::Stranger], object);
     EXPECT_EQ(m_diagnostics.size(), 1u);
+
+    // The actor manager forgets an actor it lists.
+    const ObjRef listed = RefOf(Receiver());
+    Actor_Manager::fn_AddActor(actors[Who::ActorManager], 1, listed);
+    std::int32_t count = 0;
+    Actor_Manager::fn_GetActiveCount(actors[Who::ActorManager], &count, 1);
+    ASSERT_EQ(count, 1);
+    m_diagnostics.clear();
+    fn_Reference_RemoveFromActor(manager, actors[Who::ActorManager], listed);
+    Actor_Manager::fn_GetActiveCount(actors[Who::ActorManager], &count, 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(m_diagnostics.empty());
 }
 
 std::vector<ObjRef> g_setups;

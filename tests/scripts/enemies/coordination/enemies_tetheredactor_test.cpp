@@ -8,18 +8,22 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/world/gameobject.h"
+#include "scripts/camera/menuingame.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_ownedfx_model.h"
 #include "scripts/kit/vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/video_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace scripts;
 
@@ -35,7 +39,10 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&T::kModel, &Enemies_OwnedFX::kModel});
+        OpenScene({&T::kModel, &Enemies_OwnedFX::kModel, &scripts::MenuInGame::kModel},
+                  {scripts::MenuInGame::kObjectKey});
+        menu = QuietActor(scripts::MenuInGame::kModel);
+        MapObject(scripts::MenuInGame::kObjectKey, menu);
     }
     void TearDown() override
     {
@@ -108,6 +115,7 @@ protected:
     std::vector<std::unique_ptr<ChannelObjects>> bodies;
     std::vector<std::unique_ptr<ChannelObjects>> heads;
     OBJ_GameObject* targets[2] = {};
+    OBJ_GameObject* menu = nullptr;
 };
 
 TEST_F(TetheredActorTest, TheStartPutsTheHeadOnTheBodyAndTheTracksOnDisabledUntil110)
@@ -249,13 +257,18 @@ TEST_F(TetheredActorTest, AFinishedActorStaysOffAfterAReload)
 TEST_F(TetheredActorTest, Message574AloneOrAsTheCodeOf2PlaysTheDeathByTheBoss)
 {
     OBJ_GameObject* actor = Tethered({});
+    VideoRequests videos;
     for (const auto& [id, code, plays] : {std::tuple{2, 575, 0}, std::tuple{2, 574, 1}, std::tuple{574, 0, 1}})
     {
+        SCOPED_TRACE(testing::Message() << id << " " << code);
         m_diagnostics.clear();
+        videos.clear();
+        Set(AI_InstanceOfObject(menu), scripts::MenuInGame::mb_GameOver, 0);
         AI_Msg_SendId(actor, id, code);
         Frame(kStep);
-        EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "-  Playing Death by Boss  - "), plays)
-            << id << " " << code;
+        EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "-  Playing Death by Boss  - "), plays);
+        EXPECT_EQ(videos.names(), plays ? std::vector<std::string>{"GO_Boss.bik"} : std::vector<std::string>{});
+        EXPECT_EQ(Get(AI_InstanceOfObject(menu), scripts::MenuInGame::mb_GameOver), plays) << "the game-over page";
     }
 }
 

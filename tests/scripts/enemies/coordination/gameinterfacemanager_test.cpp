@@ -14,6 +14,8 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_hints.h"
+#include "scripts/enemies/coordination/gameinterfacemanager_timedisplay.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
@@ -234,6 +236,13 @@ TEST_F(InterfaceTest, TheFadeRunsOverTheConfiguredLengthFromTheEndOfTheShow)
 TEST_F(InterfaceTest, DeactivationHidesOnceAndActivationAlwaysResetsTheShowTimers)
 {
     OBJ_GameObject* manager = Started();
+    const auto mayShowHints = [&]
+    {
+        std::int32_t may = -1;
+        scripts::GameInterfaceManager::fni_MayShowHints(RefOf(manager), &may);
+        return may;
+    };
+    EXPECT_EQ(mayShowHints(), 1) << "hints show beside the shown interface";
     SetLife(60, 100);
     Frame(kFrame);
     ASSERT_EQ(Opacity(manager), 1.0f);
@@ -245,11 +254,13 @@ TEST_F(InterfaceTest, DeactivationHidesOnceAndActivationAlwaysResetsTheShowTimer
     EXPECT_EQ(Int(manager, "mi_State"), 1);
     EXPECT_EQ(Opacity(manager), 0.0f);
     EXPECT_EQ(Int(manager, "mi_DeactivateCount"), 1) << "a deactivation while deactivated does nothing more";
+    EXPECT_EQ(mayShowHints(), 0) << "no hints while deactivated";
     setVar<float>(manager, "mf_ShowTime", 5.0f);
     setVar<float>(manager, "mf_ShowDuration", 3.0f);
     AI_Msg_SendId(manager, 7, 3);
     Frame(kFrame);
     EXPECT_EQ(Int(manager, "mi_DeactivateCount"), 0) << "the activation matched the deactivation";
+    EXPECT_EQ(mayShowHints(), 0) << "nor while the reactivation runs";
     EXPECT_NE(Int(manager, "mi_State"), 1);
     EXPECT_EQ(var<float>(manager, "mf_ShowDuration"), 0.0f);
 }
@@ -435,6 +446,30 @@ TEST_F(InterfaceTest, ThePowerGaugeFlashesOnlyOnADropBelowAOneTwentiethFromAbove
         setVar<float>(manager, "mf_GaugeFlash", 0.0f);
         setVar<float>(manager, "mf_GaugeLast", c.last);
         setVar<std::int32_t>(manager, "mi_State", c.state);
+        G::fn_PowerGauge_Update(RefOf(manager));
+        EXPECT_EQ(var<float>(manager, "mf_GaugeFlash") > 0.0f, c.flashes);
+    }
+}
+
+// The player's time power sets the gauge's source: in slow motion and time power it shows the power left
+// (full without a running power), otherwise the rewind reserve, whose drop from half flashes it.
+TEST_F(InterfaceTest, TheTimePowerDisplayChoosesWhatThePowerGaugeShows)
+{
+    OBJ_GameObject* manager = Started();
+    ASSERT_LT(AI_Vcr_GetRewindFraction(), 0.05f);
+    struct Case
+    {
+        std::int32_t mode;
+        bool flashes;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{0, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        scripts::GameInterfaceManager::fn_SetTimePowerDisplay(RefOf(manager), c.mode);
+        EXPECT_EQ(Int(manager, "mi_GaugeMode"), c.mode);
+        setVar<float>(manager, "mf_GaugeFlash", 0.0f);
+        setVar<float>(manager, "mf_GaugeLast", 0.5f);
+        setVar<std::int32_t>(manager, "mi_State", 0);
         G::fn_PowerGauge_Update(RefOf(manager));
         EXPECT_EQ(var<float>(manager, "mf_GaugeFlash") > 0.0f, c.flashes);
     }

@@ -2,6 +2,7 @@
 #include "tests/scripts/enemies/crowmaster/crowmaster_fixture.h"
 
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjplace.h"
 
 #include <gtest/gtest.h>
 
@@ -131,8 +132,25 @@ TEST_F(CrowMasterAnswersTest, TheCombatManagersDispatchersReachItsAnswers)
     ObjRef taken = kNoObject;
     Combat_Manager::fno_ActorInteraction_TakeWeapon(manager, &taken, me, 0);
     EXPECT_EQ(taken, RefOf(weapon));
+    m_diagnostics.clear();
+    Combat_Manager::fno_ActorInteraction_GiveWeapon(manager, &taken, me);
+    EXPECT_EQ(taken, kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty()) << "it gives none, without a report";
     Combat_Manager::fn_Reference_RemoveFromActor(manager, me, RefOf(weapon));
     EXPECT_EQ(Get(Block(), C::mo_FX_RobeSmoke), kNoObject) << "a plain object leaves the variable naming it";
+
+    // Its head, for the manager, is its pelvis bone.
+    OBJ_GameObject* pelvis = Plain();
+    AI_Obj_SetPosition(pelvis, {1.0f, 2.0f, 3.0f});
+    Set(Block(), C::mo_Bone_Pelvis, RefOf(pelvis));
+    MATH_Vector head{};
+    Combat_Manager::fnv_GetActorInfoVector(manager, &head, me);
+    EXPECT_EQ(head.z, 3.0f);
+    EXPECT_EQ(head.y, 2.0f);
+    Set(Block(), C::mo_Bone_Pelvis, kNoObject);
+    m_diagnostics.clear();
+    Combat_Manager::fnv_GetActorInfoVector(manager, &head, me);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"fnv_GetHeadPos: mo_Bone_Pelvis is invalid"});
 }
 
 } // namespace crowmaster_answers_test

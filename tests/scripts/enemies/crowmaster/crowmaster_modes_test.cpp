@@ -5,6 +5,8 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_teleportpoint_model.h"
 
@@ -24,6 +26,7 @@ protected:
     void SetUp() override
     {
         extraModels.push_back(&scripts::IO_Manager::kModel);
+        extraModels.push_back(&scripts::Weapon::kModel);
         extraModels.push_back(&scripts::IO_TeleportPoint::kModel);
         extraKeys.push_back(scripts::IO_Manager::kObjectKey);
         CrowMasterTest::SetUp();
@@ -153,7 +156,8 @@ TEST_F(CrowMasterModesTest, TheReleaseDestroysTheCopiesAndLetsTheFlockForgetItsM
     Init();
     C::fn_Setup_Online(me);
     ASSERT_EQ(Cloth(), 12);
-    OBJ_GameObject* held = Plain();
+    OBJ_GameObject* held = QuietActor(scripts::Weapon::kModel);
+    scripts::Weapon::fn_MainHold_Set(RefOf(held), me);
     Set(Block(), C::mo_Weapon_Held, RefOf(held));
     C::fn_Setup_Release(me);
     for (auto v : {C::mo_Clothing_Skirt, C::mo_Cloth_Root, C::mo_FX_RobeSmoke, C::mo_FX_RobeSmokeTrail,
@@ -162,7 +166,7 @@ TEST_F(CrowMasterModesTest, TheReleaseDestroysTheCopiesAndLetsTheFlockForgetItsM
         EXPECT_EQ(Get(Block(), v), kNoObject);
     }
     EXPECT_EQ(Cloth(), 0);
-    EXPECT_TRUE(scripts::Talvan::StandInCalled("Enemies::fn_RequestB_Clear"));
+    EXPECT_EQ(Get(AI_InstanceOfObject(held), scripts::Weapon::mo_MainHolder), kNoObject) << "the weapon forgot it";
 }
 
 // A destruction that ends the CrowMaster's own run (a copy's variable naming the CrowMaster itself) stops the

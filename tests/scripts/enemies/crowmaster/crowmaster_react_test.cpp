@@ -3,6 +3,7 @@
 #include "tests/scripts/enemies/crowmaster/crowmaster_fixture.h"
 
 #include "engine/ai/natives/aiaction.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ class CrowMasterReactTest : public CrowMasterTest
 protected:
     void SetUp() override
     {
+        extraModels.push_back(&scripts::Weapon::kModel);
         CrowMasterTest::SetUp();
         Init();
         Set(Block(), C::mo_Now_Me, me);
@@ -111,9 +113,9 @@ TEST_F(CrowMasterReactTest, ARecoilingCrowMasterIsStunnedAndAThrownObjectItCanno
 
     Set(Block(), C::mi_State, 51);
     Set(Block(), C::mi_Hurt_Type, 6);
-    // A thrown object whose word C (byte 76, whatever its model) is 2: nothing the CrowMaster takes.
-    OBJ_GameObject* thrown = Actor(C::kModel, false);
-    Set(AI_InstanceOfObject(thrown), scripts::Var<std::int32_t>{76}, 2);
+    // A thrown weapon of kind 2: nothing the CrowMaster takes.
+    OBJ_GameObject* thrown = QuietActor(scripts::Weapon::kModel);
+    Set(AI_InstanceOfObject(thrown), scripts::Weapon::mi_WeaponType, 2);
     Set(Block(), C::mo_Hurt_Object, RefOf(thrown));
     AI_Act_SetAction(object, 0);
     C::fn_Hurt_React(me);

@@ -6,6 +6,8 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/enemies/crowmaster/crowmaster_weapon.h"
 #include "tests/support/collision_fixture.h"
 
@@ -24,6 +26,7 @@ class CrowMasterWeaponTest : public CrowMasterTest
 protected:
     void SetUp() override
     {
+        extraModels = {&scripts::Weapon::kModel};
         CrowMasterTest::SetUp();
         Init();
         Set(Block(), C::mo_Now_Me, me);
@@ -119,6 +122,21 @@ TEST_F(CrowMasterWeaponTest, TheReleaseDetachesAndEmptiesTheSlotAndTheDropWakesT
     ObjRef released = RefOf(hand);
     C::fn_WeaponSlot_Release(me, &released, -1);
     EXPECT_EQ(released, kNoObject) << "an empty slot releases nothing";
+}
+
+TEST_F(CrowMasterWeaponTest, AReleasedWeaponIsNoLongerGrippedByTheCrowMaster)
+{
+    OBJ_GameObject* weapon = QuietActor(scripts::Weapon::kModel);
+    scripts::Weapon::fn_Grip_Set(RefOf(weapon), me);
+    SetAt(Block(), C::mao_Attachment, 0, RefOf(weapon));
+    SetAt(Block(), C::mai_Attachment_State, 0, 2);
+    ObjRef released = kNoObject;
+    C::fn_WeaponSlot_Release(me, &released, 0);
+    EXPECT_EQ(released, RefOf(weapon));
+    AI_Instance* w = AI_InstanceOfObject(weapon);
+    EXPECT_EQ(Get(w, scripts::Weapon::mi_GripHeld), 0);
+    EXPECT_EQ(Get(w, scripts::Weapon::mi_GripApplied), 0);
+    EXPECT_EQ(Get(w, scripts::Weapon::mo_GripHolder), me) << "kept for a rewind to compare";
 }
 
 TEST_F(CrowMasterWeaponTest, TheBladeHurtsEachActorOncePerAttackButAlwaysHurtObjectsEveryFrame)

@@ -121,6 +121,11 @@ TEST_F(DiscipleCommScene, TheQueries)
     m_diagnostics.clear();
     EXPECT_EQ(Ask(disciple, 0x04000000 | 0x2), 0);
     EXPECT_TRUE(m_diagnostics.empty()) << "no query named: the reset answer without a report";
+
+    // Condition 0x1000 ends the query like any other when it fails (the reaction test refuses action 15).
+    Set(Block(), D::mi_State, 51);
+    AI_Act_SetAction(discipleObject, 15);
+    EXPECT_EQ(Ask(disciple, 0x01000000 | 0x400 | 0x1000), 0);
 }
 
 TEST_F(DiscipleCommScene, TheAssassinAnswersByItsLifeAndRefusesInteractions)

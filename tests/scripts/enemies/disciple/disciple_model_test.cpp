@@ -101,9 +101,11 @@ TEST_F(DiscipleModelTest, TheCurrentModeRunsNothingAndAnOfflineDiscipleIsRemoved
 {
     Init();
     AI_Instance* b = Block();
-    scripts::Talvan::StandInLog().clear();
+    ASSERT_EQ(Get(b, D::mi_ActorMode), 1);
+    // The online set-up would put the update back on track 0.
+    b->tracks[0].function = nullptr;
     D::fn_ActorMode_Set(disciple, 1);
-    EXPECT_TRUE(scripts::Talvan::StandInLog().empty());
+    EXPECT_EQ(b->tracks[0].function, nullptr);
     D::fn_ActorMode_Set(disciple, 2);
     ASSERT_FLOAT_EQ(Get(b, D::f_OfflineTimer), 10.6f);
     Set(b, D::f_OfflineTimer, 3.0f);

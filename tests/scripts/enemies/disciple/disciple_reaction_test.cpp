@@ -127,6 +127,30 @@ TEST_F(DiscipleReactionTest, AFallEndsInAGetUpNearTheGroundAndInDeathFarFromItOr
     }
 }
 
+TEST_F(DiscipleReactionTest, AKnockedAwayDiscipleThatEndsOnTheGroundTakesItsGroundImpactBeforeItLands)
+{
+    Set(Block(), D::mi_ImpactDamage_Ground, 5);
+    // Handled: the ground was already met during the flight; not handled: this is the first contact.
+    struct Case
+    {
+        std::int32_t handled;
+        bool hurt;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}})
+    {
+        SCOPED_TRACE(c.handled);
+        Set(Block(), D::mi_HP, 100);
+        Set(Block(), D::mi_Dead, 0);
+        WOR_CurrentWorld->reportCount = 0;
+        GroundReport();
+        kit->EndAction();
+        Set(Block(), D::mi_Impact_Handled, c.handled);
+        Run(137, 88);
+        EXPECT_EQ(Get(Block(), D::mi_HP) < 100, c.hurt);
+        EXPECT_EQ(Action(), 101) << "it gets up";
+    }
+}
+
 TEST_F(DiscipleReactionTest, AHeldDisciplePlaysTheHoldWhenTheTimeIsUpAndStrugglesNearTheEnd)
 {
     Set(Block(), D::f_Hold_EscapeTime, 1.0f);

@@ -71,10 +71,11 @@ TEST_F(DiscipleTrackingTest, TheTargetIsRegisteredOnceAndClearingItReleasesItAnd
     EXPECT_FLOAT_EQ(offset.x, 2.0f) << "the position minus the target's";
     EXPECT_FLOAT_EQ(Get(b, D::v_ToTargetXY).x, -2.0f / std::sqrt(4.25f));
     EXPECT_EQ(GetAt(fight, Enemies_FightManager::mao_ActorTarget, slot), kMainActor);
-    const auto calls = scripts::Talvan::StandInLog().size();
+    const MATH_Vector marked{7.0f, 0.0f, 0.0f};
+    SetAt(b, D::v_LeadHistory, 0, marked);
     D::fn_Target_Set(disciple, kMainActor);
     EXPECT_EQ(GetAt(fight, Enemies_FightManager::mao_ActorTarget, slot), kMainActor);
-    EXPECT_EQ(scripts::Talvan::StandInLog().size(), calls) << "no new lead fill for the same target";
+    EXPECT_EQ(GetAt(b, D::v_LeadHistory, 0).x, 7.0f) << "no new lead fill for the same target";
     D::fn_Target_Set(disciple, kNoObject);
     EXPECT_EQ(Get(b, D::o_Target), kNoObject);
     EXPECT_EQ(GetAt(fight, Enemies_FightManager::mao_ActorTarget, slot), kNoObject) << "parameter B is 0";

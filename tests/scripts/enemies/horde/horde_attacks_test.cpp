@@ -88,6 +88,24 @@ TEST_F(HordeAttackTest, TheChargeRunAndTheFallbackAreForbiddenByTheirRules)
     EXPECT_EQ(allowed, 0) << "a boosted charger";
 }
 
+// A charger whose own strike moment the manager does not confirm still has the plain test: in state 205,
+// while the manager's stored attack announcement stands, that test does not apply and the answer is yes.
+TEST_F(HordeAttackTest, AChargerWithoutItsStrikeMomentFallsBackOnThePlainTest)
+{
+    Set(Block(), H::mb_Charger, 1);
+    Set(Block(), H::mb_Boost, 0);
+    Set(Block(), H::mi_WallSide, 0);
+    Set(Block(), H::mi_State, 205);
+    Set(Block(), H::mo_Target, kNoObject);
+    AI_Message announced{};
+    announced.id = 301;
+    announced.object = RefOf(Plain());
+    Combat_Manager::fn_CommunicationStorage_Set(manager, 0, announced);
+    std::int32_t strike = 0;
+    H::fni_Attack_WantStrike(horde, &strike, 23);
+    EXPECT_EQ(strike, 1);
+}
+
 TEST_F(HordeAttackTest, AGrantedTurnOnAThirdWallHoldIsGivenBack)
 {
     AI_Instance* b = Block();

@@ -30,8 +30,8 @@ protected:
     std::int32_t Count() { return Get(b, H::mi_SlowMotion_Count); }
 };
 
-// Within an entry the factor runs on a straight line from its value at the entry's start to the entry's
-// own, reached as the entry's time runs out: 1.0 to 0.1 over six frames of 60 a second, 0.1 held.
+// Within an entry each frame moves the last factor toward the entry's own by the share of the entry's time
+// that has passed, reaching it as the time runs out: 1.0 to 0.1 over six frames of 60 a second, 0.1 held.
 TEST_F(HordeSlowMotionTest, TheSpecialModeSlowsToATenthHoldsItAndComesBackInATenthOfASecond)
 {
     constexpr float kFrame = 1.0f / 60.0f;
@@ -45,7 +45,7 @@ TEST_F(HordeSlowMotionTest, TheSpecialModeSlowsToATenthHoldsItAndComesBackInATen
     Step(kFrame);
     EXPECT_NEAR(Factor(), 0.85f, 1e-4f) << "a sixth of the first 0.1 s";
     Step(kFrame);
-    EXPECT_NEAR(Factor(), 0.7f, 1e-4f) << "a third: the line from 1.0, not a curve from the last factor";
+    EXPECT_NEAR(Factor(), 0.6f, 1e-4f) << "a third of the way from the last factor, not a line from 1.0";
     for (int i = 0; i < 5; ++i)
     {
         Step(kFrame);

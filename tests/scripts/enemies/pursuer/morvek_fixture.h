@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
@@ -65,6 +66,7 @@ protected:
         extraModels.push_back(&M::kModel);
         extraModels.push_back(&scripts::Morvek_Tentacule::kModel);
         extraModels.push_back(&scripts::Enemies_Spawner::kModel);
+        extraModels.push_back(&scripts::Enemies_FXCarrier::kModel);
         CombatManagerTest::SetUp();
         scripts::Talvan::RecordStandIns(true);
         UseTestWorld();

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/engclock.h"
 #include "engine/world/objflags.h"
+#include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,16 @@ TEST_F(MorvekTest, TheRemovalDestroysWhatItMadeAndReleasesWhatItOwns)
     {
         made.push_back(Held(v));
     }
+    // The link holder carries an effect on the Morvek: the removal frees it.
+    OBJ_GameObject* holder = QuietActor(scripts::Enemies_FXCarrier::kModel);
+    AI_Instance* h = AI_InstanceOfObject(holder);
+    Set(h, scripts::Enemies_FXCarrier::mo_CarrierTarget, morvek);
+    Set(h, scripts::Enemies_FXCarrier::mo_CarrierReferrer, morvek);
+    Set(m, M::mo_LinkHolder, RefOf(holder));
     AI_RaiseEvent(morvekObject, kEventRemoval);
+    EXPECT_EQ(Get(h, scripts::Enemies_FXCarrier::mo_CarrierTarget), kNoObject);
+    EXPECT_EQ(Get(h, scripts::Enemies_FXCarrier::mo_CarrierReferrer), kNoObject);
+    EXPECT_FALSE(AI_Obj_WasDestroyed(holder)) << "released, not destroyed";
     EXPECT_EQ(AI_Glob_GetObject(1), nullptr);
     EXPECT_EQ(Get(m, M::mi_ActorMode), M::kModeRemoved);
     EXPECT_EQ(Get(m, M::mi_State), M::kStateRemoved);

@@ -11,7 +11,9 @@
 #include "engine/world/aniplayer.h"
 #include "engine/world/world.h"
 #include "scripts/enemies/silhouette/silhouette_rows.h"
+#include "scripts/kit/dispatch.h"
 #include "scripts/kit/trackend.h"
+#include "tests/support/fighter_models.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,34 @@ TEST_F(SilhouetteHurtTest, AHeavyGradedHitDissolvesWithoutAReaction)
     EXPECT_EQ(Get(Block(), S::mi_State), 179);
 }
 
+ObjRef g_attackersWeapon = kNoObject;
+void AttackersWeapon(ObjRef, ObjRef* out, std::int32_t weaponId)
+{
+    *out = weaponId == 0 ? g_attackersWeapon : kNoObject;
+}
+constexpr scripts::DispatchRow<scripts::Combat_Manager::TakeWeaponFn> kAttackersWeaponRows[] = {
+    {fighter_models::kTestFighter.key, AttackersWeapon}};
+
+// The dissolve of a heavy graded hit plays no reaction, but the choice goes on: the attacker's weapon is
+// still taken for the hit's impact.
+TEST_F(SilhouetteHurtTest, AHeavyGradedHitStillTakesTheAttackersWeaponForTheImpact)
+{
+    scripts::TestRows rows(scripts::Combat_Manager::TakeWeaponTable(), kAttackersWeaponRows);
+    g_attackersWeapon = RefOf(Plain());
+    Set(Block(), scripts::VarOf<ObjRef>(S::kStatedRows, "mo_FX_ImpactTemplate"), RefOf(Plain()));
+    Set(Block(), S::mi_HP, 100);
+    Set(Block(), S::mi_State, 51);
+    Set(Block(), S::mf_Hurt_Damage, 70.0f);
+    Set(Block(), S::mi_HurtKind, 3);
+    Set(Block(), S::mo_Attacker, RefOf(Actor(fighter_models::kTestFighter, false, OBJ_ID_AI)));
+    Playing(41, false);
+    std::int32_t answer = 0;
+    S::fni_Hurt_ChooseReaction(me, &answer);
+    EXPECT_EQ(Get(Block(), S::mi_HP), 0);
+    EXPECT_EQ(Action(), 27) << "the dissolve's own action, no reaction after it";
+    EXPECT_NE(Get(Block(), S::mo_FX_Impact), kNoObject) << "the impact made for the attacker's weapon";
+}
+
 TEST_F(SilhouetteHurtTest, AHurtOutsideTheFightIsRefused)
 {
     for (const std::int32_t state : {113, 190, 166})
@@ -154,6 +184,20 @@ TEST_F(SilhouetteHurtTest, AHurtOutsideTheFightIsRefused)
         EXPECT_EQ(answer, 0);
         EXPECT_EQ(Get(Block(), S::mi_HP), 100);
     }
+}
+
+// A hurt Silhouette is no longer ready to attack its target: the manager's slot it holds says so.
+TEST_F(SilhouetteHurtTest, AHurtSilhouetteIsNoLongerAttackReadyAgainstItsTarget)
+{
+    MainTarget();
+    Hold(0, me);
+    SetAt(Self(), mai_SlotAttackReady, {0, 0}, 1);
+    Set(Block(), S::mo_Target, kMainActor);
+    Set(Block(), S::mi_State, 51);
+    Set(Block(), S::mi_HP, 100);
+    std::int32_t answer = -1;
+    S::fni_Hurt(me, &answer, Hurt(10.0f));
+    EXPECT_EQ(GetAt(Self(), mai_SlotAttackReady, {0, 0}), 0);
 }
 
 // Messages are taken newest first; a death request in the kill states does not kill.

@@ -5,6 +5,8 @@
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/gameobject.h"
+#include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +158,8 @@ TEST_F(SilhouetteTest, TheReleaseDestroysTheDuplicateTheMarkerTheHeldWeaponAndTh
     AI_Instance* s = Block();
     OBJ_GameObject* duplicate = Plain();
     OBJ_GameObject* marker = Plain();
-    OBJ_GameObject* weapon = Plain();
+    OBJ_GameObject* weapon = QuietActor(scripts::Weapon::kModel);
+    scripts::Weapon::fn_MainHold_Set(RefOf(weapon), me);
     OBJ_GameObject* bodyDouble = Plain();
     Set(s, S::mo_Duplicate, RefOf(duplicate));
     Set(s, S::mo_DuplicateBody, RefOf(Plain()));
@@ -169,7 +172,33 @@ TEST_F(SilhouetteTest, TheReleaseDestroysTheDuplicateTheMarkerTheHeldWeaponAndTh
     EXPECT_EQ(Get(s, S::mo_FX_Impact), kNoObject);
     EXPECT_EQ(Get(s, S::mo_Weapon_Held), kNoObject);
     EXPECT_EQ(Get(s, S::mo_FX_BloodlessDouble), kNoObject);
-    EXPECT_EQ(StandInCalls("Enemies::fn_RequestB_Clear"), 1);
+    EXPECT_EQ(Get(AI_InstanceOfObject(weapon), scripts::Weapon::mo_MainHolder), kNoObject) << "the weapon forgot it";
+}
+
+// A weapon the Silhouette lets go of has no main holder any more; the detach also forgets who held it.
+TEST_F(SilhouetteTest, AWeaponItLetsGoOfIsFreeOfItsHolder)
+{
+    Start();
+    struct Case
+    {
+        const char* name;
+        void (*letGo)(ObjRef);
+        ObjRef keptHolder;
+    };
+    for (const Case& c : {Case{"detach", S::fn_HeldWeapon_Detach, kNoObject},
+                          Case{"release", S::fn_HeldWeapon_Release, me}})
+    {
+        SCOPED_TRACE(c.name);
+        OBJ_GameObject* weapon = QuietActor(scripts::Weapon::kModel);
+        scripts::Weapon::fn_MainHold_Set(RefOf(weapon), me);
+        Set(Block(), S::mo_Weapon_Held, RefOf(weapon));
+        c.letGo(me);
+        EXPECT_EQ(Get(Block(), S::mo_Weapon_Held), kNoObject);
+        ObjRef holder = me;
+        scripts::Weapon::fni_GetMainHolder(RefOf(weapon), &holder);
+        EXPECT_EQ(holder, kNoObject);
+        EXPECT_EQ(Get(AI_InstanceOfObject(weapon), scripts::Weapon::mo_MainHolder), c.keptHolder);
+    }
 }
 
 TEST_F(SilhouetteTest, ARewindEndingInTheFightRejoinsTheManagersAndTheSpawner)
