@@ -50,7 +50,7 @@ Scene Write()
     WorldArchive& archive = scene.archive;
     archive.Add(kDemoCubeGraphic, WriteDemoCubeGeometry(Form::Direct), WriteDemoCubeGeometry(Form::Streamed));
     archive.Add(kDemoCubeMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
-    std::vector<std::uint32_t> objects = AddDemoManagers(archive, kDemoCubeGraphic, kDemoCubeMaterial);
+    std::vector<std::uint32_t> objects = AddDemoManagers(archive);
     const std::vector<std::uint32_t> level = AddDemoLevel(archive, kDemoCubeGraphic, kDemoCubeMaterial);
     objects.insert(objects.end(), level.begin(), level.end());
     WowDesc world;
