@@ -43,7 +43,7 @@ constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
 constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
-constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E, kKnockBackList = 0x0E004E1F;
+constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
 // The parries, by the blow's side (the model plays no 518): the sword takes the blow and holds him a
 // half-second (item flag 1), so that his fight does not put the block back over it at once.
 constexpr uint32_t kParryAction = 0x0E005501, kParryList = 0x0E005502;
@@ -58,10 +58,8 @@ constexpr uint32_t kEightLayers = 0x10000000;
 constexpr uint32_t kStanceMoveAction = 0x0E005301, kStanceMoveLists = 0x0E005302; // five keys from there
 constexpr int32_t kStanceMoves[] = {524, 529};
 // The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
-// item, then plays the landing (the next number, a short still action here). The model turns him to face
-// against the blow's push first; the flight carries him back along it.
+// item, then plays the landing (the next number, a short still action here).
 constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
-constexpr float kKnockBackReach = 0.4f;
 // The blade in the sword's frame: along its Z axis, 0.7 either side of its middle, as the player's model
 // takes his blades (its wall test runs the segment from -0.7 along Z, 1.4 long).
 constexpr Vec3 kSwordGrip{0.0f, 0.0f, -0.7f}, kSwordTip{0.0f, 0.0f, 0.7f};
@@ -163,15 +161,6 @@ EveListDesc Still(uint16_t frames = 15, std::span<const DemoAnimationEvent> even
     {
         list.tracks.push_back(DemoAnimationEventTrack(events, frames));
     }
-    return list;
-}
-
-// A knock-back's flight: a quarter second backwards (against his sight) by the reach, on his feet.
-EveListDesc KnockedBack()
-{
-    constexpr uint16_t kFrames = 15;
-    EveListDesc list = List(Root(kFrames, {0.0f, kKnockBackReach, 0.0f}), {});
-    PoseDemoPlayer(list, DemoPlayerGait::Still, kFrames);
     return list;
 }
 
@@ -328,9 +317,9 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         stanceMove.items[0].lists[layer] = kStanceMoveLists + layer;
     }
-    // A knock-back: the flight back, then the item it lands in, each a quarter second on his feet.
+    // A knock-back: the flight, then the item it lands in, each a quarter second on his feet.
     ActActionDesc knockBack;
-    knockBack.items = {Item(kKnockBackList, 1), Item(stillList, 1)};
+    knockBack.items = {Item(stillList, 1), Item(stillList, 1)};
     const DemoAnimationEvent strikeEvents[] = {{kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
     const DemoAnimationEvent drawingStrikeEvents[] = {
         {2, kToHand, kMainWeapon}, {kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
@@ -423,7 +412,6 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kDrawList, Still(15, drawEvents)},
         {kSheatheList, Still(15, sheatheEvents)},
         {kParryList, Still(kParryFrames)},
-        {kKnockBackList, KnockedBack()},
         {kStanceMoveLists, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
         {kStanceMoveLists + 1, Going({0.0f, kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
         {kStanceMoveLists + 2, Going({kDemoWalkStride, 0.0f, 0.0f}, DemoPlayerGait::Walk)},

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -78,41 +77,6 @@ const EnemyDeath kAfterTheCheckpoint{
     kDemoRouteCheckpointBox.at.y,
     60,
     0.5f};
-
-bool IsKnockBackFlight(int action)
-{
-    return action == 449 || action == 451 || action == 453 || action == 455;
-}
-
-// The Disciple's blows before the page: each knock-back's flight carries him back, from the frame before it
-// to its last frame, by most of its reach (a wall or the Disciple's body may stop one short).
-void ExpectTheBlowsKnockHimBack(const MenuRunFrames& frames, long pageAt)
-{
-    int flights = 0;
-    float farthest = 0.0f;
-    std::optional<DumpedObject> before, start;
-    for (long frame = 0; frame <= pageAt; ++frame)
-    {
-        const std::optional<DumpedObject> a = LineOf(frames, frame, kActor);
-        if (!a)
-        {
-            continue;
-        }
-        if (IsKnockBackFlight(a->action) && !start)
-        {
-            start = before ? before : a;
-            ++flights;
-        }
-        else if (!IsKnockBackFlight(a->action) && start)
-        {
-            farthest = std::max(farthest, Flat(*start, *before));
-            start.reset();
-        }
-        before = a;
-    }
-    EXPECT_GT(flights, 0) << "no blow knocked him back";
-    EXPECT_GT(farthest, 0.25f) << "over " << flights << " knock-backs";
-}
 
 // The route's pad input through the door and on south; then the case's input, until the Disciple, made at the
 // gallery's far end, has come and killed him (out of the hazard, the Disciple at his side); RETURN on the
@@ -190,8 +154,6 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
     EXPECT_FALSE(Inside(*dead, kDemoRouteHazardBox)) << "died in the hazard, at " << dead->x << " " << dead->y;
     EXPECT_LT(Flat(*dead, *disciple), 2.5f) << "the Disciple at " << disciple->x << " " << disciple->y << ", he at "
                                             << dead->x << " " << dead->y;
-
-    ExpectTheBlowsKnockHimBack(frames, pageAt);
 
     ASSERT_TRUE(closer.Done()) << "the page's gates never opened";
     // A script that stands at a wait before the page's never presses RETURN, whatever gates the row opens.
