@@ -22,13 +22,13 @@
 #include "scripts/enemies/assassin/assassin_vars.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_messages.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
-#include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -54,11 +54,6 @@ constexpr std::uint32_t kDynFrameClear = 0x800000;
 constexpr std::int32_t kCameraShown = 70;
 constexpr std::int32_t kCameraGone = 76;
 
-constexpr std::int32_t kMessageHurt = 1;
-constexpr std::int32_t kMessageEvent = 2;
-constexpr std::int32_t kMessageLife = 7;
-constexpr std::int32_t kMessageOnline = 110;
-constexpr std::int32_t kMessageOffline = 111;
 
 
 enum KeyIndex
@@ -132,40 +127,13 @@ int bhv_Messages()
 {
     OBJ_GameObject* actor = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
-    const ObjRef me = RefOf(actor);
     Set(self, mi_Restored, 0);
     MATH_Vector here{};
     AI_Obj_GetPosition(actor, &here);
     Set(self, mv_Pos, here);
     Set(self, mf_Now, AI_Time_GetCurrent());
-    ForEachMessage(actor,
-                   [&](const AI_Message& message)
-                   {
-                       AI_Message answer{};
-                       switch (message.id)
-                       {
-                       case kMessageHurt:
-                       {
-                           std::int32_t killed = 0;
-                           fnm_Hurt(me, &killed, message);
-                           break;
-                       }
-                       case kMessageEvent:
-                           fnm_AnimEvent(me, &answer, message);
-                           break;
-                       case kMessageLife:
-                           fnm_Life(me, &answer, message);
-                           break;
-                       case kMessageOnline:
-                           Set(self, mi_Flags, Get(self, mi_Flags) & ~kFlagDeactivated);
-                           break;
-                       case kMessageOffline:
-                           Set(self, mi_Flags, kFlagsOffline);
-                           break;
-                       default:
-                           break;
-                       }
-                   });
+    common::Messages_Take({fnm_Hurt, fnm_AnimEvent, fnm_Life, mi_Flags, kFlagDeactivated, kFlagsOffline}, actor,
+                          self);
     return kGoOn;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/common/common_messages.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/pouncer/pouncer_attacks.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
@@ -18,7 +19,6 @@
 #include "scripts/enemies/pouncer/pouncer_hurt.h"
 #include "scripts/enemies/pouncer/pouncer_vars.h"
 #include "scripts/kit/keycache.h"
-#include "scripts/kit/messages.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 
@@ -33,11 +33,6 @@ constexpr float kSecondSpeedLimit = 20.0f;
 constexpr std::int32_t kTracksBodyChannel = 3;
 constexpr std::int32_t kTracksArmourChannel = 30;
 
-constexpr std::int32_t kMessageHurt = 1;
-constexpr std::int32_t kMessageEvent = 2;
-constexpr std::int32_t kMessageLife = 7;
-constexpr std::int32_t kMessageOnline = 110;
-constexpr std::int32_t kMessageOffline = 111;
 
 enum TracksKeyIndex
 {
@@ -65,34 +60,8 @@ int bhv_Messages()
     OBJ_GameObject* object = AI_CurObject;
     const ObjRef me = RefOf(object);
     fn_Sense(me);
-    ForEachMessage(object,
-                   [&](const AI_Message& message)
-                   {
-                       AI_Message answer{};
-                       switch (message.id)
-                       {
-                       case kMessageHurt:
-                       {
-                           std::int32_t reacted = 0;
-                           fnm_Hurt(me, &reacted, message);
-                           break;
-                       }
-                       case kMessageEvent:
-                           fnm_AnimEvent(me, &answer, message);
-                           break;
-                       case kMessageLife:
-                           fnm_Life(me, &answer, message);
-                           break;
-                       case kMessageOnline:
-                           Set(AI_CurInstance, mi_Flags, Get(AI_CurInstance, mi_Flags) & ~kFlagDeactivated);
-                           break;
-                       case kMessageOffline:
-                           Set(AI_CurInstance, mi_Flags, kFlagsOffline);
-                           break;
-                       default:
-                           break;
-                       }
-                   });
+    common::Messages_Take({fnm_Hurt, fnm_AnimEvent, fnm_Life, mi_Flags, kFlagDeactivated, kFlagsOffline}, object,
+                          AI_CurInstance);
     fn_Grid_Occupy(me);
     return kGoOn;
 }
