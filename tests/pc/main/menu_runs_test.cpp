@@ -134,12 +134,28 @@ unsigned GlyphsInside(const std::vector<JournalDraw>& frame, const std::string& 
     return glyphs;
 }
 
-// The profile page of the demo packages: the name field's frame, and the Create and Back buttons' frames,
-// unselected and selected (moved 8 to the right).
+// The profile page of the demo packages: the name field's frame, and the Create and Back buttons' frames (a
+// selected button keeps its frame's place, tinted).
 constexpr PageBox kField{170, 200, 470, 236};
 constexpr PageBox kCreate{240, 280, 400, 310};
-constexpr PageBox kCreateSelected{248, 280, 408, 310};
 constexpr PageBox kBack{240, 330, 400, 360};
+
+// The SELECTED tint: 255, 200, 80 at full alpha, halved as every menu colour is (white is 7f7f7f).
+bool Tinted(const JournalDraw& draw)
+{
+    return !draw.vertices.empty() &&
+           std::all_of(draw.vertices.begin(), draw.vertices.end(),
+                       [](const JournalVertex& v)
+                       {
+                           const int channels[4] = {int(v.colour >> 24), int(v.colour >> 16 & 0xFF),
+                                                    int(v.colour >> 8 & 0xFF), int(v.colour & 0xFF)};
+                           const int expected[4] = {0xFF, 0x7F, 0x64, 0x28};
+                           for (int c = 0; c < 4; ++c)
+                               if (std::abs(channels[c] - expected[c]) > 1)
+                                   return false;
+                           return true;
+                       });
+}
 
 // Polls the journal until a frame after `after` passes the check (false when the game ended first or
 // the safety limit passed); its number in *found.
@@ -216,14 +232,14 @@ TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
     std::ofstream(textSeen.string()).flush();
     EXPECT_TRUE(textShown);
 
-    // Down: the focus leaves the field for Create, whose SELECTED look moves its frame and tints it.
+    // Down: the focus leaves the field for Create, whose SELECTED look tints its frame in place.
     unsigned selected = 0;
     const bool moved = WaitForFrame(
         launcher, journal, typed,
         [](const std::vector<JournalDraw>& frame)
         {
             return std::any_of(frame.begin(), frame.end(),
-                               [](const JournalDraw& draw) { return DrawnAt(draw, kCreateSelected); });
+                               [](const JournalDraw& draw) { return DrawnAt(draw, kCreate) && Tinted(draw); });
         },
         &selected);
     launcher.Signal(SIGTERM);
@@ -232,19 +248,8 @@ TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
     ASSERT_TRUE(moved);
     const std::vector<JournalDraw> after = DrawsOfFrame(ReadDrawJournal(journal), selected);
     for (const JournalDraw& draw : after)
-    {
-        EXPECT_FALSE(DrawnAt(draw, kCreate)) << "the unselected frame is gone";
-        if (DrawnAt(draw, kCreateSelected))
-            for (const JournalVertex& v : draw.vertices)
-            {
-                // 255, 200, 80 at full alpha, halved as every menu colour is (white is 7f7f7f).
-                const int channels[4] = {int(v.colour >> 24), int(v.colour >> 16 & 0xFF), int(v.colour >> 8 & 0xFF),
-                                         int(v.colour & 0xFF)};
-                const int expected[4] = {0xFF, 0x7F, 0x64, 0x28};
-                for (int c = 0; c < 4; ++c)
-                    EXPECT_NEAR(channels[c], expected[c], 1) << std::hex << v.colour;
-            }
-    }
+        if (DrawnAt(draw, kCreate))
+            EXPECT_TRUE(Tinted(draw)) << "the unselected frame is gone";
     EXPECT_EQ(GlyphsInside(after, font, kField), 3u) << "the text stays";
     // A first run reports only that no default profile is on disk yet.
     std::string log = game.Read("TVM.LOG");
