@@ -77,10 +77,11 @@ protected:
         AiRunTest::TearDown();
     }
 
-    // A function with a compiled callback and no node array.
+    // A function with a compiled callback and no node array, counted as loaded as the reader's records are.
     AI_Function* CompiledOnly(AI_ScriptFn fn)
     {
         auto* f = static_cast<AI_Function*>(AI_Alloc(sizeof(AI_Function)));
+        AI_NoteFunctionLoaded(f);
         f->compiled = fn;
         m_loose.push_back(f);
         return f;
@@ -146,6 +147,32 @@ TEST_F(FlowTest, JumpingToTheRunningFunctionGoesOnAndToAnotherRerunsTheTrack)
         EXPECT_EQ(AI_CurFunction, g_jumpTo);
         EXPECT_EQ(instance->tracks[track].cursor, AI_NodeWord(g_jumpTo->nodes));
         EXPECT_EQ(instance->track2Changed, track == 2);
+    }
+}
+
+// A word stored where a function belongs that names no loaded record (an int of a damaged file, a freed
+// record) is refused by every switch, the jump and the call: the tracks stay as they were and nothing runs.
+TEST_F(FlowTest, AWordThatNamesNoLoadedFunctionIsNeverRun)
+{
+    AI_Function* a = Compiled(Logs);
+    AI_Instance* instance = Tracks({a, a, a});
+    AI_CurInstance = AI_CallInstance = instance;
+    AI_Function* freed = Compiled(Logs);
+    std::erase(m_loose, freed);
+    AI_FreeFunction(freed);
+    for (AI_Function* stray : {ADDR32_ToPtrAs<AI_Function>(0x41414140), freed})
+    {
+        SCOPED_TRACE(ADDR32_FromPtr(stray));
+        g_log.clear();
+        AI_Flow_SwitchTrack(1, stray);
+        EXPECT_EQ(instance->tracks[1].function, a);
+        AI_RunningTrack = 2;
+        AI_CurFunction = a;
+        AI_Flow_SwitchCurrentTrack(stray);
+        EXPECT_EQ(AI_Flow_JumpCurrentTrack(stray), AI_kCompiledResult);
+        EXPECT_EQ(instance->tracks[2].function, a);
+        EXPECT_EQ(AI_Flow_CallFunction(stray), AI_kCompiledResult);
+        EXPECT_TRUE(g_log.empty());
     }
 }
 

@@ -193,6 +193,10 @@ TEST_F(DialogTest, ACinematicRefusesEveryLineUntilItEnds)
     EXPECT_EQ(music.Journal().back(), Line(D::kRowLine, kSoundB)) << "type 0 plays on row 15";
 }
 
+// The set's watch runs every eleventh frame: within 14 frames whatever the frame counter, since the 8-bit
+// counter's wrap stretches one gap by 256 % 11.
+constexpr int kWatchGap = 11 + 256 % 11;
+
 TEST_F(DialogTest, AMissingSoundMarksTheManagerSoundlessAndTheSetUploadsAgain)
 {
     Set1();
@@ -206,7 +210,10 @@ TEST_F(DialogTest, AMissingSoundMarksTheManagerSoundlessAndTheSetUploadsAgain)
     EXPECT_EQ(ticket, 0);
     EXPECT_TRUE(Reported("No Sound in the Dialog Manager corresponding to: "));
     EXPECT_EQ(Get(Self(), D::mi_HasSounds), 0);
-    Frames(11);
+    for (int i = 0; i < kWatchGap && Get(Self(), D::mi_HasSounds) == 0; ++i)
+    {
+        Frame();
+    }
     EXPECT_EQ(Get(Self(), D::mi_HasSounds), 1);
     EXPECT_EQ(GetAt(Self(), D::mas_DialogBank1, {1, 0, 1}), kSoundB);
 }
@@ -219,7 +226,10 @@ TEST_F(DialogTest, WhileTheManagerIsDownTheSetOnlyReports)
     AI_RaiseEvent(managerObject, kEventRemoval);
     D::fn_Bank_Clear(manager, 1);
     m_diagnostics.clear();
-    Frames(11);
+    for (int i = 0; i < kWatchGap && m_diagnostics.empty(); ++i)
+    {
+        Frame();
+    }
     EXPECT_EQ(Get(Self(), D::mi_HasSounds), 0);
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
                          "DialogSet::bhv_Watch: the dialog manager is not ready"),

@@ -38,18 +38,11 @@ protected:
         Set(Block(pouncer), P::mo_Weapon, RefOf(MakeWeapon(12)));
         return pouncer;
     }
-    // Frames until the Pouncer leaves its lurking (at most twelve, a whole eleven-frame round).
+    // Frames until the Pouncer leaves its lurking, within the longest gap of its arrival check.
     bool CameOut(OBJ_GameObject* pouncer)
     {
-        for (int i = 0; i < 12; ++i)
-        {
-            Frame();
-            if (!Runs(pouncer, P::Behaviour::Lurk))
-            {
-                return true;
-            }
-        }
-        return false;
+        LurkUntilItLeaps(pouncer);
+        return !Runs(pouncer, P::Behaviour::Lurk);
     }
     OBJ_GameObject* spawner = nullptr;
 };

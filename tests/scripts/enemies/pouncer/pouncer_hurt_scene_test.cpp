@@ -56,7 +56,7 @@ TEST_F(PouncerHurtScene, AfterItsArrivalTwoHitsLeaveItWeakThenKillIt)
     Set(self, P::mo_Weapon, RefOf(weapon));
     Set(self, P::mo_BodyTemplate, RefOf(Plain()));
     Set(self, P::mo_RemainsTemplate, RefOf(Plain()));
-    Frames(12);
+    LurkUntilItLeaps(pouncer);
     ASSERT_TRUE(Runs(pouncer, P::Behaviour::Leap));
     EndAction(pouncer);
     Frame();

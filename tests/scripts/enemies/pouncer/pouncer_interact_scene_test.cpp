@@ -41,12 +41,7 @@ protected:
         Set(self, P::mi_AlliedType, 1);
         weapon = MakeWeapon(12);
         Set(self, P::mo_Weapon, RefOf(weapon));
-        // Its every-eleventh-frame check comes within 14 frames whatever the frame counter: the 8-bit counter's
-        // wrap stretches one gap by 256 % 11.
-        for (int i = 0; i < 11 + 256 % 11 && Runs(pouncer, P::Behaviour::Lurk); ++i)
-        {
-            Frame();
-        }
+        LurkUntilItLeaps(pouncer);
         ASSERT_TRUE(Runs(pouncer, P::Behaviour::Leap));
         EndAction(pouncer);
         Frame();

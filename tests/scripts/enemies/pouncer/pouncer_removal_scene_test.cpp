@@ -50,7 +50,7 @@ TEST_F(PouncerRemovalScene, WhatItHoldsGoesWhileItFightsAndDiesAndTheFramesGoOn)
     Set(self, P::mo_Location, RefOf(location));
     Set(self, P::mo_BodyTemplate, RefOf(Plain()));
     Set(self, P::mo_RemainsTemplate, RefOf(Plain()));
-    Frames(12);
+    LurkUntilItLeaps(pouncer);
     ASSERT_TRUE(Runs(pouncer, P::Behaviour::Leap)) << "it came out next to its target";
     AI_Message show{};
     show.id = 2;

@@ -129,6 +129,16 @@ protected:
     {
         Block(pouncer)->tracks[2].function = P::BehaviourFunction(behaviour);
     }
+    // Frames while the Pouncer lurks, as long as its every-eleventh-frame arrival check may take whatever the
+    // frame counter and the object's address: 14 frames, since the 8-bit counter's wrap stretches one gap
+    // by 256 % 11.
+    void LurkUntilItLeaps(OBJ_GameObject* pouncer)
+    {
+        for (int i = 0; i < 11 + 256 % 11 && Runs(pouncer, P::Behaviour::Lurk); ++i)
+        {
+            Frame();
+        }
+    }
     // The current action plays items with these flags (the item flags the Pouncer senses).
     void PlayItem(OBJ_GameObject* pouncer, std::uint8_t flags, std::uint16_t bits = 0)
     {
