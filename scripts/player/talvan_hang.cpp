@@ -270,7 +270,7 @@ bool TrackEdge(HangHang& h, Edge* held)
         return false;
     }
     Set(h.instance, mi_EdgeFlags, edge.flags);
-    if (edge.flags & 0x1000)
+    if ((edge.flags & 0x1000) || HeldSwing(h.instance))
     {
         Set(h.instance, mi_CameraMode, 2);
     }
@@ -544,6 +544,10 @@ int Hanging(HangHang& h)
     {
         LetGo(h);
         return StopTrack();
+    }
+    if (h.action != Get(h.instance, mi_HangAction))
+    {
+        CarryOnSwing(h.actor, h.player, h.instance);
     }
     const float frame = AI_Ani_GetFrame(h.player, 0);
     const bool catchFrame = (h.action == 145 && frame > 6.0f) || (h.action == 863 && frame > 2.0f);

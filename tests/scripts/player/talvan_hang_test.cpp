@@ -11,6 +11,7 @@
 #include "engine/world/world.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
@@ -385,6 +386,35 @@ TEST_F(TalvanHangButtonsTest, TheStickLatchesOnTheStickRatio)
         RealFrame(kFrame);
         EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), pushed ? 1 : 0);
     }
+}
+
+// Hanging from a swing object (its script lent to the edge's holder) away from the catch action: the camera
+// takes its hang mode and the swing is driven toward the player.
+class TalvanHangSwingTest : public TalvanHangButtonsTest
+{
+protected:
+    TalvanHangSwingTest() { m_otherModels.push_back(&SwingPole::kModel); }
+    void TearDown() override
+    {
+        if (m_edges)
+        {
+            m_edges->extended->ai = nullptr;
+        }
+        TalvanHangButtonsTest::TearDown();
+    }
+};
+
+TEST_F(TalvanHangSwingTest, ASwingHeldOutsideTheCatchIsDrivenAndTheCameraTakesItsHangMode)
+{
+    HangFrom(0x2);
+    OBJ_GameObject* swing = Actor(SwingPole::kModel, false);
+    setVar<MATH_Vector>(swing, "mv_RestSight", {0.0f, 0.0f, -1.0f});
+    m_edges->extended->ai = AI_InstanceOfObject(swing);
+    Set(m_instance, Talvan::mo_ContactObject, RefOf(m_edges));
+    Set(m_instance, Talvan::mi_CurrentAction, Get(m_instance, Talvan::mi_ShimmyLeftAction));
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_CameraMode), 2);
+    EXPECT_GT(var<float>(swing, "mf_Lean"), 0.0f) << "the swing leans toward the player";
 }
 
 } // namespace talvan_hang_test
