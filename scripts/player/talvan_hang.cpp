@@ -510,6 +510,40 @@ void Shimmy(const HangHang& h, const Edge& edge)
     }
 }
 
+// A shimmy the stick has let go of ends against a wall that does not lie along its way; a column in front is
+// caught while the stick pushes. True when the frame ends here.
+bool WallOrColumn(const HangHang& h)
+{
+    const std::int32_t side = Get(h.instance, mi_ShimmySide);
+    if (side == 0)
+    {
+        return false;
+    }
+    if (Get(h.instance, mf_StickStrength) > 0.25f)
+    {
+        std::int32_t caught = 0;
+        fn_CatchColumnInFront(h.actor, &caught);
+        if (caught)
+        {
+            fn_MoveBodyZones(h.actor, {}, 0.2f);
+        }
+        return caught != 0;
+    }
+    if (AI_Col_HasReport(h.player, kHangWallReport))
+    {
+        MATH_Vector normal{};
+        AI_Col_GetReportNormal(h.player, kHangWallReport, &normal);
+        MATH_Vector x{};
+        AI_Obj_GetWorldAxisX(h.player, &x);
+        const MATH_Vector way = COL_Mul(x, -static_cast<float>(side));
+        if (AI_Vec_Angle(&normal, &way) > 0.785398f)
+        {
+            fn_PlayHangIdle(h.actor);
+        }
+    }
+    return false;
+}
+
 // The stick's direction, latched until it turns by more than the hysteresis in world terms.
 void LatchStick(const HangHang& h)
 {
@@ -569,6 +603,10 @@ int Hanging(HangHang& h)
     if (edge.hit >= 0)
     {
         Shimmy(h, edge);
+    }
+    if (WallOrColumn(h))
+    {
+        return StopTrack();
     }
     if (h.action == Get(h.instance, mi_ShimmyLeftAction) || h.action == Get(h.instance, mi_ShimmyRightAction))
     {

@@ -374,6 +374,34 @@ TEST_F(TalvanHangButtonsTest, ButtonFiveHeldOnABarClimbsAlongIt)
     }
 }
 
+TEST_F(TalvanHangButtonsTest, AShimmyLetGoEndsAgainstAWallThatDoesNotLieAlongItsWay)
+{
+    struct Case
+    {
+        const char* what;
+        bool alongTheWay; // the wall's normal along the shimmy's way
+        bool ends;
+    };
+    const Case cases[] = {{"a wall across the way ends it", false, true}, {"a wall along the way", true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HangFrom(0x2);
+        // An uninterruptible shimmy item to the right (side +1): the side stays while the stick is let go.
+        m_kit->Play({{0x01, 0}}, 0);
+        Set(m_instance, Talvan::mi_CurrentAction, Get(m_instance, Talvan::mi_ShimmyRightAction));
+        Set(m_instance, Talvan::mi_ShimmySide, 1);
+        Set(m_instance, Talvan::mf_StickStrength, 0.0f);
+        MATH_Vector x{};
+        AI_Obj_GetWorldAxisX(m_player, &x);
+        Report(COL_RF_WALL).normal = c.alongTheWay ? MATH_Vector{-x.x, -x.y, 0.0f} : MATH_Vector{0.0f, -1.0f, 0.0f};
+        RealFrame(kFrame);
+        m_room->world->reportCount = 0;
+        // The hang idle's timer (32, which the placement stops outside the catch) runs again.
+        EXPECT_EQ(AI_Time_GetTimerLeft(32) > 0.5f, c.ends);
+    }
+}
+
 TEST_F(TalvanHangButtonsTest, TheStickLatchesOnTheStickRatio)
 {
     for (bool pushed : {false, true})
