@@ -453,8 +453,36 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
     return false;
 }
 
-// The shimmy side from the latched stick, and the move along the edge to its end.
-void Shimmy(const HangHang& h, const Edge& edge)
+// The stick straight ahead or back with no side: a bar is climbed over, a wall ledge with room around the
+// hands is climbed onto. True when the frame ends here.
+bool ClimbAlongEdge(const HangHang& h, const Edge& edge)
+{
+    if (edge.flags & 0x1000)
+    {
+        if (h.action != 377 && h.action != 378)
+        {
+            fn_SetAction(h.actor, 380);
+        }
+        return true;
+    }
+    if (!(edge.flags & 0x80000))
+    {
+        return false;
+    }
+    std::int32_t room = 0;
+    fn_IsSpaceFreeAhead(h.actor, &room, h.hand, MATH_Vector{});
+    if (!room)
+    {
+        return false;
+    }
+    fn_StartZonePulse(h.actor, 0, 0.5f, 0.0f, 0.7f, 0.12f);
+    fn_SetAction(h.actor, 367);
+    return true;
+}
+
+// The shimmy side from the latched stick, and the move along the edge to its end. True when the frame ends
+// here.
+bool Shimmy(const HangHang& h, const Edge& edge)
 {
     const bool moveItem = AI_Act_TestItemFlags(h.player, 0x10) != 0;
     if (AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01) ||
@@ -475,6 +503,11 @@ void Shimmy(const HangHang& h, const Edge& edge)
             candidate = Get(h.instance, mi_ShimmyLeftAction);
         }
         Set(h.instance, mi_ShimmySide, side);
+        if (side == 0 && Get(h.instance, mf_StickStrength) > 0.25f && (std::fabs(a) < 0.5f || std::fabs(a) > 2.6f) &&
+            ClimbAlongEdge(h, edge))
+        {
+            return true;
+        }
         if (side != 0 && !AI_Act_TestItemFlags(h.player, 0x04 | 0x08))
         {
             // The end the shimmy goes to: along -side times the player's X axis.
@@ -491,7 +524,7 @@ void Shimmy(const HangHang& h, const Edge& edge)
             {
                 fn_PlayHangIdle(h.actor);
                 Set(h.instance, mi_ShimmySide, 0);
-                return;
+                return false;
             }
         }
         std::int32_t idle = 0;
@@ -508,6 +541,7 @@ void Shimmy(const HangHang& h, const Edge& edge)
             fn_SetAction(h.actor, candidate);
         }
     }
+    return false;
 }
 
 // A shimmy the stick has let go of ends against a wall that does not lie along its way; a column in front is
@@ -602,7 +636,10 @@ int Hanging(HangHang& h)
     Set(h.instance, mi_EdgeClimbHeld, Get(h.instance, mb_Button5Held) ? 1 : 0);
     if (edge.hit >= 0)
     {
-        Shimmy(h, edge);
+        if (Shimmy(h, edge))
+        {
+            return StopTrack();
+        }
     }
     if (WallOrColumn(h))
     {

@@ -402,6 +402,23 @@ TEST_F(TalvanHangButtonsTest, AShimmyLetGoEndsAgainstAWallThatDoesNotLieAlongIts
     }
 }
 
+TEST_F(TalvanHangButtonsTest, TheStickStraightAheadOnABarClimbsOverIt)
+{
+    for (std::uint32_t flags : {0x1000u, 0x2u})
+    {
+        SCOPED_TRACE(flags);
+        HangFrom(flags);
+        const std::int32_t before = AI_Act_GetAction(m_player);
+        Set(m_instance, Talvan::mf_StickStrength, 1.0f);
+        Set(m_instance, Talvan::mf_StickWorldAngle, 0.0f);
+        Set(m_instance, Talvan::mf_StickAngle, 0.0f);
+        Set(m_instance, Talvan::mf_ShimmyLatchAngle, -1000.0f);
+        RealFrame(kFrame);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0);
+        EXPECT_EQ(AI_Act_GetAction(m_player), flags == 0x1000u ? 380 : before);
+    }
+}
+
 TEST_F(TalvanHangButtonsTest, TheStickLatchesOnTheStickRatio)
 {
     for (bool pushed : {false, true})
