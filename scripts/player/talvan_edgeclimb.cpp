@@ -15,7 +15,6 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole.h"
-#include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_edgeflags.h"
@@ -37,7 +36,6 @@ constexpr std::int32_t kTurnRound = 381;
 constexpr float kHandSphere = 1.3f;
 constexpr float kStickLevel = 0.25f;
 const MATH_Vector kEdgeclimbUp{0.0f, 0.0f, 1.0f};
-const auto kPlatformAxis = VarOf<MATH_Vector>(SwingPole::kVars, "mv_RestSight");
 
 enum EdgeclimbKey
 {
@@ -78,28 +76,7 @@ bool Button(const EdgeclimbClimb& c, void (*test)(ObjRef, std::int32_t*, std::in
 // The platform the hands hold, when the contact object is one.
 OBJ_GameObject* Platform(const EdgeclimbClimb& c)
 {
-    OBJ_GameObject* object = ObjectOf(Get(c.instance, mo_ContactObject));
-    return object && IsOfModel(AI_InstanceOfObject(object), SwingPole::kModel) ? object : nullptr;
-}
-
-// The grab point on the platform's axis below the hands, and the platform's swing driven towards the
-// player's body.
-void Carry(const EdgeclimbClimb& c)
-{
-    OBJ_GameObject* platform = Platform(c);
-    if (!platform)
-    {
-        return;
-    }
-    const MATH_Vector from = PositionOf(platform);
-    const MATH_Vector to = COL_Add(from, Get(AI_InstanceOfObject(platform), kPlatformAxis));
-    const MATH_Vector position = PositionOf(c.player);
-    MATH_Vector grab{};
-    AI_Vec_ClosestPointOnLine(&position, &from, &to, &grab);
-    grab.z -= Get(c.instance, mv_HangOffset).z;
-    fn_SetGrabPoint(c.actor, grab);
-    OBJ_GameObject* body = ObjectOf(Get(c.instance, mo_PelvisObject));
-    SwingPole::fn_Swing(RefOf(platform), body ? PositionOf(body) : position);
+    return HeldSwing(c.instance);
 }
 
 // The hands on the nearest edge; false when the player let go.
@@ -246,7 +223,7 @@ int Cycle(const EdgeclimbClimb& c, bool held)
 
 int Frame(const EdgeclimbClimb& c)
 {
-    Carry(c);
+    CarryOnSwing(c.actor, c.player, c.instance);
     if (!HoldEdge(c))
     {
         return StopTrack();

@@ -358,7 +358,7 @@ void GroundmoveFace(const Ground& g)
     const MATH_Vector wanted = Get(g.instance, mv_TurnTarget);
     if (IsZero(wanted))
     {
-        // Standing still he is set upright.
+        // Without a stick direction the orientation is set from the sight and the up axis, as with one.
         Set(g.instance, mv_TurnStart, sight);
         AI_Obj_SetSightAndUp(g.player, sight, kGroundmoveUp);
         return;

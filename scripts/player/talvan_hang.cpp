@@ -250,7 +250,7 @@ bool TrackEdge(HangHang& h, Edge* held)
         return false;
     }
     Set(h.instance, mi_EdgeFlags, edge.flags);
-    if (edge.flags & 0x1000)
+    if ((edge.flags & 0x1000) || HeldSwing(h.instance))
     {
         Set(h.instance, mi_CameraMode, 2);
     }
@@ -433,8 +433,36 @@ bool Inputs(const HangHang& h, const Edge& edge, bool heightChange)
     return false;
 }
 
-// The shimmy side from the latched stick, and the move along the edge to its end.
-void Shimmy(const HangHang& h, const Edge& edge)
+// The stick straight ahead or back with no side: a bar is climbed over, a wall ledge with room around the
+// hands is climbed onto. True when the frame ends here.
+bool ClimbAlongEdge(const HangHang& h, const Edge& edge)
+{
+    if (edge.flags & 0x1000)
+    {
+        if (h.action != 377 && h.action != 378)
+        {
+            fn_SetAction(h.actor, 380);
+        }
+        return true;
+    }
+    if (!(edge.flags & 0x80000))
+    {
+        return false;
+    }
+    std::int32_t room = 0;
+    fn_IsSpaceFreeAhead(h.actor, &room, h.hand, MATH_Vector{});
+    if (!room)
+    {
+        return false;
+    }
+    fn_StartZonePulse(h.actor, 0, 0.5f, 0.0f, 0.7f, 0.12f);
+    fn_SetAction(h.actor, 367);
+    return true;
+}
+
+// The shimmy side from the latched stick, and the move along the edge to its end. True when the frame ends
+// here.
+bool Shimmy(const HangHang& h, const Edge& edge)
 {
     const bool moveItem = AI_Act_TestItemFlags(h.player, 0x10) != 0;
     if (AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01) ||
@@ -455,6 +483,11 @@ void Shimmy(const HangHang& h, const Edge& edge)
             candidate = Get(h.instance, mi_ShimmyLeftAction);
         }
         Set(h.instance, mi_ShimmySide, side);
+        if (side == 0 && Get(h.instance, mf_StickStrength) > 0.25f && (std::fabs(a) < 0.5f || std::fabs(a) > 2.6f) &&
+            ClimbAlongEdge(h, edge))
+        {
+            return true;
+        }
         if (side != 0 && !AI_Act_TestItemFlags(h.player, 0x04 | 0x08))
         {
             // The end the shimmy goes to: along -side times the player's X axis.
@@ -471,7 +504,7 @@ void Shimmy(const HangHang& h, const Edge& edge)
             {
                 fn_PlayHangIdle(h.actor);
                 Set(h.instance, mi_ShimmySide, 0);
-                return;
+                return false;
             }
         }
         std::int32_t idle = 0;
@@ -488,6 +521,41 @@ void Shimmy(const HangHang& h, const Edge& edge)
             fn_SetAction(h.actor, candidate);
         }
     }
+    return false;
+}
+
+// A shimmy the stick has let go of ends against a wall that does not lie along its way; a column in front is
+// caught while the stick pushes. True when the frame ends here.
+bool WallOrColumn(const HangHang& h)
+{
+    const std::int32_t side = Get(h.instance, mi_ShimmySide);
+    if (side == 0)
+    {
+        return false;
+    }
+    if (Get(h.instance, mf_StickStrength) > 0.25f)
+    {
+        std::int32_t caught = 0;
+        fn_CatchColumnInFront(h.actor, &caught);
+        if (caught)
+        {
+            fn_MoveBodyZones(h.actor, {}, 0.2f);
+        }
+        return caught != 0;
+    }
+    if (AI_Col_HasReport(h.player, kHangWallReport))
+    {
+        MATH_Vector normal{};
+        AI_Col_GetReportNormal(h.player, kHangWallReport, &normal);
+        MATH_Vector x{};
+        AI_Obj_GetWorldAxisX(h.player, &x);
+        const MATH_Vector way = COL_Mul(x, -static_cast<float>(side));
+        if (AI_Vec_Angle(&normal, &way) > 0.785398f)
+        {
+            fn_PlayHangIdle(h.actor);
+        }
+    }
+    return false;
 }
 
 // The stick's direction, latched until it turns by more than the hysteresis in world terms.
@@ -525,6 +593,10 @@ int Hanging(HangHang& h)
         LetGo(h);
         return StopTrack();
     }
+    if (h.action != Get(h.instance, mi_HangAction))
+    {
+        CarryOnSwing(h.actor, h.player, h.instance);
+    }
     const float frame = AI_Ani_GetFrame(h.player, 0);
     const bool catchFrame = (h.action == 145 && frame > 6.0f) || (h.action == 863 && frame > 2.0f);
     Edge edge{-1, {}, {}, {}, 0, nullptr};
@@ -544,7 +616,14 @@ int Hanging(HangHang& h)
     Set(h.instance, mi_EdgeClimbHeld, Get(h.instance, mb_Button5Held) ? 1 : 0);
     if (edge.hit >= 0)
     {
-        Shimmy(h, edge);
+        if (Shimmy(h, edge))
+        {
+            return StopTrack();
+        }
+    }
+    if (WallOrColumn(h))
+    {
+        return StopTrack();
     }
     if (h.action == Get(h.instance, mi_ShimmyLeftAction) || h.action == Get(h.instance, mi_ShimmyRightAction))
     {

@@ -11,6 +11,7 @@
 #include "engine/world/world.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
@@ -373,6 +374,51 @@ TEST_F(TalvanHangButtonsTest, ButtonFiveHeldOnABarClimbsAlongIt)
     }
 }
 
+TEST_F(TalvanHangButtonsTest, AShimmyLetGoEndsAgainstAWallThatDoesNotLieAlongItsWay)
+{
+    struct Case
+    {
+        const char* what;
+        bool alongTheWay; // the wall's normal along the shimmy's way
+        bool ends;
+    };
+    const Case cases[] = {{"a wall across the way ends it", false, true}, {"a wall along the way", true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HangFrom(0x2);
+        // An uninterruptible shimmy item to the right (side +1): the side stays while the stick is let go.
+        m_kit->Play({{0x01, 0}}, 0);
+        Set(m_instance, Talvan::mi_CurrentAction, Get(m_instance, Talvan::mi_ShimmyRightAction));
+        Set(m_instance, Talvan::mi_ShimmySide, 1);
+        Set(m_instance, Talvan::mf_StickStrength, 0.0f);
+        MATH_Vector x{};
+        AI_Obj_GetWorldAxisX(m_player, &x);
+        Report(COL_RF_WALL).normal = c.alongTheWay ? MATH_Vector{-x.x, -x.y, 0.0f} : MATH_Vector{0.0f, -1.0f, 0.0f};
+        RealFrame(kFrame);
+        m_room->world->reportCount = 0;
+        // The hang idle's timer (32, which the placement stops outside the catch) runs again.
+        EXPECT_EQ(AI_Time_GetTimerLeft(32) > 0.5f, c.ends);
+    }
+}
+
+TEST_F(TalvanHangButtonsTest, TheStickStraightAheadOnABarClimbsOverIt)
+{
+    for (std::uint32_t flags : {0x1000u, 0x2u})
+    {
+        SCOPED_TRACE(flags);
+        HangFrom(flags);
+        const std::int32_t before = AI_Act_GetAction(m_player);
+        Set(m_instance, Talvan::mf_StickStrength, 1.0f);
+        Set(m_instance, Talvan::mf_StickWorldAngle, 0.0f);
+        Set(m_instance, Talvan::mf_StickAngle, 0.0f);
+        Set(m_instance, Talvan::mf_ShimmyLatchAngle, -1000.0f);
+        RealFrame(kFrame);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), 0);
+        EXPECT_EQ(AI_Act_GetAction(m_player), flags == 0x1000u ? 380 : before);
+    }
+}
+
 TEST_F(TalvanHangButtonsTest, TheStickLatchesOnTheStickRatio)
 {
     for (bool pushed : {false, true})
@@ -385,6 +431,35 @@ TEST_F(TalvanHangButtonsTest, TheStickLatchesOnTheStickRatio)
         RealFrame(kFrame);
         EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), pushed ? 1 : 0);
     }
+}
+
+// Hanging from a swing object (its script lent to the edge's holder) away from the catch action: the camera
+// takes its hang mode and the swing is driven toward the player.
+class TalvanHangSwingTest : public TalvanHangButtonsTest
+{
+protected:
+    TalvanHangSwingTest() { m_otherModels.push_back(&SwingPole::kModel); }
+    void TearDown() override
+    {
+        if (m_edges)
+        {
+            m_edges->extended->ai = nullptr;
+        }
+        TalvanHangButtonsTest::TearDown();
+    }
+};
+
+TEST_F(TalvanHangSwingTest, ASwingHeldOutsideTheCatchIsDrivenAndTheCameraTakesItsHangMode)
+{
+    HangFrom(0x2);
+    OBJ_GameObject* swing = Actor(SwingPole::kModel, false);
+    setVar<MATH_Vector>(swing, "mv_RestSight", {0.0f, 0.0f, -1.0f});
+    m_edges->extended->ai = AI_InstanceOfObject(swing);
+    Set(m_instance, Talvan::mo_ContactObject, RefOf(m_edges));
+    Set(m_instance, Talvan::mi_CurrentAction, Get(m_instance, Talvan::mi_ShimmyLeftAction));
+    RealFrame(kFrame);
+    EXPECT_EQ(Get(m_instance, Talvan::mi_CameraMode), 2);
+    EXPECT_GT(var<float>(swing, "mf_Lean"), 0.0f) << "the swing leans toward the player";
 }
 
 } // namespace talvan_hang_test
