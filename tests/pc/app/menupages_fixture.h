@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr std::uint32_t kStartNewGame = 999;
@@ -227,8 +228,9 @@ protected:
         settings.SetVolume(0, now);
         return stored;
     }
-    void CreateProfileFile(const TempDir& folder, const std::u16string& name)
+    void CreateProfileFile(const TempDir& folder, std::u16string_view view)
     {
+        const std::u16string name(view);
         std::filesystem::create_directories(folder.Path() / "TVMSBProfiles" /
                                             std::string(name.begin(), name.end()));
         ASSERT_EQ(0, PCHD_CreateNewProfile(name.c_str()));
