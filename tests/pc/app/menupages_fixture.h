@@ -43,7 +43,6 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 inline constexpr std::uint32_t kStartNewGame = 999;
@@ -228,12 +227,15 @@ protected:
         settings.SetVolume(0, now);
         return stored;
     }
-    void CreateProfileFile(const TempDir& folder, std::u16string_view view)
+    void CreateProfileFile(const TempDir& folder, const char16_t* name)
     {
-        const std::u16string name(view);
-        std::filesystem::create_directories(folder.Path() / "TVMSBProfiles" /
-                                            std::string(name.begin(), name.end()));
-        ASSERT_EQ(0, PCHD_CreateNewProfile(name.c_str()));
+        std::string folderName;
+        for (const char16_t* c = name; *c != 0; ++c)
+        {
+            folderName += static_cast<char>(*c);
+        }
+        std::filesystem::create_directories(folder.Path() / "TVMSBProfiles" / folderName);
+        ASSERT_EQ(0, PCHD_CreateNewProfile(name));
     }
 
     PCLocalSettings m_local;
