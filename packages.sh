@@ -9,6 +9,8 @@ tvm_packages+=(libmimalloc-dev libisal-dev libbullet-dev liblua5.4-dev)
 tvm_packages+=(libexpat1-dev)
 # The demo data tool draws the menu font's letters from DejaVu Sans.
 tvm_packages+=(libfreetype-dev fonts-dejavu-core)
+# The clang build of the libFuzzer programs: the compiler and its sanitizer and fuzzer runtimes.
+tvm_packages+=(clang libclang-rt-dev)
 
 tvm_install_packages() {
     local missing=() p

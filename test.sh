@@ -100,3 +100,49 @@ phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
     -DTVM_TSAN_SUITES="$tsan_suites" -DTVM_TSAN_PROGRAMS="$tsan_programs" -DTVM_TSAN_LINKED_FROM="$PWD/build/test"
 phase tsan-build cmake --build build/tsan --target ${tsan_programs//;/ }
 phase tsan-tests ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R "$tsan_suites" -E "$tsan_left_out"
+
+# The clang build proves what the gcc build above does not: the libFuzzer programs compile with clang (the
+# script-running one links every compiled model), and each runs a few seconds on its seeds. The replay tests
+# above check for leaks; the file layer's start-up holds containers for the process's life, hence no leak
+# check here.
+fuzz_pairs=(big_archive:big_archive ai_model:big_archive:ai world:world texblock:texblock gobjblock:gobjblock
+            eventtrack:eventtrack action:action ai_call:ai_call ai_function:ai_function collision:collision
+            grid:grid water_lattice:water_lattice sprite_field:sprite_field modifier_list:modifier_list
+            menu_document:menu_document effect_script:effect_script sound_project:sound_project
+            sound_multitrack:sound_multitrack sound_pcm:sound_decoder:1 sound_adpcm:sound_decoder:2
+            sound_ima:sound_decoder:3 sound_vorbis:sound_decoder:4 script_world:script_world)
+fuzz_targets() {
+    local pair
+    for pair in "${fuzz_pairs[@]}" sound_bank:sound_data sound_maps:sound_data; do
+        IFS=: read -r fuzzer seeds _ <<<"$pair"
+        echo "${fuzzer}_fuzzer ${seeds}_seeds"
+    done | tr ' ' '\n' | sort -u
+}
+# Writes each fuzzer's seeds into a corpus folder of its own and runs it on them for a few seconds.
+fuzz_short_runs() {
+    local dir=$PWD/build/fuzz corpora=$PWD/build/fuzz/ci-corpora pair fuzzer seeds argument
+    rm -rf "$corpora"
+    "$dir/fuzz/sound_data_seeds" "$corpora/sound_bank" "$corpora/sound_maps"
+    for pair in "${fuzz_pairs[@]}"; do
+        IFS=: read -r fuzzer seeds argument <<<"$pair"
+        if [ "$seeds" = sound_decoder ]; then
+            "$dir/fuzz/${seeds}_seeds" "$argument" "$corpora/$fuzzer"
+        else
+            "$dir/fuzz/${seeds}_seeds" "$corpora/$fuzzer" ${argument:+"$argument"}
+        fi
+    done
+    for pair in "${fuzz_pairs[@]}" sound_bank sound_maps; do
+        fuzzer=${pair%%:*}
+        if ! ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/${fuzzer}_fuzzer" "$corpora/$fuzzer" -max_total_time=5 \
+            -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$corpora/$fuzzer-" >"$corpora/$fuzzer.log" 2>&1; then
+            tail -n 60 "$corpora/$fuzzer.log"
+            echo "${fuzzer}_fuzzer found a fault: its input is kept under $corpora"
+            return 1
+        fi
+        echo "$fuzzer: $(grep -m1 '^stat::number_of_executed_units' "$corpora/$fuzzer.log")"
+    done
+}
+phase fuzz-configure env CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTVM_FUZZ=ON -DBUILD_TESTING=OFF -DTVM_BENCH=OFF
+phase fuzz-build cmake --build build/fuzz --target $(fuzz_targets)
+phase fuzz-runs fuzz_short_runs

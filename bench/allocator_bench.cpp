@@ -121,7 +121,8 @@ template <class Heap> double Run(Heap& heap, const std::vector<Step>& steps, Pat
 
 void Compare(benchmark::State& state, const std::vector<Step>& steps, Pattern pattern)
 {
-    void* probe = std::malloc(64);
+    // Zeroed: gcc takes the region query for a read of the block's bytes.
+    void* probe = std::calloc(1, 64);
     const bool mallocIsMimalloc = mi_is_in_heap_region(probe);
     std::free(probe);
     if (mallocIsMimalloc)

@@ -59,17 +59,17 @@ template <class S> [[gnu::always_inline]] inline void PushNum(S& s, const Num& n
 {
     if (n.isFloat)
     {
-        s.Push(&n.f, AI_kTypeFloat);
+        s.PushScalar(&n.f, AI_kTypeFloat);
     }
     else
     {
-        s.Push(&n.i, AI_kTypeInt);
+        s.PushScalar(&n.i, AI_kTypeInt);
     }
 }
 
 template <class S> void PushInt(S& s, std::int32_t value)
 {
-    s.Push(&value, AI_kTypeInt);
+    s.PushScalar(&value, AI_kTypeInt);
 }
 
 // A new value: a float when either operand is one.
@@ -138,7 +138,7 @@ template <Cmp cmp, class S> AI_Word Comparison(S& s, AI_Node* node)
     const Num right = TakeNum(s);
     const Num left = TakeNum(s);
     const std::int32_t value = CompareNums(cmp, left, right) ? 1 : 0;
-    s.Push(&value, AI_kTypeBool);
+    s.PushScalar(&value, AI_kTypeBool);
     return AI_Next(node);
 }
 
@@ -217,7 +217,7 @@ template <bool jumpWhenSet, class S> AI_Word TakeTest(S& s, AI_Node* node)
 template <class S> AI_Word PushFalseAndJump(S& s, AI_Node* node)
 {
     const std::int32_t zero = 0;
-    s.Push(&zero, AI_kTypeBool);
+    s.PushScalar(&zero, AI_kTypeBool);
     return Jump(s, node);
 }
 

@@ -15,6 +15,7 @@ struct AI_ValueStack
 {
     AI_Tag Take(void* buffer) { return AI_Stack_Take(buffer); }
     void Push(const void* value, int type) { AI_Stack_PushTyped(value, type); }
+    void PushScalar(const void* value, int type) { AI_Stack_PushTyped(value, type); }
     AI_Tag* Top() { return AI_Stack_Top(); }
     void Drop() { AI_Stack_Drop(1); }
 };
@@ -62,15 +63,20 @@ struct AI_StackCache
 
     [[gnu::always_inline]] void Push(const void* value, int type)
     {
-        std::uint8_t* slot = AI_StackSlots[AI_StackOffset + count].bytes;
         if (AI_TypeSize(type) == 4)
         {
-            std::memcpy(slot, value, 4);
+            PushScalar(value, type);
+            return;
         }
-        else
-        {
-            std::memcpy(slot, value, 12);
-        }
+        std::uint8_t* slot = AI_StackSlots[AI_StackOffset + count].bytes;
+        std::memcpy(slot, value, 12);
+        tags[count++] = {static_cast<std::uint16_t>(type), slot};
+    }
+    // A value of a 4-byte type (an int, a float, a bool): the copy never reads past it.
+    [[gnu::always_inline]] void PushScalar(const void* value, int type)
+    {
+        std::uint8_t* slot = AI_StackSlots[AI_StackOffset + count].bytes;
+        std::memcpy(slot, value, 4);
         tags[count++] = {static_cast<std::uint16_t>(type), slot};
     }
 

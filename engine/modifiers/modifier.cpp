@@ -15,8 +15,10 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -119,7 +121,7 @@ void MDF_SetKeyReaders(std::uint32_t type, MDF_KeyReader firstWord, MDF_KeyReade
 
 void MDF_ClearTypeTable()
 {
-    std::memset(g_table, 0, sizeof g_table);
+    std::fill(std::begin(g_table), std::end(g_table), MDF_TypeEntry{});
     std::memset(g_keyReaders, 0, sizeof g_keyReaders);
 }
 

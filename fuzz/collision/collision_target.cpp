@@ -15,10 +15,9 @@ constexpr std::uint8_t kSwapped = 0x8;
 
 std::vector<std::uint8_t> Seed(std::uint8_t reader, const ColForm& form, const ColItem& item)
 {
-    std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(reader | (form.form == Form::Streamed ? kCompact : 0) |
-                                                             (form.order == ByteOrder::Big ? kSwapped : 0))};
-    seed.insert(seed.end(), item.bytes.begin(), item.bytes.end());
-    return seed;
+    return FUZZ_SeedBytes(static_cast<std::uint8_t>(reader | (form.form == Form::Streamed ? kCompact : 0) |
+                                                    (form.order == ByteOrder::Big ? kSwapped : 0)),
+                          item.bytes);
 }
 } // namespace
 

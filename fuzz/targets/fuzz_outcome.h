@@ -2,6 +2,7 @@
 // and not only that it ended cleanly. A libFuzzer entry ignores it and returns 0.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ struct FUZZ_Seed
 // A seed: the selector byte, then the bytes.
 inline std::vector<std::uint8_t> FUZZ_SeedBytes(std::uint8_t selector, const std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> seed{selector};
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    std::vector<std::uint8_t> seed(bytes.size() + 1);
+    seed[0] = selector;
+    std::copy(bytes.begin(), bytes.end(), seed.begin() + 1);
     return seed;
 }
 

@@ -92,7 +92,7 @@ const Items& ItemsOf(const Grid& grid, bool weapon)
 
 std::string ThumbName(int thumb)
 {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "Thumb %d", thumb);
     return name;
 }

@@ -13,6 +13,7 @@
 #include "platform/inifile.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -31,16 +32,12 @@ using RecordWords = std::array<std::int32_t, kRecordWords>;
 
 RecordWords WordsOf(const GameVideoSettings& record)
 {
-    RecordWords words;
-    std::memcpy(words.data(), &record, sizeof record);
-    return words;
+    return std::bit_cast<RecordWords>(record);
 }
 
 GameVideoSettings RecordOf(const RecordWords& words)
 {
-    GameVideoSettings record;
-    std::memcpy(&record, words.data(), sizeof record);
-    return record;
+    return std::bit_cast<GameVideoSettings>(words);
 }
 
 // The record fields of a chunk version, in stored order; empty for an unknown version.

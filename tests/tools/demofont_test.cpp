@@ -84,8 +84,12 @@ void ExpectAWellFormedFont(const DemoTexture& texture)
         EXPECT_EQ(HasInk(Ink(texture, cell)), code != ' ' && code != 160);
     }
     for (std::size_t i = 0; i < covered.size(); ++i)
+    {
         if (!covered[i])
+        {
             ASSERT_EQ(texture.pixels[i] >> 24, 0u) << "ink outside the cells at texel " << i;
+        }
+    }
 }
 
 TEST(DemoFont, TheLettersComeFromTheDebianFontWithItsAdvances)
@@ -141,8 +145,12 @@ TEST(DemoFont, WithoutTheFontFileTheLettersAreBoxes)
     const std::map<uint32_t, Cell> cells = CellsOf(texture);
     const std::vector<unsigned> box = Ink(texture, cells.at('A'));
     for (const auto& [code, cell] : cells)
+    {
         if (code != ' ' && code != 160)
+        {
             EXPECT_EQ(Ink(texture, cell), box) << code;
+        }
+    }
 }
 
 } // namespace demofont_test

@@ -34,7 +34,13 @@ std::string Text(const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> Wav(const std::vector<uint8_t>& data, uint32_t rate)
 {
     std::vector<uint8_t> file;
-    const auto tag = [&](const char* four) { file.insert(file.end(), four, four + 4); };
+    const auto tag = [&](const char* four)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            file.push_back(static_cast<uint8_t>(four[i]));
+        }
+    };
     tag("RIFF");
     PutU32(file, static_cast<uint32_t>(36 + data.size()));
     tag("WAVE");

@@ -150,10 +150,10 @@ TEST_F(InterpTest, ElementAddresses)
     std::uint32_t array[1 + 3 + 8] = {2, 2, 2};
     auto* base = reinterpret_cast<std::uint8_t*>(array);
     EXPECT_EQ(AI_Array_GetElement1(AI_kTypeInt, base, 2), base + 4 + 8);
-    std::uint32_t two[2] = {2, 3};
+    std::uint32_t two[2 + 2 * 3] = {2, 3}; // the dimension words, then the elements
     auto* b2 = reinterpret_cast<std::uint8_t*>(two);
     EXPECT_EQ(AI_Array_GetElement2(AI_kTypeInt, b2, 1, 1), b2 + 8 + 4 * (1 + 3 * 1));
-    std::uint32_t three[3] = {4, 3, 2};
+    std::uint32_t three[3 + 3 * 4 * 3 * 2] = {4, 3, 2};
     auto* b3 = reinterpret_cast<std::uint8_t*>(three);
     EXPECT_EQ(AI_Array_GetElement3(AI_kTypeVector, b3, 1, 2, 3), b3 + 12 + 12 * (1 + 2 * (2 + 3 * 3)));
 }

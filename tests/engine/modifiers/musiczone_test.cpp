@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,11 +67,10 @@ std::vector<std::uint8_t> ZoneBlock(std::uint32_t flags, const Words& enter, con
     {
         box();
     }
-    std::vector<std::uint8_t> block;
+    std::vector<std::uint8_t> block(8 + body.size());
     const std::uint32_t header[2] = {static_cast<std::uint32_t>(body.size()), 3};
-    block.resize(8);
     std::memcpy(block.data(), header, 8);
-    block.insert(block.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), block.begin() + 8);
     return block;
 }
 

@@ -73,6 +73,8 @@ protected:
 
     AllocBalance m_balance;
     DISP_DisplayContext* m_context = nullptr;
+    // The view of the rows that look at the surface: the display's current context points at it until the end.
+    DISP_DisplayContext m_view{};
     std::int64_t m_delta = 0;
     std::unique_ptr<TestWaterSurface> m_surface;
 };
@@ -460,7 +462,7 @@ TEST_F(Water, EqualNearAndFarDistancesStepNearOrFlatten)
         bool flattened;
     };
     const Case cases[] = {{10.0f, false}, {20.0f, false}, {30.0f, true}};
-    DISP_DisplayContext context{};
+    DISP_DisplayContext& context = m_view;
     MATH_Matrix toCamera = MATH_IdentityMatrix;
     ViewEverything(&context, &toCamera);
     for (const Case& c : cases)
@@ -496,7 +498,7 @@ TEST_F(Water, EqualNearAndFarDistancesStepNearOrFlatten)
 // Beyond the far distance a patch is flattened and put to sleep, and its impacts wait.
 TEST_F(Water, AFarPatchIsFlatWithItsImpactsKept)
 {
-    DISP_DisplayContext context{};
+    DISP_DisplayContext& context = m_view;
     MATH_Matrix toCamera = MATH_IdentityMatrix;
     toCamera.m[3][1] = 50.0f;
     ViewEverything(&context, &toCamera);

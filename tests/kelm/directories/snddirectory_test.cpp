@@ -100,7 +100,9 @@ TEST_F(SndDirectoryTest, DataDirectoriesAreNotAddedTwice)
 TEST_F(SndDirectoryTest, AMasterTooLongForALanguageFolderIsReported)
 {
     const std::string master(244, 'm');
-    SND_fn_vSetMasterDirectory((master.substr(0, 243) + "/").c_str());
+    std::string folder = master.substr(0, 243);
+    folder += '/';
+    SND_fn_vSetMasterDirectory(folder.c_str());
     SND_fn_vSetCurrentLangDirectory("english");
     SND_ClearErrorReports();
     EXPECT_FALSE(SND_fn_bIsDataDirectory("other/"));

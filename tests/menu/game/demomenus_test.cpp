@@ -58,7 +58,9 @@ TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
     for (const auto& layer : TopPage()->Layers())
     {
         if (layer->name == "Legend")
+        {
             EXPECT_EQ(1, layer->hidden);
+        }
     }
 }
 

@@ -120,7 +120,9 @@ TEST_F(MessageBoxes, ClosedBoxesLeaveByTheirTimingRules)
         EXPECT_EQ(row.gone ? 0 : 1, APP_MessageBoxCount);
         EXPECT_EQ(row.gone ? "" : "P_MessageBox ", Stack());
         if (row.gone)
+        {
             EXPECT_FLOAT_EQ(0.0f, APP_MenuTransition.fade);
+        }
         APP_MessageBoxCount = 0;
         manager->CloseAllPages();
     }

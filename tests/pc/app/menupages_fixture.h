@@ -227,11 +227,15 @@ protected:
         settings.SetVolume(0, now);
         return stored;
     }
-    void CreateProfileFile(const TempDir& folder, const std::u16string& name)
+    void CreateProfileFile(const TempDir& folder, const char16_t* name)
     {
-        std::filesystem::create_directories(folder.Path() / "TVMSBProfiles" /
-                                            std::string(name.begin(), name.end()));
-        ASSERT_EQ(0, PCHD_CreateNewProfile(name.c_str()));
+        std::string folderName;
+        for (const char16_t* c = name; *c != 0; ++c)
+        {
+            folderName += static_cast<char>(*c);
+        }
+        std::filesystem::create_directories(folder.Path() / "TVMSBProfiles" / folderName);
+        ASSERT_EQ(0, PCHD_CreateNewProfile(name));
     }
 
     PCLocalSettings m_local;

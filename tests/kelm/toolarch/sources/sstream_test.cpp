@@ -35,7 +35,7 @@ protected:
     {
         SndDataBlock block{};
         block.streamed = 1;
-        std::strncpy(block.fileName, name, sizeof block.fileName);
+        std::strncpy(block.fileName, name, sizeof block.fileName - 1);
         block.fileOffset = offset;
         block.sizeBytes = length;
         block.bufferSize = 4096;
