@@ -210,7 +210,7 @@ TEST(ProfileStorage, ALinkAtTheTemporaryNameOrTheTargetIsNeverWrittenThrough)
                      EXPECT_TRUE(PCHD_SaveProfile(u"Bob", false));
                      EXPECT_TRUE(PCHD_SaveDefaultProfile());
                      EXPECT_EQ(folder.Read("elsewhere"), "keep");
-                     for (const std::string target : {kRoot + "/DefaultProfile.DAT", kRoot + "/Bob/Profile.DAT"})
+                     for (const std::string& target : {kRoot + "/DefaultProfile.DAT", kRoot + "/Bob/Profile.DAT"})
                      {
                          EXPECT_TRUE(std::filesystem::is_regular_file(
                              std::filesystem::symlink_status(folder.Path() / target)))

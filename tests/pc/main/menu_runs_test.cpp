@@ -248,8 +248,12 @@ TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
     ASSERT_TRUE(moved);
     const std::vector<JournalDraw> after = DrawsOfFrame(ReadDrawJournal(journal), selected);
     for (const JournalDraw& draw : after)
+    {
         if (DrawnAt(draw, kCreate))
+        {
             EXPECT_TRUE(Tinted(draw)) << "the unselected frame is gone";
+        }
+    }
     EXPECT_EQ(GlyphsInside(after, font, kField), 3u) << "the text stays";
     // A first run reports only that no default profile is on disk yet.
     std::string log = game.Read("TVM.LOG");
