@@ -1,7 +1,8 @@
 // A frame of the demo level as enemies grow: the level loaded as the game's start-up loads it, then N
 // active enemies (N = 0, 10, 50, 100; Disciples and Hordes in turn) made one by one by the level's own
 // spawners on a ring around the player in the court, where they fight him. Each iteration is one whole
-// engine update; the processor time per iteration is the frame's. Goal: linear in N, at most 0.1 ms of processor time per active enemy.
+// engine update; the processor time per iteration is the frame's. Goal: linear in N, at most 0.1 ms of
+// processor time per active enemy.
 #include "bench/bench_check.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -54,7 +55,8 @@ public:
         LOA_BeginSpeedMode(BIG_GetHeader()->universeKey);
         ENG_UniverseInstance = AI_LoadInstanceByKey(BIG_GetHeader()->universeKey);
         LOA_EndSpeedMode();
-        BENCH_Check(ENG_UniverseInstance && LoadStartListAiObject(tvm_tools::kDemoActor), "the level loads", "the scene");
+        BENCH_Check(ENG_UniverseInstance && LoadStartListAiObject(tvm_tools::kDemoActor), "the level loads",
+                    "the scene");
         Frames(kStartFrames);
         m_player = SuperWorldObject(tvm_tools::kDemoActor);
         BENCH_Check(m_player != nullptr, "the player is there", "the scene");
@@ -129,6 +131,7 @@ private:
         spawn::fn_Reset(ref);
         MATH_Vector at{};
         AI_Obj_GetPosition(m_player, &at);
+        // The golden angle apart, so that every count spreads them evenly round him.
         const float angle = 2.399963f * static_cast<float>(i);
         const float radius = 2.0f + 2.5f * static_cast<float>(i % 10) / 10.0f;
         AI_Obj_SetPosition(location, {at.x + radius * std::cos(angle), at.y + radius * std::sin(angle), at.z});
@@ -148,6 +151,13 @@ private:
     std::vector<scripts::ObjRef> m_enemies;
 };
 
+// A timed frame, in a function of its own so that a profiler can count its instructions apart from the
+// scene's set-up (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame()
+{
+    LevelWithEnemies::Frames(1);
+}
+
 void BM_EnemyFrame(benchmark::State& state)
 {
     // The tests' object dump is no part of a frame.
@@ -157,7 +167,7 @@ void BM_EnemyFrame(benchmark::State& state)
     scene.Open(enemies);
     for (auto _ : state)
     {
-        LevelWithEnemies::Frames(1);
+        MeasuredFrame();
     }
     scene.CheckFighting();
     state.counters["enemies"] = enemies;
