@@ -17,6 +17,7 @@
 #include "engine/world/soundlistener.h"
 #include "engine/world/testaidfile.h"
 #include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
 #include "pc/render/renderoptions.h"
@@ -270,6 +271,24 @@ void DumpCamera(std::string& lines)
     lines.append(text, line.used);
     lines += '\n';
 }
+// The frame's line of the world variants the scripts selected, while any is: each group (hex) and its
+// variant, as the world loader reads them.
+void DumpVariants(std::string& lines)
+{
+    const std::vector<std::pair<std::uint16_t, std::uint8_t>> variants = WOR_Variants();
+    if (variants.empty())
+    {
+        return;
+    }
+    lines += std::to_string(g_frame) + '\t' + std::to_string(TIM_Clock.gameTime / 1000) + "\tvariants";
+    for (const auto& [group, variant] : variants)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "\t%x\t%u", group, static_cast<unsigned>(variant));
+        lines += text;
+    }
+    lines += '\n';
+}
 } // namespace
 
 void ENG_NoteCopy(const OBJ_GameObject* copy, const OBJ_GameObject* source)
@@ -300,6 +319,7 @@ void ENG_DumpObjects()
     DumpListener(lines);
     DumpMenu(lines);
     DumpCamera(lines);
+    DumpVariants(lines);
     WOR_Table_ForEach(&ENG_MainWorld->allObjects,
                       [&](OBJ_GameObject* object)
                       {

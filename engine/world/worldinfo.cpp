@@ -304,3 +304,8 @@ void WOR_ClearVariants()
 {
     g_variants.clear();
 }
+
+std::vector<std::pair<std::uint16_t, std::uint8_t>> WOR_Variants()
+{
+    return {g_variants.begin(), g_variants.end()};
+}

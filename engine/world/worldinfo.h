@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 inline constexpr std::uint32_t WOR_LIST_KEY_TABLE_STREAMING = 0x090002CC;
 inline constexpr std::uint32_t WOR_LIST_KEY_TABLE_DIRECT = 0x090002CD;
@@ -59,3 +61,5 @@ void WOR_SetVariant(std::uint16_t group, std::uint8_t variant);
 // -1 for a group without a selection.
 int WOR_GetVariant(std::uint16_t group);
 void WOR_ClearVariants();
+// Every group with a selection and its variant, in group order.
+std::vector<std::pair<std::uint16_t, std::uint8_t>> WOR_Variants();

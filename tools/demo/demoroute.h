@@ -65,8 +65,11 @@ inline constexpr uint32_t kDemoRouteDiscipleLocation = 0x0E004068;
 inline constexpr Vec3 kDemoRouteDiscipleAt{0.0f, -30.0f, 0.0f};
 inline constexpr uint32_t kDemoRouteCheckpoint = 0x0E004070;
 // The world the checkpoint records. The level is one world, which a new game enters by its key: a checkpoint
-// naming that key would take the restore at every new game's start, so it names a key of its own, in no list.
-inline constexpr uint32_t kDemoRouteCheckpointWorld = 0x0E004C00;
+// naming that key would take the restore at every new game's start, so it names a key of its own. The key
+// stands in the world-list key table after the route's list (no world table row: nothing loads it), so that
+// taking the checkpoint makes it the current index and selects its world variants, the Global's row for it:
+// groups 100, 200 and 400, each variant 1.
+inline constexpr uint32_t kDemoRouteCheckpointWorld = 0x2B082848;
 // The save point just past the checkpoint: a reward pickup whose receiver, the sector about it, makes it ask
 // the in-game menu for the save question as the player enters. The receiver's key is the game's first save
 // location (the Global's key table), which the saved game carries as its place.

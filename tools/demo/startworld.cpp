@@ -334,12 +334,13 @@ std::vector<uint32_t> DemoMenuStart()
 WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive archive;
-    // The progress gates' windows run in this order: the start, the main menu, the level, its route, then the
-    // later list.
+    // The progress gates' windows run in this order: the start, the main menu, the level, its route, the
+    // route's checkpoint, then the later list.
     const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"},
                                              {kDemoMainMenuList, "main menu"},
                                              {kDemoLevelList, "level"},
                                              {kDemoRouteList, "route"},
+                                             {kDemoRouteCheckpointWorld, "route checkpoint"},
                                              {kDemoLaterList, "later"}};
     archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, lists));
     archive.Add(kListKeyTableDirect, WriteListKeyTable(0, lists));

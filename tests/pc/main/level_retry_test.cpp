@@ -92,7 +92,8 @@ std::optional<Level> LevelAt(const MenuRunFrames& frames, long frame)
 // dies, and takes "Retry" again. Each retry puts him back at the checkpoint with the level as it was there:
 // the door open and still, the lever at its limit, the pickup hovering or collected as it was, each enemy
 // living there made again and one not living there (the Horde, whose sector lies beyond) not made; the second
-// as the first. The game ends with status 0 and no error in its log.
+// as the first. The checkpoint selects its world's variants, and the retries leave them selected. The game
+// ends with status 0 and no error in its log.
 TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
 {
     GameFolder game(GameStart::Menu);
@@ -200,6 +201,26 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
     EXPECT_TRUE(there->lever.ay < -0.999f && there->lever.ax > -1e-3f) << "the lever not at its limit";
     EXPECT_FALSE(there->living[0]) << "the Disciple still up at the checkpoint";
     EXPECT_FALSE(there->living[1]) << "the Horde made before the checkpoint";
+
+    // The world settings: none selected on the way, the checkpoint selects its world's variants (groups 100,
+    // 200 and 400, each variant 1), and they stay selected through both retries' restores.
+    const std::vector<std::string> checkpointVariants = {"100", "1", "200", "1", "400", "1"};
+    const auto variantsAt = [&](long frame)
+    {
+        const auto found = frames.variants.find(frame);
+        return found == frames.variants.end() ? std::vector<std::string>{} : found->second;
+    };
+    EXPECT_TRUE(variantsAt(checkpointAt - 60).empty()) << "variants selected before the checkpoint";
+    long selectedAt = -1;
+    for (long frame = checkpointAt; frame <= checkpointAt + 30 && selectedAt < 0; ++frame)
+    {
+        selectedAt = variantsAt(frame) == checkpointVariants ? frame : -1;
+    }
+    ASSERT_GE(selectedAt, 0) << "the checkpoint selected none of its world's variants";
+    for (auto frame = frames.lines.lower_bound(selectedAt); frame != frames.lines.end(); ++frame)
+    {
+        EXPECT_EQ(variantsAt(frame->first), checkpointVariants) << "frame " << frame->first;
+    }
 
     for (std::size_t retry = 0; retry < backAt.size(); ++retry)
     {

@@ -116,6 +116,10 @@ MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
             {
                 frames.page[frame.number] = f[3];
             }
+            else if (f[2] == "variants")
+            {
+                frames.variants[frame.number].assign(f.begin() + 3, f.end());
+            }
             else if (std::regex_match(f[2], kObjectKey))
             {
                 frames.objects[frame.number].insert(f[2]);

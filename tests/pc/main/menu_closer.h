@@ -64,6 +64,8 @@ struct MenuRunFrames
     std::map<long, std::string> page;
     std::map<long, std::set<std::string>> objects;
     std::map<long, std::map<std::string, std::vector<std::string>>> lines;
+    // The world variants selected in each frame that had any: group (hex) and variant, in turn.
+    std::map<long, std::vector<std::string>> variants;
     long last = 0;
     // The file the script waited for after the last frame ("" once it had passed its waits).
     std::string waitingFor;

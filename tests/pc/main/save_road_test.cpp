@@ -243,8 +243,9 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     EXPECT_EQ(WordAt(block, 12), 0x00080064u);
     // The universe's first saved word is the last checkpoint taken, which the load goes back to.
     EXPECT_EQ(WordAt(block, 32), kDemoRouteCheckpointWorld);
-    // No map change named a checkpoint world of the list and nothing made a checkpoint object: both say none.
-    EXPECT_EQ(WordAt(block, 36), 0xFFFFFFFFu) << "the checkpoint world";
+    // The checkpoint's world, which the world-list key table names, is the world it made current; nothing
+    // made a checkpoint object, which says none.
+    EXPECT_EQ(WordAt(block, 36), kDemoRouteCheckpointWorld) << "the checkpoint world";
     EXPECT_EQ(WordAt(block, 56), 0xFFFFFFFFu) << "the checkpoint object";
     for (const RecordTable& table : {kShortRecords, kExtendedRecords})
     {

@@ -24,6 +24,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
 #include "engine/world/worldtables.h"
 #include "scripts/all/tables.h"
 #include "scripts/camera/menuingame_model.h"
@@ -603,6 +604,32 @@ TEST_F(DemoLevelStartTest, EveryReinitialisationAfterTheCheckpointGoesBackToWhat
         EXPECT_NEAR(at.y, checkpoint.at.y, 0.05f);
         EXPECT_EQ(doorSaved(), kDoorOpen) << "the door's state from the checkpoint dropped";
     }
+}
+
+// The level's world settings: none selected on the way to the checkpoint; taking it selects its world's
+// variants (groups 0x100, 0x200 and 0x400, each variant 1), and a retry's restore leaves them selected.
+TEST_F(DemoLevelStartTest, TheCheckpointSelectsItsWorldsVariantsAndARetryKeepsThem)
+{
+    WOR_ClearVariants();
+    RunFrames(300);
+    OBJ_GameObject* player = SuperWorldObject(tvm_tools::kDemoActor);
+    ASSERT_NE(player, nullptr);
+    constexpr std::uint16_t kGroups[] = {0x100, 0x200, 0x400};
+    for (const std::uint16_t group : kGroups)
+    {
+        EXPECT_EQ(WOR_GetVariant(group), -1) << std::hex << group << " selected before the checkpoint";
+    }
+    const auto expectSelected = [&](const char* when)
+    {
+        for (const std::uint16_t group : kGroups)
+        {
+            EXPECT_EQ(WOR_GetVariant(group), 1) << std::hex << group << " " << when;
+        }
+    };
+    ASSERT_TRUE(TakeTheCheckpoint(player));
+    expectSelected("at the checkpoint");
+    Retry(player, 30);
+    expectSelected("after a retry");
 }
 
 // Running at the run wall with the walling button held, the walling start carries him onto it in one step
