@@ -57,8 +57,9 @@ constexpr uint16_t kParryFrames = 30;
 constexpr uint32_t kEightLayers = 0x10000000;
 constexpr uint32_t kStanceMoveAction = 0x0E005301, kStanceMoveLists = 0x0E005302; // five keys from there
 constexpr int32_t kStanceMoves[] = {524, 529};
-// The knock-backs of a blow (from the front, the right, behind, the left): the model lands them in their second
-// item, then plays the landing (the next number, a short still action here).
+// The knock-backs of a blow, by the side it came from as the model chooses them (the front, his left, his right,
+// behind): the model lands them in their second item, then plays the landing (the next number, a short still
+// action here).
 constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
 // The blade in the sword's frame: along its Z axis, 0.7 either side of its middle, as the player's model
 // takes his blades (its wall test runs the segment from -0.7 along Z, 1.4 long).

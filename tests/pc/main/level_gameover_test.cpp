@@ -144,7 +144,15 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
         {kActor, kDoor, kLever, kDisciple});
     SCOPED_TRACE(steps.Opened());
     SCOPED_TRACE(closer.Gates());
-    ASSERT_EQ(opened, death.gates.size()) << "the route never took him there";
+    const std::optional<DumpedObject> last = LineOf(frames, frames.last, kActor);
+    const std::optional<DumpedObject> lastDisciple = LineOf(frames, frames.last, kDisciple);
+    SCOPED_TRACE("at frame " + std::to_string(frames.last) + " he at " +
+                 (last ? std::to_string(last->x) + " " + std::to_string(last->y) + " in action " +
+                             std::to_string(last->action)
+                       : std::string("?")) +
+                 ", the Disciple at " +
+                 (lastDisciple ? std::to_string(lastDisciple->x) + " " + std::to_string(lastDisciple->y) : "?"));
+    ASSERT_EQ(opened, death.gates.size()) << "the route never took him there (" << opened << " of its gates opened)";
     ASSERT_GE(pageAt, 0) << "the game-over page never came";
 
     // Killed by the Disciple: lying out of the hazard with the Disciple by him when the page came.
