@@ -76,7 +76,8 @@ std::string Caption(const std::string& name)
         {"SpecialLoad", "Levels"},  {"CreateNew", "New profile"}, {"MainMenu", "Main menu"},
         {"DefaultSettings", "Defaults"}, {"ActionUp", "Previous"},  {"ActionDown", "Next"},
         {"Arrow Up", "Up"},         {"Arrow Down", "Down"},       {"Arrow Left", "Previous"},
-        {"Arrow Right", "Next"},    {"Prev", "Previous"},         {"Sounds", "Sound"}};
+        {"Arrow Right", "Next"},    {"Prev", "Previous"},         {"Sounds", "Sound"},
+        {"Prev15", "Previous"},     {"Next15", "Next"}};
     if (const auto found = kCaptions.find(name); found != kCaptions.end())
     {
         return found->second;
@@ -202,12 +203,14 @@ std::string OptionsPage(const std::string& page, const std::string& title, std::
     return ButtonPage("Common", page, title, buttons, below, kOptionsColumn);
 }
 
-// The controls page's table: six rows of an action label and two cells "Key_<row>_<column>", from y 120
-// every 28, the second column's cells beyond the picture that the keyboard's view shows between them.
+// The controls page's table: five rows of an action label and two cells "Key_<row>_<column>", from y 120
+// every 28, the second column's cells beyond the picture that the keyboard's view shows between them. The page
+// writes five rows and scrolls through the actions; a sixth row of cells would stay blank.
 std::string BindingTable()
 {
     std::string text;
-    for (int row = 1; row <= 6; ++row)
+    constexpr int kRows = 5;
+    for (int row = 1; row <= kRows; ++row)
     {
         const std::string r = std::to_string(row);
         const int y = 120 + 28 * (row - 1);
@@ -219,13 +222,13 @@ std::string BindingTable()
             text += Control("CHECKBOXINST", "Common", "B_Cell", "Key_" + r + "_" + c,
                             kRowControls + 130 * (column - 1), y,
                             row > 1 ? "Key_" + std::to_string(row - 1) + "_" + c : "-",
-                            row < 6 ? "Key_" + std::to_string(row + 1) + "_" + c : "-",
+                            row < kRows ? "Key_" + std::to_string(row + 1) + "_" + c : "-",
                             column == 2 ? "Key_" + r + "_" + other : "-",
                             column == 1 ? "Key_" + r + "_" + other : "-");
         }
     }
     return text + "layer IMAGE BlackRectangle3\nset MATERIAL BlackRectangle\nkeyframe 0 None\n" +
-           Box(kRowControls + 122, kRowControls + 128, 120, 120 + 28 * 5 + kRowHeight);
+           Box(kRowControls + 122, kRowControls + 128, 120, 120 + 28 * (kRows - 1) + kRowHeight);
 }
 
 // A label at the foot of the page.
@@ -310,6 +313,34 @@ std::string GalleryPage(const std::string& page, bool weapon)
             Button("MainMenu", "Arrow Right", 460, 400, "-", "-");
     for (int group = 1; group <= 6; ++group)
         text += Label("Sub Title " + std::to_string(group));
+    return text;
+}
+
+// The level list: its fifteen buttons "000" to "014" in three columns of five under the title, then a row of
+// "Prev15", "Back" and "Next15"; each button's neighbours are those beside it in the grid.
+std::string LevelsPage()
+{
+    std::vector<std::string> names;
+    for (int level = 0; level < 15; ++level)
+        names.push_back((level < 10 ? "00" : "0") + std::to_string(level));
+    for (const char* name : {"Prev15", "Back", "Next15"})
+        names.push_back(name);
+    constexpr int kColumns = 3;
+    const int rows = static_cast<int>(names.size()) / kColumns;
+    std::string text = ButtonPage("MainMenu", "P_SpecialLoad", "Levels", {});
+    // The grid runs down each column of the levels, then along the last row.
+    const auto at = [&](int row, int column) -> std::string
+    {
+        if (row < 0 || row >= rows || column < 0 || column >= kColumns)
+            return "-";
+        return row < rows - 1 ? names[static_cast<std::size_t>(column * (rows - 1) + row)]
+                              : names[static_cast<std::size_t>(kColumns * (rows - 1) + column)];
+    };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            text += Control("BUTTONINST", "MainMenu", "B_Button", at(row, column), 60 + 180 * column,
+                            120 + 40 * row + (row == rows - 1 ? 20 : 0), at(row - 1, column), at(row + 1, column),
+                            at(row, column - 1), at(row, column + 1), row == 0 && column == 0);
     return text;
 }
 
@@ -603,9 +634,7 @@ value BOTTOM 200
 )" + Button("MainMenu", "Load", 240, 300, "SaveLoadList", "Delete") +
     Button("MainMenu", "Delete", 240, 340, "Load", "Back") +
     Button("MainMenu", "Back", 240, 380, "Delete", "-") +
-    ButtonPage("MainMenu", "P_SpecialLoad", "Levels",
-               {"000", "001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012",
-                "013", "014", "Prev15", "Next15", "Back"}) +
+    LevelsPage() +
     ButtonPage("MainMenu", "P_ExtraFeatures", "Extras",
                {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +
     ButtonPage("MainMenu", "P_ArtworkGallery", "Artwork",
