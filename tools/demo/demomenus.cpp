@@ -123,9 +123,10 @@ constexpr int kRowControls = 330;
 constexpr int kRowValue = 540;
 constexpr int kRowHeight = 22;
 
-// The choices' look, and the controls page's wider one for the names of keys.
-const std::string kChoiceLooks = ButtonArea("B_Choice", "Button", 90, kRowHeight, 16) +
-                                 ButtonArea("B_Cell", "Button", 120, kRowHeight, 16);
+// The choices' look (the galleries' arrows have it too), and the controls page's wider one for the names of
+// keys.
+const std::string kChoiceLook = ButtonArea("B_Choice", "Button", 90, kRowHeight, 16);
+const std::string kChoiceLooks = kChoiceLook + ButtonArea("B_Cell", "Button", 120, kRowHeight, 16);
 
 // A row of radio buttons, one group: each is the left and right neighbour of the next.
 std::string Radios(int y, std::initializer_list<const char*> names)
@@ -287,8 +288,8 @@ std::string EffectPairs()
     return text;
 }
 
-// A gallery page: three rows of five thumbnails (the first is the default), the arrows and "Back"; the
-// weapon gallery adds the group arrows and a title per group.
+// A gallery page: three rows of five thumbnails (the first is the default), the arrows beside them (the
+// choices' smaller look) and "Back"; the weapon gallery adds the group arrows and a title per group.
 std::string GalleryPage(const std::string& page, bool weapon)
 {
     std::string text = ButtonPage("MainMenu", page, " ", {});
@@ -301,11 +302,11 @@ std::string GalleryPage(const std::string& page, bool weapon)
                 (thumb == 1 ? "set DEFAULT 1\n" : "") + "neighbours \"" + (row > 0 ? name(thumb - 5) : "-") +
                 "\" \"" + (row < 2 ? name(thumb + 5) : "Back") + "\" \"" +
                 (column > 0 ? name(thumb - 1) : "-") + "\" \"" + (column < 4 ? name(thumb + 1) : "-") +
-                "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(60 + 110 * column) + " " +
+                "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(20 + 105 * column) + " " +
                 std::to_string(100 + 90 * row) + "\"\n";
     }
-    text += Button("MainMenu", "Arrow Up", 580, 100, "-", "Arrow Down") +
-            Button("MainMenu", "Arrow Down", 580, 340, "Arrow Up", "Back") +
+    text += Control("BUTTONINST", "MainMenu", "B_Choice", "Arrow Up", 545, 100, "-", "Arrow Down") +
+            Control("BUTTONINST", "MainMenu", "B_Choice", "Arrow Down", 545, 338, "Arrow Up", "Back") +
             Button("MainMenu", "Back", 240, 400, "Thumb 13", "-");
     if (!weapon)
         return text;
@@ -462,7 +463,7 @@ value BOTTOM 470
 
 // The profile-creation page: a title, the name field and two buttons under it.
 const std::string kDemoMenuMain =
-    std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
+    std::string("package MainMenu 5.0\n") + kFont + kButtonLook + kChoiceLook +
     R"(material Background Textures\Menu\Background.tga
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
