@@ -619,7 +619,7 @@ value TOP 40
 value BOTTOM 58
 area PAGE P_LoadSavedGame 10
 layer LIST SaveLoadList
-set BUTTONCOUNT 5
+set BUTTONCOUNT 3
 link ITEMLINK MainMenu A_LoadRow
 set DEFAULT 1
 neighbours - Load - -
@@ -628,13 +628,13 @@ value POSITION "170 80"
 layer IMAGE "Load Thumb"
 set MATERIAL SaveThumb
 keyframe 0 None
-value LEFT 440
-value RIGHT 600
+value LEFT 478
+value RIGHT 630
 value TOP 80
-value BOTTOM 200
-)" + Button("MainMenu", "Load", 240, 300, "SaveLoadList", "Delete") +
-    Button("MainMenu", "Delete", 240, 340, "Load", "Back") +
-    Button("MainMenu", "Back", 240, 380, "Delete", "-") +
+value BOTTOM 194
+)" + Button("MainMenu", "Load", 240, 340, "SaveLoadList", "Delete") +
+    Button("MainMenu", "Delete", 240, 380, "Load", "Back") +
+    Button("MainMenu", "Back", 240, 420, "Delete", "-") +
     LevelsPage() +
     ButtonPage("MainMenu", "P_ExtraFeatures", "Extras",
                {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +

@@ -74,6 +74,26 @@ TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
     EXPECT_LT(placed["Text"].bottom, placed["Yes"].top);
 }
 
+// Every control of every page lies inside the 640 x 480 page, where a player sees it and can point at it.
+TEST_F(DemoMenus, EveryPagesControlsLieInsideThePage)
+{
+    for (int index = 0; index < ZelMenu_Manager::kPageCount; ++index)
+    {
+        MenuPage* page = manager->GetPage(index);
+        ASSERT_NE(nullptr, page) << index;
+        for (const auto& layer : page->Layers())
+        {
+            if (!dynamic_cast<MenuControlLayer*>(layer.get()))
+                continue;
+            MenuBox box{};
+            layer->Content().GetBounds(box);
+            EXPECT_TRUE(box.left >= 0 && box.right <= 640 && box.top >= 0 && box.bottom <= 480)
+                << "page " << index << " " << layer->name << ": " << box.left << "," << box.top << " to " << box.right
+                << "," << box.bottom;
+        }
+    }
+}
+
 // A button tells a player its states apart: one switched off (the main menu's "LoadGame" without saves, the
 // pause page's "Nav Map") shows a look of its own, neither the chosen button's nor the plain one.
 TEST_F(DemoMenus, EveryPackagesButtonShowsItsDisabledStateApartFromTheSelectedAndThePlainOne)
