@@ -15,62 +15,57 @@ namespace
 // The menus' one font, which every package names for its own texts.
 constexpr const char* kFont = "font External Main 24 0\n";
 
-// A button area's states and the start of its frame image.
-const std::string kButtonStates = "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\n"
-                                  "state OVER 10\nlayer IMAGE Frame\nset MATERIAL Button\nkeyframe 0 None\n";
+// A button area's states and the start of its frame image of the material.
+std::string ButtonStates(const std::string& material)
+{
+    return "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\nstate OVER 10\n"
+           "layer IMAGE Frame\nset MATERIAL " +
+           material + "\nkeyframe 0 None\n";
+}
 
-// The button look: its SELECTED frame tints the frame image in place, under its label; its DISABLED frame greys the
-// frame and the label in place (without a frame of its own a switched-off button would show the chosen one's
-// look). An image's corner colours are packed colours, one integer each: red in the lowest byte, then green,
-// blue and alpha (white is -1; -11482881 is red 255, green 200, blue 80, alpha 255; -9408400 grey 112).
+// A box in an area's or a layer's own units.
+std::string Box(int left, int right, int top, int bottom)
+{
+    return "value LEFT " + std::to_string(left) + "\nvalue RIGHT " + std::to_string(right) + "\nvalue TOP " +
+           std::to_string(top) + "\nvalue BOTTOM " + std::to_string(bottom) + "\n";
+}
+
+// An image's four corner colours, one packed colour: red in the lowest byte, then green, blue and alpha (-1 is
+// white; -11482881 is red 255, green 200, blue 80, alpha 255; -9408400 grey 112).
+std::string Tint(int colour)
+{
+    std::string text;
+    for (int corner = 1; corner <= 4; ++corner)
+        text += "value COLOR" + std::to_string(corner) + " " + std::to_string(colour) + "\n";
+    return text;
+}
+
+// A button look of the size, its frame of the material: its SELECTED frame tints the frame in place, under
+// its label; its DISABLED frame greys the frame and the label in place (without a frame of its own a
+// switched-off button would show the chosen one's look). The label, of the text height, is centred in the
+// frame; a height of 0 gives a look without one (a slider's handle and arrows).
+std::string ButtonArea(const std::string& name, const std::string& material, int width, int height,
+                       int textHeight)
+{
+    std::string text = "area BUTTON " + name + " 10\n" + ButtonStates(material) + "value COLOR1 -1\n" +
+                       Box(0, width, 0, height) +
+                       "keyframe 10 None\n" + Tint(-11482881) + Box(0, width, 0, height) + "keyframe 30 None\n" +
+                       Tint(-9408400) + Box(0, width, 0, height);
+    if (textHeight == 0)
+        return text;
+    const int top = (height - textHeight - 2) / 2;
+    const std::string size = "value HEIGHT " + std::to_string(textHeight) + "\nvalue LEADING " +
+                             std::to_string(textHeight) + "\n" + Box(0, width, top, height - top);
+    return text +
+           "layer TEXT Label\nset FONT Main\nset ALIGNMENT center\nkeyframe 0 None\n"
+           "value TEXTCOLOR \"255 255 255 255\"\nvalue SHADOWCOLOR \"0 0 0 128\"\n" +
+           size + "keyframe 30 None\nvalue TEXTCOLOR \"150 150 150 255\"\nvalue SHADOWCOLOR \"0 0 0 128\"\n" + size;
+}
+
+// The packages' button look (a page's own buttons) and its materials.
 const std::string kButtonLook = "material Button Textures\\Menu\\Button.tga\n"
-                                "material ButtonSelected Textures\\Menu\\ButtonSelected.tga\n"
-                                "area BUTTON B_Button 10\n" +
-                                kButtonStates + R"(value COLOR1 -1
-value LEFT 0
-value RIGHT 160
-value TOP 0
-value BOTTOM 30
-keyframe 10 None
-value COLOR1 -11482881
-value COLOR2 -11482881
-value COLOR3 -11482881
-value COLOR4 -11482881
-value LEFT 0
-value RIGHT 160
-value TOP 0
-value BOTTOM 30
-keyframe 30 None
-value COLOR1 -9408400
-value COLOR2 -9408400
-value COLOR3 -9408400
-value COLOR4 -9408400
-value LEFT 0
-value RIGHT 160
-value TOP 0
-value BOTTOM 30
-layer TEXT Label
-set FONT Main
-set ALIGNMENT center
-keyframe 0 None
-value TEXTCOLOR "255 255 255 255"
-value SHADOWCOLOR "0 0 0 128"
-value HEIGHT 20
-value LEADING 20
-value LEFT 0
-value RIGHT 160
-value TOP 4
-value BOTTOM 26
-keyframe 30 None
-value TEXTCOLOR "150 150 150 255"
-value SHADOWCOLOR "0 0 0 128"
-value HEIGHT 20
-value LEADING 20
-value LEFT 0
-value RIGHT 160
-value TOP 4
-value BOTTOM 26
-)";
+                                "material ButtonSelected Textures\\Menu\\ButtonSelected.tga\n" +
+                                ButtonArea("B_Button", "Button", 160, 30, 20);
 
 // The text a control shows: the game's handlers know a control by its name, which for most is no text for a
 // player ("NewGame", "TutorialsOn"); a radio button of an on/off or choice row shows its choice alone.
@@ -81,7 +76,8 @@ std::string Caption(const std::string& name)
         {"SpecialLoad", "Levels"},  {"CreateNew", "New profile"}, {"MainMenu", "Main menu"},
         {"DefaultSettings", "Defaults"}, {"ActionUp", "Previous"},  {"ActionDown", "Next"},
         {"Arrow Up", "Up"},         {"Arrow Down", "Down"},       {"Arrow Left", "Previous"},
-        {"Arrow Right", "Next"},    {"Prev", "Previous"},         {"Sounds", "Sound"}};
+        {"Arrow Right", "Next"},    {"Prev", "Previous"},         {"Sounds", "Sound"},
+        {"Prev15", "Previous"},     {"Next15", "Next"}};
     if (const auto found = kCaptions.find(name); found != kCaptions.end())
     {
         return found->second;
@@ -101,49 +97,88 @@ std::string Caption(const std::string& name)
     return name;
 }
 
-// An interactive widget of the package's button look at (x, y) with its four neighbours ("-" for none).
-std::string Control(const std::string& kind, const std::string& package, const std::string& name, int x,
-                    int y, const std::string& up, const std::string& down, const std::string& left = "-",
-                    const std::string& right = "-", bool byDefault = false)
+// An interactive widget of the look (an area of the package) at (x, y) with its four neighbours ("-" for none).
+std::string Control(const std::string& kind, const std::string& package, const std::string& look,
+                    const std::string& name, int x, int y, const std::string& up, const std::string& down,
+                    const std::string& left = "-", const std::string& right = "-", bool byDefault = false)
 {
-    return "layer " + kind + " \"" + name + "\"\nset LABEL \"" + Caption(name) + "\"\nlink LINK " + package +
-           " B_Button\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down +
-           "\" \"" + left + "\" \"" + right + "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) +
-           " " + std::to_string(y) + "\"\n";
+    return "layer " + kind + " \"" + name + "\"\nset LABEL \"" + Caption(name) + "\"\nlink LINK " + package + " " +
+           look + "\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down + "\" \"" +
+           left + "\" \"" + right + "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) + " " +
+           std::to_string(y) + "\"\n";
 }
 
 std::string Button(const std::string& package, const std::string& name, int x, int y, const std::string& up,
                    const std::string& down, bool byDefault = false)
 {
-    return Control("BUTTONINST", package, name, x, y, up, down, "-", "-", byDefault);
+    return Control("BUTTONINST", package, "B_Button", name, x, y, up, down, "-", "-", byDefault);
 }
 
+// The options pages: their own buttons in a column at the left, beside it rows of a label (x 200 to 325) and
+// the row's controls from x 330: choices 90 wide every 96, a slider 200 wide followed by its value (x 540 to
+// 630). A row is 22 high.
+constexpr int kOptionsColumn = 20;
+constexpr int kRowLabel = 200;
+constexpr int kRowControls = 330;
+constexpr int kRowValue = 540;
+constexpr int kRowHeight = 22;
+
+// The choices' look (the galleries' arrows have it too), and the controls page's wider one for the names of
+// keys.
+const std::string kChoiceLook = ButtonArea("B_Choice", "Button", 90, kRowHeight, 16);
+const std::string kChoiceLooks = kChoiceLook + ButtonArea("B_Cell", "Button", 120, kRowHeight, 16);
+
 // A row of radio buttons, one group: each is the left and right neighbour of the next.
-std::string Radios(const std::string& package, int y, std::initializer_list<const char*> names)
+std::string Radios(int y, std::initializer_list<const char*> names)
 {
     const std::vector<const char*> row(names);
     std::string text;
     for (std::size_t i = 0; i < row.size(); ++i)
     {
-        text += Control("RADIOBUTTONINST", package, row[i], 200 + 120 * static_cast<int>(i), y, "-", "-",
-                        i > 0 ? row[i - 1] : "-", i + 1 < row.size() ? row[i + 1] : "-");
+        text += Control("RADIOBUTTONINST", "Common", "B_Choice", row[i], kRowControls + 96 * static_cast<int>(i),
+                        y, "-", "-", i > 0 ? row[i - 1] : "-", i + 1 < row.size() ? row[i + 1] : "-");
     }
     return text;
 }
 
-// A horizontal slider from 0 to the maximum, with its neighbours above and below ("-" for none).
-std::string Slider(const std::string& name, int y, int maximum, const std::string& up = "-",
-                   const std::string& down = "-")
+// A text of a row, from x left to right; a blank one is written by the page.
+std::string RowText(const std::string& name, const std::string& shown, int left, int right, int y)
 {
-    return "layer SLIDER " + name + "\nset RANGEMIN 0\nset RANGEMAX " + std::to_string(maximum) +
-           "\nneighbours \"" + up + "\" \"" + down + "\" \"-\" \"-\"\nkeyframe 0 None\nvalue POSITION \"200 " +
-           std::to_string(y) + "\"\n";
+    return "layer TEXT \"" + name + "\"\nset FONT Main\nset STRING \"" + shown +
+           "\"\nkeyframe 0 None\nvalue TEXTCOLOR \"200 200 200 255\"\nvalue SHADOWCOLOR \"0 0 0 128\"\n"
+           "value HEIGHT 16\nvalue LEADING 16\n" +
+           Box(left, right, y + 2, y + kRowHeight - 2);
 }
 
-// A page of buttons in one column under a title; the first is the default. The last button's neighbour
+std::string RowLabel(const std::string& name, const std::string& shown, int y)
+{
+    return RowText(name, shown, kRowLabel, kRowControls - 5, y);
+}
+
+// The slider's four parts: the arrows that decrease and increase it, its track and its handle.
+const std::string kSliderLook = ButtonArea("S_Less", "Button", 20, 20, 0) +
+                                ButtonArea("S_More", "Button", 20, 20, 0) + "area AREA S_Track 10\nlayer IMAGE Track\n"
+                                "set MATERIAL Field\nkeyframe 0 None\n" + Box(0, 160, 0, 6) +
+                                ButtonArea("S_Handle", "ButtonSelected", 10, 20, 0);
+
+// A horizontal slider row from 0 to the maximum: its label, the slider and its value, written by the page into
+// the text named value; with its neighbours above and below ("-" for none).
+std::string Slider(const std::string& name, const std::string& label, const std::string& value, int y,
+                   int maximum, const std::string& up = "-", const std::string& down = "-")
+{
+    return RowLabel(name + " Label", label, y) + "layer SLIDER " + name + "\nset RANGEMIN 0\nset RANGEMAX " +
+           std::to_string(maximum) +
+           "\nset MARGIN 0\nset ORIENTATION Horizontal\nlink HEADERLINK Common S_Less\n"
+           "link FOOTERLINK Common S_More\nlink HANDLELINK Common S_Handle\nlink SURFACELINK Common S_Track\n"
+           "neighbours \"" + up + "\" \"" + down + "\" \"-\" \"-\"\nkeyframe 0 None\nvalue POSITION \"" +
+           std::to_string(kRowControls) + " " + std::to_string(y + 1) + "\"\n" +
+           RowText(value, " ", kRowValue, 630, y);
+}
+
+// A page of buttons in one column at x under a title; the first is the default. The last button's neighbour
 // below is the widget named by below ("-" for none).
 std::string ButtonPage(const std::string& package, const std::string& page, const std::string& title,
-                       std::initializer_list<const char*> buttons, const std::string& below = "-")
+                       std::initializer_list<const char*> buttons, const std::string& below = "-", int x = 240)
 {
     std::string text = "area PAGE " + page +
                        " 10\nlayer TEXT Title\nset FONT Main\nset ALIGNMENT center\n"
@@ -157,45 +192,44 @@ std::string ButtonPage(const std::string& package, const std::string& page, cons
     {
         const std::string up = i > 0 ? names[i - 1] : "-";
         const std::string down = i + 1 < names.size() ? names[i + 1] : below;
-        text += Button(package, names[i], 240, 120 + 40 * static_cast<int>(i), up, down, i == 0);
+        text += Button(package, names[i], x, 120 + 40 * static_cast<int>(i), up, down, i == 0);
     }
     return text;
 }
 
-// The controls page's table: action labels and two columns of cells "Key_<row>_<column>", rows 1..6.
+// An options page: its own buttons in the left column.
+std::string OptionsPage(const std::string& page, const std::string& title, std::initializer_list<const char*> buttons,
+                        const std::string& below = "-")
+{
+    return ButtonPage("Common", page, title, buttons, below, kOptionsColumn);
+}
+
+// The controls page's table: five rows of an action label and two cells "Key_<row>_<column>", from y 120
+// every 28, the second column's cells beyond the picture that the keyboard's view shows between them. The page
+// writes five rows and scrolls through the actions; a sixth row of cells would stay blank.
 std::string BindingTable()
 {
     std::string text;
-    for (int row = 1; row <= 6; ++row)
+    constexpr int kRows = 5;
+    for (int row = 1; row <= kRows; ++row)
     {
         const std::string r = std::to_string(row);
-        const int y = 120 + 30 * (row - 1);
-        if (row <= 5)
-            text +=
-                "layer TEXT Action_" + r +
-                "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\nvalue TEXTCOLOR \"255 255 255 255\"\n"
-                "value HEIGHT 20\nvalue LEADING 20\nvalue LEFT 20\nvalue RIGHT 200\nvalue TOP " +
-                std::to_string(y) + "\nvalue BOTTOM " + std::to_string(y + 24) + "\n";
+        const int y = 120 + 28 * (row - 1);
+        text += RowLabel("Action_" + r, " ", y);
         for (int column = 1; column <= 2; ++column)
         {
             const std::string c = std::to_string(column);
             const std::string other = std::to_string(3 - column);
-            text += Control("CHECKBOXINST", "Common", "Key_" + r + "_" + c, 220 + 170 * (column - 1), y,
+            text += Control("CHECKBOXINST", "Common", "B_Cell", "Key_" + r + "_" + c,
+                            kRowControls + 130 * (column - 1), y,
                             row > 1 ? "Key_" + std::to_string(row - 1) + "_" + c : "-",
-                            row < 6 ? "Key_" + std::to_string(row + 1) + "_" + c : "-",
+                            row < kRows ? "Key_" + std::to_string(row + 1) + "_" + c : "-",
                             column == 2 ? "Key_" + r + "_" + other : "-",
                             column == 1 ? "Key_" + r + "_" + other : "-");
         }
     }
-    return text;
-}
-
-// A picture layer of the button material.
-std::string Picture(const std::string& name)
-{
-    return "layer IMAGE " + name +
-           "\nset MATERIAL Button\nkeyframe 0 None\nvalue LEFT 380\nvalue RIGHT 400\nvalue TOP 120\n"
-           "value BOTTOM 270\n";
+    return text + "layer IMAGE BlackRectangle3\nset MATERIAL BlackRectangle\nkeyframe 0 None\n" +
+           Box(kRowControls + 122, kRowControls + 128, 120, 120 + 28 * (kRows - 1) + kRowHeight);
 }
 
 // A label at the foot of the page.
@@ -206,7 +240,9 @@ std::string Label(const std::string& name)
            "value TEXTCOLOR \"200 200 200 255\"\nvalue HEIGHT 16\nvalue LEADING 16\nvalue LEFT 20\n"
            "value RIGHT 620\nvalue TOP 450\nvalue BOTTOM 470\n";
 }
-// The video page's four option rows: a label and three radio buttons each.
+
+// The video page's four option rows from y 120 every 30: a label and three radio buttons each, both written by
+// the page.
 std::string VideoRows()
 {
     std::string text;
@@ -214,32 +250,46 @@ std::string VideoRows()
     {
         const std::string item = "Item" + std::to_string(row);
         const std::string choices[3] = {item + "_Choice1", item + "_Choice2", item + "_Choice3"};
-        text += Label(item + "_Label") +
-                Radios("Common", 80 + 40 * row, {choices[0].c_str(), choices[1].c_str(), choices[2].c_str()});
+        const int y = 90 + 30 * row;
+        text += RowLabel(item + "_Label", " ", y) +
+                Radios(y, {choices[0].c_str(), choices[1].c_str(), choices[2].c_str()});
     }
     return text;
 }
 
-// The advanced page's on/off pair per effect.
+// The advanced page's on/off pair per effect, a row each from y 104 every 23, under its name.
 std::string EffectPairs()
 {
     std::string text;
-    int y = 60;
-    for (const char* stem :
-         {"Pinch", "SmartBlur", "ColorDiffusion", "MotionSmooth", "MotionBlur", "Lightmaps", "HaloOcclusion",
-          "Monochromatic", "ColorBurn", "ColorHighlight", "Brightness", "XMen", "Overlay", "Predator",
-          "HeatShimmering", "PerPixelLighting"})
+    int y = 104;
+    for (const auto& [stem, shown] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Pinch", "Pinch"},
+             {"SmartBlur", "Soft blur"},
+             {"ColorDiffusion", "Colour spread"},
+             {"MotionSmooth", "Smooth motion"},
+             {"MotionBlur", "Motion blur"},
+             {"Lightmaps", "Light maps"},
+             {"HaloOcclusion", "Hidden halos"},
+             {"Monochromatic", "One colour"},
+             {"ColorBurn", "Colour burn"},
+             {"ColorHighlight", "Colour light"},
+             {"Brightness", "Brightness"},
+             {"XMen", "Outlines"},
+             {"Overlay", "Overlay"},
+             {"Predator", "Shimmer"},
+             {"HeatShimmering", "Heat haze"},
+             {"PerPixelLighting", "Fine lighting"}})
     {
         const std::string on = std::string(stem) + "On";
         const std::string off = std::string(stem) + "Off";
-        text += Radios("Common", y, {on.c_str(), off.c_str()});
-        y += 24;
+        text += RowLabel(std::string(stem) + " Label", shown, y) + Radios(y, {on.c_str(), off.c_str()});
+        y += 23;
     }
     return text;
 }
 
-// A gallery page: three rows of five thumbnails (the first is the default), the arrows and "Back"; the
-// weapon gallery adds the group arrows and a title per group.
+// A gallery page: three rows of five thumbnails (the first is the default), the arrows beside them (the
+// choices' smaller look) and "Back"; the weapon gallery adds the group arrows and a title per group.
 std::string GalleryPage(const std::string& page, bool weapon)
 {
     std::string text = ButtonPage("MainMenu", page, " ", {});
@@ -252,11 +302,11 @@ std::string GalleryPage(const std::string& page, bool weapon)
                 (thumb == 1 ? "set DEFAULT 1\n" : "") + "neighbours \"" + (row > 0 ? name(thumb - 5) : "-") +
                 "\" \"" + (row < 2 ? name(thumb + 5) : "Back") + "\" \"" +
                 (column > 0 ? name(thumb - 1) : "-") + "\" \"" + (column < 4 ? name(thumb + 1) : "-") +
-                "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(60 + 110 * column) + " " +
+                "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(20 + 105 * column) + " " +
                 std::to_string(100 + 90 * row) + "\"\n";
     }
-    text += Button("MainMenu", "Arrow Up", 580, 100, "-", "Arrow Down") +
-            Button("MainMenu", "Arrow Down", 580, 340, "Arrow Up", "Back") +
+    text += Control("BUTTONINST", "MainMenu", "B_Choice", "Arrow Up", 545, 100, "-", "Arrow Down") +
+            Control("BUTTONINST", "MainMenu", "B_Choice", "Arrow Down", 545, 338, "Arrow Up", "Back") +
             Button("MainMenu", "Back", 240, 400, "Thumb 13", "-");
     if (!weapon)
         return text;
@@ -264,6 +314,34 @@ std::string GalleryPage(const std::string& page, bool weapon)
             Button("MainMenu", "Arrow Right", 460, 400, "-", "-");
     for (int group = 1; group <= 6; ++group)
         text += Label("Sub Title " + std::to_string(group));
+    return text;
+}
+
+// The level list: its fifteen buttons "000" to "014" in three columns of five under the title, then a row of
+// "Prev15", "Back" and "Next15"; each button's neighbours are those beside it in the grid.
+std::string LevelsPage()
+{
+    std::vector<std::string> names;
+    for (int level = 0; level < 15; ++level)
+        names.push_back((level < 10 ? "00" : "0") + std::to_string(level));
+    for (const char* name : {"Prev15", "Back", "Next15"})
+        names.push_back(name);
+    constexpr int kColumns = 3;
+    const int rows = static_cast<int>(names.size()) / kColumns;
+    std::string text = ButtonPage("MainMenu", "P_SpecialLoad", "Levels", {});
+    // The grid runs down each column of the levels, then along the last row.
+    const auto at = [&](int row, int column) -> std::string
+    {
+        if (row < 0 || row >= rows || column < 0 || column >= kColumns)
+            return "-";
+        return row < rows - 1 ? names[static_cast<std::size_t>(column * (rows - 1) + row)]
+                              : names[static_cast<std::size_t>(kColumns * (rows - 1) + column)];
+    };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            text += Control("BUTTONINST", "MainMenu", "B_Button", at(row, column), 60 + 180 * column,
+                            120 + 40 * row + (row == rows - 1 ? 20 : 0), at(row - 1, column), at(row + 1, column),
+                            at(row, column - 1), at(row, column + 1), row == 0 && column == 0);
     return text;
 }
 
@@ -278,11 +356,14 @@ std::string ComboPages()
 }
 } // namespace
 
-// The message box's page and the cursor.
+// The message box's page, the cursor and the options pages. The box's text and buttons are centred on x 310,
+// where the game's layout of the box puts the text of a box with buttons; the text is sized by what it says,
+// so that the box is laid out around it.
 const std::string kDemoMenuCommon =
     std::string("package Common 5.0\n") + kFont + kButtonLook +
     R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
 material Cursor Textures\Menu\Cursor.tga
+material Field Textures\Menu\Field.tga
 area CURSOR C_Default 10
 hotspot 0 0
 layer IMAGE Arrow
@@ -307,34 +388,35 @@ value BOTTOM 320
 layer TEXT Text
 set FONT Main
 set ALIGNMENT center
+set AUTOSIZED 1
 set STRING " "
 keyframe 0 None
 value TEXTCOLOR "255 255 255 255"
 value SHADOWCOLOR "0 0 0 128"
 value HEIGHT 24
 value LEADING 24
-value LEFT 220
-value RIGHT 420
+value LEFT 310
+value RIGHT 310
 value TOP 180
-value BOTTOM 210
+value BOTTOM 180
 layer BUTTONINST Yes
 set LABEL Yes
 link LINK Common B_Button
 neighbours - OK - -
 keyframe 0 None
-value POSITION "240 230"
+value POSITION "230 230"
 layer BUTTONINST OK
 set LABEL OK
 link LINK Common B_Button
 neighbours Yes No - -
 keyframe 0 None
-value POSITION "240 265"
+value POSITION "230 265"
 layer BUTTONINST No
 set LABEL No
 link LINK Common B_Button
 neighbours OK - - -
 keyframe 0 None
-value POSITION "240 300"
+value POSITION "230 300"
 layer TEXT Legend
 set FONT Main
 set STRING " "
@@ -347,37 +429,41 @@ value LEFT 20
 value RIGHT 620
 value TOP 450
 value BOTTOM 470
-)" + ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"}) +
-    ButtonPage("Common", "P_SoundsMenu", "Sound", {"Back", "DefaultSettings"}, "MusicSlider") +
-    Slider("MusicSlider", 200, 100, "DefaultSettings", "VoicesSlider") + Label("MusicVal") +
-    Slider("VoicesSlider", 230, 100, "MusicSlider", "EffectsSlider") + Label("VoicesVal") +
-    Slider("EffectsSlider", 260, 100, "VoicesSlider") + Label("EffectsVal") +
-    Radios("Common", 290, {"VirtualizationNone", "VirtualizationLight", "VirtualizationFull"}) +
-    Radios("Common", 320, {"3DAudioOn", "3DAudioOff"}) + Radios("Common", 350, {"EAXOn", "EAXOff"}) +
-    ButtonPage("Common", "P_GameOptions", "Game", {"Back", "DefaultSettings"}) +
-    Slider("FrequencySlider", 200, 3) + Label("FrequencyVal") +
-    Radios("Common", 230, {"TutorialsOn", "TutorialsOff"}) +
-    Radios("Common", 260, {"SubtitlesOn", "SubtitlesOff"}) + Radios("Common", 290, {"BloodOn", "BloodOff"}) +
-    Label("SetupMenu") + Radios("Common", 320, {"SetupMenuOn", "SetupMenuOff"}) + Label("Cheats") +
-    Radios("Common", 350, {"CheatsOn", "CheatsOff"}) + Label("Interface") +
-    Radios("Common", 380, {"InterfaceOn", "InterfaceOff"}) + Label("WorkInProgress") +
-    Radios("Common", 410, {"WorkInProgressOn", "WorkInProgressOff"}) +
-    ButtonPage("Common", "P_ControlsMenu", " ",
-               {"Back", "DefaultSettings", "Keyboard", "Gamepad", "ActionUp", "ActionDown"}) +
-    BindingTable() + Picture("BlackRectangle3") + Slider("MouseSlider", 320, 100) + Label("MouseVal") +
-    Slider("GamepadSlider", 350, 100) + Label("GamepadVal") +
-    Radios("Common", 380, {"FLNormal", "FLInverted"}) + Radios("Common", 410, {"NavNormal", "NavInverted"}) +
-    ButtonPage("Common", "P_VideoMenu", "Video",
-               {"Back", "DefaultSettings", "Basic", "Effects", "Advanced"}, "ResolutionSlider") +
-    Slider("ResolutionSlider", 320, 1, "Advanced", "GammaSlider") + Label("ResolutionVal") +
-    Slider("GammaSlider", 350, 200, "ResolutionSlider", "ContrastSlider") + Label("GammaVal") +
-    Slider("ContrastSlider", 380, 200, "GammaSlider", "BrightnessSlider") + Label("ContrastVal") +
-    Slider("BrightnessSlider", 410, 200, "ContrastSlider") + Label("BrightnessVal") + VideoRows() +
-    ButtonPage("Common", "P_VideoAdvanced", "Advanced", {"Back"}) + EffectPairs();
+)" + kChoiceLooks + kSliderLook +
+    ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"}) +
+    OptionsPage("P_SoundsMenu", "Sound", {"Back", "DefaultSettings"}, "MusicSlider") +
+    Slider("MusicSlider", "Music", "MusicVal", 120, 100, "DefaultSettings", "VoicesSlider") +
+    Slider("VoicesSlider", "Voices", "VoicesVal", 150, 100, "MusicSlider", "EffectsSlider") +
+    Slider("EffectsSlider", "Effects", "EffectsVal", 180, 100, "VoicesSlider") +
+    RowLabel("Virtualization", "Surround", 220) +
+    Radios(220, {"VirtualizationNone", "VirtualizationLight", "VirtualizationFull"}) +
+    RowLabel("3DAudio", "3D sound", 250) + Radios(250, {"3DAudioOn", "3DAudioOff"}) +
+    RowLabel("EAX", "Echoes", 280) + Radios(280, {"EAXOn", "EAXOff"}) +
+    OptionsPage("P_GameOptions", "Game", {"Back", "DefaultSettings"}) +
+    Slider("FrequencySlider", "Hints", "FrequencyVal", 120, 3) +
+    RowLabel("Tutorials", "Tutorials", 150) + Radios(150, {"TutorialsOn", "TutorialsOff"}) +
+    RowLabel("Subtitles", "Subtitles", 180) + Radios(180, {"SubtitlesOn", "SubtitlesOff"}) +
+    RowLabel("Blood", "Blood", 210) + Radios(210, {"BloodOn", "BloodOff"}) +
+    RowLabel("SetupMenu", " ", 240) + Radios(240, {"SetupMenuOn", "SetupMenuOff"}) +
+    RowLabel("Cheats", " ", 270) + Radios(270, {"CheatsOn", "CheatsOff"}) +
+    RowLabel("Interface", " ", 300) + Radios(300, {"InterfaceOn", "InterfaceOff"}) +
+    RowLabel("WorkInProgress", " ", 330) + Radios(330, {"WorkInProgressOn", "WorkInProgressOff"}) +
+    OptionsPage("P_ControlsMenu", " ", {"Back", "DefaultSettings", "Keyboard", "Gamepad", "ActionUp", "ActionDown"}) +
+    BindingTable() + Slider("MouseSlider", "Mouse", "MouseVal", 300, 100) +
+    Slider("GamepadSlider", "Game pad", "GamepadVal", 330, 100) +
+    RowLabel("FL", "Look", 360) + Radios(360, {"FLNormal", "FLInverted"}) +
+    RowLabel("Nav", "Steering", 390) + Radios(390, {"NavNormal", "NavInverted"}) +
+    OptionsPage("P_VideoMenu", "Video", {"Back", "DefaultSettings", "Basic", "Effects", "Advanced"},
+                "ResolutionSlider") +
+    VideoRows() + Slider("ResolutionSlider", "Resolution", "ResolutionVal", 250, 1, "Advanced", "GammaSlider") +
+    Slider("GammaSlider", "Gamma", "GammaVal", 280, 200, "ResolutionSlider", "ContrastSlider") +
+    Slider("ContrastSlider", "Contrast", "ContrastVal", 310, 200, "GammaSlider", "BrightnessSlider") +
+    Slider("BrightnessSlider", "Brightness", "BrightnessVal", 340, 200, "ContrastSlider") +
+    OptionsPage("P_VideoAdvanced", "Advanced", {"Back"}) + EffectPairs();
 
 // The profile-creation page: a title, the name field and two buttons under it.
 const std::string kDemoMenuMain =
-    std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
+    std::string("package MainMenu 5.0\n") + kFont + kButtonLook + kChoiceLook +
     R"(material Background Textures\Menu\Background.tga
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
@@ -413,7 +499,7 @@ value RIGHT 2
 value TOP 6
 value BOTTOM 30
 area BUTTON B_Thumb 10
-)" + kButtonStates +
+)" + ButtonStates("Button") +
     R"(value LEFT 0
 value RIGHT 100
 value TOP 0
@@ -533,7 +619,7 @@ value TOP 40
 value BOTTOM 58
 area PAGE P_LoadSavedGame 10
 layer LIST SaveLoadList
-set BUTTONCOUNT 5
+set BUTTONCOUNT 3
 link ITEMLINK MainMenu A_LoadRow
 set DEFAULT 1
 neighbours - Load - -
@@ -542,16 +628,14 @@ value POSITION "170 80"
 layer IMAGE "Load Thumb"
 set MATERIAL SaveThumb
 keyframe 0 None
-value LEFT 440
-value RIGHT 600
+value LEFT 478
+value RIGHT 630
 value TOP 80
-value BOTTOM 200
-)" + Button("MainMenu", "Load", 240, 300, "SaveLoadList", "Delete") +
-    Button("MainMenu", "Delete", 240, 340, "Load", "Back") +
-    Button("MainMenu", "Back", 240, 380, "Delete", "-") +
-    ButtonPage("MainMenu", "P_SpecialLoad", "Levels",
-               {"000", "001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012",
-                "013", "014", "Prev15", "Next15", "Back"}) +
+value BOTTOM 194
+)" + Button("MainMenu", "Load", 240, 340, "SaveLoadList", "Delete") +
+    Button("MainMenu", "Delete", 240, 380, "Load", "Back") +
+    Button("MainMenu", "Back", 240, 420, "Delete", "-") +
+    LevelsPage() +
     ButtonPage("MainMenu", "P_ExtraFeatures", "Extras",
                {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +
     ButtonPage("MainMenu", "P_ArtworkGallery", "Artwork",

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <regex>
 
 namespace demomenus_test
@@ -50,16 +51,47 @@ TEST_F(DemoMenus, EveryPackageLoadsWithItsPagesAndTheFirstMessageOpensProfileCre
     EXPECT_EQ("Create", focused->neighbours[MENU_DIR_DOWN] ? focused->neighbours[MENU_DIR_DOWN]->name : "");
 }
 
+// The box's layout puts the text of a box with buttons at x 310: the text, sized by what it says, is centred
+// there, over its buttons.
 TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
 {
     ASSERT_EQ(1, APP_OpenMessageBox("Sure?", 2, 3, "Yes", "No", "", 0));
     ASSERT_EQ("P_MessageBox ", Stack());
     APP_LayoutMessageBox(*TopPage(), true);
+    std::map<std::string, MenuBox> placed;
     for (const auto& layer : TopPage()->Layers())
     {
         if (layer->name == "Legend")
         {
             EXPECT_EQ(1, layer->hidden);
+        }
+        MenuBox box{};
+        layer->Content().GetBounds(box);
+        placed[layer->name] = box;
+    }
+    const auto middle = [&](const char* name) { return (placed[name].left + placed[name].right) / 2; };
+    EXPECT_EQ(middle("Yes"), 310);
+    EXPECT_EQ(middle("No"), 310);
+    EXPECT_NEAR(middle("Text"), 310, 1);
+    EXPECT_LT(placed["Text"].bottom, placed["Yes"].top);
+}
+
+// Every control of every page lies inside the 640 x 480 page, where a player sees it and can point at it.
+TEST_F(DemoMenus, EveryPagesControlsLieInsideThePage)
+{
+    for (int index = 0; index < ZelMenu_Manager::kPageCount; ++index)
+    {
+        MenuPage* page = manager->GetPage(index);
+        ASSERT_NE(nullptr, page) << index;
+        for (const auto& layer : page->Layers())
+        {
+            if (!dynamic_cast<MenuControlLayer*>(layer.get()))
+                continue;
+            MenuBox box{};
+            layer->Content().GetBounds(box);
+            EXPECT_TRUE(box.left >= 0 && box.right <= 640 && box.top >= 0 && box.bottom <= 480)
+                << "page " << index << " " << layer->name << ": " << box.left << "," << box.top << " to " << box.right
+                << "," << box.bottom;
         }
     }
 }

@@ -24,15 +24,20 @@ std::string CapturedFrameName(unsigned frame)
     return name;
 }
 
+void UseTheSmallestWindow(const GameFolder& game)
+{
+    game.Write("Hardware.INI",
+               std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
+                                  "Resolutions=800,600,32"));
+}
+
 std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
                                                   const std::filesystem::path& journal,
                                                   const std::filesystem::path& shots,
                                                   const std::set<unsigned>& frames, const std::string& input,
                                                   const std::vector<std::pair<std::string, std::string>>& more)
 {
-    game.Write("Hardware.INI",
-               std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
-                                  "Resolutions=800,600,32"));
+    UseTheSmallestWindow(game);
     std::filesystem::create_directories(shots);
     std::string list;
     for (const unsigned frame : frames)

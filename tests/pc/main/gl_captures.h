@@ -27,6 +27,10 @@ struct CapturedTimeline
 // "game/frameNNNN.png" (relative to tests/golden/). Skips the test where the gl backend cannot start.
 void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastFrame);
 
+// Makes the game in the folder open the smallest window the settings accept, 800 x 600 (the page's 640 x 480
+// scaled by 1.25).
+void UseTheSmallestWindow(const GameFolder& game);
+
 // Starts the game in the folder (made 800 x 600 first) on the gl backend offscreen with fixed frames and the
 // scripted input, its draw journal written to `journal` and the frames listed saved as "frameNNNN.png" under
 // `shots`; `more` adds to its environment (an input script, the object dump). Null, with the test skipped,

@@ -92,15 +92,17 @@ std::string CopyOf(const std::string& templateKey)
 
 MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                  const std::function<bool(const MenuRunFrames&)>& enough,
-                                 const std::set<std::string>& keep)
+                                 const std::set<std::string>& keep,
+                                 const std::vector<std::pair<std::string, std::string>>& more)
 {
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     std::filesystem::remove(dump);
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_DEBUG_OUTPUT", "1"},
-                                                      {"TVM_INPUT_SCRIPT", closer.Script().string()}}));
+    std::vector<std::pair<std::string, std::string>> environment = {{"TVM_OBJECT_DUMP", dump.string()},
+                                                                    {"TVM_FIXED_FRAME", "1"},
+                                                                    {"TVM_DEBUG_OUTPUT", "1"},
+                                                                    {"TVM_INPUT_SCRIPT", closer.Script().string()}};
+    environment.insert(environment.end(), more.begin(), more.end());
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, environment));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     MenuRunFrames frames;
     const auto take = [&](const DumpFrame& frame)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // When a gate opens: once `page` has been the page on top for `frames` frames, or, with no page, `frames`
@@ -80,10 +81,12 @@ std::string CopyOf(const std::string& templateKey);
 // Runs the game in its folder with the object dump, fixed frames and the closer's script, opening the
 // closer's gates as the frames go by, until `enough` says the frames seen suffice (300 s at most); keeps the
 // fields of the dump lines of `keep` (keys as the dump writes them, or CopyOf them); then ends the game with SIGTERM and
-// checks that it ended with status 0 and logged no error but a first run's.
+// checks that it ended with status 0 and logged no error but a first run's. `more` adds to the game's
+// environment (the draw journal).
 MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                  const std::function<bool(const MenuRunFrames&)>& enough,
-                                 const std::set<std::string>& keep = {});
+                                 const std::set<std::string>& keep = {},
+                                 const std::vector<std::pair<std::string, std::string>>& more = {});
 
 // The worlds a run's debug output says were loaded, in order.
 std::vector<std::uint32_t> LoadedWorlds(const std::string& err);
