@@ -22,6 +22,11 @@ MATH_Vector Normalised(MATH_Vector v)
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
 }
 
+float Angle(const HeadLookFrame& f, const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& axis)
+{
+    return f.signedAngle ? f.signedAngle(a, b, axis) : AI_Vec_SignedAngle(&a, &b, &axis);
+}
+
 // The direction the head turns toward, within the limits from the body's axes.
 MATH_Vector LookGoal(const HeadLookFrame& f)
 {
@@ -38,7 +43,7 @@ MATH_Vector LookGoal(const HeadLookFrame& f)
         e.z = f.sight.z;
     }
     MATH_Vector axisZ = f.axisZ;
-    const float yaw = AI_Vec_SignedAngle(&f.sight, &e, &axisZ);
+    const float yaw = Angle(f, f.sight, e, axisZ);
     if (yaw < 0.0f && yaw < f.yawMin)
     {
         AI_Vec_RotateAroundAxis(&f.sight, &axisZ, f.yawMin, &e);
@@ -48,7 +53,7 @@ MATH_Vector LookGoal(const HeadLookFrame& f)
         AI_Vec_RotateAroundAxis(&f.sight, &axisZ, f.yawMax, &e);
     }
     MATH_Vector axisX = f.axisX;
-    const float pitch = std::clamp(AI_Vec_SignedAngle(&e, &d, &axisX), -f.pitchDown, f.pitchUp);
+    const float pitch = std::clamp(Angle(f, e, d, axisX), -f.pitchDown, f.pitchUp);
     MATH_Vector goal{};
     AI_Vec_RotateAroundAxis(&e, &axisX, pitch, &goal);
     return Normalised(goal);
