@@ -11,7 +11,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
-#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_headlook.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -74,23 +74,7 @@ void fn_Head_Track(ObjRef brute)
                             .forward = COL_Mul(headSight, -1.0f),
                             .head = PositionOf(RefOf(head)),
                             .target = PositionOf(Get(self, mo_LookAt))};
-    AI_Obj_GetSight(object, &f.sight);
-    AI_Obj_GetWorldAxisX(object, &f.axisX);
-    AI_Obj_GetWorldAxisZ(object, &f.axisZ);
-    common::HeadLook look{Get(self, mv_Head_Sight), Get(self, mv_Head_LookDir), Get(self, mf_Head_Blend),
-                          Get(self, mi_Head_LastAction)};
-    MATH_Vector forward{};
-    MATH_Vector side{};
-    const bool apply = common::HeadLook_Update(look, f, &forward, &side);
-    Set(self, mv_Head_Sight, look.look);
-    Set(self, mv_Head_LookDir, look.goal);
-    Set(self, mf_Head_Blend, look.weight);
-    Set(self, mi_Head_LastAction, look.action);
-    if (apply)
-    {
-        AI_Obj_SetUpAndSight(head, forward, COL_Mul(side, -1.0f));
-        AI_Obj_SetSight(head, COL_Mul(look.look, -1.0f));
-    }
+    common::HeadLook_Run(self, {mv_Head_Sight, mv_Head_LookDir, mf_Head_Blend, mi_Head_LastAction}, f, object, head);
 }
 
 } // namespace scripts::Brute

@@ -1,8 +1,10 @@
-#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_headlook.h"
 
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
+#include "scripts/kit/vars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +102,38 @@ bool HeadLook_Update(HeadLook& look, const HeadLookFrame& f, MATH_Vector* forwar
     *forward = {look.look.x, look.look.y, 0.0f};
     *side = COL_Cross(*forward, {0.0f, 0.0f, 1.0f});
     return !Zero(look.look) && !Zero(*side);
+}
+
+void HeadLook_Run(AI_Instance* self, const HeadLookVars& vars, HeadLookFrame frame, OBJ_GameObject* body,
+                  OBJ_GameObject* head)
+{
+    AI_Obj_GetSight(body, &frame.sight);
+    AI_Obj_GetWorldAxisX(body, &frame.axisX);
+    AI_Obj_GetWorldAxisZ(body, &frame.axisZ);
+    HeadLook look{Get(self, vars.look), Get(self, vars.goal), Get(self, vars.weight), Get(self, vars.action)};
+    MATH_Vector forward{};
+    MATH_Vector side{};
+    const bool apply = HeadLook_Update(look, frame, &forward, &side);
+    Set(self, vars.look, look.look);
+    Set(self, vars.goal, look.goal);
+    Set(self, vars.weight, look.weight);
+    Set(self, vars.action, look.action);
+    if (!apply)
+    {
+        return;
+    }
+    const MATH_Vector up = COL_Mul(side, -1.0f);
+    const MATH_Vector sight = COL_Mul(look.look, -1.0f);
+    if (vars.raw)
+    {
+        AI_Obj_SetUpAndSightRaw(head, forward, up);
+        AI_Obj_SetSightRaw(head, sight);
+    }
+    else
+    {
+        AI_Obj_SetUpAndSight(head, forward, up);
+        AI_Obj_SetSight(head, sight);
+    }
 }
 
 } // namespace scripts::common
