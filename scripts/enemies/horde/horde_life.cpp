@@ -24,6 +24,7 @@
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -528,20 +529,9 @@ int bhv_Empty()
 
 void fn_Behaviour_Switch(ObjRef actor, AI_Function* behaviour)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
-    AI_Function* running = AI_Flow_GetTrackFunction(2);
-    if (running == behaviour)
-    {
-        return;
-    }
-    Set(self, mfn_PreviousBehaviour, ADDR32_FromPtr(running));
-    AI_Flow_SwitchTrack(2, behaviour);
-    fn_Behaviour_OnSwitch(actor, behaviour);
+    common::Behaviour_Switch(
+        {.model = ModelKey{kModelKey}, .previous = mfn_PreviousBehaviour, .onEnter = fn_Behaviour_OnSwitch},
+        actor, behaviour);
 }
 
 void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* behaviour)
