@@ -4,6 +4,7 @@
 
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/brute/brute_model.h"
+#include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
@@ -55,8 +56,7 @@ enum KeyIndex
 };
 KeyCache<kKeyCount>& Keys();
 
-// The AI function a behaviour variable holds.
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+using common::FunctionIn;
 // Whether track 2 runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
 bool RunsModel(ObjRef object, KeyIndex model);

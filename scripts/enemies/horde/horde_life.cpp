@@ -25,6 +25,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_actionmodes.h"
+#include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -74,10 +75,7 @@ constexpr std::int32_t kModeBitsFree = 0x80000;
 constexpr float kFallGuardHeight = 100.0f;
 constexpr std::int32_t kFallDeathAction = 124;
 
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
-{
-    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
-}
+using common::FunctionIn;
 
 bool InStates(std::int32_t state, std::int32_t first, std::int32_t last)
 {
