@@ -6,7 +6,6 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -27,6 +26,8 @@
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
+#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_hurtfields.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -63,9 +64,7 @@ ObjRef MainActor()
 
 bool Knows(const AI_Instance* self, ObjRef actor)
 {
-    std::int32_t known = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Combat(), &known, Get(self, mi_AlliedType), actor);
-    return known == 1;
+    return common::IsOpponent(Combat(), Get(self, mi_AlliedType), actor);
 }
 
 bool TimePowerOn()
@@ -289,6 +288,11 @@ void fni_Hurt_Dispatch(ObjRef actor, std::int32_t* out, const AI_Message& messag
     *out = reply.id;
 }
 
+// The hurt message's fields as this model keeps them.
+constexpr common::HurtFieldVars kHurtFields{
+    mi_Hurt_Kind,   mi_Hurt_Sub,   mi_Hurt_Strength, mi_Hurt_Direction, mi_Hurt_Bits14,
+    mi_Hurt_Bits19, mi_Hurt_Flags, mi_Hurt_Type,     mi_Hurt_Bits44_19, mi_Hurt_Bits44_21};
+
 void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
 {
     Procedure frame(actor, kModel);
@@ -307,18 +311,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
     {
         return;
     }
-    const std::int32_t a = message.i1;
-    const std::int32_t b = message.i2;
-    Set(self, mi_Hurt_Kind, AI_List_GetBitField(a, 0, 4));
-    Set(self, mi_Hurt_Sub, AI_List_GetBitField(a, 4, 4));
-    Set(self, mi_Hurt_Strength, AI_List_GetBitField(a, 8, 3));
-    Set(self, mi_Hurt_Direction, AI_List_GetBitField(a, 11, 3));
-    Set(self, mi_Hurt_Bits14, AI_List_GetBitField(a, 14, 2));
-    Set(self, mi_Hurt_Bits19, AI_List_GetBitField(a, 19, 2));
-    Set(self, mi_Hurt_Flags, AI_List_GetBitField(b, 0, 4));
-    Set(self, mi_Hurt_Type, AI_List_GetBitField(b, 16, 3));
-    Set(self, mi_Hurt_Bits44_19, AI_List_GetBitField(b, 19, 2));
-    Set(self, mi_Hurt_Bits44_21, AI_List_GetBitField(b, 21, 2));
+    common::Hurt_StoreFields(self, kHurtFields, message);
     Set(self, mo_Attacker, sender);
     Set(self, mo_HurtObject, message.object);
     Set(self, mv_AttackerPosition, message.vec1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scripts/enemies/boss_fights/sivrena_vars.h"
+#include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 
@@ -33,8 +34,7 @@ enum KeyIndex
 };
 KeyCache<kKeyCount>& Keys();
 
-// The AI function a behaviour variable holds.
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+using common::FunctionIn;
 // Whether track 2 of the current instance runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether the object runs the model of the key (a model loaded after the first look is found too).

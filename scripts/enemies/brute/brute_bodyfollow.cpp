@@ -8,9 +8,9 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/ai/natives/aivector.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -23,7 +23,6 @@ namespace scripts::Brute
 namespace
 {
 constexpr std::uint32_t kStillDynamics = 0x20000000;
-constexpr float kTurnDecay = 90.0f;
 
 std::int32_t TurnCase(std::int32_t a)
 {
@@ -135,49 +134,21 @@ void fn_Sight_Update(ObjRef brute)
         return;
     }
     const float dt = AI_Time_GetFrameTime();
-    float speed = Get(self, mf_Turn_Speed);
+    const bool driven = Get(self, mb_Turn_Active) != 0 || Get(self, mf_Turn_Request) != 0.0f;
+    const std::int32_t c = driven ? TurnCase(AI_Act_GetAction(object)) : 0;
     bool turns = false;
-    if (Get(self, mb_Turn_Active) != 0 || Get(self, mf_Turn_Request) != 0.0f)
-    {
-        const std::int32_t c = TurnCase(AI_Act_GetAction(object));
-        speed = std::min(speed + dt * GetAt(self, maf_Turn_Accel, c), GetAt(self, maf_Turn_MaxSpeed, c));
-        turns = true;
-    }
-    else if (speed > 0.0f)
-    {
-        speed = std::max(speed - kTurnDecay * dt, 0.0f);
-        turns = speed > 0.0f;
-    }
+    const float speed =
+        common::fnf_Turn_Step(Get(self, mf_Turn_Speed), driven, GetAt(self, maf_Turn_Accel, c), dt, &turns,
+                              GetAt(self, maf_Turn_MaxSpeed, c));
     Set(self, mf_Turn_Speed, speed);
-    if (turns)
+    // The mean speed keeps its place in the Brute's own frame across the turn; unlike the CrowMaster and the
+    // Morvek, the Brute keeps its sight when the interpolation is null.
+    if (turns && common::fnb_Turn_Eased(object, Get(self, mv_Sight), Get(self, mv_Sight_Wanted),
+                                        std::min(dt * speed, 1.0f), Get(self, mv_Speed_Average)))
     {
-        const float t = std::min(dt * speed, 1.0f);
-        const MATH_Vector from = Get(self, mv_Sight);
-        const MATH_Vector to = Get(self, mv_Sight_Wanted);
-        MATH_Vector sight{};
-        AI_Vec_Slerp(&from, &to, t, &sight);
-        if (!IsZero(sight))
-        {
-            // The mean speed keeps its place in the Brute's own frame across the turn.
-            const MATH_Vector average = Get(self, mv_Speed_Average);
-            MATH_Vector local{};
-            AI_Obj_DirToLocal(object, &average, &local);
-            if (sight.z < 0.0f)
-            {
-                Diag_Hook("AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight");
-            }
-            sight = UnitXY(sight);
-            if (!IsZero(sight))
-            {
-                AI_Obj_SetSightAndUp(object, sight, {0.0f, 0.0f, 1.0f});
-                MATH_Vector world{};
-                AI_Obj_DirToWorld(object, &local, &world);
-                AI_Dyn_SetSpeed(object, &world);
-            }
-            MATH_Vector actual{};
-            AI_Obj_GetSight(object, &actual);
-            Set(self, mv_Sight, actual);
-        }
+        MATH_Vector actual{};
+        AI_Obj_GetSight(object, &actual);
+        Set(self, mv_Sight, actual);
     }
     fn_History_Init(brute);
     if (const ObjRef enemy = Get(self, mo_Enemy); enemy != kNoObject)

@@ -8,13 +8,14 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_headlook.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace scripts::Brute
@@ -23,36 +24,13 @@ namespace
 {
 constexpr float kYawLimit = 1.047198f;
 constexpr float kPitchLimit = 0.872665f;
-constexpr float kBlendRate = 10.0f;
-constexpr float kTurnRate = 7.0f;
 constexpr std::int32_t kHeadReleaseControl = 0x200000;
 
-MATH_Vector Neg(const MATH_Vector& v)
+// The angle from a to b in the plane across the axis: unlike the Disciple's, which takes the whole angle
+// between them, a heading already turned aside has no pitch toward a target level with it.
+float AngleAbout(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& axis)
 {
-    return {-v.x, -v.y, -v.z};
-}
-
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-MATH_Vector Cross(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// The signed angle from a to b about the axis.
-float SignedAngle(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& axis)
-{
-    return std::atan2(Dot(Cross(a, b), axis), Dot(a, b));
-}
-
-MATH_Vector Rotated(const MATH_Vector& v, MATH_Vector axis, float angle)
-{
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
+    return std::atan2(common::Dot(common::Cross(a, b), axis), common::Dot(a, b));
 }
 } // namespace
 
@@ -67,6 +45,8 @@ int bhv_HeadTrack()
     return kGoOn;
 }
 
+// The Disciple's head look with the horizontal heading flattened; unlike the Disciple's, the head's axes are
+// set through the setters that re-evaluate what hangs on the head.
 void fn_Head_Track(ObjRef brute)
 {
     Procedure frame(brute, kModel);
@@ -76,77 +56,25 @@ void fn_Head_Track(ObjRef brute)
     {
         return;
     }
-    const float dt = AI_Time_GetFrameTime();
     const std::int32_t a = AI_Act_GetAction(object);
     OBJ_GameObject* head = ObjectOf(Get(self, mo_Bone_Head));
     MATH_Vector headSight{};
     AI_Obj_GetSight(head, &headSight);
-    const bool release = (Get(self, mi_ActionFlags) & kFlagWaitAction) != 0 || CinematicRunning() ||
-                         InRange(a, 136, 143) || (AI_Obj_GetControlFlags(object) & kHeadReleaseControl) != 0;
-    float blend = Get(self, mf_Head_Blend);
-    if (release)
-    {
-        if (blend == 0.0f)
-        {
-            return;
-        }
-        if (a == Get(self, mi_Head_LastAction))
-        {
-            blend = std::max(blend - kBlendRate * dt, 0.0f);
-        }
-        else
-        {
-            Set(self, mi_Head_LastAction, a);
-            blend = 1.0f;
-        }
-        Set(self, mv_Head_LookDir, Neg(headSight));
-    }
-    else
-    {
-        if (IsZero(Get(self, mv_Head_Sight)) && head)
-        {
-            Set(self, mv_Head_Sight, Neg(headSight));
-        }
-        const MATH_Vector headAt = PositionOf(RefOf(head));
-        const MATH_Vector lookAt = PositionOf(Get(self, mo_LookAt));
-        const MATH_Vector d = Unit({lookAt.x - headAt.x, lookAt.y - headAt.y, lookAt.z - headAt.z});
-        MATH_Vector sight{};
-        MATH_Vector axisX{};
-        MATH_Vector axisZ{};
-        AI_Obj_GetSight(object, &sight);
-        AI_Obj_GetWorldAxisX(object, &axisX);
-        AI_Obj_GetWorldAxisZ(object, &axisZ);
-        MATH_Vector h = UnitXY({d.x, d.y, sight.z});
-        const float yaw = SignedAngle(sight, h, axisZ);
-        if (std::fabs(yaw) > kYawLimit)
-        {
-            h = Rotated(sight, axisZ, std::clamp(yaw, -kYawLimit, kYawLimit));
-        }
-        const float pitch = std::clamp(SignedAngle(h, d, axisX), -kPitchLimit, kPitchLimit);
-        Set(self, mv_Head_LookDir, Unit(Rotated(h, axisX, pitch)));
-        blend = std::min(blend + kBlendRate * dt, 1.0f);
-        Set(self, mi_Head_LastAction, a);
-    }
-    Set(self, mf_Head_Blend, blend);
-    if (!head)
-    {
-        return;
-    }
-    const MATH_Vector kept = Get(self, mv_Head_Sight);
-    const MATH_Vector wanted = Get(self, mv_Head_LookDir);
-    MATH_Vector tracked{};
-    AI_Vec_Slerp(&kept, &wanted, kTurnRate * dt, &tracked);
-    const MATH_Vector pose = Neg(headSight);
-    MATH_Vector blended{};
-    AI_Vec_Slerp(&pose, &tracked, blend, &blended);
-    Set(self, mv_Head_Sight, blended);
-    const MATH_Vector flat{blended.x, blended.y, 0.0f};
-    const MATH_Vector u = Cross(flat, {0.0f, 0.0f, 1.0f});
-    if (!IsZero(blended) && !IsZero(flat))
-    {
-        AI_Obj_SetUpAndSight(head, flat, Neg(u));
-        AI_Obj_SetSight(head, Neg(blended));
-    }
+    common::HeadLookFrame f{.possible = (Get(self, mi_ActionFlags) & kFlagWaitAction) == 0 &&
+                                        !CinematicRunning() && !InRange(a, 136, 143) &&
+                                        (AI_Obj_GetControlFlags(object) & kHeadReleaseControl) == 0,
+                            .hasHead = head != nullptr,
+                            .action = a,
+                            .dt = AI_Time_GetFrameTime(),
+                            .yawMin = -kYawLimit,
+                            .yawMax = kYawLimit,
+                            .pitchDown = kPitchLimit,
+                            .pitchUp = kPitchLimit,
+                            .signedAngle = AngleAbout,
+                            .forward = COL_Mul(headSight, -1.0f),
+                            .head = PositionOf(RefOf(head)),
+                            .target = PositionOf(Get(self, mo_LookAt))};
+    common::HeadLook_Run(self, {mv_Head_Sight, mv_Head_LookDir, mf_Head_Blend, mi_Head_LastAction}, f, object, head);
 }
 
 } // namespace scripts::Brute

@@ -7,7 +7,6 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -16,6 +15,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_hurtfields.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -192,6 +192,11 @@ void fni_MSG_HitActor(ObjRef brute, std::int32_t* out, const AI_Message& hit)
     *out = 1;
 }
 
+// The hurt message's fields as this model keeps them.
+constexpr common::HurtFieldVars kHurtFields{
+    mi_Hurt_Kind,    mi_Hurt_Source, mi_Hurt_Power,   mi_Hurt_Direction, std::nullopt,
+    mi_Hurt_BitsA19, mi_Hurt_Flags,  mi_Hurt_BitsB16, mi_Hurt_BitsB19,   mi_Hurt_Rank};
+
 void fn_Hurt_GetInfoFromMsg(ObjRef brute, const AI_Message& hit)
 {
     Procedure frame(brute, kModel);
@@ -200,17 +205,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef brute, const AI_Message& hit)
     {
         return;
     }
-    const std::int32_t a = hit.i1;
-    const std::int32_t b = hit.i2;
-    Set(self, mi_Hurt_Kind, AI_List_GetBitField(a, 0, 4));
-    Set(self, mi_Hurt_Source, AI_List_GetBitField(a, 4, 4));
-    Set(self, mi_Hurt_Power, AI_List_GetBitField(a, 8, 3));
-    Set(self, mi_Hurt_Direction, AI_List_GetBitField(a, 11, 3));
-    Set(self, mi_Hurt_BitsA19, AI_List_GetBitField(a, 19, 2));
-    Set(self, mi_Hurt_Flags, AI_List_GetBitField(b, 0, 4));
-    Set(self, mi_Hurt_BitsB16, AI_List_GetBitField(b, 16, 3));
-    Set(self, mi_Hurt_BitsB19, AI_List_GetBitField(b, 19, 2));
-    Set(self, mi_Hurt_Rank, AI_List_GetBitField(b, 21, 2));
+    common::Hurt_StoreFields(self, kHurtFields, hit);
     Set(self, mo_Hurt_Sender, hit.sender);
     const MATH_Vector at = PositionOf(hit.sender);
     Set(self, mv_Hurt_Position, at);

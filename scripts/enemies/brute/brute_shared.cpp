@@ -1,7 +1,6 @@
 #include "scripts/enemies/brute/brute_shared.h"
 
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
 #include "scripts/camera/camera_model.h"
@@ -22,7 +21,6 @@
 #include "scripts/objects/io_manager_model.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace scripts::Brute
 {
@@ -50,11 +48,6 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Object, FX_Manager::kObjectKey}});
     keys.Refresh();
     return keys;
-}
-
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
-{
-    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
 }
 
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable)
@@ -91,46 +84,6 @@ bool ActorManagerReady()
         return false;
     }
     return Get(GameStateOf(state), kActorManagerSwitch) != 0;
-}
-
-bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)
-{
-    return value >= first && value <= last;
-}
-
-bool IsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, v.z / length} : MATH_Vector{};
-}
-
-MATH_Vector UnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return Unit(v);
-}
-
-float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-float Progress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
-
-float CountDown(float value, float t)
-{
-    return value > 0.0f ? (value - t > 0.0f ? value - t : 0.0f) : value;
 }
 
 bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, const char* offline)

@@ -4,6 +4,8 @@
 
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/brute/brute_model.h"
+#include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
@@ -54,8 +56,7 @@ enum KeyIndex
 };
 KeyCache<kKeyCount>& Keys();
 
-// The AI function a behaviour variable holds.
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+using common::FunctionIn;
 // Whether track 2 runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
 bool RunsModel(ObjRef object, KeyIndex model);
@@ -65,16 +66,13 @@ bool CinematicRunning();
 // Whether the game state's switch of the actor manager is on.
 bool ActorManagerReady();
 
-bool InRange(std::int32_t value, std::int32_t first, std::int32_t last);
-bool IsZero(const MATH_Vector& v);
-MATH_Vector Unit(const MATH_Vector& v);
-// The vector's horizontal unit direction; zero for a vertical or zero one.
-MATH_Vector UnitXY(MATH_Vector v);
-float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
-// The frame of animation player 0 over its frame count (0 without frames).
-float Progress(OBJ_GameObject* object);
-// A timer counted down by the frame time, never below 0.
-float CountDown(float value, float t);
+using common::CountDown;
+using common::DistanceSqXY;
+using common::InRange;
+using common::IsZero;
+using common::Progress;
+using common::Unit;
+using common::UnitXY;
 // The behaviours' common start: an online Brute starts fighting, an offline one is reported with the
 // text; true while the Brute waits for its action to end (flag 1) or holds (flag 2).
 bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, const char* offline);

@@ -153,6 +153,13 @@ float fnf_Turn_Step(float step, bool driven, float speed, float dt, bool* turns,
 // below the horizontal is reported with the text (none when null) and set all the same.
 bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MATH_Vector& sight, float* step,
                      const char* negativeZ);
+// The eased turn: the object's sight becomes the spherical interpolation from sight toward wanted by t,
+// flattened and normalised, with up (0, 0, 1); the carried speed keeps its place in the object's own frame
+// and becomes its speed. False when the interpolation is the null vector (nothing turns). A turned sight
+// below the horizontal is reported before it is flattened; a vertical one, of no horizontal length, is not
+// set.
+bool fnb_Turn_Eased(OBJ_GameObject* object, const MATH_Vector& sight, const MATH_Vector& wanted, float t,
+                    const MATH_Vector& carried);
 // The instant turn: the sight set at once toward a point. The direction on the ground from the position to
 // the point (the sight itself when they coincide: within the engine's tolerance with nearZero, else exactly)
 // is reversed when keepSide and it lies behind the sight, and taken a blend of the way from the sight. The
@@ -311,6 +318,9 @@ void Managers_LeaveTarget(const ManagerSet& managers, ObjRef me, std::int32_t al
 // The end of an attack turn as the fight manager hears it: the attacker's granted flag (0x2000000) and the
 // target's under-attack flag (0x1000000) cleared, then the target's attack done with the value.
 void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int32_t done);
+// Whether the combat manager counts the other actor an opponent of the allied type: a fighter of another
+// type.
+bool IsOpponent(ObjRef combatManager, std::int32_t alliedType, ObjRef other);
 
 // Hits. The history of the actors one attack struck: a victim already in it is known, else it takes the
 // first free entry; a full history is reported and keeps the victim out.
@@ -367,6 +377,9 @@ struct HeadLookFrame
     float pitchUp = 0.0f;
     // Whether the horizontal heading takes the body's own tilt (the sight's z) before the yaw is measured.
     bool keepsBodyTilt = false;
+    // How the yaw and the pitch are measured from a to b about the axis: the angle between them signed by
+    // the side (AI_Vec_SignedAngle) when null.
+    float (*signedAngle)(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& axis) = nullptr;
     MATH_Vector forward{}; // the head's own forward direction
     MATH_Vector head{};    // the head's position
     MATH_Vector target{};  // the looked-at actor's position

@@ -76,6 +76,11 @@ bool Never(const CommAsked&)
     return false;
 }
 
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
+{
+    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
+}
+
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour)
 {
     const std::uint32_t f = Get(self, behaviour);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+struct AI_Function;
 struct AI_Instance;
 struct AI_Message;
 struct OBJ_GameObject;
@@ -110,6 +111,8 @@ struct QueriesCopy
 void ActorComm_Queries(const QueriesCopy& copy, ObjRef actor, AI_Message* out, const AI_Message& request);
 // A test that never holds.
 bool Never(const CommAsked& asked);
+// The AI function a behaviour variable holds.
+AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether track 2 of the current instance runs the behaviour the variable holds (never an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> behaviour);
 // Whether the value lies in first .. last.

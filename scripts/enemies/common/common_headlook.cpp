@@ -1,8 +1,10 @@
-#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_headlook.h"
 
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
+#include "scripts/kit/vars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,11 @@ MATH_Vector Normalised(MATH_Vector v)
     return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
 }
 
+float Angle(const HeadLookFrame& f, const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& axis)
+{
+    return f.signedAngle ? f.signedAngle(a, b, axis) : AI_Vec_SignedAngle(&a, &b, &axis);
+}
+
 // The direction the head turns toward, within the limits from the body's axes.
 MATH_Vector LookGoal(const HeadLookFrame& f)
 {
@@ -38,7 +45,7 @@ MATH_Vector LookGoal(const HeadLookFrame& f)
         e.z = f.sight.z;
     }
     MATH_Vector axisZ = f.axisZ;
-    const float yaw = AI_Vec_SignedAngle(&f.sight, &e, &axisZ);
+    const float yaw = Angle(f, f.sight, e, axisZ);
     if (yaw < 0.0f && yaw < f.yawMin)
     {
         AI_Vec_RotateAroundAxis(&f.sight, &axisZ, f.yawMin, &e);
@@ -48,7 +55,7 @@ MATH_Vector LookGoal(const HeadLookFrame& f)
         AI_Vec_RotateAroundAxis(&f.sight, &axisZ, f.yawMax, &e);
     }
     MATH_Vector axisX = f.axisX;
-    const float pitch = std::clamp(AI_Vec_SignedAngle(&e, &d, &axisX), -f.pitchDown, f.pitchUp);
+    const float pitch = std::clamp(Angle(f, e, d, axisX), -f.pitchDown, f.pitchUp);
     MATH_Vector goal{};
     AI_Vec_RotateAroundAxis(&e, &axisX, pitch, &goal);
     return Normalised(goal);
@@ -95,6 +102,38 @@ bool HeadLook_Update(HeadLook& look, const HeadLookFrame& f, MATH_Vector* forwar
     *forward = {look.look.x, look.look.y, 0.0f};
     *side = COL_Cross(*forward, {0.0f, 0.0f, 1.0f});
     return !Zero(look.look) && !Zero(*side);
+}
+
+void HeadLook_Run(AI_Instance* self, const HeadLookVars& vars, HeadLookFrame frame, OBJ_GameObject* body,
+                  OBJ_GameObject* head)
+{
+    AI_Obj_GetSight(body, &frame.sight);
+    AI_Obj_GetWorldAxisX(body, &frame.axisX);
+    AI_Obj_GetWorldAxisZ(body, &frame.axisZ);
+    HeadLook look{Get(self, vars.look), Get(self, vars.goal), Get(self, vars.weight), Get(self, vars.action)};
+    MATH_Vector forward{};
+    MATH_Vector side{};
+    const bool apply = HeadLook_Update(look, frame, &forward, &side);
+    Set(self, vars.look, look.look);
+    Set(self, vars.goal, look.goal);
+    Set(self, vars.weight, look.weight);
+    Set(self, vars.action, look.action);
+    if (!apply)
+    {
+        return;
+    }
+    const MATH_Vector up = COL_Mul(side, -1.0f);
+    const MATH_Vector sight = COL_Mul(look.look, -1.0f);
+    if (vars.raw)
+    {
+        AI_Obj_SetUpAndSightRaw(head, forward, up);
+        AI_Obj_SetSightRaw(head, sight);
+    }
+    else
+    {
+        AI_Obj_SetUpAndSight(head, forward, up);
+        AI_Obj_SetSight(head, sight);
+    }
 }
 
 } // namespace scripts::common

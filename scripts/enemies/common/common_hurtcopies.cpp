@@ -24,12 +24,6 @@ ObjRef CombatManager()
     return keys[0];
 }
 
-bool IsOpponent(std::int32_t alliedType, ObjRef other)
-{
-    std::int32_t opponent = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(CombatManager(), &opponent, alliedType, other);
-    return opponent != 0;
-}
 } // namespace
 
 void Hurt_History_Add(const HitListCopy& copy, ObjRef actor, ObjRef victim)
@@ -49,7 +43,7 @@ void Hurt_History_Add(const HitListCopy& copy, ObjRef actor, ObjRef victim)
         const auto at = std::find(entries, entries + n, resolved) - entries;
         SetAt(self, copy.hits, at, resolved);
     }
-    const bool counts = copy.countRest && IsOpponent(Get(self, copy.alliedType), victim);
+    const bool counts = copy.countRest && IsOpponent(CombatManager(), Get(self, copy.alliedType), victim);
     copy.send(actor, victim);
     if (counts)
     {
@@ -61,7 +55,7 @@ void Hurt_CountHitTaken(const HitsTakenCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
-    if (self && IsOpponent(Get(self, copy.alliedType), Get(self, copy.attacker)))
+    if (self && IsOpponent(CombatManager(), Get(self, copy.alliedType), Get(self, copy.attacker)))
     {
         Set(self, copy.hitsTaken, Get(self, copy.hitsTaken) + 1);
     }

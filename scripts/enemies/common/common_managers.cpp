@@ -90,4 +90,11 @@ void AttackTurn_GiveBack(ObjRef fightManager, ObjRef me, ObjRef target, std::int
     Enemies_FightManager::fn_Actor_AttackDone(fightManager, target, done);
 }
 
+bool IsOpponent(ObjRef combatManager, std::int32_t alliedType, ObjRef other)
+{
+    std::int32_t opponent = 0;
+    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(combatManager, &opponent, alliedType, other);
+    return opponent != 0;
+}
+
 } // namespace scripts::common

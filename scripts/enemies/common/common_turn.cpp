@@ -70,6 +70,34 @@ bool fnb_Turn_Toward(OBJ_GameObject* object, const MATH_Vector& wanted, const MA
     return true;
 }
 
+bool fnb_Turn_Eased(OBJ_GameObject* object, const MATH_Vector& sight, const MATH_Vector& wanted, float t,
+                    const MATH_Vector& carried)
+{
+    MATH_Vector d{};
+    AI_Vec_Slerp(&sight, &wanted, t, &d);
+    if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f)
+    {
+        return false;
+    }
+    MATH_Vector local{};
+    AI_Obj_DirToLocal(object, &carried, &local);
+    if (d.z < 0.0f)
+    {
+        Diag_Hook(
+            "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight");
+    }
+    if (d.x == 0.0f && d.y == 0.0f)
+    {
+        return true;
+    }
+    AI_Vec_NormalizeXY(&d);
+    AI_Obj_SetSightAndUp(object, d, MATH_ZAxis);
+    MATH_Vector world{};
+    AI_Obj_DirToWorld(object, &local, &world);
+    AI_Dyn_SetSpeed(object, &world);
+    return true;
+}
+
 namespace
 {
 MATH_Vector GroundUnit(MATH_Vector v)

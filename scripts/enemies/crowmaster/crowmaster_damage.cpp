@@ -6,9 +6,9 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
-#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vec3.h"
+#include "scripts/enemies/common/common_hurtfields.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/weapon.h"
@@ -62,6 +62,11 @@ bool Unguarded(OBJ_GameObject* object)
 }
 } // namespace
 
+// The hurt message's fields as this model keeps them.
+constexpr common::HurtFieldVars kHurtFields{
+    mi_Hurt_Type,    mi_Hurt_Param4, mi_Hurt_Strength, mi_Hurt_Zone,     mi_Hurt_Param14,
+    mi_Hurt_Param19, mi_Hurt_Flags,  mi_Hurt_WeaponId, mi_Hurt_ParamB19, mi_Hurt_ParamB21};
+
 void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)
 {
     Procedure frame(actor, kModel);
@@ -70,18 +75,7 @@ void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)
     {
         return;
     }
-    const std::int32_t first = message->i1;
-    const std::int32_t second = message->i2;
-    Set(self, mi_Hurt_Type, AI_List_GetBitField(first, 0, 4));
-    Set(self, mi_Hurt_Param4, AI_List_GetBitField(first, 4, 4));
-    Set(self, mi_Hurt_Strength, AI_List_GetBitField(first, 8, 3));
-    Set(self, mi_Hurt_Zone, AI_List_GetBitField(first, 11, 3));
-    Set(self, mi_Hurt_Param14, AI_List_GetBitField(first, 14, 2));
-    Set(self, mi_Hurt_Param19, AI_List_GetBitField(first, 19, 2));
-    Set(self, mi_Hurt_Flags, AI_List_GetBitField(second, 0, 4));
-    Set(self, mi_Hurt_WeaponId, AI_List_GetBitField(second, 16, 3));
-    Set(self, mi_Hurt_ParamB19, AI_List_GetBitField(second, 19, 2));
-    Set(self, mi_Hurt_ParamB21, AI_List_GetBitField(second, 21, 2));
+    common::Hurt_StoreFields(self, kHurtFields, *message);
     Set(self, mo_Hurt_Attacker, message->sender);
     Set(self, mo_Hurt_Object, message->object);
     Set(self, mv_Hurt_Position, message->vec1);

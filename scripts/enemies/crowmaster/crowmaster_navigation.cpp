@@ -7,7 +7,6 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/ai/natives/aivector.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/common/common.h"
@@ -15,7 +14,6 @@
 #include "scripts/enemies/crowmaster/crowmaster_answers.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 
@@ -94,27 +92,10 @@ void fn_Sight_Update(ObjRef actor)
     Set(self, mf_Sight_TurnRate, rate);
     if (turns)
     {
-        const MATH_Vector sight = Get(self, mv_Nav_Sight);
-        const MATH_Vector wanted = Get(self, mv_Nav_WantedDir);
-        MATH_Vector d{};
-        AI_Vec_Slerp(&sight, &wanted, std::min(dt * rate, 1.0f), &d);
-        if (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f)
-        {
-            MATH_Vector speed{};
-            AI_Dyn_GetSpeed(object, &speed);
-            MATH_Vector local{};
-            AI_Obj_DirToLocal(object, &speed, &local);
-            AI_Vec_NormalizeXY(&d);
-            if (d.z < 0.0f)
-            {
-                Diag_Hook("AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a "
-                          "bad sight");
-            }
-            AI_Obj_SetSightAndUp(object, d, MATH_ZAxis);
-            MATH_Vector world{};
-            AI_Obj_DirToWorld(object, &local, &world);
-            AI_Dyn_SetSpeed(object, &world);
-        }
+        MATH_Vector speed{};
+        AI_Dyn_GetSpeed(object, &speed);
+        common::fnb_Turn_Eased(object, Get(self, mv_Nav_Sight), Get(self, mv_Nav_WantedDir),
+                               std::min(dt * rate, 1.0f), speed);
         MATH_Vector now{};
         AI_Obj_GetSight(object, &now);
         Set(self, mv_Nav_Sight, now);

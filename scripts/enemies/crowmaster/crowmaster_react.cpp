@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/weapon.h"
@@ -282,9 +283,7 @@ void fn_Hurt_React(ObjRef actor)
     const ObjRef attacker = Get(self, mo_Hurt_Attacker);
     std::int32_t ask = 0;
     fnb_ActorComm_Ask(actor, &ask, attacker, 3, 0x20000000, 3);
-    std::int32_t info = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Keys()[kCombatManager], &info, Get(self, mi_AlliedType),
-                                                    attacker);
+    const bool opponent = common::IsOpponent(Keys()[kCombatManager], Get(self, mi_AlliedType), attacker);
     bool killedByB = false;
     CombatOnTrack2(self);
     fn_FX_Element_SetState(actor, -1, 2);
@@ -295,7 +294,7 @@ void fn_Hurt_React(ObjRef actor)
 
     if (SharedValueB())
     {
-        const bool heavy = hit.type == kHurtTypeHeavy && info != 0;
+        const bool heavy = hit.type == kHurtTypeHeavy && opponent;
         const bool special = hit.type == 1 || hit.type == 7;
         if (heavy || special || hit.type == kReactHurtTypeThrow)
         {
@@ -327,7 +326,7 @@ void fn_Hurt_React(ObjRef actor)
     {
         Set(self, mb_Spawn_Remains, 0);
     }
-    if (info != 0)
+    if (opponent)
     {
         const std::optional<std::int32_t> rule = KillRule(actor, self, hit);
         if (rule || killedByB)

@@ -41,11 +41,6 @@ KeyCache<kKeyCount>& Keys()
     return keys;
 }
 
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
-{
-    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
-}
-
 void StartFight(ObjRef me, AI_Instance* self, bool always)
 {
     fn_SetAction(me, kStartAction, -1, 1, 1);

@@ -2,6 +2,7 @@
 // cache, and the small steps several of them take.
 #pragma once
 
+#include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
@@ -53,8 +54,7 @@ enum KeyIndex
 };
 KeyCache<kKeyCount>& Keys();
 
-// The AI function a behaviour variable holds.
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+using common::FunctionIn;
 // The start's steps shared by the start track and the online set-up: action 3, the main actor read, the
 // target and state by fight, then the approach on track 2 (when `always`, also while it already runs).
 void StartFight(ObjRef me, AI_Instance* self, bool always);

@@ -3,8 +3,8 @@
 #include "scripts/enemies/disciple/disciple.h"
 
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
@@ -64,20 +64,9 @@ void fn_Action_Remember(ObjRef me, std::int32_t action, std::int32_t force)
 
 void fn_Behavior_Switch(ObjRef me, AI_Function* behaviour)
 {
-    Procedure frame(me, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
-    AI_Function* running = AI_Flow_GetTrackFunction(2);
-    if (running == behaviour)
-    {
-        return;
-    }
-    Set(self, af_Bhv_Previous, ADDR32_FromPtr(running));
-    AI_Flow_SwitchTrack(2, behaviour);
-    fn_Behavior_Enter(me, behaviour);
+    common::Behaviour_Switch(
+        {.model = ModelKey{kModelKey}, .previous = af_Bhv_Previous, .onEnter = fn_Behavior_Enter}, me,
+        behaviour);
 }
 
 void fn_Behavior_Enter(ObjRef me, AI_Function* behaviour)

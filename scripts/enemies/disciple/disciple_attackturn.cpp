@@ -59,7 +59,7 @@ bool ReachOfAction(ObjRef me, AI_Instance* self, OBJ_GameObject* object, ObjRef 
                    float* reach)
 {
     const std::int32_t action = AI_Act_GetAction(object);
-    const float progress = AnimationProgress(object);
+    const float progress = Progress(object);
     if (action == 5)
     {
         std::int32_t late = 0;

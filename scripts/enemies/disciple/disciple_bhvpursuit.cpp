@@ -401,7 +401,7 @@ int bhv_Pursuit()
     {
         Report(mode);
     }
-    const Pursuit f{me, self, object, AI_Act_GetAction(object), AnimationProgress(object)};
+    const Pursuit f{me, self, object, AI_Act_GetAction(object), Progress(object)};
     if (mode == kModeOnline)
     {
         fn_ActorMode_Set(me, kModeActive);

@@ -86,11 +86,11 @@ void fnb_Move_CanBreak(ObjRef me, std::int32_t* out, std::int32_t action)
     fnb_StrafeB_IsRunning(me, &strafeB, action);
     if (strafeA != 0 || strafeB != 0)
     {
-        Answer(out, AnimationProgress(frame.object()) >= 0.5f);
+        Answer(out, Progress(frame.object()) >= 0.5f);
     }
     else if (action == 53)
     {
-        Answer(out, AnimationProgress(frame.object()) >= 0.65f);
+        Answer(out, Progress(frame.object()) >= 0.65f);
     }
     else
     {

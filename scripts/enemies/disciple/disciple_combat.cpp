@@ -711,7 +711,7 @@ int bhv_Combat()
     {
         return StopTrack();
     }
-    Fight f{me, self, object, AI_Act_GetAction(object), AnimationProgress(object), t};
+    Fight f{me, self, object, AI_Act_GetAction(object), Progress(object), t};
     if (f.State() < 40 || f.State() > 100)
     {
         f.State(13);

@@ -60,7 +60,7 @@ bool Engageable(ObjRef me)
 bool Interruptible(ObjRef me, OBJ_GameObject* object)
 {
     std::int32_t inside = 0;
-    fnb_Action_InWindow(me, &inside, AI_Act_GetAction(object), AnimationProgress(object), 1, 0);
+    fnb_Action_InWindow(me, &inside, AI_Act_GetAction(object), Progress(object), 1, 0);
     return inside != 0;
 }
 

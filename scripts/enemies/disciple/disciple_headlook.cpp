@@ -8,7 +8,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/collision/colvec.h"
-#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_headlook.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/procedure.h"
@@ -74,27 +74,11 @@ void fn_HeadLook_Update(ObjRef me)
     {
         AI_Obj_GetPosition(looked, &f.target);
     }
-    AI_Obj_GetSight(object, &f.sight);
-    AI_Obj_GetWorldAxisX(object, &f.axisX);
-    AI_Obj_GetWorldAxisZ(object, &f.axisZ);
     f.possible = (Get(self, mi_ActionFlags) & 0x1) == 0 && !CinematicRunning() && !InRange(action, 14, 25) &&
                  (AI_Obj_GetControlFlags(object) & kNoHeadLook) == 0 && looked &&
                  DistanceSqXY(f.target, Get(self, v_Position)) <= kFarthestSq &&
                  AI_Act_TestItemFlags(object, kLookItem) != 0;
-    common::HeadLook look{Get(self, v_Look), Get(self, v_LookGoal), Get(self, f_Look_Weight),
-                          Get(self, mi_Look_Action)};
-    MATH_Vector forward{};
-    MATH_Vector side{};
-    const bool apply = common::HeadLook_Update(look, f, &forward, &side);
-    Set(self, v_Look, look.look);
-    Set(self, v_LookGoal, look.goal);
-    Set(self, f_Look_Weight, look.weight);
-    Set(self, mi_Look_Action, look.action);
-    if (apply)
-    {
-        AI_Obj_SetUpAndSightRaw(head, forward, COL_Mul(side, -1.0f));
-        AI_Obj_SetSightRaw(head, COL_Mul(look.look, -1.0f));
-    }
+    common::HeadLook_Run(self, {v_Look, v_LookGoal, f_Look_Weight, mi_Look_Action, true}, f, object, head);
 }
 
 } // namespace scripts::Disciple

@@ -1,6 +1,7 @@
 // The Disciple's reception of a hurt: the message read, the hurt refused or taken, sorted into traps,
 // deaths, counters, blocks and ordinary hits; with the guard memory, the cry for help and the landing the
 // hurt forces.
+#include "scripts/enemies/common/common_hurtfields.h"
 #include "scripts/enemies/disciple/disciple.h"
 
 #include "engine/ai/aimessages.h"
@@ -11,7 +12,6 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
@@ -317,6 +317,11 @@ void Ordinary(ObjRef me, const Procedure& frame, const AI_Message& message, bool
 }
 } // namespace
 
+// The hurt message's fields as this model keeps them.
+constexpr common::HurtFieldVars kHurtFields{
+    mi_Hurt_Kind,    mi_Hurt_Source, mi_Hurt_Power,    mi_Hurt_Direction, mi_Hurt_BitsA14,
+    mi_Hurt_BitsA19, mi_Hurt_Flags,  mi_Hurt_Category, mi_Hurt_BitsB19,   mi_Hurt_Rank};
+
 void fn_Hurt_GetInfoFromMsg(ObjRef me, const AI_Message* message)
 {
     Procedure frame(me, kModel);
@@ -336,18 +341,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef me, const AI_Message* message)
             return;
         }
     }
-    const std::int32_t a = message->i1;
-    const std::int32_t b = message->i2;
-    Set(self, mi_Hurt_Kind, AI_List_GetBitField(a, 0, 4));
-    Set(self, mi_Hurt_Source, AI_List_GetBitField(a, 4, 4));
-    Set(self, mi_Hurt_Power, AI_List_GetBitField(a, 8, 3));
-    Set(self, mi_Hurt_Direction, AI_List_GetBitField(a, 11, 3));
-    Set(self, mi_Hurt_BitsA14, AI_List_GetBitField(a, 14, 2));
-    Set(self, mi_Hurt_BitsA19, AI_List_GetBitField(a, 19, 2));
-    Set(self, mi_Hurt_Flags, AI_List_GetBitField(b, 0, 4));
-    Set(self, mi_Hurt_Category, AI_List_GetBitField(b, 16, 3));
-    Set(self, mi_Hurt_BitsB19, AI_List_GetBitField(b, 19, 2));
-    Set(self, mi_Hurt_Rank, AI_List_GetBitField(b, 21, 2));
+    common::Hurt_StoreFields(self, kHurtFields, *message);
     Set(self, o_Hurt_Sender, sender);
     Set(self, o_Hurt_Object, message->object);
     Set(self, v_Hurt_Position, message->vec1);
@@ -405,7 +399,7 @@ void fnm_Hurt(ObjRef me, std::int32_t* out, const AI_Message* message)
         return;
     }
     const std::int32_t action = AI_Act_GetAction(object);
-    const float progress = AnimationProgress(object);
+    const float progress = Progress(object);
     const std::int32_t state = Get(self, mi_State);
     if (Get(self, mi_ActorMode) != kModeActive || CinematicRunning() || state == 113 || state == 190 ||
         RunsBehaviour(self, af_Bhv_Blocking))
@@ -548,7 +542,7 @@ void fnb_Hurt_Counter(ObjRef me, std::int32_t* out)
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
     *out = 0;
-    if (!self || !frame.object() || !(AnimationProgress(frame.object()) < 0.5f) ||
+    if (!self || !frame.object() || !(Progress(frame.object()) < 0.5f) ||
         (Get(self, mi_Hurt_Flags) & 0x1) == 0)
     {
         return;

@@ -307,7 +307,7 @@ void fn_Hurt_ChooseReaction(ObjRef me, std::int32_t* out)
              self,
              object,
              AI_Act_GetAction(object),
-             AnimationProgress(object),
+             Progress(object),
              sender,
              IsOpponent(self, sender),
              Get(self, mi_Hurt_Kind),

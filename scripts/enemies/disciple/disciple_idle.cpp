@@ -65,7 +65,7 @@ int bhv_Idle()
     }
     fn_Flank_Update(me);
     const std::int32_t a = AI_Act_GetAction(object);
-    const float p = AnimationProgress(object);
+    const float p = Progress(object);
     const auto ended = [&] { return AI_Act_IsActionEnded(object) != 0; };
     const auto facing = [&] { return COL_Dot(Get(self, v_Sight), Get(self, v_ToTargetXY)) >= 0.0f; };
     switch (Get(self, mi_State))

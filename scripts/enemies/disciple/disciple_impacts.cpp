@@ -351,7 +351,7 @@ void fni_Impact_Ground(ObjRef me, std::int32_t* out)
     {
         OBJ_GameObject* object = frame.object();
         std::int32_t still = 0;
-        fnb_Action_InWindow(me, &still, AI_Act_GetAction(object), AnimationProgress(object), 1, 0);
+        fnb_Action_InWindow(me, &still, AI_Act_GetAction(object), Progress(object), 1, 0);
         if (still != 0)
         {
             fn_Die(me, 25, AI_Act_GetActionDuration(object, 25));

@@ -231,7 +231,7 @@ void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t kind)
         return;
     }
     std::int32_t allows = 0;
-    fnb_Guard_ActionAllows(me, &allows, AI_Act_GetAction(frame.object()), AnimationProgress(frame.object()));
+    fnb_Guard_ActionAllows(me, &allows, AI_Act_GetAction(frame.object()), Progress(frame.object()));
     const std::int32_t flags = Get(self, mi_GuardFlags);
     if (allows == 0 || (flags & 0x80) == 0 ||
         !(DistanceSqXY(PositionOf(target), Get(self, v_Position)) < Get(self, f_Guard_RangeSq)))

@@ -320,7 +320,7 @@ void fnb_Action_IsAttackApproach(ObjRef, std::int32_t* out, std::int32_t action)
 void fnb_Anim_PastThreeQuarters(ObjRef me, std::int32_t* out)
 {
     Procedure frame(me, kModel);
-    *out = AnimationProgress(frame.object()) > 0.75f ? 1 : 0;
+    *out = Progress(frame.object()) > 0.75f ? 1 : 0;
 }
 
 void fni_Link_IsPending(ObjRef me, std::int32_t* out)

@@ -781,7 +781,7 @@ int bhv_Reaction()
         return StopTrack();
     }
     const Reaction f{me, self, object, AI_Act_GetAction(object), AI_Act_GetActionItem(object), ended,
-                     AnimationProgress(object)};
+                     Progress(object)};
     return ByState(f);
 }
 

@@ -1,6 +1,5 @@
 #include "scripts/enemies/disciple/disciple_shared.h"
 
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -11,6 +10,7 @@
 #include "scripts/camera/fx_manager.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -52,11 +52,6 @@ KeyCache<kKeyCount>& Keys()
     return keys;
 }
 
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
-{
-    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
-}
-
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable)
 {
     const std::uint32_t f = Get(self, variable);
@@ -76,17 +71,9 @@ bool CinematicRunning()
     return running != 0;
 }
 
-float AnimationProgress(OBJ_GameObject* object)
-{
-    const std::int32_t count = AI_Ani_GetFrameCount(object, 0);
-    return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
-}
-
 bool IsOpponent(const AI_Instance* self, ObjRef other)
 {
-    std::int32_t foe = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Keys()[kCombatManager], &foe, Get(self, mi_AlliedType), other);
-    return foe == 1;
+    return common::IsOpponent(Keys()[kCombatManager], Get(self, mi_AlliedType), other);
 }
 
 bool SlowMotionOwnedByPlayer()
@@ -101,16 +88,6 @@ bool MainActorSpecialMode()
     std::int32_t on = 0;
     Combat_Manager::fni_MainActorSpecialMode_Get(Keys()[kCombatManager], &on);
     return on != 0;
-}
-
-bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)
-{
-    return value >= first && value <= last;
-}
-
-bool IsZero(const MATH_Vector& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
 bool Same(const MATH_Vector& a, const MATH_Vector& b)
@@ -133,23 +110,6 @@ MATH_Vector Unit(const MATH_Vector& v)
     MATH_Vector out{};
     AI_Vec_Normalize(&v, &out);
     return out;
-}
-
-float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b)
-{
-    const float x = a.x - b.x;
-    const float y = a.y - b.y;
-    return x * x + y * y;
-}
-
-float CountDown(float value, float t)
-{
-    if (value <= 0.0f)
-    {
-        return value;
-    }
-    const float left = value - t;
-    return left < 0.0f ? 0.0f : left;
 }
 
 MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample)

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/disciple/disciple_model.h"
 #include "scripts/kit/keycache.h"
-#include "scripts/enemies/common/common.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 
@@ -54,8 +56,7 @@ enum KeyIndex
 };
 KeyCache<kKeyCount>& Keys();
 
-// The AI function a behaviour variable holds.
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+using common::FunctionIn;
 // Whether track 2 runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether the object's instance runs the model the key names (never for a key that names nothing).
@@ -63,23 +64,23 @@ bool RunsModel(ObjRef object, KeyIndex model);
 // Whether a cinematic runs (the interface object counts them).
 bool CinematicRunning();
 
-bool InRange(std::int32_t value, std::int32_t first, std::int32_t last);
-bool IsZero(const MATH_Vector& v);
+using common::CountDown;
+using common::DistanceSqXY;
+using common::InRange;
+using common::IsZero;
+using common::Progress;
 bool Same(const MATH_Vector& a, const MATH_Vector& b);
 // The vector's horizontal unit direction; (0, 0, 0) for a vertical or zero one.
 MATH_Vector UnitXY(MATH_Vector v);
+// The native normalisation: unlike common::Unit, a vector whose squared length is below the smallest normal
+// float gives (0, 0, 0).
 MATH_Vector Unit(const MATH_Vector& v);
-float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
-// The animation progress of channel 0: the frame over the frame count (0 without frames).
-float AnimationProgress(OBJ_GameObject* object);
 // Whether the other actor is an opponent: the combat manager finds another allied type.
 bool IsOpponent(const AI_Instance* self, ObjRef other);
 // Whether the slow motion running belongs to the player.
 bool SlowMotionOwnedByPlayer();
 // The combat manager's main-actor special mode (its shared value B).
 bool MainActorSpecialMode();
-// A timer counted down by the frame time, never below 0.
-float CountDown(float value, float t);
 // The history's entries move down by one and the sample becomes the last; the sum of all of them.
 MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample);
 // Whether the test procedure answers yes for the Disciple.

@@ -75,7 +75,7 @@ struct Strafe
 
 Strafe Read(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 {
-    Strafe f{me, self, object, AI_Act_GetAction(object), AnimationProgress(object), 0.0f, 0.0f, 0.0f};
+    Strafe f{me, self, object, AI_Act_GetAction(object), Progress(object), 0.0f, 0.0f, 0.0f};
     f.d = AI_Obj_GetDistanceSqXY(object, ObjectOf(Get(self, o_Target)));
     f.s = Get(self, v_SlotCross).z;
     f.angle = std::fabs(f.s);

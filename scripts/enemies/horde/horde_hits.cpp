@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aivector.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/horde/horde.h"
@@ -149,10 +150,9 @@ void fn_ZDE_Hit(ObjRef actor, ObjRef victim)
     {
         return;
     }
-    std::int32_t foe = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Keys()[kCombatManager], &foe, Get(self, mi_AlliedType), victim);
+    const bool foe = common::IsOpponent(Keys()[kCombatManager], Get(self, mi_AlliedType), victim);
     fn_Attack_HitVictim(actor, victim);
-    if (foe != 0)
+    if (foe)
     {
         std::int32_t index = -1;
         fn_Attack_CountHit(actor, &index, AI_Act_GetAction(frame.object()));

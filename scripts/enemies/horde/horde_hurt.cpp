@@ -4,7 +4,6 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfeffect.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -13,6 +12,8 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_hurtfields.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
@@ -64,9 +65,7 @@ ObjRef Resolved(ObjRef reference)
 
 bool IsFoe(const AI_Instance* self, ObjRef other)
 {
-    std::int32_t foe = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Manager(), &foe, Get(self, mi_AlliedType), other);
-    return foe == 1;
+    return common::IsOpponent(Manager(), Get(self, mi_AlliedType), other);
 }
 
 bool SpecialMode()
@@ -497,6 +496,11 @@ void fn_Hurt_Receive(ObjRef actor, std::int32_t* out, const AI_Message& message)
     fn_Hurt_React(actor, out);
 }
 
+// The hurt message's fields as this model keeps them.
+constexpr common::HurtFieldVars kHurtFields{mi_HurtKind,   mi_HurtSubKind, mi_HurtStyle, mi_HurtDirection,
+                                            mi_HurtSize,   mi_HurtExtra,   mi_HurtFlags, mi_HurtLevel,
+                                            mi_HurtExtra2, mi_HurtPower};
+
 void fn_Hurt_GetInfoFromMsg(ObjRef actor, AI_Message& message)
 {
     Procedure frame(actor, kModel);
@@ -515,18 +519,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, AI_Message& message)
             return;
         }
     }
-    const std::int32_t i1 = message.i1;
-    const std::int32_t i2 = message.i2;
-    Set(self, mi_HurtKind, AI_List_GetBitField(i1, 0, 4));
-    Set(self, mi_HurtSubKind, AI_List_GetBitField(i1, 4, 4));
-    Set(self, mi_HurtStyle, AI_List_GetBitField(i1, 8, 3));
-    Set(self, mi_HurtDirection, AI_List_GetBitField(i1, 11, 3));
-    Set(self, mi_HurtSize, AI_List_GetBitField(i1, 14, 2));
-    Set(self, mi_HurtExtra, AI_List_GetBitField(i1, 19, 2));
-    Set(self, mi_HurtFlags, AI_List_GetBitField(i2, 0, 4));
-    Set(self, mi_HurtLevel, AI_List_GetBitField(i2, 16, 3));
-    Set(self, mi_HurtExtra2, AI_List_GetBitField(i2, 19, 2));
-    Set(self, mi_HurtPower, AI_List_GetBitField(i2, 21, 2));
+    common::Hurt_StoreFields(self, kHurtFields, message);
     Set(self, mo_LastAggressor, message.sender);
     Set(self, mo_HurtObject, message.object);
     // The hurt comes from where the sender stands; the message's own vector is not read.

@@ -24,6 +24,8 @@
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/common/common_actionmodes.h"
+#include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
@@ -73,10 +75,7 @@ constexpr std::int32_t kModeBitsFree = 0x80000;
 constexpr float kFallGuardHeight = 100.0f;
 constexpr std::int32_t kFallDeathAction = 124;
 
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
-{
-    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
-}
+using common::FunctionIn;
 
 bool InStates(std::int32_t state, std::int32_t first, std::int32_t last)
 {
@@ -528,20 +527,9 @@ int bhv_Empty()
 
 void fn_Behaviour_Switch(ObjRef actor, AI_Function* behaviour)
 {
-    Procedure frame(actor, kModel);
-    AI_Instance* self = frame.instance();
-    if (!self)
-    {
-        return;
-    }
-    AI_Function* running = AI_Flow_GetTrackFunction(2);
-    if (running == behaviour)
-    {
-        return;
-    }
-    Set(self, mfn_PreviousBehaviour, ADDR32_FromPtr(running));
-    AI_Flow_SwitchTrack(2, behaviour);
-    fn_Behaviour_OnSwitch(actor, behaviour);
+    common::Behaviour_Switch(
+        {.model = ModelKey{kModelKey}, .previous = mfn_PreviousBehaviour, .onEnter = fn_Behaviour_OnSwitch},
+        actor, behaviour);
 }
 
 void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* behaviour)

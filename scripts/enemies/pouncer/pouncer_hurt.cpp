@@ -3,13 +3,14 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/aistack.h"
-#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfswitch.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/weapon.h"
@@ -187,10 +188,8 @@ void fnm_Hurt(ObjRef pouncer, std::int32_t* answer, const AI_Message& message)
     }
     else
     {
-        std::int32_t other = 0;
-        Combat_Manager::fni_ActorInfo_IsOtherAlliedType(CoordinatorOf(Coordinator::CombatManager), &other,
-                                                        Get(self, mi_AlliedType), message.sender);
-        if (other != 0)
+        if (common::IsOpponent(CoordinatorOf(Coordinator::CombatManager), Get(self, mi_AlliedType),
+                               message.sender))
         {
             fn_TakeDamage(pouncer, message.f1, kill);
         }

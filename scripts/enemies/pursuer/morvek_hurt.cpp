@@ -7,7 +7,6 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -17,6 +16,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/nonplayableworld.h"
+#include "scripts/enemies/common/common_hurtfields.h"
 #include "scripts/enemies/pursuer/morvek_actions.h"
 #include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
@@ -129,6 +129,11 @@ void fnm_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message)
     *out = 1;
 }
 
+// The hurt message's fields as this model keeps them.
+constexpr common::HurtFieldVars kHurtFields{
+    mi_Hurt_Type,   mi_Hurt_Kind, mi_Hurt_Strength, mi_Hurt_Direction, std::nullopt,
+    mi_Hurt_Flags1, mi_Hurt_Sub,  mi_Hurt_WeaponId, mi_Hurt_Flags2,    mi_Hurt_Flags3};
+
 void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
 {
     Procedure frame(actor, kModel);
@@ -137,21 +142,12 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
     {
         return;
     }
-    Set(self, mi_Hurt_Type, AI_List_GetBitField(message.i1, 0, 4));
-    Set(self, mi_Hurt_Kind, AI_List_GetBitField(message.i1, 4, 4));
-    Set(self, mi_Hurt_Strength, AI_List_GetBitField(message.i1, 8, 3));
-    std::int32_t direction = AI_List_GetBitField(message.i1, 11, 3);
-    if (direction == 0)
+    common::Hurt_StoreFields(self, kHurtFields, message);
+    if (Get(self, mi_Hurt_Direction) == 0)
     {
         Diag_Hook("AI ERROR: No Direction found in the Hurt Message");
-        direction = 3;
+        Set(self, mi_Hurt_Direction, 3);
     }
-    Set(self, mi_Hurt_Direction, direction);
-    Set(self, mi_Hurt_Flags1, AI_List_GetBitField(message.i1, 19, 2));
-    Set(self, mi_Hurt_Sub, AI_List_GetBitField(message.i2, 0, 4));
-    Set(self, mi_Hurt_WeaponId, AI_List_GetBitField(message.i2, 16, 3));
-    Set(self, mi_Hurt_Flags2, AI_List_GetBitField(message.i2, 19, 2));
-    Set(self, mi_Hurt_Flags3, AI_List_GetBitField(message.i2, 21, 2));
     Set(self, mo_Hurt_Attacker, message.sender);
     const MATH_Vector attacker = PositionOf(message.sender);
     Set(self, mv_Hurt_AttackerPosition, attacker);

@@ -3,15 +3,13 @@
 #include "scripts/enemies/pursuer/morvek.h"
 
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/ai/natives/aivector.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 
 #include <algorithm>
@@ -26,7 +24,6 @@ constexpr auto kTurnSightTurnRate = V<float>("mf_Sight_TurnRate");
 constexpr auto kTurnNavSight = V<MATH_Vector>("mv_Nav_Sight");
 constexpr auto mv_Nav_WantedDir = V<MATH_Vector>("mv_Nav_WantedDir");
 constexpr auto mv_Nav_SmoothedSpeed = V<MATH_Vector>("mv_Nav_SmoothedSpeed");
-constexpr float kTurnDecay = 90.0f;
 constexpr std::int32_t kModeAttack = 3;
 constexpr std::int32_t kModeBase = 0;
 constexpr std::int32_t kModeOther = 1;
@@ -43,32 +40,6 @@ std::int32_t TurnMode(ObjRef actor, std::int32_t action)
     return in != 0 ? kModeBase : kModeOther;
 }
 
-void Turn(AI_Instance* self, OBJ_GameObject* object, float dt)
-{
-    const float t = std::min(dt * Get(self, kTurnSightTurnRate), 1.0f);
-    const MATH_Vector sight = Get(self, kTurnNavSight);
-    const MATH_Vector wanted = Get(self, mv_Nav_WantedDir);
-    MATH_Vector d{};
-    AI_Vec_Slerp(&sight, &wanted, t, &d);
-    if (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f)
-    {
-        const MATH_Vector smoothed = Get(self, mv_Nav_SmoothedSpeed);
-        MATH_Vector local{};
-        AI_Obj_DirToLocal(object, &smoothed, &local);
-        AI_Vec_NormalizeXY(&d);
-        if (d.z < 0.0f)
-        {
-            Diag_Hook("AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight");
-        }
-        AI_Obj_SetSightAndUp(object, d, {0.0f, 0.0f, 1.0f});
-        MATH_Vector speed{};
-        AI_Obj_DirToWorld(object, &local, &speed);
-        AI_Dyn_SetSpeed(object, &speed);
-    }
-    MATH_Vector now{};
-    AI_Obj_GetSight(object, &now);
-    Set(self, kTurnNavSight, now);
-}
 } // namespace
 
 void fn_Sight_Update(ObjRef actor)
@@ -87,27 +58,21 @@ void fn_Sight_Update(ObjRef actor)
         return;
     }
     const float dt = AI_Time_GetFrameTime();
-    bool turns = true;
-    if (Get(self, kTurnSightTurnActive) != 0 || Get(self, kTurnSightTurnHold) != 0.0f)
-    {
-        const std::int32_t mode = TurnMode(actor, AI_Act_GetAction(object));
-        const float rate = Get(self, kTurnSightTurnRate) + GetAt(self, maf_Sight_TurnAccel, mode) * dt;
-        Set(self, kTurnSightTurnRate, std::min(rate, GetAt(self, maf_Sight_TurnRateMax, mode)));
-    }
-    else
-    {
-        const float rate = Get(self, kTurnSightTurnRate);
-        turns = false;
-        if (rate > 0.0f)
-        {
-            const float decayed = std::max(rate - kTurnDecay * dt, 0.0f);
-            Set(self, kTurnSightTurnRate, decayed);
-            turns = decayed > 0.0f;
-        }
-    }
+    const bool driven = Get(self, kTurnSightTurnActive) != 0 || Get(self, kTurnSightTurnHold) != 0.0f;
+    const std::int32_t mode = driven ? TurnMode(actor, AI_Act_GetAction(object)) : 0;
+    bool turns = false;
+    const float rate =
+        common::fnf_Turn_Step(Get(self, kTurnSightTurnRate), driven, GetAt(self, maf_Sight_TurnAccel, mode),
+                              dt, &turns, GetAt(self, maf_Sight_TurnRateMax, mode));
+    Set(self, kTurnSightTurnRate, rate);
     if (turns)
     {
-        Turn(self, object, dt);
+        // The CrowMaster's turn, but the speed carried through it is the smoothed one.
+        common::fnb_Turn_Eased(object, Get(self, kTurnNavSight), Get(self, mv_Nav_WantedDir),
+                               std::min(dt * rate, 1.0f), Get(self, mv_Nav_SmoothedSpeed));
+        MATH_Vector now{};
+        AI_Obj_GetSight(object, &now);
+        Set(self, kTurnNavSight, now);
     }
     fn_Navigation_UpdateState(actor);
     if (const ObjRef target = Get(self, mo_Target); target != kNoObject)

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimdfseq.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -42,10 +43,7 @@ constexpr std::int32_t kDissolveAction = 27;
 
 bool Enemy(const AI_Instance* self, ObjRef attacker)
 {
-    std::int32_t other = 0;
-    Combat_Manager::fni_ActorInfo_IsOtherAlliedType(Keys()[kCombatManager], &other, Get(self, mi_AlliedType),
-                                                    attacker);
-    return other != 0;
+    return common::IsOpponent(Keys()[kCombatManager], Get(self, mi_AlliedType), attacker);
 }
 
 bool Asked(ObjRef me, ObjRef receiver, std::int32_t category, std::int32_t question, std::int32_t parameter)

@@ -33,11 +33,6 @@ KeyCache<kKeyCount>& Keys()
     return keys;
 }
 
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
-{
-    return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));
-}
-
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable)
 {
     const std::uint32_t f = Get(self, variable);

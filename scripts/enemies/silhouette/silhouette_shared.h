@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
 #include "scripts/enemies/silhouette/silhouette_model.h"
 #include "scripts/kit/keycache.h"
@@ -61,8 +62,7 @@ enum KeyIndex
 };
 KeyCache<kKeyCount>& Keys();
 
-// The AI function a behaviour variable holds.
-AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
+using common::FunctionIn;
 // Whether track 2 of the current instance runs the function the variable holds (never for an empty one).
 bool RunsBehaviour(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether track 2 of the current instance runs the registered function of the key's slot.

@@ -13,6 +13,7 @@
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_vars.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common_hurtfields.h"
 #include "scripts/enemies/crowmaster/crowmaster_hits.h"
 #include "scripts/enemies/pursuer/morvek_hits.h"
 #include "scripts/enemies/silhouette/silhouette_hits.h"
@@ -167,6 +168,37 @@ TEST_F(HitsTest, OnlyAHitFromAnOpponentIsCounted)
         c.count(RefOf(o));
         c.count(RefOf(o));
         EXPECT_EQ(Get(b, taken), 2);
+    }
+}
+
+TEST_F(HitsTest, TheHurtMessagesFieldsAreTakenFromTheirBitsAloneAndAFieldWithoutAVariableIsLeft)
+{
+    const ModelDescription& model = stated_models::kCrowMasterStated;
+    const char* names[] = {"mi_Hurt_Type",     "mi_Hurt_Param4",  "mi_Hurt_Strength", "mi_Hurt_Zone",
+                           "mi_Hurt_Param14",  "mi_Hurt_Param19", "mi_Hurt_Flags",    "mi_Hurt_WeaponId",
+                           "mi_Hurt_ParamB19", "mi_Hurt_ParamB21"};
+    // Each field a value of its own; the bits between and above the fields are all set and must not leak.
+    const std::int32_t expected[] = {5, 9, 6, 4, 3, 2, 11, 5, 1, 3};
+    const std::uint32_t first =
+        5u | 9u << 4 | 6u << 8 | 4u << 11 | 3u << 14 | 7u << 16 | 2u << 19 | 0xFFFu << 21;
+    const std::uint32_t second = 11u | 0xFFFu << 4 | 5u << 16 | 1u << 19 | 3u << 21 | 0x1FFu << 23;
+    AI_Message message{};
+    message.i1 = static_cast<std::int32_t>(first);
+    message.i2 = static_cast<std::int32_t>(second);
+    OBJ_GameObject* o = Make(model, {0.0f, 0.0f, 0.0f});
+    AI_Instance* b = AI_InstanceOfObject(o);
+    scripts::common::HurtFieldVars into{};
+    for (std::size_t i = 0; i < into.size(); ++i)
+    {
+        into[i] = StatedVar<std::int32_t>(model, names[i]);
+        Set(b, *into[i], -1);
+    }
+    into[4].reset();
+    scripts::common::Hurt_StoreFields(b, into, message);
+    for (std::size_t i = 0; i < into.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, names[i])), i == 4 ? -1 : expected[i]);
     }
 }
 

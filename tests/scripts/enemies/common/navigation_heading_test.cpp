@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
+#include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 
@@ -198,6 +199,51 @@ TEST_F(NavigationHeadingTest, TheCrowMastersTurnRateRisesByItsModeAndDiesAwayWit
     EXPECT_EQ(Get(b, rate), 0.0f);
     EXPECT_EQ(Get(b, StatedVar<MATH_Vector>(stated_models::kCrowMaster, "mv_Nav_Position")).x, 0.0f);
     SetCinematicRunning(false);
+}
+
+TEST_F(NavigationHeadingTest, TheEasedTurnSetsNoVerticalSightAndReportsOneBelowTheHorizonBeforeFlatteningIt)
+{
+    struct Case
+    {
+        const char* what;
+        MATH_Vector kept; // the sight the copy keeps; the turn of rate 0 stays on it
+        std::size_t reports;
+    };
+    const Case cases[] = {{"straight up", {0.0f, 0.0f, 1.0f}, 0},
+                          {"below the horizon", {0.6f, 0.0f, -0.8f}, 1}};
+    struct Copy
+    {
+        const ModelDescription* model;
+        void (*update)(ObjRef);
+    };
+    const Copy copies[] = {{&stated_models::kCrowMaster, C::fn_Sight_Update},
+                           {&stated_models::kMorvek, M::fn_Sight_Update}};
+    const std::string report =
+        "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight";
+    for (const Copy& copy : copies)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << copy.model->name << ": " << c.what);
+            m_diagnostics.clear();
+            OBJ_GameObject* o = Facing(*copy.model, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+            AI_Instance* b = AI_InstanceOfObject(o);
+            const auto kept = StatedVar<MATH_Vector>(*copy.model, "mv_Nav_Sight");
+            Set(b, kept, c.kept);
+            Set(b, StatedVar<MATH_Vector>(*copy.model, "mv_Nav_WantedDir"), c.kept);
+            Set(b, StatedVar<float>(*copy.model, "mf_Sight_TurnHold"), 1.0f);
+            Frame(0.1f);
+            copy.update(RefOf(o));
+            const MATH_Vector s = SightOf(o);
+            const bool flattened = c.kept.x != 0.0f;
+            EXPECT_NEAR(s.x, flattened ? 1.0f : 0.0f, 1e-5f);
+            EXPECT_NEAR(s.y, flattened ? 0.0f : 1.0f, 1e-5f) << "a vertical sight leaves the actor's own";
+            EXPECT_NEAR(Get(b, kept).y, s.y, 1e-5f);
+            EXPECT_EQ(
+                static_cast<std::size_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), report)),
+                c.reports);
+        }
+    }
 }
 
 TEST_F(NavigationHeadingTest, TheTargetIsToldToTheFightManagerOnceAndTheVectorsRefreshEachTime)
