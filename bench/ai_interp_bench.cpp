@@ -162,8 +162,8 @@ struct AiSide
         AI_FixDynFunctions();
         const auto layout = LayOutAiVariables(vars, AiLayout::Full);
         auto* model = static_cast<AI_Model*>(AI_Alloc(sizeof(AI_Model)));
-        model->variables = AI_ReadVariables(layout.bytes.data(),
-                                            static_cast<std::uint32_t>(layout.bytes.size()), 1, nullptr);
+        model->variables =
+            AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()), 1, nullptr);
         model->functionCount = 2;
         model->functions = static_cast<AI_Function**>(AI_Alloc(2 * sizeof(AI_Function*)));
         model->functions[0] = function;
@@ -232,8 +232,7 @@ struct LuaSide
 
     double Value(const char* name, const char* component = nullptr)
     {
-        std::string expression =
-            "return inst." + std::string(name) + (component ? std::string(".") + component : "");
+        std::string expression = "return inst." + std::string(name) + (component ? std::string(".") + component : "");
         luaL_dostring(state, expression.c_str());
         const double value = lua_tonumber(state, -1);
         lua_pop(state, 1);
@@ -309,8 +308,7 @@ const bool registered = []
 {
     for (const Program& program : kPrograms)
     {
-        benchmark::RegisterBenchmark((std::string("Interpreter/") + program.name).c_str(), BM_Interpreter,
-                                     &program)
+        benchmark::RegisterBenchmark((std::string("Interpreter/") + program.name).c_str(), BM_Interpreter, &program)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

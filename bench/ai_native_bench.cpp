@@ -113,8 +113,8 @@ struct AiSide
         function = Read(a.Finish(), 4);
         const auto layout = LayOutAiVariables(vars, AiLayout::Full);
         auto* model = static_cast<AI_Model*>(AI_Alloc(sizeof(AI_Model)));
-        model->variables = AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()),
-                                            1, nullptr);
+        model->variables =
+            AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()), 1, nullptr);
         model->functionCount = 1;
         model->functions = static_cast<AI_Function**>(AI_Alloc(sizeof(AI_Function*)));
         model->functions[0] = function;
@@ -253,9 +253,8 @@ void BM_GetPosition(benchmark::State& state)
         state.SetIterationTime(t);
     }
     const MATH_Vector last = {kObjects - 1.0f, 0.5f * (kObjects - 1.0f), -1.0f};
-    if (value.x != last.x || value.y != last.y || value.z != last.z || direct.x != last.x ||
-        direct.y != last.y || direct.z != last.z || lua.Value("x") != last.x || lua.Value("y") != last.y ||
-        lua.Value("z") != last.z)
+    if (value.x != last.x || value.y != last.y || value.z != last.z || direct.x != last.x || direct.y != last.y ||
+        direct.z != last.z || lua.Value("x") != last.x || lua.Value("y") != last.y || lua.Value("z") != last.z)
     {
         state.SkipWithError("final values differ");
     }

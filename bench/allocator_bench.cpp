@@ -42,8 +42,7 @@ std::vector<Step> SmallSequence()
     std::vector<Step> steps(kSteps);
     for (Step& s : steps)
     {
-        s = {static_cast<std::uint32_t>(random() % kLiveBlocks),
-             static_cast<std::uint32_t>(16 + random() % 241)};
+        s = {static_cast<std::uint32_t>(random() % kLiveBlocks), static_cast<std::uint32_t>(16 + random() % 241)};
     }
     return steps;
 }

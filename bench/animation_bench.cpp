@@ -34,45 +34,45 @@ std::atomic<std::int64_t> g_heapCalls{0};
 // the C++ library's containers come through them too).
 extern "C"
 {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
+    void* __libc_malloc(std::size_t size);
+    void* __libc_calloc(std::size_t count, std::size_t size);
+    void* __libc_realloc(void* block, std::size_t size);
+    void* __libc_memalign(std::size_t alignment, std::size_t size);
 
-void* malloc(std::size_t size) noexcept
-{
-    ++g_heapCalls;
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size) noexcept
-{
-    ++g_heapCalls;
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* block, std::size_t size) noexcept
-{
-    ++g_heapCalls;
-    return __libc_realloc(block, size);
-}
-
-void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
-{
-    ++g_heapCalls;
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept
-{
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
+    void* malloc(std::size_t size) noexcept
     {
-        return EINVAL;
+        ++g_heapCalls;
+        return __libc_malloc(size);
     }
-    ++g_heapCalls;
-    *block = __libc_memalign(alignment, size);
-    return *block ? 0 : ENOMEM;
-}
+
+    void* calloc(std::size_t count, std::size_t size) noexcept
+    {
+        ++g_heapCalls;
+        return __libc_calloc(count, size);
+    }
+
+    void* realloc(void* block, std::size_t size) noexcept
+    {
+        ++g_heapCalls;
+        return __libc_realloc(block, size);
+    }
+
+    void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
+    {
+        ++g_heapCalls;
+        return __libc_memalign(alignment, size);
+    }
+
+    int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept
+    {
+        if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
+        {
+            return EINVAL;
+        }
+        ++g_heapCalls;
+        *block = __libc_memalign(alignment, size);
+        return *block ? 0 : ENOMEM;
+    }
 }
 
 namespace
@@ -83,8 +83,7 @@ using namespace animation_scene;
 class Plain
 {
 public:
-    explicit Plain(const Scene& scene)
-        : m_world(static_cast<std::size_t>(kObjects) * kChannels), m_bones(kChannels)
+    explicit Plain(const Scene& scene) : m_world(static_cast<std::size_t>(kObjects) * kChannels), m_bones(kChannels)
     {
         for (int item = 0; item < 2; ++item)
         {
@@ -280,8 +279,7 @@ void BM_ActorRemoval(benchmark::State& state)
         state.PauseTiming();
         for (int i = 0; i < kRemoved; ++i)
         {
-            OBJ_GameObject* actor =
-                OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | OBJ_ID_ANIMATED);
+            OBJ_GameObject* actor = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | OBJ_ID_ANIMATED);
             ANI_ChannelList* list = ANI_CreateChannelList();
             for (int c = 0; c < kChannels; ++c)
             {

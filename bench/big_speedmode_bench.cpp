@@ -45,20 +45,19 @@ struct Fixture
             while (bytes.size() < kFileSize)
             {
                 const std::string record = "object " + std::to_string(random() % 5000) + " matrix " +
-                                           std::to_string(random() % 100000) + " key 0x" +
-                                           std::to_string(random()) + ";";
+                                           std::to_string(random() % 100000) + " key 0x" + std::to_string(random()) +
+                                           ";";
                 bytes.insert(bytes.end(), record.begin(), record.end());
             }
             bytes.resize(kFileSize);
             bin.files.push_back({static_cast<std::uint32_t>(0x01000000 + f), std::move(bytes), {}, 0});
         }
         archive.bins = {bin};
-        archive.fatBlocks = {{{kBin, tvm_tools::BinTarget(0)},
-                              {tvm_tools::kBinSizeTableKey, tvm_tools::BinSizeTableTarget()}}};
+        archive.fatBlocks = {
+            {{kBin, tvm_tools::BinTarget(0)}, {tvm_tools::kBinSizeTableKey, tvm_tools::BinSizeTableTarget()}}};
         layout = tvm_tools::LayOutBig(archive);
 
-        folder =
-            std::filesystem::temp_directory_path() / ("tvm-bench-" + std::to_string(std::random_device{}()));
+        folder = std::filesystem::temp_directory_path() / ("tvm-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "Talvan.bf", std::ios::binary)
             .write(reinterpret_cast<const char*>(layout.bytes.data()),
@@ -105,8 +104,8 @@ struct Fixture
         for (const tvm_tools::BlockLayout& block : layout.bins[0].blocks)
         {
             lzo_uint size = output.size();
-            lzo1x_decompress_safe(layout.bytes.data() + block.offset + tvm_tools::kBlockHeaderSize,
-                                  block.storedSize, output.data(), &size, nullptr);
+            lzo1x_decompress_safe(layout.bytes.data() + block.offset + tvm_tools::kBlockHeaderSize, block.storedSize,
+                                  output.data(), &size, nullptr);
             total += size;
         }
         benchmark::DoNotOptimize(output.data());
@@ -141,8 +140,7 @@ void BM_SpeedModeBinAgainstMemory(benchmark::State& state)
         memorySeconds += Seconds(end - middle);
         state.SetIterationTime(Seconds(middle - start));
     }
-    const double megabytes =
-        static_cast<double>(fixture.Decoded()) * static_cast<double>(state.iterations()) / 1e6;
+    const double megabytes = static_cast<double>(fixture.Decoded()) * static_cast<double>(state.iterations()) / 1e6;
     state.counters["stream_MBps"] = megabytes / streamSeconds;
     state.counters["memory_MBps"] = megabytes / memorySeconds;
     state.counters["ratio"] = memorySeconds / streamSeconds;

@@ -198,9 +198,9 @@ void BM_BulletAxisSweep3(benchmark::State& state)
     for (int i = 0; i < count; ++i)
     {
         const btVector3 centre(first[i].x, first[i].y, first[i].z);
-        proxies.push_back(sweep.createProxy(
-            centre - btVector3(kHalf, kHalf, kHalf), centre + btVector3(kHalf, kHalf, kHalf),
-            BOX_SHAPE_PROXYTYPE, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)), 1, -1, nullptr));
+        proxies.push_back(sweep.createProxy(centre - btVector3(kHalf, kHalf, kHalf),
+                                            centre + btVector3(kHalf, kHalf, kHalf), BOX_SHAPE_PROXYTYPE,
+                                            reinterpret_cast<void*>(static_cast<std::intptr_t>(i)), 1, -1, nullptr));
     }
     sweep.calculateOverlappingPairs(nullptr);
     int frame = 0;

@@ -48,19 +48,16 @@ constexpr DispatchRow<Combat_Manager::CommFn> kRows[] = {{fighter_models::kTestF
 class FramingScene : public ScriptTest
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open()
     {
         SetUp();
         g_engaged.clear();
-        rows = std::make_unique<TestRows<DispatchTable<Combat_Manager::CommFn>>>(
-            Combat_Manager::CommunicationTable(), kRows);
+        rows = std::make_unique<TestRows<DispatchTable<Combat_Manager::CommFn>>>(Combat_Manager::CommunicationTable(),
+                                                                                 kRows);
         OpenScene({&Camera::kModel, &Actor_Manager::kModel, &Combat_Manager::kModel, &fighter_models::kTestFighter},
                   {Actor_Manager::kObjectKey, Combat_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         OBJ_GameObject* actors = Actor(Actor_Manager::kModel);
         MapObject(Actor_Manager::kObjectKey, actors);
@@ -139,8 +136,7 @@ void BM_PlainActorCalls(benchmark::State& state)
 {
     FramingScene scene;
     scene.Open();
-    BENCH_Check(scene.PlainLoop() == kActors / 2, "thirty engaged",
-                "the foe lists are not what they should be");
+    BENCH_Check(scene.PlainLoop() == kActors / 2, "thirty engaged", "the foe lists are not what they should be");
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(scene.PlainLoop());

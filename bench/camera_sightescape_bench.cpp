@@ -36,9 +36,7 @@ constexpr float kRoom = 2.5f;
 class EscapeScene : public FreeCameraScene
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open()
     {
         SetUp();
@@ -61,15 +59,15 @@ public:
         for (int wall = 0; wall < 4; ++wall)
         {
             const float side = wall % 2 == 0 ? kRoom : -kRoom;
-            const auto corner = [&](float along, float z)
-            {
+            const auto corner = [&](float along, float z) {
                 return wall < 2 ? MATH_Vector{side, along, z} : MATH_Vector{along, side, z};
             };
             const MATH_Vector low = corner(-kRoom, -5.0f);
             const MATH_Vector high = corner(kRoom, 10.0f);
             const std::vector<MATH_Vector> quad{low, corner(kRoom, -5.0f), high, corner(-kRoom, 10.0f)};
-            COL_Element* box = MakeBoxElement({std::fmin(low.x, high.x) - 0.1f, std::fmin(low.y, high.y) - 0.1f, low.z},
-                                              {std::fmax(low.x, high.x) + 0.1f, std::fmax(low.y, high.y) + 0.1f, high.z});
+            COL_Element* box =
+                MakeBoxElement({std::fmin(low.x, high.x) - 0.1f, std::fmin(low.y, high.y) - 0.1f, low.z},
+                               {std::fmax(low.x, high.x) + 0.1f, std::fmax(low.y, high.y) + 0.1f, high.z});
             Link(slave, AddCollisionObject(WOR_CurrentWorld, {box, MakeMeshElement(quad, {{{0, 2, 1}, {0, 3, 2}}})},
                                            Placement({origin.x, origin.y, 0.0f}), 20.0f));
         }
@@ -125,8 +123,7 @@ void BM_SightEscape(benchmark::State& state)
     {
         scene.Escape();
     }
-    BENCH_Check(scene.SweptAll(), "eight probes swept in the last frame",
-                "the sight escape is not what it should be");
+    BENCH_Check(scene.SweptAll(), "eight probes swept in the last frame", "the sight escape is not what it should be");
     scene.Close();
 }
 

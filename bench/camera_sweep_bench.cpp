@@ -69,7 +69,8 @@ std::vector<COL_Element*> ObjectElements()
     std::vector<COL_Element*> elements{Floor(0.0f), Floor(kCeiling)};
     for (int k = 0; k < kWalls; ++k)
     {
-        elements.push_back(Wall(-3.0f + static_cast<float>(k % 6), -2.25f + 2.0f * static_cast<float>(k / 6), k % 2 == 0));
+        elements.push_back(
+            Wall(-3.0f + static_cast<float>(k % 6), -2.25f + 2.0f * static_cast<float>(k / 6), k % 2 == 0));
     }
     return elements;
 }
@@ -106,8 +107,8 @@ std::vector<PlainObject> PlainCopy()
     {
         const CAM_ParsedObject& parsed = CAM_Table.objects[o];
         const MATH_Matrix& m = parsed.object->matrices[0];
-        PlainObject object{{m.m[3][0], m.m[3][1], m.m[3][2]}, parsed.object->volume->min, parsed.object->volume->max,
-                           {}};
+        PlainObject object{
+            {m.m[3][0], m.m[3][1], m.m[3][2]}, parsed.object->volume->min, parsed.object->volume->max, {}};
         for (int e = 0; e < parsed.elementCount; ++e)
         {
             const auto* mesh = static_cast<const COL_Mesh*>(parsed.elements[e]->shape);

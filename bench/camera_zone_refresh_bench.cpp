@@ -31,9 +31,7 @@ constexpr std::uint32_t kActorKey = 0x5C001010;
 class RefreshScene : public ScriptTest
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open()
     {
         SetUp();
@@ -106,16 +104,15 @@ void BM_ZoneModeTurn(benchmark::State& state)
 {
     RefreshScene scene;
     scene.Open();
-    BENCH_Check(GetAt(AI_InstanceOfObject(scene.manager), CAM_Manager::mai_ZoneCount, 0) == kZones,
-                "registered zones", "the zone refresh is not what it should be");
+    BENCH_Check(GetAt(AI_InstanceOfObject(scene.manager), CAM_Manager::mai_ZoneCount, 0) == kZones, "registered zones",
+                "the zone refresh is not what it should be");
     scene.Turn();
     std::int32_t offered = 0;
     for (std::int32_t i = 0; i < 8; ++i)
     {
         offered += GetAt(AI_InstanceOfObject(scene.camera), Camera::mao_TargetZ_Zones, i) != kNoObject ? 1 : 0;
     }
-    BENCH_Check(offered == kInside - 1, "the other active zones offered",
-                "the zone refresh is not what it should be");
+    BENCH_Check(offered == kInside - 1, "the other active zones offered", "the zone refresh is not what it should be");
     for (auto _ : state)
     {
         scene.Turn();

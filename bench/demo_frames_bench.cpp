@@ -4,11 +4,12 @@
 // frames of the world. The frames are counted by captures: the run saves the first and the last timed
 // frame, and the time between the two files' appearance is the time of the frames between them (the
 // scripted input waits for the captures of the frames it acts in, so both runs see the same frames).
-// The two backends run in turn, three pairs of runs, so that a change in the machine's load falls on both alike. "headless_fps" and "gl_fps" are the rates over
-// all pairs, "gl_over_headless" the median of the pairs' ratios, "headless_cpu_ms" and "gl_cpu_ms" the
-// game's processor time per timed frame (all its threads, the rasteriser's included: the figure that the
-// machine's load changes least) and "load" the machine's one-minute load average at the end. The ratio is
-// the figure to read. Where DISPLAY names a display, each pair also runs the gl backend in a window there
+// The two backends run in turn, three pairs of runs, so that a change in the machine's load falls on both alike.
+// "headless_fps" and "gl_fps" are the rates over all pairs, "gl_over_headless" the median of the pairs' ratios,
+// "headless_cpu_ms" and "gl_cpu_ms" the game's processor time per timed frame (all its threads, the rasteriser's
+// included: the figure that the machine's load changes least) and "load" the machine's one-minute load average at the
+// end. The ratio is the figure to read. Where DISPLAY names a display, each pair also runs the gl backend in a window
+// there
 // ("window_fps", "window_over_headless"); the room needs no input to reach its world, which a window (whose
 // keys come from the display) could not give; a display that does not answer, or a window run whose window
 // does not show at its last timed frame (the backend presenting offscreen instead), stops the benchmark with
@@ -88,7 +89,7 @@ double GameProcessorSeconds(const RunningProgram& launcher)
 
 struct Timing
 {
-    double seconds = -1.0;   // for the timed frames; negative when the run did not get there
+    double seconds = -1.0;  // for the timed frames; negative when the run did not get there
     double processor = 0.0; // the game's processor seconds over the same frames
 };
 
@@ -103,17 +104,15 @@ double Median(std::vector<double> values)
 Timing TimedRun(const char* backend, const std::string& display = "", const std::string& build = "")
 {
     GameFolder game;
-    game.Write("Hardware.INI",
-               std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
-                                  "Resolutions=800,600,32"));
+    game.Write("Hardware.INI", std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
+                                                  "Resolutions=800,600,32"));
     const std::filesystem::path shots = game.Path() / "shots";
     std::filesystem::create_directories(shots);
     std::string input = "wait " + Shot(shots, kTypeAt) + "; type Ann; ";
     std::string frames = std::to_string(kTypeAt);
     for (const unsigned at : kReturnAt)
     {
-        input += "wait " + Shot(shots, at) + "; key down RETURN; wait " + Shot(shots, at + 3) +
-                 "; key up RETURN; ";
+        input += "wait " + Shot(shots, at) + "; key down RETURN; wait " + Shot(shots, at + 3) + "; key up RETURN; ";
         frames += "," + std::to_string(at) + "," + std::to_string(at + 3);
     }
     frames += "," + std::to_string(kFirstTimed) + "," + std::to_string(kFirstTimed + kTimedFrames);
@@ -204,7 +203,8 @@ void BM_DemoWorldFrames(benchmark::State& state)
             if (h.seconds <= 0.0 || g.seconds <= 0.0 || (!display.empty() && w.seconds <= 0.0) ||
                 (!baseline.empty() && (bg.seconds <= 0.0 || (!display.empty() && bw.seconds <= 0.0))))
             {
-                state.SkipWithError("a run ended before its last timed frame (no EGL here?) or its window did not show");
+                state.SkipWithError(
+                    "a run ended before its last timed frame (no EGL here?) or its window did not show");
                 return;
             }
             headless.seconds += h.seconds;

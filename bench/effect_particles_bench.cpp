@@ -506,8 +506,8 @@ void BM_ParticlePassVsPlainLoop(benchmark::State& state)
     ENG_LoopRunning = loopWas;
     RecordingDriver_SetJournal(true);
     state.counters["items"] = kEmitters * kParticles + kFountains * kSparks;
-    state.counters["speed_vs_plain"] = static_cast<double>(plainTime.count()) /
-                                       static_cast<double>(passTime.count() > 0 ? passTime.count() : 1);
+    state.counters["speed_vs_plain"] =
+        static_cast<double>(plainTime.count()) / static_cast<double>(passTime.count() > 0 ? passTime.count() : 1);
 }
 BENCHMARK(BM_ParticlePassVsPlainLoop)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -92,13 +92,13 @@ public:
         std::vector<WORD> indices;
         Cube(&vertices, &indices);
         void* data = nullptr;
-        device_->CreateVertexBuffer(UINT(vertices.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, 0x142,
-                                    D3DPOOL_MANAGED, &vertexBuffer_, nullptr);
+        device_->CreateVertexBuffer(UINT(vertices.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, 0x142, D3DPOOL_MANAGED,
+                                    &vertexBuffer_, nullptr);
         vertexBuffer_->Lock(0, 0, &data, 0);
         std::memcpy(data, vertices.data(), vertices.size() * sizeof(Vertex));
         vertexBuffer_->Unlock();
-        device_->CreateIndexBuffer(UINT(indices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                   D3DPOOL_MANAGED, &indexBuffer_, nullptr);
+        device_->CreateIndexBuffer(UINT(indices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                   &indexBuffer_, nullptr);
         indexBuffer_->Lock(0, 0, &data, 0);
         std::memcpy(data, indices.data(), indices.size() * 2);
         indexBuffer_->Unlock();
@@ -174,9 +174,8 @@ public:
     {
         context_->Bind(64, 64);
         const PLAT_GlProgramKey key{};
-        program_ = PLAT_Gl_LinkProgram(
-            PLAT_Gl_TranslateVertexShader(Tokens(kVertexText), key),
-            PLAT_Gl_FragmentSource(key, PLAT_Gl_TranslatePixelShader(Tokens(kPixelText))));
+        program_ = PLAT_Gl_LinkProgram(PLAT_Gl_TranslateVertexShader(Tokens(kVertexText), key),
+                                       PLAT_Gl_FragmentSource(key, PLAT_Gl_TranslatePixelShader(Tokens(kPixelText))));
         glUseProgram(program_);
         glUniform4f(glGetUniformLocation(program_, "uViewport"), 0, 0, 1, 1);
         glUniform2f(glGetUniformLocation(program_, "uDepthRange"), 0, 1);
@@ -193,8 +192,7 @@ public:
         glBindVertexArray(vertexArray_);
         glGenBuffers(2, buffers_);
         glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);

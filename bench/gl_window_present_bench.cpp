@@ -59,8 +59,8 @@ public:
         device_->GetRenderTarget(0, &back_);
         for (int i = 0; i < 2; ++i)
         {
-            device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                   D3DPOOL_DEFAULT, &textures_[i], nullptr);
+            device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                   &textures_[i], nullptr);
             textures_[i]->GetSurfaceLevel(0, &surfaces_[i]);
         }
         device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);

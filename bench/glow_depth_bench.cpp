@@ -41,8 +41,8 @@ struct Scene : BenchElementScene
             const float cy = kHeight * (0.1f + 0.8f * static_cast<float>(g / 4) / 3);
             for (int s = 0; s < kSamples; ++s)
             {
-                samples.push_back({cx + 4.0f * static_cast<float>(s % 3 - 1), cy + 4.0f * static_cast<float>(s / 3 - 1),
-                                   5.0f});
+                samples.push_back(
+                    {cx + 4.0f * static_cast<float>(s % 3 - 1), cy + 4.0f * static_cast<float>(s / 3 - 1), 5.0f});
             }
         }
         answer = context->driver.l_Request;

@@ -69,9 +69,7 @@ void Choose(Voice& v, std::uint32_t index, Mix mix)
     v.decoder = SND_kDecoderPcm;
     if (mix == kQuarterEach)
     {
-        v.decoder = index % 4 == 3   ? SND_kDecoderOggVorbis
-                    : index % 4 == 1 ? SND_kDecoderImaAdpcm
-                                     : SND_kDecoderPcm;
+        v.decoder = index % 4 == 3 ? SND_kDecoderOggVorbis : index % 4 == 1 ? SND_kDecoderImaAdpcm : SND_kDecoderPcm;
     }
     else if (mix == kGame && index < 2)
     {
@@ -87,8 +85,7 @@ void Choose(Voice& v, std::uint32_t index, Mix mix)
 
 void Encode(Voice& v, double frequency)
 {
-    const std::vector<std::uint8_t> pcm =
-        tvm_tools::SoundTone({v.rate, v.channels, 16}, frequency, 0.05, v.rate);
+    const std::vector<std::uint8_t> pcm = tvm_tools::SoundTone({v.rate, v.channels, 16}, frequency, 0.05, v.rate);
     v.decoded = Samples(pcm);
     if (v.decoder == SND_kDecoderPcm)
     {
@@ -129,8 +126,8 @@ void MakeVoice(Voice& v, std::uint32_t index, Mix mix)
 
 // The plain loop over one block: every voice interpolated in 4.12 from its decoded samples, scaled by two
 // 14-bit gains and summed, then clamped.
-void PlainBlock(const std::vector<Voice>& voices, std::vector<std::uint32_t>& positions,
-                std::vector<std::int32_t>& sum, std::int16_t* out)
+void PlainBlock(const std::vector<Voice>& voices, std::vector<std::uint32_t>& positions, std::vector<std::int32_t>& sum,
+                std::int16_t* out)
 {
     std::fill(sum.begin(), sum.end(), 0);
     for (std::size_t i = 0; i < voices.size(); ++i)
@@ -280,8 +277,7 @@ void BM_DecoderAlone(benchmark::State& state)
         SND_DestroyNode(&source);
     }
     SND_DestroyNode(&decoder);
-    state.counters["realtime"] =
-        benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecoderAlone)
     ->Arg(SND_kDecoderPcm)

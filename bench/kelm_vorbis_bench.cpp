@@ -30,8 +30,10 @@ constexpr std::uint32_t kBlockFrames = 256;
 
 const std::vector<std::uint8_t>& Stream()
 {
-    static const std::vector<std::uint8_t> bytes = [] {
-        const std::vector<std::uint8_t> tone = tvm_tools::SoundSweep({kRate, 2, 16}, 100.0, 8000.0, 0.4, kRate * kSeconds);
+    static const std::vector<std::uint8_t> bytes = []
+    {
+        const std::vector<std::uint8_t> tone =
+            tvm_tools::SoundSweep({kRate, 2, 16}, 100.0, 8000.0, 0.4, kRate * kSeconds);
         const std::vector<std::uint8_t> noise = tvm_tools::SoundNoise({kRate, 2, 16}, 0.1, kRate * kSeconds, 3);
         std::vector<std::int16_t> samples(tone.size() / 2);
         for (std::size_t i = 0; i < samples.size(); ++i)
@@ -131,7 +133,8 @@ double ReferenceOnce()
 {
     Memory memory{&Stream(), 0};
     ov_callbacks callbacks{};
-    callbacks.read_func = [](void* to, size_t size, size_t count, void* source) -> size_t {
+    callbacks.read_func = [](void* to, size_t size, size_t count, void* source) -> size_t
+    {
         auto* m = static_cast<Memory*>(source);
         const std::size_t n = std::min(size * count, m->bytes->size() - m->at);
         std::memcpy(to, m->bytes->data() + m->at, n);

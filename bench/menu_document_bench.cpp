@@ -33,9 +33,11 @@ const std::string& Document()
                                "\"\nneighbours - - - -\nlink LINK Bench Look\non Activate PopPage\n";
                 for (int k = 0; k < 3; ++k)
                     description += "keyframe " + std::to_string(k * 10) + " Linear\nvalue POSITION \"10 " +
-                                   std::to_string(20 * i) + "\"\nvalue ROTATION 0.5\n"
+                                   std::to_string(20 * i) +
+                                   "\"\nvalue ROTATION 0.5\n"
                                    "value STATECOLOR \"255 255 255 255\"\n";
-                description += "layer TEXT Text" + n + "\nset FONT Main\nset ALIGNMENT center\nset STRING \"A &amp; B\"\n"
+                description += "layer TEXT Text" + n +
+                               "\nset FONT Main\nset ALIGNMENT center\nset STRING \"A &amp; B\"\n"
                                "keyframe 0 None\nvalue TEXTCOLOR \"255 0 0 255\"\nvalue SHADOWCOLOR \"0 0 0 128\"\n"
                                "value HEIGHT 12.5\nvalue SHADOWOFFSETX 1\nvalue LEADING 12\nvalue RIGHT 200\n"
                                "value BOTTOM 20\nvalue ROTATION 0\n";
@@ -58,7 +60,8 @@ void BM_ExpatParse(benchmark::State& state)
     for (auto _ : state)
     {
         XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetElementHandler(parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+        XML_SetElementHandler(
+            parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
         XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
         benchmark::DoNotOptimize(XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1));
         XML_ParserFree(parser);

@@ -36,10 +36,7 @@ public:
             levels_.emplace_back(std::size_t(size) * size * 4);
         }
     }
-    ~Chain()
-    {
-        texture_->Release();
-    }
+    ~Chain() { texture_->Release(); }
 
     void Ours() { D3DXFilterTexture(texture_, nullptr, 0, D3DX_DEFAULT); }
 
@@ -50,8 +47,8 @@ public:
         for (std::vector<std::uint8_t>& level : levels_)
         {
             const UINT half = size / 2;
-            libyuv::ARGBScale(source, int(size * 4), int(size), int(size), level.data(), int(half * 4),
-                              int(half), int(half), libyuv::kFilterBox);
+            libyuv::ARGBScale(source, int(size * 4), int(size), int(size), level.data(), int(half * 4), int(half),
+                              int(half), libyuv::kFilterBox);
             source = level.data();
             size = half;
         }

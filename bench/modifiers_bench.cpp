@@ -60,8 +60,7 @@ MDF_Modifier* Attach(OBJ_GameObject* o, std::uint32_t type)
 // Runs one frame of ours, then one of the baseline, kFrames times an iteration, and gives the counter the
 // median over every frame of our time over the baseline's: on a loaded machine a frame that was preempted
 // on one side moves one sample, not the figure.
-template <class Ours, class Theirs>
-void Compare(benchmark::State& state, const char* counter, Ours ours, Theirs theirs)
+template <class Ours, class Theirs> void Compare(benchmark::State& state, const char* counter, Ours ours, Theirs theirs)
 {
     std::vector<double> ratios;
     for (auto _ : state)
@@ -74,8 +73,7 @@ void Compare(benchmark::State& state, const char* counter, Ours ours, Theirs the
             theirs();
             const auto t2 = Clock::now();
             const auto baseline = (t2 - t1).count();
-            ratios.push_back(static_cast<double>((t1 - t0).count()) /
-                             static_cast<double>(baseline > 0 ? baseline : 1));
+            ratios.push_back(static_cast<double>((t1 - t0).count()) / static_cast<double>(baseline > 0 ? baseline : 1));
         }
     }
     const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
@@ -150,8 +148,7 @@ static void BM_WaveVsFlat(benchmark::State& state)
     DISP_Geometry* geometry = DISP_Geometry_Create(kVertices, 0, 1, kVertices);
     for (std::uint32_t v = 0; v < kVertices; ++v)
     {
-        geometry->positions[v] = {static_cast<float>(v % 100) * 0.1f, static_cast<float>(v / 100) * 0.1f,
-                                  0.0f};
+        geometry->positions[v] = {static_cast<float>(v % 100) * 0.1f, static_cast<float>(v / 100) * 0.1f, 0.0f};
         geometry->colours[v + 1] = (v & 0xFF) << 24;
     }
     DISP_Geometry_AllocFaces(&geometry->elements[0]);

@@ -151,7 +151,9 @@ float PathLength(const MATH_Vector* points, int count)
 class AStar
 {
 public:
-    explicit AStar(const NAV_Grid* grid) : m_grid(grid), m_g(kSide * kSide), m_parent(kSide * kSide), m_stamp(kSide * kSide, 0), m_closed(kSide * kSide, 0)
+    explicit AStar(const NAV_Grid* grid)
+        : m_grid(grid), m_g(kSide * kSide), m_parent(kSide * kSide), m_stamp(kSide * kSide, 0),
+          m_closed(kSide * kSide, 0)
     {
         m_heap.reserve(8 * kSide * kSide);
     }
@@ -294,8 +296,8 @@ Map BuildMap(const std::vector<std::uint8_t>& cells, std::uint32_t seed)
     std::vector<MATH_Vector> out(256);
     while (static_cast<int>(map.queries.size()) < kQueries)
     {
-        Query q{static_cast<int>(random() % kSide), static_cast<int>(random() % kSide), static_cast<int>(random() % kSide),
-                static_cast<int>(random() % kSide)};
+        Query q{static_cast<int>(random() % kSide), static_cast<int>(random() % kSide),
+                static_cast<int>(random() % kSide), static_cast<int>(random() % kSide)};
         const float distance = std::hypot(static_cast<float>(q.gx - q.sx), static_cast<float>(q.gy - q.sy));
         if (distance < 10.0f || distance > 60.0f || Blocks(map.grid->cells[q.sy * kSide + q.sx]) ||
             Blocks(map.grid->cells[q.gy * kSide + q.gx]))

@@ -15,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -41,8 +41,7 @@ void Build(Scene& s)
 {
     DISP_InitTypeTable();
     DISP_RegisterTypes();
-    s.generator =
-        reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
+    s.generator = reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
     DISP_RetainGraphicObject(&s.generator->header);
     DISP_ParticleGenerator& g = *s.generator;
     g.maxParticles = kPerEntry;
@@ -75,8 +74,8 @@ void Build(Scene& s)
     {
         DISP_PartGen_AddEntry(&g, &s.object, &origin, nullptr, nullptr, nullptr, nullptr, 0.0f);
     }
-    DISP_PartGen_EmitAll(&s.object, &g, static_cast<DISP_PartGenInstance*>(s.visual.particleEntries), 0.0f,
-                         kPerEntry, 0, nullptr, 0);
+    DISP_PartGen_EmitAll(&s.object, &g, static_cast<DISP_PartGenInstance*>(s.visual.particleEntries), 0.0f, kPerEntry,
+                         0, nullptr, 0);
 }
 
 void Destroy(Scene& s)
@@ -195,8 +194,7 @@ static void BM_ParticleUpdateVsSoa(benchmark::State& state)
         Destroy(scene);
         state.ResumeTiming();
     }
-    state.counters["speed_vs_soa"] =
-        static_cast<double>(theirsTime) / static_cast<double>(oursTime > 0 ? oursTime : 1);
+    state.counters["speed_vs_soa"] = static_cast<double>(theirsTime) / static_cast<double>(oursTime > 0 ? oursTime : 1);
     // Each arm's processor time per run of 600 frames: the ratio alone hides which arm the machine slowed.
     const double runs = static_cast<double>(state.iterations()) * CLOCKS_PER_SEC / 1000.0;
     state.counters["ours_ms"] = static_cast<double>(oursTime) / runs;

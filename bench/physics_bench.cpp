@@ -42,8 +42,8 @@ struct BulletScene
         if (dynamics)
         {
             solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-            dynamicsWorld = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                                      solver.get(), configuration.get());
+            dynamicsWorld = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                                      configuration.get());
             dynamicsWorld->setGravity(btVector3(0, 0, -9.81f));
             world = dynamicsWorld.get();
         }

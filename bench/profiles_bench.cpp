@@ -29,9 +29,8 @@ void Prepare()
     {
         // The machine offers the usual display modes, as the game's start-up finds them: without one every
         // load would fall back and store an error code.
-        std::ofstream("Hardware.INI")
-            << "[VIDEO]\nResolutions=640,480,32,800,600,32,1024,768,32,1280,960,32\n"
-               "AdapterFormats=D3DFMT_X8R8G8B8\n";
+        std::ofstream("Hardware.INI") << "[VIDEO]\nResolutions=640,480,32,800,600,32,1024,768,32,1280,960,32\n"
+                                         "AdapterFormats=D3DFMT_X8R8G8B8\n";
         APP_Shell().settings = new GameSettingsMgr;
         APP_Shell().settings->ReadHardwareIni();
         std::filesystem::create_directories(kFolder);
@@ -114,16 +113,14 @@ void PlainRead(benchmark::State& state, const std::string& path)
 
 // Times each call alone on the steady clock after its preparation: pausing the library's timer instead
 // reads the thread's processor time, a system call inside the timed span.
-template <class Prepare, class Call>
-void TimeEach(benchmark::State& state, const Prepare& prepare, const Call& call)
+template <class Prepare, class Call> void TimeEach(benchmark::State& state, const Prepare& prepare, const Call& call)
 {
     for (auto _ : state)
     {
         prepare();
         const auto start = std::chrono::steady_clock::now();
         call();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 

@@ -13,8 +13,8 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
-#include <benchmark/benchmark.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
 #include <cmath>
@@ -105,14 +105,16 @@ COL_Element* MakeElement(const Scene& s)
     std::memset(mesh, 0, sizeof *mesh);
     const std::size_t faces = s.indices.size() / 3;
     mesh->vertexCount = static_cast<std::uint32_t>(s.vertices.size());
-    mesh->vertices = static_cast<MATH_Vector*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Vector) * s.vertices.size()));
+    mesh->vertices =
+        static_cast<MATH_Vector*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Vector) * s.vertices.size()));
     std::memcpy(mesh->vertices, s.vertices.data(), sizeof(MATH_Vector) * s.vertices.size());
     mesh->normalCount = static_cast<std::uint32_t>(faces);
     mesh->normals = static_cast<MATH_Vector*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Vector) * faces));
     // Groups of at most 65,535 faces.
     const std::size_t groups = (faces + 0xFFFE) / 0xFFFF;
     mesh->groupCount = static_cast<std::uint32_t>(groups);
-    mesh->groups = static_cast<COL_FaceGroup*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_FaceGroup) * groups));
+    mesh->groups =
+        static_cast<COL_FaceGroup*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_FaceGroup) * groups));
     for (std::size_t g = 0; g < groups; ++g)
     {
         const std::size_t begin = g * 0xFFFF;
@@ -156,7 +158,8 @@ MATH_Vector RandomUnit(std::mt19937& random, float minZ, float maxZ)
 
 Scene& TheScene()
 {
-    static Scene* scene = [] {
+    static Scene* scene = []
+    {
         auto* s = new Scene;
         std::mt19937 random(11);
         std::uniform_real_distribution<float> bump(0, 3);
@@ -215,8 +218,8 @@ Scene& TheScene()
         s->configuration = std::make_unique<btDefaultCollisionConfiguration>();
         s->dispatcher = std::make_unique<btCollisionDispatcher>(s->configuration.get());
         s->broadphase = std::make_unique<btDbvtBroadphase>();
-        s->bulletWorld = std::make_unique<btCollisionWorld>(s->dispatcher.get(), s->broadphase.get(),
-                                                            s->configuration.get());
+        s->bulletWorld =
+            std::make_unique<btCollisionWorld>(s->dispatcher.get(), s->broadphase.get(), s->configuration.get());
         s->body = std::make_unique<btCollisionObject>();
         s->body->setCollisionShape(s->shape.get());
         s->bulletWorld->addCollisionObject(s->body.get());
@@ -229,7 +232,8 @@ Scene& TheScene()
             s->sets[0].push_back({{x, y, s->Height(x, y) + 2}, {0, 0, -1}, 4});
             const float bx = inside(random), by = inside(random);
             s->sets[1].push_back({{bx, by, s->Height(bx, by) + std::uniform_real_distribution<float>(0.5f, 8)(random)},
-                                  RandomUnit(random, -1, 1), 50});
+                                  RandomUnit(random, -1, 1),
+                                  50});
             const float cx = inside(random), cy = inside(random);
             s->sets[2].push_back({{cx, cy, 3.5f}, RandomUnit(random, 0.05f, 1), 50});
         }
@@ -302,8 +306,8 @@ void Check(const Scene& s, int set)
             (ours >= 0 && std::fabs(ours - theirs) > 1e-4f * std::fmax(1.0f, std::fabs(theirs))))
         {
             ++apart;
-            std::fprintf(stderr, "set %d ray %zu: ours %.7f, Bullet %.7f (cosines %.4f, %.4f)\n", set, i, ours,
-                         theirs, ourCosine, theirCosine);
+            std::fprintf(stderr, "set %d ray %zu: ours %.7f, Bullet %.7f (cosines %.4f, %.4f)\n", set, i, ours, theirs,
+                         ourCosine, theirCosine);
         }
     }
     std::fprintf(stderr, "set %d: %d of %zu rays hit; %d decided apart\n", set, hits, s.sets[set].size(), apart);

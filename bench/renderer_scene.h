@@ -11,15 +11,16 @@
 #include "platform/d3d9_control.h"
 #include "platform/window.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 // The first call's size holds for the program.
 inline DISP_DisplayContext* BenchRenderer(int width = 64, int height = 64)
 {
-    static DISP_DisplayContext* const context = [width, height] {
+    static DISP_DisplayContext* const context = [width, height]
+    {
         MATH_Init();
         PCRenderSettings& settings = PC_Settings();
         settings.screenWidth = width;
@@ -34,8 +35,8 @@ inline DISP_DisplayContext* BenchRenderer(int width = 64, int height = 64)
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "BenchWindow";
         RegisterClassA(&windowClass);
-        HWND window = CreateWindowExA(0, "BenchWindow", "bench", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr,
-                                      nullptr);
+        HWND window = CreateWindowExA(0, "BenchWindow", "bench", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                      nullptr, nullptr);
         DISP_DisplayContext* created = DISP_CreateDisplayContext();
         DISP_InstallPCDriver(created);
         if (created->driver.l_AttachWindow(window, created) != 0 || !g_PCRender.device)
@@ -70,7 +71,8 @@ struct BenchElementScene
         for (std::uint32_t f = 0; f < faceCount; ++f)
         {
             const auto v = static_cast<std::uint16_t>(3 * f);
-            faces.push_back({{v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, {v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, 0});
+            faces.push_back(
+                {{v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, {v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, 0});
         }
         element.faceCount = faceCount;
         element.faces = faces.data();

@@ -2,8 +2,8 @@
 // drawing-pass operation, against a plain loop over flat arrays doing the same ring update (the new
 // point, the old points pulled onto the owner's plane, the squared-gap budget) and the same strip build
 // (nodes, camera-plane tangents and sides, keyed widths and colours, the tip and tail triangles), its
-// placements applied and inverted as rotation and translation in plain floats, 600 frames each. "speed_vs_plain" is the baseline's time over ours; the target is at least 0.77 (ours at
-// most 1.3 times the baseline).
+// placements applied and inverted as rotation and translation in plain floats, 600 frames each. "speed_vs_plain" is the
+// baseline's time over ours; the target is at least 0.77 (ours at most 1.3 times the baseline).
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
@@ -105,8 +105,7 @@ MDF_RibbonKey KeyAt(int a)
 {
     const auto lerp = [](const MDF_RibbonKey& from, const MDF_RibbonKey& to, float f)
     {
-        return MDF_RibbonKey{from.tip + (to.tip - from.tip) * f,
-                             from.halfWidth + (to.halfWidth - from.halfWidth) * f,
+        return MDF_RibbonKey{from.tip + (to.tip - from.tip) * f, from.halfWidth + (to.halfWidth - from.halfWidth) * f,
                              DISP_ColorLerp(from.colour, to.colour, f)};
     };
     if (a == 0)
@@ -259,10 +258,10 @@ void StepPlain(Plain& p, const MATH_Vector& at)
     int t = 0;
     const auto triangle = [&](int a, int b, int c, int ua, int ub, int uc)
     {
-        p.triangles[t++] = {{static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)},
-                            {static_cast<std::uint16_t>(ua), static_cast<std::uint16_t>(ub),
-                             static_cast<std::uint16_t>(uc)},
-                            0};
+        p.triangles[t++] = {
+            {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)},
+            {static_cast<std::uint16_t>(ua), static_cast<std::uint16_t>(ub), static_cast<std::uint16_t>(uc)},
+            0};
     };
     const Node& first = nodes[0];
     p.vertices[0] = Along(first.position, first.tangent, kStart.tip);
@@ -341,8 +340,8 @@ void BM_RibbonsVsPlain(benchmark::State& state)
     }
     ENG_LoopRunning = 0;
     DISP_CurrentContext = nullptr;
-    state.counters["speed_vs_plain"] = static_cast<double>(theirsTime.count()) /
-                                       static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
+    state.counters["speed_vs_plain"] =
+        static_cast<double>(theirsTime.count()) / static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
 }
 BENCHMARK(BM_RibbonsVsPlain)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -10,8 +10,8 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
-#include "scripts/kit/vars.h"
 #include "scripts/demo/demoprop.h"
+#include "scripts/kit/vars.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "tests/support/script_fixture.h"
 
@@ -31,9 +31,7 @@ constexpr int kCalls = 1000000;
 class CallScene : public ScriptTest
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open()
     {
         SetUp();
@@ -95,8 +93,8 @@ void DirectCall(const Side& side, int (*function)())
 // One measurement of each side from the same starting values; the timer's variables and the counter
 // must agree afterwards.
 template <class T>
-void Measure(benchmark::State& state, OBJ_GameObject* CallScene::*which, int track, Var<T> result,
-             int (*function)(), bool engine)
+void Measure(benchmark::State& state, OBJ_GameObject* CallScene::*which, int track, Var<T> result, int (*function)(),
+             bool engine)
 {
     CallScene scene;
     scene.Open();
@@ -142,13 +140,11 @@ void Measure(benchmark::State& state, OBJ_GameObject* CallScene::*which, int tra
 
 void BM_Countdown_EnginePath(benchmark::State& state)
 {
-    Measure(state, &CallScene::m_timer, 2, IO_CountdownTimer::mf_TimeLeft, IO_CountdownTimer::bhv_Countdown,
-            true);
+    Measure(state, &CallScene::m_timer, 2, IO_CountdownTimer::mf_TimeLeft, IO_CountdownTimer::bhv_Countdown, true);
 }
 void BM_Countdown_DirectCall(benchmark::State& state)
 {
-    Measure(state, &CallScene::m_timer, 2, IO_CountdownTimer::mf_TimeLeft, IO_CountdownTimer::bhv_Countdown,
-            false);
+    Measure(state, &CallScene::m_timer, 2, IO_CountdownTimer::mf_TimeLeft, IO_CountdownTimer::bhv_Countdown, false);
 }
 void BM_Increment_EnginePath(benchmark::State& state)
 {

@@ -27,16 +27,15 @@ namespace
 {
 constexpr std::int32_t kPoints = 30;
 constexpr float kSkipLimit = 0.785398f;
-constexpr MATH_Vector kWallOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+constexpr MATH_Vector kWallOffsets[] = {
+    {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
 
 // The Disciple's scene outside a test run: the combat manager's, with a 64 x 64 grid whose every fourth
 // column holds a wall with a gap, and one Disciple at the path's start.
 class PathScene : public combat_manager_fixture::CombatManagerTest
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open()
     {
         extraModels = {&D::kModel};

@@ -211,8 +211,9 @@ public:
         SetUp();
         for (int i = 0; i < actors; ++i)
         {
-            OBJ_GameObject* actor = i == 0 ? hordeObject : Actor(scripts::Horde::kModel, false,
-                                                                 OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+            OBJ_GameObject* actor =
+                i == 0 ? hordeObject
+                       : Actor(scripts::Horde::kModel, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
             AI_Obj_SetPosition(actor, {-12.0f + 2.0f * static_cast<float>(i % 7), i < 7 ? 6.0f : -6.0f, 0.0f});
             if (i > 0)
             {

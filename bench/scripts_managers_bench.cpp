@@ -8,8 +8,8 @@
 #include "bench/bench_check.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolrays.h"
-#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -112,14 +112,14 @@ struct Rows
     TestRows<DispatchTable<Combat_Manager::AskFn>> canAttack{Combat_Manager::CanAttackTable(), kYesRows};
     TestRows<DispatchTable<Combat_Manager::AskFn>> canPerform{Combat_Manager::CanPerformAttackTable(), kYesRows};
     TestRows<DispatchTable<Combat_Manager::AskFn>> combo{Combat_Manager::CanPerformComboAttackTable(), kComboRows};
-    TestRows<DispatchTable<Combat_Manager::AskFn>> comboValue{
-        Combat_Manager::CanPerformComboAttackWithValueTable(), kYesRows};
+    TestRows<DispatchTable<Combat_Manager::AskFn>> comboValue{Combat_Manager::CanPerformComboAttackWithValueTable(),
+                                                              kYesRows};
     TestRows<DispatchTable<Combat_Manager::InfoFn>> info{Combat_Manager::InfoTable(), kInfoRows};
     TestRows<DispatchTable<Combat_Manager::OrderFn>> toggle{Combat_Manager::ToggleAttackTable(), kToggleAttackRows};
     TestRows<DispatchTable<Combat_Manager::OrderFn>> comboToggle{Combat_Manager::ToggleComboAttackTable(),
                                                                  kToggleComboRows};
-    TestRows<DispatchTable<Combat_Manager::OrderFn>> comboValueToggle{
-        Combat_Manager::ToggleComboAttackWithValueTable(), kToggleComboRows};
+    TestRows<DispatchTable<Combat_Manager::OrderFn>> comboValueToggle{Combat_Manager::ToggleComboAttackWithValueTable(),
+                                                                      kToggleComboRows};
     TestRows<DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(), kAnswerRows};
     TestRows<FM::FamilyTable> families{FM::Families(), kFamilyRows};
 };
@@ -128,9 +128,7 @@ struct Rows
 class ManagersScene : public combat_manager_fixture::CombatManagerTest
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open()
     {
         SetUp();
@@ -928,8 +926,8 @@ QueryScene OpenQuery(ManagersScene& scene)
     AI_Message message{};
     message.id = 0x1000000;
     QueryScene query{manager, {}};
-    for (const MATH_Vector& direction : {MATH_Vector{1.0f, 0.0f, 0.0f}, MATH_Vector{0.0f, -1.0f, 0.0f},
-                                         MATH_Vector{-0.6f, 0.8f, 0.0f}})
+    for (const MATH_Vector& direction :
+         {MATH_Vector{1.0f, 0.0f, 0.0f}, MATH_Vector{0.0f, -1.0f, 0.0f}, MATH_Vector{-0.6f, 0.8f, 0.0f}})
     {
         query.queries.push_back({viewer, {}, kNoObject, direction, 0.8f, 30.0f, message, 0, 0});
     }
@@ -946,8 +944,8 @@ void CheckQueries(ManagersScene& scene, const QueryScene& query)
     for (const Query& q : query.queries)
     {
         ObjRef kit = 99;
-        AM::fn_QueryAroundPosition(query.manager, &kit, 1, q.viewer, q.centre, q.excluded, q.direction,
-                                   q.largestAngle, q.largestDistance, q.message, q.noCache, q.noDirection);
+        AM::fn_QueryAroundPosition(query.manager, &kit, 1, q.viewer, q.centre, q.excluded, q.direction, q.largestAngle,
+                                   q.largestDistance, q.message, q.noCache, q.noDirection);
         QueryBlock b = start;
         BENCH_Check(plain_query::AroundPosition(b, 1, q) == kit, "the query's answer");
         BENCH_Check(kit != kNoObject, "a query that finds an actor");

@@ -4,8 +4,8 @@
 // network has 64 nodes: a chain of 48, 10 apart, whose every fourth node has a dead-end side node (linked
 // first, so that the search goes into it); the target lies 4 or 40 links ahead. Before timing, both sides
 // must give the same distance. Goal: the manager's query at most 2x the plain walk.
-#include "bench/bench_check.h"
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "bench/bench_check.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/colvec.h"
 #include "engine/world/worldload.h"
@@ -169,9 +169,7 @@ float PlainDistance(const PlainNet& net, int current, const MATH_Vector& actor, 
 class PursuitScene : public combat_manager_fixture::CombatManagerTest
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open(const PlainNet& net)
     {
         extraModels = {&MM::kModel, &NetManager::kModel};

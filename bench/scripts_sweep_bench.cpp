@@ -21,9 +21,7 @@ namespace
 class SweepScene : public RunSweepScene
 {
 public:
-    void TestBody() override
-    {
-    }
+    void TestBody() override {}
     void Open()
     {
         SetUp();
@@ -35,10 +33,7 @@ public:
             }
         }
     }
-    void Close()
-    {
-        TearDown();
-    }
+    void Close() { TearDown(); }
 
     void SweepRun(std::size_t i)
     {

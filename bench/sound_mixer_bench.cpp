@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -80,9 +80,9 @@ public:
                 buffer->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&set));
                 if (v == 0)
                 {
-                    EAXLISTENERPROPERTIES hall{26,   7.5f, 1.0f, 0,     -100, 0,     2.0f,  0.8f, 1.0f,
-                                               -800, 0.02f, {0, 0, 0}, -200, 0.03f, {0, 0, 0}, 0.25f,
-                                               0.0f, 0.25f, 0.0f, -5.0f, 5000.0f, 250.0f, 0.0f, 0x3F};
+                    EAXLISTENERPROPERTIES hall{26,   7.5f,  1.0f,  0,         -100,    0,      2.0f,      0.8f,
+                                               1.0f, -800,  0.02f, {0, 0, 0}, -200,    0.03f,  {0, 0, 0}, 0.25f,
+                                               0.0f, 0.25f, 0.0f,  -5.0f,     5000.0f, 250.0f, 0.0f,      0x3F};
                     set->Set(DSPROPSETID_EAX_ListenerProperties, 1, nullptr, 0, &hall, sizeof hall);
                 }
                 set->Release();

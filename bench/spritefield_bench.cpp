@@ -32,8 +32,7 @@ constexpr std::uint32_t kFlags = MDF_SF_WIDTH_MOVES | MDF_SF_SIZE_MOVES | MDF_SF
                                  MDF_SF_TIP_SWAY_MOVES | MDF_SF_OPACITY_MOVES | MDF_SF_SHARED_LOOK;
 constexpr float kParams[MDF_SFP_COUNT] = {1.0f, 0.3f, 2.0f, 0.1f, 0.02f, 3.0f, 0.05f,
                                           1.5f, 0.1f, 1.1f, 1.0f, 0.2f,  0.7f};
-const MATH_Vector kPoints[7] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0},
-                                {0, 0, 1}, {10, 0, 1}, {0, 10, 1}};
+const MATH_Vector kPoints[7] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}, {0, 0, 1}, {10, 0, 1}, {0, 10, 1}};
 
 struct Ours
 {
@@ -114,8 +113,7 @@ void StepPlain(Plain& p, float t)
             y = q[MDF_SFP_TIP_SWAY_FREQUENCY] * vt * t;
             ut += q[MDF_SFP_TIP_SWAY] * MDF_GradientNoise2D(x, y);
             vt += q[MDF_SFP_TIP_SWAY] * MDF_GradientNoise2D(x, x);
-            const float z =
-                MDF_GradientNoise2D(q[MDF_SFP_SIZE_FREQUENCY] * u * t, q[MDF_SFP_SIZE_FREQUENCY] * v * t);
+            const float z = MDF_GradientNoise2D(q[MDF_SFP_SIZE_FREQUENCY] * u * t, q[MDF_SFP_SIZE_FREQUENCY] * v * t);
             p.size[n] = std::max(0.0f, q[MDF_SFP_SIZE] + q[MDF_SFP_SIZE_NOISE] * z);
             p.base[n] = Lerp3(0, u, v);
             const MATH_Vector tip = Lerp3(4, ut, vt);
@@ -191,8 +189,8 @@ void BM_SpriteFieldVsPlain(benchmark::State& state)
         state.ResumeTiming();
     }
     DISP_CurrentContext = nullptr;
-    state.counters["speed_vs_plain"] = static_cast<double>(theirsTime.count()) /
-                                       static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
+    state.counters["speed_vs_plain"] =
+        static_cast<double>(theirsTime.count()) / static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
 }
 BENCHMARK(BM_SpriteFieldVsPlain)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -47,8 +47,8 @@ void Compare(benchmark::State& state, Prepare prepare, Ours ours, Theirs theirs)
         oursTime += t1 - t0;
         theirsTime += t2 - t1;
     }
-    state.counters["speed_vs_libyuv"] = static_cast<double>(theirsTime.count()) /
-                                        static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
+    state.counters["speed_vs_libyuv"] =
+        static_cast<double>(theirsTime.count()) / static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
 }
 } // namespace
 
@@ -119,8 +119,7 @@ static void BM_ResampleVsARGBScaleBox(benchmark::State& state)
     to.pixels = ours.data();
     Compare(
         state, [] {}, [&] { TEX_Resample(&from, &to); },
-        [&]
-        {
+        [&] {
             libyuv::ARGBScale(source.data(), kSize * 4, kSize, kSize, theirs.data(), 256 * 4, 256, 256,
                               libyuv::kFilterBox);
         });

@@ -122,8 +122,8 @@ static void BM_VideoTextureVsLibmpeg2(benchmark::State& state)
         TEX_CloseDynamicTextures(context.get());
         state.ResumeTiming();
     }
-    state.counters["speed_vs_libmpeg2"] = static_cast<double>(theirsTime.count()) /
-                                          static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
+    state.counters["speed_vs_libmpeg2"] =
+        static_cast<double>(theirsTime.count()) / static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
     TEX_FreeTables();
     BIG_Close();
     LOA_FreeMaps();

@@ -91,8 +91,8 @@ Ours BuildOurs()
         auto* data = static_cast<MDF_TrailData*>(modifier->data);
         data->flags = MDF_TRAIL_SMOOTH;
         data->boneCount = kBones;
-        data->bones = static_cast<MDF_TrailBone*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow(kBones * sizeof(MDF_TrailBone)));
+        data->bones =
+            static_cast<MDF_TrailBone*>(MEM_GetDefaultAllocator()->MallocOrThrow(kBones * sizeof(MDF_TrailBone)));
         data->history = static_cast<MDF_TrailSample*>(
             MEM_GetDefaultAllocator()->MallocOrThrow(kBones * kSamples * sizeof(MDF_TrailSample)));
         for (int b = 0; b < kBones; ++b)
@@ -337,8 +337,8 @@ void BM_TrailsVsPlain(benchmark::State& state)
     }
     PC_Settings() = saved;
     DISP_CurrentContext = nullptr;
-    state.counters["speed_vs_plain"] = static_cast<double>(theirsTime.count()) /
-                                       static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
+    state.counters["speed_vs_plain"] =
+        static_cast<double>(theirsTime.count()) / static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
 }
 BENCHMARK(BM_TrailsVsPlain)->Unit(benchmark::kMillisecond);
 } // namespace

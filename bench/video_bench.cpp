@@ -36,8 +36,8 @@ struct Fixture
         contents = videow::Synthetic(options);
         path = std::filesystem::temp_directory_path() / "tvm_video_bench.bik";
         const std::vector<std::uint8_t> bytes = videow::Write(contents);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     ~Fixture() { std::filesystem::remove(path); }
 };
@@ -73,8 +73,8 @@ void BM_LibraryPlayback(benchmark::State& state)
         BinkClose(bink);
     }
     texture->Release();
-    state.counters["frames/s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(kFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
     BinkSetSoundSystem(BinkOpenDirectSound, 0);
     if (sound)
         sound->Release();
@@ -87,20 +87,22 @@ void BM_Libmpeg2FromMemory(benchmark::State& state)
     {
         std::size_t position = 0;
         const std::vector<std::uint8_t>& stream = fixture.contents.stream;
-        Mpeg2Decoder decoder([&](std::uint8_t* buffer, std::size_t size) {
-            const std::size_t n = std::min(size, stream.size() - position);
-            if (n > 0)
-                std::memcpy(buffer, stream.data() + position, n);
-            position += n;
-            return n;
-        });
+        Mpeg2Decoder decoder(
+            [&](std::uint8_t* buffer, std::size_t size)
+            {
+                const std::size_t n = std::min(size, stream.size() - position);
+                if (n > 0)
+                    std::memcpy(buffer, stream.data() + position, n);
+                position += n;
+                return n;
+            });
         unsigned pictures = 0;
         while (decoder.NextPicture())
             ++pictures;
         benchmark::DoNotOptimize(pictures);
     }
-    state.counters["frames/s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(kFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 } // namespace
 

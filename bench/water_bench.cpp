@@ -134,7 +134,8 @@ void StepFlat(Flat& f, int frame)
                     const float* up = h + (y - 1) * W + x;
                     const float* at = h + y * W + x;
                     const float* down = h + (y + 1) * W + x;
-                    s[y * W + x] = up[-1] + up[0] + up[1] + at[-1] + at[1] + down[-1] + down[0] + down[1] - 8.0f * at[0];
+                    s[y * W + x] =
+                        up[-1] + up[0] + up[1] + at[-1] + at[1] + down[-1] + down[0] + down[1] - 8.0f * at[0];
                 }
             }
             const MATH_Vector p = ImpactPoint(r, c, frame);
@@ -250,7 +251,8 @@ static void BM_WaterVsFlat(benchmark::State& state)
         int awake = 0;
         for (int i = 0; i < water->rows * water->columns; ++i)
         {
-            awake += water->patches[i] && water->patches[i]->W == kPoints && !(water->patches[i]->flags & MDF_WP_ASLEEP);
+            awake +=
+                water->patches[i] && water->patches[i]->W == kPoints && !(water->patches[i]->flags & MDF_WP_ASLEEP);
         }
         state.counters["awake_patches"] = awake;
         DestroyOurs(ours);

@@ -142,10 +142,11 @@ void Check(const Scene& s)
     {
         float total = 0.0f;
         const int n = HeapDijkstra(s, start, goal, cost, from, path, &total);
-        const int m = AI_Net_FindPath(nullptr, s.network, words.data(), kNodes, s.nodes[static_cast<std::size_t>(start)],
-                                      s.nodes[static_cast<std::size_t>(goal)]);
-        const std::vector<OBJ_GameObject*> literal = NetLiteralPath(
-            s.network, s.nodes[static_cast<std::size_t>(start)], s.nodes[static_cast<std::size_t>(goal)]);
+        const int m =
+            AI_Net_FindPath(nullptr, s.network, words.data(), kNodes, s.nodes[static_cast<std::size_t>(start)],
+                            s.nodes[static_cast<std::size_t>(goal)]);
+        const std::vector<OBJ_GameObject*> literal = NetLiteralPath(s.network, s.nodes[static_cast<std::size_t>(start)],
+                                                                    s.nodes[static_cast<std::size_t>(goal)]);
         bool same = n == m && literal.size() == static_cast<std::size_t>(n);
         for (int i = 0; same && i < n; ++i)
         {

@@ -121,8 +121,7 @@ bool EditBoxContent::OnKeyDown(MenuControlLayer& layer, const MenuKeyEvent& even
         {
             const std::size_t at =
                 std::min<std::size_t>(static_cast<std::size_t>(std::max<int16_t>(cursor, 0)), text.size());
-            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at),
-                        static_cast<char16_t>(event.character));
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), static_cast<char16_t>(event.character));
             cursor = static_cast<int16_t>(at + 1);
         }
         return true;
@@ -253,13 +252,12 @@ void EditBoxContent::Draw()
             FrameState at(*m_state);
             if (TextContent* content = Text())
             {
-                const float before = content->RunWidth(
-                    text.substr(0, static_cast<std::size_t>(std::clamp<int16_t>(cursor, 0, End()))));
+                const float before =
+                    content->RunWidth(text.substr(0, static_cast<std::size_t>(std::clamp<int16_t>(cursor, 0, End()))));
                 at.x = MENU_ClampToInt16(static_cast<int64_t>(at.x) + content->AlignmentOffset(text) +
                                          MENU_TruncToInt32(cursor > 0 ? before : 0.0f));
                 if (content->font)
-                    at.y = MENU_ClampToInt16(
-                        at.y + MENU_TruncToInt32(content->font->nativeHeight * content->Scale()));
+                    at.y = MENU_ClampToInt16(at.y + MENU_TruncToInt32(content->font->nativeHeight * content->Scale()));
             }
             MenuLinkedDrawScope scope(at, m_state->colour);
             cursorArea->Draw();

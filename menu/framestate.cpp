@@ -155,10 +155,8 @@ void TextFrameState::Interpolate(const MenuBlendRecord& record)
     textColour = MENU_BlendColour(a.textColour, b.textColour, record, false);
     shadowColour = MENU_BlendColour(a.shadowColour, b.shadowColour, record, false);
     height = MENU_BlendValue(a.height, b.height, record);
-    shadowOffsetX =
-        static_cast<int8_t>(MENU_TruncToInt16(MENU_BlendValue(a.shadowOffsetX, b.shadowOffsetX, record)));
-    shadowOffsetY =
-        static_cast<int8_t>(MENU_TruncToInt16(MENU_BlendValue(a.shadowOffsetY, b.shadowOffsetY, record)));
+    shadowOffsetX = static_cast<int8_t>(MENU_TruncToInt16(MENU_BlendValue(a.shadowOffsetX, b.shadowOffsetX, record)));
+    shadowOffsetY = static_cast<int8_t>(MENU_TruncToInt16(MENU_BlendValue(a.shadowOffsetY, b.shadowOffsetY, record)));
     offsetY = MENU_BlendValue(a.offsetY, b.offsetY, record);
     extraOffsetY = MENU_TruncToInt32(MENU_BlendValue(a.extraOffsetY, b.extraOffsetY, record));
     leading = MENU_TruncToInt32(MENU_BlendValue(a.leading, b.leading, record));

@@ -446,8 +446,7 @@ void ListContent::DrawRow(int32_t row, int x, int y)
             {
                 const bool selectedCell =
                     row == selectedRow && selectedColumn == static_cast<int32_t>(index) && ShowsSelection();
-                const float time =
-                    StateSeconds(area, selectedCell ? MENU_STATE_SELECTED : MENU_STATE_ENABLED);
+                const float time = StateSeconds(area, selectedCell ? MENU_STATE_SELECTED : MENU_STATE_ENABLED);
                 layer->Advance(time, 0.0f, area.frameDuration, false);
             }
             context.currentString = cell ? &cell->text : &kEmpty;

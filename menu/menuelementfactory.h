@@ -60,8 +60,7 @@ class MenuElementFactory
 {
 public:
     // NULL providers are replaced by the framework's own.
-    MenuElementFactory(std::unique_ptr<MenuContentProvider> content,
-                       std::unique_ptr<MenuReaderProvider> reader,
+    MenuElementFactory(std::unique_ptr<MenuContentProvider> content, std::unique_ptr<MenuReaderProvider> reader,
                        std::unique_ptr<MenuActionProvider> action);
 
     std::unique_ptr<MenuArea> CreateArea(int32_t kind) const;

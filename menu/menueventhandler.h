@@ -100,19 +100,13 @@ public:
     bool Escape(MenuControlLayer& layer) override { return Run(MenuEvent::Escape); }
     bool KeyDown(MenuControlLayer& layer, const MenuKeyEvent&) override { return Run(MenuEvent::KeyDown); }
     bool KeyUp(MenuControlLayer& layer, const MenuKeyEvent&) override { return Run(MenuEvent::KeyUp); }
-    bool MouseDown(MenuControlLayer& layer, const MenuButtonEvent&) override
-    {
-        return Run(MenuEvent::MouseDown);
-    }
+    bool MouseDown(MenuControlLayer& layer, const MenuButtonEvent&) override { return Run(MenuEvent::MouseDown); }
     bool MouseUp(MenuControlLayer& layer, const MenuButtonEvent&) override { return Run(MenuEvent::MouseUp); }
     bool MouseDblClick(MenuControlLayer& layer, const MenuButtonEvent&) override
     {
         return Run(MenuEvent::MouseDblClick);
     }
-    bool MouseMove(MenuControlLayer& layer, const MenuMoveEvent&) override
-    {
-        return Run(MenuEvent::MouseMove);
-    }
+    bool MouseMove(MenuControlLayer& layer, const MenuMoveEvent&) override { return Run(MenuEvent::MouseMove); }
     bool MouseEnter(MenuControlLayer& layer) override { return Run(MenuEvent::MouseEnter); }
     bool MouseLeave(MenuControlLayer& layer) override { return Run(MenuEvent::MouseLeave); }
 

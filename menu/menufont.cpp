@@ -32,9 +32,7 @@ float MenuFont::Scale(float height) const
     return height / static_cast<float>(nativeHeight);
 }
 
-MenuFontManager::MenuFontManager(std::unique_ptr<MenuFontProvider> provider) : m_provider(std::move(provider))
-{
-}
+MenuFontManager::MenuFontManager(std::unique_ptr<MenuFontProvider> provider) : m_provider(std::move(provider)) {}
 
 MenuFontManager::~MenuFontManager()
 {

@@ -29,10 +29,7 @@ public:
     float Interpolate(float from, float to, const MenuBlendRecord& record) const;
     // Sample i of a curve (1..6); 0 for a curve without a table.
     float Sample(int32_t curve, int32_t index) const;
-    static bool IsCurve(int32_t curve)
-    {
-        return curve >= MENU_CURVE_LINEAR && curve <= MENU_CURVE_CIRCLEDECEL;
-    }
+    static bool IsCurve(int32_t curve) { return curve >= MENU_CURVE_LINEAR && curve <= MENU_CURVE_CIRCLEDECEL; }
 
 private:
     std::array<std::vector<float>, 7> m_tables;

@@ -16,10 +16,7 @@ public:
     virtual ~MenuMaterial() = default;
 
     virtual void Accept(MenuElementVisitor& visitor);
-    virtual bool Bind(MenuPackage& package, const std::string& directory, const std::string& file)
-    {
-        return false;
-    }
+    virtual bool Bind(MenuPackage& package, const std::string& directory, const std::string& file) { return false; }
     virtual void* GetTexture() { return nullptr; }
     // The texture's size in pixels; 0 x 0 without a texture.
     virtual void GetSize(int32_t& width, int32_t& height)

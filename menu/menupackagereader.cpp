@@ -90,8 +90,7 @@ void MenuPackageReader::ReadBlock(const char* tag, const std::function<void(cons
     m_document.OutOfElement();
 }
 
-void MenuPackageReader::ReadOptionalBlock(const char* tag,
-                                          const std::function<void(const std::string&)>& each)
+void MenuPackageReader::ReadOptionalBlock(const char* tag, const std::function<void(const std::string&)>& each)
 {
     if (m_document.FindChildElement(tag))
         ReadBlock(tag, each);
@@ -179,8 +178,7 @@ void MenuPackageReader::VisitPackage(MenuPackage& package)
                           m_document.OutOfElement();
                           const std::string name = m_document.GetChildData();
                           m_document.IntoElement();
-                          if (MenuFont* font =
-                                  fonts ? fonts->GetFont(name, MENU_FONT_PIXMAP, &package) : nullptr)
+                          if (MenuFont* font = fonts ? fonts->GetFont(name, MENU_FONT_PIXMAP, &package) : nullptr)
                               package.AddFont(font);
                           return;
                       }
@@ -359,8 +357,8 @@ void MenuPackageReader::VisitControlLayer(MenuControlLayer& layer)
     ReadOptionalBlock("EVENTHANDLERS",
                       [&](const std::string& kindName)
                       {
-                          MenuEventHandler* handler = factory->CreateEventHandler(
-                              MENU_FindEnumValue(MENU_VOCAB_HANDLER_KINDS, kindName));
+                          MenuEventHandler* handler =
+                              factory->CreateEventHandler(MENU_FindEnumValue(MENU_VOCAB_HANDLER_KINDS, kindName));
                           if (!handler)
                               return Reject();
                           layer.AddEventHandler(handler);

@@ -27,8 +27,7 @@ void ClearActionTargetsInto(const MenuActionList& actions, const MenuPackage& ta
 {
     for (const auto& action : actions)
     {
-        if (MenuActionTarget* actionTarget = action->Target();
-            actionTarget && LeadsInto(actionTarget->link, target))
+        if (MenuActionTarget* actionTarget = action->Target(); actionTarget && LeadsInto(actionTarget->link, target))
             actionTarget->link.Clear();
     }
 }
@@ -130,8 +129,7 @@ void MenuSystem::UnloadPackage(MenuPackage*& package)
         for (const auto& area : holder->Areas())
         {
             if (area->GetKind() == MENU_AREA_PAGE)
-                static_cast<MenuPage&>(*area).RemoveCursorsIf([&](MenuArea* a)
-                                                              { return target->OwnsArea(a); });
+                static_cast<MenuPage&>(*area).RemoveCursorsIf([&](MenuArea* a) { return target->OwnsArea(a); });
         }
         ClearLinksInto(*holder, *target);
     }

@@ -13,13 +13,13 @@ const std::array<std::vector<std::string_view>, MENU_VOCAB_COUNT>& Tables()
     static const std::array<std::vector<std::string_view>, MENU_VOCAB_COUNT> tables = {{
         {"PAGE", "AREA", "BUTTON", "CHECKBOX", "CURSOR"},
         {"None", "Linear", "Square", "Root", "Sin", "Circle", "CircleDecel"},
-        {"AREAINST", "BUTTONINST", "CHECKBOXINST", "RADIOBUTTONINST", "IMAGE", "MOVIE", "TEXT", "EDITBOX",
-         "LIST", "PLACEHOLDER", "SLIDER"},
+        {"AREAINST", "BUTTONINST", "CHECKBOXINST", "RADIOBUTTONINST", "IMAGE", "MOVIE", "TEXT", "EDITBOX", "LIST",
+         "PLACEHOLDER", "SLIDER"},
         {"LEFT", "CENTER", "RIGHT", "JUSTIFY"},
         {"UP", "DOWN", "LEFT", "RIGHT"},
         {"ENABLED", "PRESSED", "DISABLED", "SELECTED", "OVER"},
-        {"ENABLED", "PRESSED", "DISABLED", "SELECTED", "OVER", "CHKENABLED", "CHKPRESSED", "CHKDISABLED",
-         "CHKSELECTED", "CHKOVER"},
+        {"ENABLED", "PRESSED", "DISABLED", "SELECTED", "OVER", "CHKENABLED", "CHKPRESSED", "CHKDISABLED", "CHKSELECTED",
+         "CHKOVER"},
         {"GotoFrame", "Stop", "Continue", "PushPage", "PopPage"},
         {"Pixmap", "Vector", "External"},
         {"Top and Bottom", "Left and Right"},
@@ -32,8 +32,8 @@ const std::array<std::vector<std::string_view>, MENU_VOCAB_COUNT>& Tables()
         {"NOMASK", "SETMASK", "USEMASK"},
         {"TGA", "TGA32", "DXT3"},
         {"CLIENTDEFINED", "ACTIONEVENTHANDLER"},
-        {"SetFocus", "KillFocus", "Activate", "Escape", "KeyDown", "KeyUp", "MouseDown", "MouseUp",
-         "MouseDblClick", "MouseMove", "MouseEnter", "MouseLeave"},
+        {"SetFocus", "KillFocus", "Activate", "Escape", "KeyDown", "KeyUp", "MouseDown", "MouseUp", "MouseDblClick",
+         "MouseMove", "MouseEnter", "MouseLeave"},
     }};
     return tables;
 }

@@ -54,8 +54,7 @@ std::int32_t AI_Gui_CreateButtonPressed(OBJ_GameObject* owner, std::int32_t pad,
     return ScriptMenuMgr::CreateButtonPressed(owner, pad, button);
 }
 
-std::int32_t AI_Gui_CreateStickPush(OBJ_GameObject* owner, std::int32_t pad, std::int32_t stick,
-                                    std::int32_t direction)
+std::int32_t AI_Gui_CreateStickPush(OBJ_GameObject* owner, std::int32_t pad, std::int32_t stick, std::int32_t direction)
 {
     return ScriptMenuMgr::CreateStickPush(owner, pad, stick, direction);
 }
@@ -117,8 +116,7 @@ std::int32_t AI_Gui_GetTopPageState()
     return top ? top->State() : -1;
 }
 
-ScriptMenuNode* AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list,
-                                     std::int32_t makeDefault)
+ScriptMenuNode* AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list, std::int32_t makeDefault)
 {
     ScriptMenuPage* target = ScriptMenuMgr::Page(page);
     ScriptMenuNode* node = ScriptMenuMgr::Item(item);
@@ -146,8 +144,7 @@ void AI_Gui_AddItemAction(std::int32_t item, std::int32_t action)
 
 void AI_Gui_AddItemTransition(std::int32_t item, std::int32_t transition, std::int32_t list)
 {
-    OnItem(item,
-           [&](ScriptMenuNode& node) { node.AddTransition(ScriptMenuMgr::Transition(transition), list); });
+    OnItem(item, [&](ScriptMenuNode& node) { node.AddTransition(ScriptMenuMgr::Transition(transition), list); });
 }
 
 void AI_Gui_SetItemTextElement(std::int32_t item, std::int32_t element)
@@ -170,8 +167,8 @@ std::int32_t AI_Gui_AddActionCondition(std::int32_t action, std::int32_t conditi
 std::int32_t AI_Gui_AddTextEntry(OBJ_GameObject* owner, std::int32_t element, const char* text,
                                  const ScriptMenuStringFields& fields)
 {
-    return OnTextElement(element, [&](ScriptMenuText& target)
-                         { target.AddOwnString(owner, text ? text : "", fields); });
+    return OnTextElement(element,
+                         [&](ScriptMenuText& target) { target.AddOwnString(owner, text ? text : "", fields); });
 }
 
 void AI_Gui_AddValueEntry(OBJ_GameObject* owner, std::int32_t element, AI_TextRef text,
@@ -182,6 +179,5 @@ void AI_Gui_AddValueEntry(OBJ_GameObject* owner, std::int32_t element, AI_TextRe
 
 std::int32_t AI_Gui_AddDisplayId(std::int32_t element, std::int32_t id)
 {
-    return OnTextElement(element,
-                         [&](ScriptMenuText& target) { target.AddEffect(static_cast<std::uint16_t>(id)); });
+    return OnTextElement(element, [&](ScriptMenuText& target) { target.AddEffect(static_cast<std::uint16_t>(id)); });
 }

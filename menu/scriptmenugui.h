@@ -31,8 +31,7 @@ void AI_Gui_ClosePage(std::int32_t page, std::int32_t value);
 std::int32_t AI_Gui_GetTopPageState();
 
 // The item added; null when an index named nothing.
-ScriptMenuNode* AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list,
-                                     std::int32_t makeDefault);
+ScriptMenuNode* AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list, std::int32_t makeDefault);
 // The other linking operations; those that answer give 1 when they linked, else 0.
 void AI_Gui_AddPageTransition(std::int32_t page, std::int32_t transition, std::int32_t list);
 void AI_Gui_AddItemAction(std::int32_t item, std::int32_t action);

@@ -43,7 +43,7 @@ template <class T> int Place(std::vector<T*>& table, T* element)
 template <class T> T* At(const std::vector<T*>& table, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)]
-                                                                            : nullptr;
+                                                                        : nullptr;
 }
 
 template <class T> void Collect(const std::vector<T*>& table, const OBJ_GameObject* owner, ScriptMenuDoomed& doomed)
@@ -207,8 +207,7 @@ bool ScriptMenuMgr::HoldsElementsOf(const OBJ_GameObject* owner)
     }
     const auto made = [owner](const auto* element) { return element && element->Owner() == owner; };
     const Manager& m = *g_manager;
-    return std::any_of(m.pages.begin(), m.pages.end(), made) ||
-           std::any_of(m.actions.begin(), m.actions.end(), made) ||
+    return std::any_of(m.pages.begin(), m.pages.end(), made) || std::any_of(m.actions.begin(), m.actions.end(), made) ||
            std::any_of(m.items.begin(), m.items.end(), made) || std::any_of(m.texts.begin(), m.texts.end(), made) ||
            std::any_of(ScriptMenu_Transitions().begin(), ScriptMenu_Transitions().end(), made) ||
            std::any_of(ScriptMenu_Conditions().begin(), ScriptMenu_Conditions().end(), made);
@@ -221,9 +220,9 @@ int ScriptMenuMgr::CreatePage(OBJ_GameObject* owner)
 
 int ScriptMenuMgr::CreateGridPage(OBJ_GameObject* owner, int columns, int rows)
 {
-    return g_manager ? Place<ScriptMenuPage>(g_manager->pages,
-                                             new (std::nothrow) ScriptMenuGridPage(owner, columns, rows))
-                     : -1;
+    return g_manager
+               ? Place<ScriptMenuPage>(g_manager->pages, new (std::nothrow) ScriptMenuGridPage(owner, columns, rows))
+               : -1;
 }
 
 int ScriptMenuMgr::CreateListPage(OBJ_GameObject* owner)
@@ -279,9 +278,9 @@ int ScriptMenuMgr::CreateNavigateAction(OBJ_GameObject* owner)
 
 int ScriptMenuMgr::CreateCloseAction(OBJ_GameObject* owner, int cascade, int page, int value)
 {
-    return g_manager ? Place<ScriptMenuAction>(
-                           g_manager->actions,
-                           new (std::nothrow) ScriptMenuCloseAction(owner, cascade, page == -1 ? nullptr : Page(page), value))
+    return g_manager ? Place<ScriptMenuAction>(g_manager->actions,
+                                               new (std::nothrow) ScriptMenuCloseAction(
+                                                   owner, cascade, page == -1 ? nullptr : Page(page), value))
                      : -1;
 }
 
@@ -294,9 +293,9 @@ int ScriptMenuMgr::CreateOpenAction(OBJ_GameObject* owner, int page, int a, int 
 
 int ScriptMenuMgr::CreateMessageAction(OBJ_GameObject* owner, const AI_Message& message)
 {
-    return g_manager ? Place<ScriptMenuAction>(g_manager->actions,
-                                               new (std::nothrow) ScriptMenuMessageAction(owner, message))
-                     : -1;
+    return g_manager
+               ? Place<ScriptMenuAction>(g_manager->actions, new (std::nothrow) ScriptMenuMessageAction(owner, message))
+               : -1;
 }
 
 int ScriptMenuMgr::CreateSoundAction(OBJ_GameObject* owner, std::uint32_t event, OBJ_GameObject* object)
@@ -308,8 +307,9 @@ int ScriptMenuMgr::CreateSoundAction(OBJ_GameObject* owner, std::uint32_t event,
 
 int ScriptMenuMgr::CreateReturnAction(OBJ_GameObject* owner, int value)
 {
-    return g_manager ? Place<ScriptMenuAction>(g_manager->actions, new (std::nothrow) ScriptMenuReturnAction(owner, value))
-                     : -1;
+    return g_manager
+               ? Place<ScriptMenuAction>(g_manager->actions, new (std::nothrow) ScriptMenuReturnAction(owner, value))
+               : -1;
 }
 
 int ScriptMenuMgr::CreateButtonPressed(OBJ_GameObject* owner, int pad, int button)

@@ -326,7 +326,8 @@ ScriptMenuStringFields TakeStringFields()
 AI_Word AddTextEntry(AI_Node* node)
 {
     const ScriptMenuStringFields fields = TakeStringFields();
-    const std::string text = [] {
+    const std::string text = []
+    {
         const char* taken = AI_Txt_TakeString();
         return std::string(taken ? taken : "");
     }();

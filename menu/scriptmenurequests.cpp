@@ -210,7 +210,8 @@ void ScriptMenuRequests::Layout(std::uint32_t slot)
     {
         const ScriptMenuString* string = SlotString(static_cast<int>(slot), i);
         float box[4];
-        if (string && DISP_Text_GetScreenBox(DISP_ObjGetTextVisual(string->Owner()), string->Fields().stringNumber, box))
+        if (string &&
+            DISP_Text_GetScreenBox(DISP_ObjGetTextVisual(string->Owner()), string->Fields().stringNumber, box))
         {
             left = std::min(left, box[0]);
             top = std::min(top, box[1]);

@@ -88,8 +88,7 @@ void ScriptMenuString::Apply(const ScriptMenuText& element, bool textChanged) co
     DISP_Text_SetStringValue(visual, number, flags);
 }
 
-ScriptMenuBankString::ScriptMenuBankString(OBJ_GameObject* owner, const ScriptMenuStringFields& fields,
-                                           AI_TextRef text)
+ScriptMenuBankString::ScriptMenuBankString(OBJ_GameObject* owner, const ScriptMenuStringFields& fields, AI_TextRef text)
     : ScriptMenuString(owner, fields), m_text(text)
 {
 }
@@ -99,8 +98,7 @@ const char* ScriptMenuBankString::GetText() const
     return m_text.key == 0xFFFFFFFFu ? nullptr : AI_Txt_GetString(m_text);
 }
 
-ScriptMenuOwnString::ScriptMenuOwnString(OBJ_GameObject* owner, const ScriptMenuStringFields& fields,
-                                         const char* text)
+ScriptMenuOwnString::ScriptMenuOwnString(OBJ_GameObject* owner, const ScriptMenuStringFields& fields, const char* text)
     : ScriptMenuString(owner, fields), m_text(text ? text : "")
 {
 }
@@ -154,8 +152,7 @@ void ScriptMenuText::Refresh(bool textChanged)
         }
         if (effect->kind == kPanelKind || effect->kind == kGlowKind)
         {
-            GFX_SetEffectFloatParam(list, id, effect->kind == kPanelKind ? kPanelAlpha : kGlowAlpha,
-                                    m_alpha / 255.0f);
+            GFX_SetEffectFloatParam(list, id, effect->kind == kPanelKind ? kPanelAlpha : kGlowAlpha, m_alpha / 255.0f);
         }
         GFX_SetEffectFlag(list, id, 0, m_visible);
     }

@@ -64,20 +64,17 @@ void SliderContent::ShowLooks()
         return hovered ? hoverLook : int32_t{MENU_STATE_ENABLED};
     };
     const bool selected = flags & MENU_SLIDER_SELECTED;
-    MENU_ShowAreaState(
-        header.area,
-        look(MENU_SLIDER_HEADER, !CanDecrease(), MENU_STATE_SELECTED, hoveredPart == MENU_SLIDER_HEADER),
-        false);
-    MENU_ShowAreaState(
-        footer.area,
-        look(MENU_SLIDER_FOOTER, !CanIncrease(), MENU_STATE_OVER, hoveredPart == MENU_SLIDER_FOOTER), false);
+    MENU_ShowAreaState(header.area,
+                       look(MENU_SLIDER_HEADER, !CanDecrease(), MENU_STATE_SELECTED, hoveredPart == MENU_SLIDER_HEADER),
+                       false);
+    MENU_ShowAreaState(footer.area,
+                       look(MENU_SLIDER_FOOTER, !CanIncrease(), MENU_STATE_OVER, hoveredPart == MENU_SLIDER_FOOTER),
+                       false);
     MENU_ShowAreaState(
         handle.area,
-        look(MENU_SLIDER_HANDLE, false, MENU_STATE_SELECTED, hoveredPart == MENU_SLIDER_HANDLE || selected),
-        false);
+        look(MENU_SLIDER_HANDLE, false, MENU_STATE_SELECTED, hoveredPart == MENU_SLIDER_HANDLE || selected), false);
     MENU_ShowAreaState(
-        surface.area,
-        look(MENU_SLIDER_SURFACE, false, MENU_STATE_SELECTED, hoveredPart == MENU_SLIDER_SURFACE), false);
+        surface.area, look(MENU_SLIDER_SURFACE, false, MENU_STATE_SELECTED, hoveredPart == MENU_SLIDER_SURFACE), false);
 }
 
 void SliderContent::Layout()
@@ -110,10 +107,8 @@ void SliderContent::Layout()
         surfaceBox.MoveTo(headerBox.right, surfaceBox.top);
         footerBox.MoveTo(surfaceBox.right, footerBox.top);
     }
-    const int64_t surfaceLength =
-        vertical ? surfaceBox.bottom - surfaceBox.top : surfaceBox.right - surfaceBox.left;
-    const int64_t handleLength =
-        vertical ? handleBox.bottom - handleBox.top : handleBox.right - handleBox.left;
+    const int64_t surfaceLength = vertical ? surfaceBox.bottom - surfaceBox.top : surfaceBox.right - surfaceBox.left;
+    const int64_t handleLength = vertical ? handleBox.bottom - handleBox.top : handleBox.right - handleBox.left;
     const int64_t surfaceStart = vertical ? surfaceBox.top : surfaceBox.left;
     // A range of 0 holds the handle at the start; products of document integers are formed in 64 bits.
     const int64_t travel = surfaceLength - handleLength - 2 * static_cast<int64_t>(margin);
@@ -250,8 +245,7 @@ bool SliderContent::OnMouseUp(MenuControlLayer& layer, const MenuButtonEvent& ev
             Decrease();
         else if (part == MENU_SLIDER_FOOTER)
             Increase();
-        else if ((part == MENU_SLIDER_HANDLE && (flags & MENU_SLIDER_DRAGGING)) ||
-                 part == MENU_SLIDER_SURFACE)
+        else if ((part == MENU_SLIDER_HANDLE && (flags & MENU_SLIDER_DRAGGING)) || part == MENU_SLIDER_SURFACE)
             SetValueFromPoint(event.x, event.y);
         if (value != before)
             layer.Activate();

@@ -57,8 +57,7 @@ float TextContent::RunWidth(const MenuWideString& run) const
 {
     if (!font)
         return 0.0f;
-    return Spacing() * static_cast<float>(static_cast<int64_t>(run.size()) - 1) +
-           Scale() * font->GetStringWidth(run);
+    return Spacing() * static_cast<float>(static_cast<int64_t>(run.size()) - 1) + Scale() * font->GetStringWidth(run);
 }
 
 int32_t TextContent::AlignmentOffset(const MenuWideString& text) const
@@ -108,8 +107,7 @@ void TextContent::GetBounds(MenuBox& box)
         ++lines;
         start = end + 1;
     }
-    box.bottom =
-        MENU_ClampToInt16(static_cast<int64_t>(box.top) + static_cast<int64_t>(state.leading) * lines);
+    box.bottom = MENU_ClampToInt16(static_cast<int64_t>(box.top) + static_cast<int64_t>(state.leading) * lines);
     const int32_t width = box.right - box.left;
     if (alignment == MENU_ALIGN_CENTER)
         box.Offset(-(width / 2), 0);
@@ -256,8 +254,7 @@ void TextContent::Draw()
         const float runWidth = RunWidth(line);
         int32_t offset = 0;
         if (alignment == MENU_ALIGN_CENTER)
-            offset =
-                autosized ? -MENU_TruncToInt32(runWidth / 2.0f) : MENU_TruncToInt32(boxWidth - runWidth) / 2;
+            offset = autosized ? -MENU_TruncToInt32(runWidth / 2.0f) : MENU_TruncToInt32(boxWidth - runWidth) / 2;
         else if (alignment == MENU_ALIGN_RIGHT)
             offset = autosized ? -MENU_TruncToInt32(runWidth) : MENU_TruncToInt32(boxWidth - runWidth);
         float blankExtra = 0.0f;
@@ -268,10 +265,10 @@ void TextContent::Draw()
                 blankExtra = (static_cast<float>(boxWidth) - runWidth) / static_cast<float>(blanks);
         }
         const int32_t x = state.box.left + offset;
-        const int32_t y = MENU_TruncToInt32(static_cast<double>(pageHeight - state.box.top) - state.height -
-                                            static_cast<double>(lineNumber - 1) * state.leading +
-                                            static_cast<double>(state.leading) * lineCount * state.offsetY +
-                                            state.extraOffsetY);
+        const int32_t y =
+            MENU_TruncToInt32(static_cast<double>(pageHeight - state.box.top) - state.height -
+                              static_cast<double>(lineNumber - 1) * state.leading +
+                              static_cast<double>(state.leading) * lineCount * state.offsetY + state.extraOffsetY);
         if (clipping)
         {
             if (y < pageHeight - state.box.bottom)
@@ -320,6 +317,6 @@ void TextContent::Draw()
         font->DrawString(run);
         lastY = y;
     }
-    overflow = static_cast<float>(pageHeight - state.box.bottom) + font->nativeHeight * scale >
-               static_cast<float>(lastY);
+    overflow =
+        static_cast<float>(pageHeight - state.box.bottom) + font->nativeHeight * scale > static_cast<float>(lastY);
 }

@@ -238,8 +238,8 @@ bool XmlDocument::ReadEndTag(int32_t record, const XmlToken& name)
         const bool more = FindToken(token);
         if (token.first < 0)
             break;
-        const std::string_view text = std::string_view(m_text).substr(
-            token.first, token.last >= token.first ? token.last - token.first + 1 : 0);
+        const std::string_view text =
+            std::string_view(m_text).substr(token.first, token.last >= token.first ? token.last - token.first + 1 : 0);
         if (read == 0)
         {
             if (token.quoted || text != "/")
@@ -289,8 +289,7 @@ bool XmlDocument::TagMatches(int32_t record, const char* tag) const
 
 bool XmlDocument::FindElement(const char* tag)
 {
-    for (int32_t i = m_current ? m_table[m_current].nextSibling : m_table[0].firstChild; i;
-         i = m_table[i].nextSibling)
+    for (int32_t i = m_current ? m_table[m_current].nextSibling : m_table[0].firstChild; i; i = m_table[i].nextSibling)
     {
         if (TagMatches(i, tag))
         {

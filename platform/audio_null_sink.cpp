@@ -11,7 +11,7 @@
 namespace
 {
 constexpr std::uint64_t kNanosecondsPerSecond = 1000000000;
-constexpr std::uint64_t kLargestCatchUp = 120; // seconds
+constexpr std::uint64_t kLargestCatchUp = 120;       // seconds
 constexpr std::uint64_t kFixedFrameWait = 100000000; // nanoseconds
 
 std::uint64_t Now()

@@ -96,8 +96,8 @@ const Selection& Selected()
         std::string why;
         if (!FindEntry(name, &entry))
         {
-            chosen.problem = std::string("TVM_BACKEND=\"") + name + "\" is not a backend (available: " +
-                             Choices() + ")";
+            chosen.problem =
+                std::string("TVM_BACKEND=\"") + name + "\" is not a backend (available: " + Choices() + ")";
         }
         else if (!entry.available(&why))
         {

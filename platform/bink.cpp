@@ -51,7 +51,7 @@ LONGLONG Now()
     QueryPerformanceCounter(&counter);
     return counter.QuadPart; // nanoseconds
 }
-}
+} // namespace
 
 struct BinkPlayback
 {
@@ -103,7 +103,8 @@ struct BinkPlayback
         {
             const std::uint64_t block = std::min<std::uint64_t>(kReadAhead, layout.video.size - streamPosition);
             ahead.resize(block);
-            if (!BinkReadAt(file, layout.video.offset + streamPosition, ahead.data(), static_cast<std::uint32_t>(block)))
+            if (!BinkReadAt(file, layout.video.offset + streamPosition, ahead.data(),
+                            static_cast<std::uint32_t>(block)))
             {
                 ahead.clear();
                 return 0;
@@ -201,8 +202,8 @@ HBINK BinkOpen(const char* name, DWORD flags)
         return nullptr;
     const BinkLayout& layout = playback->layout;
     BinkPlayback* raw = playback.get();
-    playback->decoder = std::make_unique<Mpeg2Decoder>(
-        [raw](std::uint8_t* buffer, std::size_t size) { return raw->ReadStream(buffer, size); });
+    playback->decoder = std::make_unique<Mpeg2Decoder>([raw](std::uint8_t* buffer, std::size_t size)
+                                                       { return raw->ReadStream(buffer, size); });
 
     auto bink = std::make_unique<BINK>();
     *bink = BINK{};
@@ -305,8 +306,8 @@ LONG BinkWait(HBINK bink)
         return 1;
     const std::uint64_t frames = bink->FrameNum > p.scheduleFrame ? bink->FrameNum - p.scheduleFrame : 0;
     // Nanoseconds from the schedule's start to the current frame, in 128-bit so that no rate overflows.
-    const unsigned __int128 due = static_cast<unsigned __int128>(frames) * bink->FrameRateDiv * 1000000000u /
-                                  bink->FrameRate;
+    const unsigned __int128 due =
+        static_cast<unsigned __int128>(frames) * bink->FrameRateDiv * 1000000000u / bink->FrameRate;
     return p.RunningTime() - p.scheduleStart < static_cast<LONGLONG>(due) ? 1 : 0;
 }
 

@@ -47,7 +47,8 @@ std::uint64_t WholePictures(HANDLE file, std::uint64_t start, std::uint64_t avai
         end = from;
     }
     return 0;
-}}
+}
+} // namespace
 
 bool BinkReadAt(HANDLE file, std::uint64_t offset, void* buffer, std::uint32_t size)
 {
@@ -93,9 +94,8 @@ bool BinkReadLayout(HANDLE file, std::uint64_t base, BinkLayout* out)
     if (!BinkReadAt(file, base + kFixedHeader, tables.data(), static_cast<std::uint32_t>(tables.size())))
         return false;
     // What the file holds of each range: all of it, or up to the end of a cut file.
-    auto held = [&](std::uint64_t offset, std::uint64_t size) {
-        return offset >= present ? 0 : std::min(size, present - offset);
-    };
+    auto held = [&](std::uint64_t offset, std::uint64_t size)
+    { return offset >= present ? 0 : std::min(size, present - offset); };
     l.cut = present < declared;
     std::uint64_t streamHeld = held(videoOffset, videoSize);
     if (l.cut && streamHeld < videoSize)

@@ -36,8 +36,8 @@ inline std::uint32_t Pixel(int luma, int red, int green, int blue)
 }
 
 // Pixels from x to the row's end, two to a chroma sample.
-void ConvertTail(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, std::uint32_t* out,
-                 unsigned x, unsigned width)
+void ConvertTail(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, std::uint32_t* out, unsigned x,
+                 unsigned width)
 {
     for (; x < width; x += 2)
     {
@@ -151,8 +151,7 @@ void BinkConvertRows(const BinkPlanes& planes, unsigned firstRow, unsigned width
         const std::uint8_t* y = planes.y + row * planes.yPitch;
         const std::uint8_t* cb = planes.cb + (row / 2) * planes.chromaPitch;
         const std::uint8_t* cr = planes.cr + (row / 2) * planes.chromaPitch;
-        auto* out =
-            reinterpret_cast<std::uint32_t*>(destination + static_cast<std::ptrdiff_t>(r) * destinationPitch);
+        auto* out = reinterpret_cast<std::uint32_t*>(destination + static_cast<std::ptrdiff_t>(r) * destinationPitch);
         const std::uint8_t* y1 = count == 2 ? y + planes.yPitch : nullptr;
         std::uint32_t* out1 =
             count == 2 ? reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(out) + destinationPitch)

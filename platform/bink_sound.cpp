@@ -47,8 +47,11 @@ public:
         format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
         bytes_ = format.nAvgBytesPerSec; // one second ahead
         DSBUFFERDESC description{sizeof(DSBUFFERDESC),
-                                 DSBCAPS_CTRLVOLUME | DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS, bytes_,
-                                 0, &format, GUID_NULL};
+                                 DSBCAPS_CTRLVOLUME | DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS,
+                                 bytes_,
+                                 0,
+                                 &format,
+                                 GUID_NULL};
         IDirectSoundBuffer* buffer = nullptr;
         if (FAILED(sound->CreateSoundBuffer(&description, &buffer, nullptr)) || !buffer)
             return false;
@@ -179,7 +182,7 @@ private:
     DWORD written_ = 0;
     LONG volume_ = 0;
 };
-}
+} // namespace
 
 std::unique_ptr<BinkSoundTrack> BinkSoundTrack::Open(IDirectSound8* sound, HANDLE file, const BinkRange& range)
 {

@@ -63,16 +63,13 @@ bool ParseMode(const char* text, Mode& mode)
     switch (kind)
     {
     case 'r':
-        mode = {GENERIC_READ | (update ? GENERIC_WRITE : 0), OPEN_EXISTING, false, textMode,
-                update ? "r+" : "r"};
+        mode = {GENERIC_READ | (update ? GENERIC_WRITE : 0), OPEN_EXISTING, false, textMode, update ? "r+" : "r"};
         break;
     case 'w':
-        mode = {GENERIC_WRITE | (update ? GENERIC_READ : 0), CREATE_ALWAYS, false, textMode,
-                update ? "w+" : "w"};
+        mode = {GENERIC_WRITE | (update ? GENERIC_READ : 0), CREATE_ALWAYS, false, textMode, update ? "w+" : "w"};
         break;
     default:
-        mode = {GENERIC_WRITE | (update ? GENERIC_READ : 0), OPEN_ALWAYS, true, textMode,
-                update ? "a+" : "a"};
+        mode = {GENERIC_WRITE | (update ? GENERIC_READ : 0), OPEN_ALWAYS, true, textMode, update ? "a+" : "a"};
         break;
     }
     return true;

@@ -7,7 +7,7 @@ namespace
 // Each thread draws on its own state, as the C library keeps it: the sound threads' draws never move the
 // main thread's sequence.
 thread_local std::uint32_t g_state = 1;
-}
+} // namespace
 
 int crt_rand()
 {

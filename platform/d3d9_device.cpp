@@ -35,8 +35,8 @@ bool IsBackBufferFormat(D3DFORMAT format)
 }
 } // namespace
 
-HeadlessDevice::HeadlessDevice(const PLAT_D3DProfile& profile, DWORD behaviour,
-                               const D3DPRESENT_PARAMETERS& parameters, HWND window)
+HeadlessDevice::HeadlessDevice(const PLAT_D3DProfile& profile, DWORD behaviour, const D3DPRESENT_PARAMETERS& parameters,
+                               HWND window)
     : shared_(std::make_shared<PLAT_D3DShared>()), profile_(profile), behaviour_(behaviour), window_(window)
 {
     shared_->device = this;
@@ -94,8 +94,7 @@ void HeadlessDevice::CreateImplicitSurfaces()
     const UINT height = parameters_.BackBufferHeight;
     auto makeImplicit = [&](HeadlessBinding<HeadlessSurface>& slot, D3DFORMAT format, DWORD usage)
     {
-        D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width,
-                             height};
+        D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width, height};
         auto* surface = new HeadlessSurface(shared_, desc, nullptr);
         slot.Set(surface);
         surface->PublicRelease(); // the device's binding is what keeps it
@@ -291,8 +290,7 @@ HRESULT HeadlessDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     return D3D_OK;
 }
 
-HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWND window,
-                                const void* dirtyRegion)
+HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion)
 {
     UINT interval;
     {
@@ -317,8 +315,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         HeadlessSurface* front = Front(*back);
         // A rasteriser that shows the frame itself spares reading it back; the front copy is then read only
         // when asked for.
-        const bool shown =
-            rasteriser_ && rasteriser_->Present(back, front, parameters_.hDeviceWindow, gamma_);
+        const bool shown = rasteriser_ && rasteriser_->Present(back, front, parameters_.hDeviceWindow, gamma_);
         if (!shown)
         {
             back->HostAccess();
@@ -368,8 +365,7 @@ HeadlessSurface* HeadlessDevice::Front(const HeadlessSurface& back)
     return front;
 }
 
-HRESULT HeadlessDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                                      IDirect3DSurface9** surface)
+HRESULT HeadlessDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
 {
     Lock hold(shared_->lock);
     if (swapChain != 0 || index != 0 || type != D3DBACKBUFFER_TYPE_MONO || !surface)
@@ -509,8 +505,7 @@ HRESULT HeadlessDevice::SetViewport(const D3DVIEWPORT9* viewport)
     HeadlessSurface* target = renderTarget_.Get();
     if (!viewport || !target || viewport->Width == 0 || viewport->Height == 0 ||
         viewport->X + viewport->Width > target->Desc().Width ||
-        viewport->Y + viewport->Height > target->Desc().Height || viewport->MinZ < 0.0f ||
-        viewport->MaxZ > 1.0f)
+        viewport->Y + viewport->Height > target->Desc().Height || viewport->MinZ < 0.0f || viewport->MaxZ > 1.0f)
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::SetViewport");
     }
@@ -634,8 +629,7 @@ HRESULT HeadlessDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buf
     return D3D_OK;
 }
 
-HRESULT HeadlessDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
-                                        UINT* stride)
+HRESULT HeadlessDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
 {
     Lock hold(shared_->lock);
     if (stream >= caps_.MaxStreams || !buffer || !offset || !stride)
@@ -735,12 +729,10 @@ HRESULT HeadlessDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* element
     for (std::size_t i = 0; elements[i].Stream != 0xFF; ++i)
     {
         const D3DVERTEXELEMENT9& element = elements[i];
-        const bool knownUsage = element.Usage <= D3DDECLUSAGE_TEXCOORD ||
-                                element.Usage == D3DDECLUSAGE_POSITIONT ||
+        const bool knownUsage = element.Usage <= D3DDECLUSAGE_TEXCOORD || element.Usage == D3DDECLUSAGE_POSITIONT ||
                                 element.Usage == D3DDECLUSAGE_COLOR;
-        if (i == kMaxElements || element.Stream >= caps_.MaxStreams ||
-            PLAT_D3D_DeclTypeSize(element.Type) == 0 || !knownUsage ||
-            element.Method != D3DDECLMETHOD_DEFAULT)
+        if (i == kMaxElements || element.Stream >= caps_.MaxStreams || PLAT_D3D_DeclTypeSize(element.Type) == 0 ||
+            !knownUsage || element.Method != D3DDECLMETHOD_DEFAULT)
         {
             return PLAT_D3D_Refuse(kCall);
         }

@@ -62,21 +62,19 @@ public:
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
-    HRESULT Present(const RECT* source, const RECT* destination, HWND window,
-                    const void* dirtyRegion) override;
-    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                          IDirect3DSurface9** surface) override;
+    HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
     void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) override;
     void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                               IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
-    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                      D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
-                                      IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                              HANDLE* sharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                      HANDLE* sharedHandle) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
     HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
@@ -90,8 +88,7 @@ public:
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
-                  DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
@@ -108,8 +105,7 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
                                  UINT startIndex, UINT primitiveCount) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                            UINT stride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                     IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
@@ -117,8 +113,7 @@ public:
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT GetFVF(DWORD* fvf) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
-    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
-                            UINT* stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
     HRESULT CreateVertexShader(const DWORD* tokens, IDirect3DVertexShader9** shader) override;
@@ -165,28 +160,25 @@ private:
     void SetDefaultStates();
     void UnbindAll();
     bool Ignored() const { return cooperation_ != Cooperation::Ready; }
-    HRESULT CheckDraw(const char* call, D3DPRIMITIVETYPE type, UINT primitiveCount, UINT upStride,
-                      DrawInput* input);
+    HRESULT CheckDraw(const char* call, D3DPRIMITIVETYPE type, UINT primitiveCount, UINT upStride, DrawInput* input);
     bool BufferRequestAllowed(UINT length, DWORD usage, D3DPOOL pool, const HANDLE* sharedHandle) const;
     bool FixedVertexStageAllowed(const std::vector<D3DVERTEXELEMENT9>& elements);
-    void Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex, UINT startVertex,
-                 UINT minIndex, UINT vertexCount, const DrawInput& input, const void* upVertices = nullptr,
-                 UINT upStride = 0);
+    void Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex, UINT startVertex, UINT minIndex,
+                 UINT vertexCount, const DrawInput& input, const void* upVertices = nullptr, UINT upStride = 0);
     // The journal file's copy of a pre-transformed draw's vertices (indices resolved).
-    std::vector<PLAT_D3DScreenVertex> ScreenVertices(const DrawInput& input, bool indexed, INT baseVertex,
-                                                     UINT start, const void* upVertices, UINT upStride);
+    std::vector<PLAT_D3DScreenVertex> ScreenVertices(const DrawInput& input, bool indexed, INT baseVertex, UINT start,
+                                                     const void* upVertices, UINT upStride);
     // The journal file's window rectangle of an untransformed draw's vertices; false without one.
     bool WindowBox(const DrawInput& input, bool indexed, INT baseVertex, UINT start, const void* upVertices,
                    UINT upStride, float box[4]);
     PLAT_DrawJournalStreams JournalStreams(const DrawInput& input, const void* upVertices, UINT upStride);
     std::vector<UINT> DrawnVertices(const DrawInput& input, bool indexed, INT baseVertex, UINT start);
-    void ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour, float z,
-                      DWORD stencil);
+    void ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
     RECT ViewportRect() const;
 
     std::shared_ptr<PLAT_D3DShared> shared_;
     std::unique_ptr<PLAT_D3DRasteriser> rasteriser_; // when the backend draws for real
-    const PLAT_D3DProfile profile_; // what the adapter reported when the device was made
+    const PLAT_D3DProfile profile_;                  // what the adapter reported when the device was made
     const D3DCAPS9& caps_ = profile_.caps;
     DWORD behaviour_;
     D3DPRESENT_PARAMETERS parameters_{};

@@ -32,9 +32,8 @@ bool UsesConstant(DWORD argument)
 
 bool HeadlessDevice::FixedVertexStageAllowed(const std::vector<D3DVERTEXELEMENT9>& elements)
 {
-    const bool pretransformed =
-        std::any_of(elements.begin(), elements.end(),
-                    [](const D3DVERTEXELEMENT9& e) { return e.Usage == D3DDECLUSAGE_POSITIONT; });
+    const bool pretransformed = std::any_of(
+        elements.begin(), elements.end(), [](const D3DVERTEXELEMENT9& e) { return e.Usage == D3DDECLUSAGE_POSITIONT; });
     if (pretransformed)
     {
         return true;
@@ -68,8 +67,7 @@ HRESULT HeadlessDevice::CheckDraw(const char* call, D3DPRIMITIVETYPE type, UINT 
     std::fill(std::begin(input->streamUsed), std::end(input->streamUsed), false);
     for (const D3DVERTEXELEMENT9& element : input->elements)
     {
-        extent[element.Stream] =
-            std::max(extent[element.Stream], element.Offset + PLAT_D3D_DeclTypeSize(element.Type));
+        extent[element.Stream] = std::max(extent[element.Stream], element.Offset + PLAT_D3D_DeclTypeSize(element.Type));
         input->streamUsed[element.Stream] = true;
     }
     for (UINT stream = 0; stream < 4; ++stream)
@@ -96,31 +94,27 @@ HRESULT HeadlessDevice::CheckDraw(const char* call, D3DPRIMITIVETYPE type, UINT 
             return PLAT_D3D_Refuse(call);
         }
         const UINT usable = buffer->Memory().Length() - bound.offset;
-        input->streamVertices[stream] =
-            usable < extent[stream] ? 0 : (usable - extent[stream]) / bound.stride + 1;
+        input->streamVertices[stream] = usable < extent[stream] ? 0 : (usable - extent[stream]) / bound.stride + 1;
     }
     return D3D_OK;
 }
 
-std::vector<PLAT_D3DScreenVertex> HeadlessDevice::ScreenVertices(const DrawInput& input, bool indexed,
-                                                                 INT baseVertex, UINT start,
-                                                                 const void* upVertices, UINT upStride)
+std::vector<PLAT_D3DScreenVertex> HeadlessDevice::ScreenVertices(const DrawInput& input, bool indexed, INT baseVertex,
+                                                                 UINT start, const void* upVertices, UINT upStride)
 {
     const PLAT_DrawJournalStreams streams = JournalStreams(input, upVertices, upStride);
-    return PLAT_DrawJournal_ScreenVertices(input.elements, streams,
-                                           DrawnVertices(input, indexed, baseVertex, start));
+    return PLAT_DrawJournal_ScreenVertices(input.elements, streams, DrawnVertices(input, indexed, baseVertex, start));
 }
 
-bool HeadlessDevice::WindowBox(const DrawInput& input, bool indexed, INT baseVertex, UINT start,
-                               const void* upVertices, UINT upStride, float box[4])
+bool HeadlessDevice::WindowBox(const DrawInput& input, bool indexed, INT baseVertex, UINT start, const void* upVertices,
+                               UINT upStride, float box[4])
 {
     const PLAT_DrawJournalStreams streams = JournalStreams(input, upVertices, upStride);
     return PLAT_DrawJournal_WindowBox(input.elements, streams, DrawnVertices(input, indexed, baseVertex, start),
                                       viewport_, box);
 }
 
-PLAT_DrawJournalStreams HeadlessDevice::JournalStreams(const DrawInput& input, const void* upVertices,
-                                                       UINT upStride)
+PLAT_DrawJournalStreams HeadlessDevice::JournalStreams(const DrawInput& input, const void* upVertices, UINT upStride)
 {
     PLAT_DrawJournalStreams streams{};
     if (upVertices)
@@ -147,8 +141,7 @@ PLAT_DrawJournalStreams HeadlessDevice::JournalStreams(const DrawInput& input, c
     return streams;
 }
 
-std::vector<UINT> HeadlessDevice::DrawnVertices(const DrawInput& input, bool indexed, INT baseVertex,
-                                                UINT start)
+std::vector<UINT> HeadlessDevice::DrawnVertices(const DrawInput& input, bool indexed, INT baseVertex, UINT start)
 {
     std::vector<UINT> vertices(input.vertices);
     for (UINT i = 0; i < input.vertices; ++i)
@@ -158,9 +151,9 @@ std::vector<UINT> HeadlessDevice::DrawnVertices(const DrawInput& input, bool ind
     return vertices;
 }
 
-void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex,
-                             UINT startVertex, UINT minIndex, UINT vertexCount, const DrawInput& input,
-                             const void* upVertices, UINT upStride)
+void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex, UINT startVertex,
+                             UINT minIndex, UINT vertexCount, const DrawInput& input, const void* upVertices,
+                             UINT upStride)
 {
     if (!PLAT_D3D_JournalKept())
     {
@@ -181,8 +174,7 @@ void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count
     record.fvf = fvf_;
     for (UINT stream = 0; stream < 4; ++stream)
     {
-        record.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset,
-                                  streams_[stream].stride};
+        record.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset, streams_[stream].stride};
     }
     record.indices = indices_.Get();
     for (DWORD stage = 0; stage < PLAT_D3D_STAGE_COUNT; ++stage)
@@ -220,8 +212,7 @@ PLAT_D3DDrawState HeadlessDevice::StateView(const std::vector<D3DVERTEXELEMENT9>
     }
     for (UINT stream = 0; stream < 4; ++stream)
     {
-        state.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset,
-                                 streams_[stream].stride};
+        state.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset, streams_[stream].stride};
     }
     state.indices = indices_.Get();
     state.elements = elements;
@@ -257,8 +248,8 @@ HRESULT HeadlessDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, U
     const UINT vertices = input.vertices;
     for (UINT stream = 0; stream < 4; ++stream)
     {
-        if (input.streamUsed[stream] && (startVertex > input.streamVertices[stream] ||
-                                         vertices > input.streamVertices[stream] - startVertex))
+        if (input.streamUsed[stream] &&
+            (startVertex > input.streamVertices[stream] || vertices > input.streamVertices[stream] - startVertex))
         {
             return PLAT_D3D_Refuse(kCall);
         }
@@ -268,8 +259,8 @@ HRESULT HeadlessDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, U
     return D3D_OK;
 }
 
-HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex,
-                                             UINT vertexCount, UINT startIndex, UINT primitiveCount)
+HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
+                                             UINT startIndex, UINT primitiveCount)
 {
     static constexpr const char* kCall = "IDirect3DDevice9::DrawIndexedPrimitive";
     Lock hold(shared_->lock);
@@ -284,8 +275,7 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVert
     }
     HeadlessIndexBuffer* indices = indices_.Get();
     const UINT indexCount = input.vertices;
-    if (!indices || baseVertex < 0 || startIndex > indices->Count() ||
-        indexCount > indices->Count() - startIndex)
+    if (!indices || baseVertex < 0 || startIndex > indices->Count() || indexCount > indices->Count() - startIndex)
     {
         return PLAT_D3D_Refuse(kCall);
     }
@@ -310,14 +300,12 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVert
             return PLAT_D3D_Refuse(kCall);
         }
     }
-    Journal("DrawIndexedPrimitive", type, primitiveCount, baseVertex, startIndex, minIndex, vertexCount,
-            input);
+    Journal("DrawIndexedPrimitive", type, primitiveCount, baseVertex, startIndex, minIndex, vertexCount, input);
     Rasterise({type, indexCount, true, baseVertex, startIndex, nullptr}, input);
     return D3D_OK;
 }
 
-HRESULT HeadlessDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                                        UINT stride)
+HRESULT HeadlessDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
 {
     static constexpr const char* kCall = "IDirect3DDevice9::DrawPrimitiveUP";
     Lock hold(shared_->lock);

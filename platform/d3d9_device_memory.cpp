@@ -107,8 +107,8 @@ RECT HeadlessDevice::ViewportRect() const
             LONG(viewport_.Y + viewport_.Height)};
 }
 
-HRESULT HeadlessDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                      D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle)
+HRESULT HeadlessDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DTexture9** texture, HANDLE* sharedHandle)
 {
     static constexpr const char* kCall = "IDirect3DDevice9::CreateTexture";
     Lock hold(shared_->lock);
@@ -128,13 +128,11 @@ HRESULT HeadlessDevice::CreateTexture(UINT width, UINT height, UINT levels, DWOR
     {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
-    *texture =
-        new HeadlessTexture(shared_, width, height, levels == 0 ? fullChain : levels, usage, format, pool);
+    *texture = new HeadlessTexture(shared_, width, height, levels == 0 ? fullChain : levels, usage, format, pool);
     return D3D_OK;
 }
 
-bool HeadlessDevice::BufferRequestAllowed(UINT length, DWORD usage, D3DPOOL pool,
-                                          const HANDLE* sharedHandle) const
+bool HeadlessDevice::BufferRequestAllowed(UINT length, DWORD usage, D3DPOOL pool, const HANDLE* sharedHandle) const
 {
     // Under software vertex processing a buffer must say it is processed in software.
     const bool softwareOnly = behaviour_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING;
@@ -179,9 +177,8 @@ HRESULT HeadlessDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT fo
 }
 
 HRESULT HeadlessDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                                  D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
-                                                  BOOL discard, IDirect3DSurface9** surface,
-                                                  HANDLE* sharedHandle)
+                                                  D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                                  IDirect3DSurface9** surface, HANDLE* sharedHandle)
 {
     Lock hold(shared_->lock);
     if (!surface || sharedHandle || width == 0 || height == 0 || !PLAT_D3DFormatIsDepth(format) ||
@@ -189,8 +186,8 @@ HRESULT HeadlessDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFO
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::CreateDepthStencilSurface");
     }
-    D3DSURFACE_DESC desc{
-        format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, 0, width, height};
+    D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, 0, width,
+                         height};
     *surface = new HeadlessSurface(shared_, desc, nullptr);
     return D3D_OK;
 }
@@ -199,8 +196,8 @@ HRESULT HeadlessDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3D
                                                     IDirect3DSurface9** surface, HANDLE* sharedHandle)
 {
     Lock hold(shared_->lock);
-    if (!surface || sharedHandle || width == 0 || height == 0 || pool == D3DPOOL_MANAGED ||
-        pool > D3DPOOL_SCRATCH || !PLAT_D3DFormatKnown(format) || PLAT_D3DFormatIsDepth(format))
+    if (!surface || sharedHandle || width == 0 || height == 0 || pool == D3DPOOL_MANAGED || pool > D3DPOOL_SCRATCH ||
+        !PLAT_D3DFormatKnown(format) || PLAT_D3DFormatIsDepth(format))
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::CreateOffscreenPlainSurface");
     }
@@ -305,9 +302,8 @@ HRESULT HeadlessDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* de
     return D3D_OK;
 }
 
-HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
-                                    IDirect3DSurface9* destination, const RECT* destinationRect,
-                                    D3DTEXTUREFILTERTYPE filter)
+HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                                    const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter)
 {
     static constexpr const char* kCall = "IDirect3DDevice9::StretchRect";
     Lock hold(shared_->lock);
@@ -321,10 +317,10 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
         return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
                UINT(rect.right) <= surface->Desc().Width && UINT(rect.bottom) <= surface->Desc().Height;
     };
-    if (!from || !to || from == to || from->Desc().Pool != D3DPOOL_DEFAULT ||
-        to->Desc().Pool != D3DPOOL_DEFAULT || from->Desc().Format != to->Desc().Format ||
-        PLAT_D3DFormatIsBlock(from->Desc().Format) || PLAT_D3DFormatIsDepth(from->Desc().Format) ||
-        !(to->Desc().Usage & D3DUSAGE_RENDERTARGET) || filter > D3DTEXF_LINEAR)
+    if (!from || !to || from == to || from->Desc().Pool != D3DPOOL_DEFAULT || to->Desc().Pool != D3DPOOL_DEFAULT ||
+        from->Desc().Format != to->Desc().Format || PLAT_D3DFormatIsBlock(from->Desc().Format) ||
+        PLAT_D3DFormatIsDepth(from->Desc().Format) || !(to->Desc().Usage & D3DUSAGE_RENDERTARGET) ||
+        filter > D3DTEXF_LINEAR)
     {
         return PLAT_D3D_Refuse(kCall);
     }
@@ -352,9 +348,8 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
     std::vector<std::size_t> columns(static_cast<std::size_t>(dstWidth));
     for (LONG x = 0; x < dstWidth; ++x)
     {
-        columns[std::size_t(x)] = std::size_t(src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth /
-                                                              (2 * std::int64_t(dstWidth)))) *
-                                  pixel;
+        columns[std::size_t(x)] =
+            std::size_t(src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth / (2 * std::int64_t(dstWidth)))) * pixel;
     }
     // Every sample of a filled source is its fill.
     if (from->Filled() && dst.left == 0 && dst.top == 0 && UINT(dst.right) == to->Desc().Width &&
@@ -381,8 +376,8 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
     return D3D_OK;
 }
 
-void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour,
-                                  float z, DWORD stencil)
+void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour, float z,
+                                  DWORD stencil)
 {
     const D3DFORMAT format = surface->Desc().Format;
     const bool depth = PLAT_D3DFormatIsDepth(format);
@@ -437,8 +432,7 @@ void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DW
     }
 }
 
-HRESULT HeadlessDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
-                              DWORD stencil)
+HRESULT HeadlessDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
     static constexpr const char* kCall = "IDirect3DDevice9::Clear";
     Lock hold(shared_->lock);

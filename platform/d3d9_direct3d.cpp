@@ -49,14 +49,14 @@ public:
         {
             return D3DERR_NOTAVAILABLE;
         }
-        const std::vector<D3DFORMAT>& formats = (usage & D3DUSAGE_RENDERTARGET) ? profile_.renderTargetFormats
+        const std::vector<D3DFORMAT>& formats = (usage & D3DUSAGE_RENDERTARGET)   ? profile_.renderTargetFormats
                                                 : (usage & D3DUSAGE_DEPTHSTENCIL) ? profile_.depthFormats
                                                                                   : profile_.textureFormats;
         return Contains(formats, format) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 
-    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                   D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) override
+    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT renderTargetFormat,
+                                   D3DFORMAT depthStencilFormat) override
     {
         if (adapter >= profile_.adapterCount || type != D3DDEVTYPE_HAL)
         {
@@ -66,9 +66,8 @@ public:
             std::find(profile_.depthMatches.begin(), profile_.depthMatches.end(),
                       std::make_pair(renderTargetFormat, depthStencilFormat)) != profile_.depthMatches.end();
         // 32-bit colour goes with every 32-bit depth format.
-        const bool sameSize =
-            (renderTargetFormat == D3DFMT_A8R8G8B8 || renderTargetFormat == D3DFMT_X8R8G8B8) &&
-            depthStencilFormat != D3DFMT_D16;
+        const bool sameSize = (renderTargetFormat == D3DFMT_A8R8G8B8 || renderTargetFormat == D3DFMT_X8R8G8B8) &&
+                              depthStencilFormat != D3DFMT_D16;
         const bool known = Contains(profile_.renderTargetFormats, renderTargetFormat) &&
                            Contains(profile_.depthFormats, depthStencilFormat);
         return known && (pairListed || sameSize) ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -78,17 +77,15 @@ public:
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override
     {
         static constexpr const char* kCall = "IDirect3D9::CreateDevice";
-        const DWORD processing =
-            behaviour & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                         D3DCREATE_MIXED_VERTEXPROCESSING);
+        const DWORD processing = behaviour & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
+                                              D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING);
         const bool oneProcessing = processing == D3DCREATE_SOFTWARE_VERTEXPROCESSING ||
                                    processing == D3DCREATE_HARDWARE_VERTEXPROCESSING ||
                                    processing == D3DCREATE_MIXED_VERTEXPROCESSING;
-        if (!device || !parameters || adapter >= profile_.adapterCount || type != D3DDEVTYPE_HAL ||
-            !oneProcessing || (!focusWindow && !parameters->hDeviceWindow) ||
-            parameters->BackBufferCount > 1 || parameters->SwapEffect != D3DSWAPEFFECT_DISCARD ||
-            (parameters->BackBufferFormat != D3DFMT_A8R8G8B8 &&
-             parameters->BackBufferFormat != D3DFMT_X8R8G8B8) ||
+        if (!device || !parameters || adapter >= profile_.adapterCount || type != D3DDEVTYPE_HAL || !oneProcessing ||
+            (!focusWindow && !parameters->hDeviceWindow) || parameters->BackBufferCount > 1 ||
+            parameters->SwapEffect != D3DSWAPEFFECT_DISCARD ||
+            (parameters->BackBufferFormat != D3DFMT_A8R8G8B8 && parameters->BackBufferFormat != D3DFMT_X8R8G8B8) ||
             (parameters->EnableAutoDepthStencil &&
              !Contains(profile_.depthFormats, parameters->AutoDepthStencilFormat)))
         {
@@ -154,6 +151,5 @@ std::vector<BYTE> PLAT_D3D_SurfaceBytes(IDirect3DSurface9* surface)
         std::lock_guard<std::recursive_mutex> hold(shared.lock);
         headless->HostAccess();
     }
-    return headless ? std::vector<BYTE>(headless->Bits(), headless->Bits() + headless->Size())
-                    : std::vector<BYTE>();
+    return headless ? std::vector<BYTE>(headless->Bits(), headless->Bits() + headless->Size()) : std::vector<BYTE>();
 }

@@ -9,9 +9,7 @@ PLAT_D3DLockRef PLAT_D3D_LockOf(IDirect3DDevice9* device)
     return device ? static_cast<HeadlessDevice*>(device)->SharedState() : nullptr;
 }
 
-PLAT_D3DDeviceLock::PLAT_D3DDeviceLock(IDirect3DDevice9* device) : PLAT_D3DDeviceLock(PLAT_D3D_LockOf(device))
-{
-}
+PLAT_D3DDeviceLock::PLAT_D3DDeviceLock(IDirect3DDevice9* device) : PLAT_D3DDeviceLock(PLAT_D3D_LockOf(device)) {}
 
 PLAT_D3DDeviceLock::PLAT_D3DDeviceLock(PLAT_D3DLockRef lock) : shared_(std::move(lock))
 {

@@ -65,8 +65,8 @@ class PLAT_D3DRasteriser
 public:
     virtual ~PLAT_D3DRasteriser() = default;
     // `areas` are already inside the viewport.
-    virtual void Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags,
-                       D3DCOLOR colour, float z, DWORD stencil) = 0;
+    virtual void Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour,
+                       float z, DWORD stencil) = 0;
     virtual void Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw) = 0;
     // Brings the host copy of a surface whose rasterised copy is newer up to date.
     virtual void Download(HeadlessSurface* surface) = 0;

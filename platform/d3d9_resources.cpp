@@ -102,8 +102,7 @@ HeadlessResource::~HeadlessResource()
 
 HeadlessSurface::HeadlessSurface(std::shared_ptr<PLAT_D3DShared> shared, const D3DSURFACE_DESC& desc,
                                  HeadlessTexture* container)
-    : HeadlessResource(std::move(shared), container ? D3DPOOL_SCRATCH : desc.Pool), desc_(desc),
-      container_(container)
+    : HeadlessResource(std::move(shared), container ? D3DPOOL_SCRATCH : desc.Pool), desc_(desc), container_(container)
 {
     if (container)
     {
@@ -142,8 +141,8 @@ UINT HeadlessSurface::Pitch() const
 
 bool HeadlessSurface::SetFill(DWORD pixel, UINT size)
 {
-    if (locked_ || shared_->rasteriser || PLAT_D3DFormatIsBlock(desc_.Format) || size == 0 ||
-        size > sizeof pixel || size != PLAT_D3DFormatRowBytes(desc_.Format, 1))
+    if (locked_ || shared_->rasteriser || PLAT_D3DFormatIsBlock(desc_.Format) || size == 0 || size > sizeof pixel ||
+        size != PLAT_D3DFormatRowBytes(desc_.Format, 1))
     {
         return false;
     }
@@ -192,11 +191,9 @@ HRESULT HeadlessSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWOR
     UINT y = 0;
     if (rect)
     {
-        const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right &&
-                            rect->top < rect->bottom && UINT(rect->right) <= desc_.Width &&
-                            UINT(rect->bottom) <= desc_.Height;
-        const bool aligned =
-            !PLAT_D3DFormatIsBlock(desc_.Format) || (rect->left % 4 == 0 && rect->top % 4 == 0);
+        const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right && rect->top < rect->bottom &&
+                            UINT(rect->right) <= desc_.Width && UINT(rect->bottom) <= desc_.Height;
+        const bool aligned = !PLAT_D3DFormatIsBlock(desc_.Format) || (rect->left % 4 == 0 && rect->top % 4 == 0);
         if (!inside || !aligned)
         {
             return PLAT_D3D_Refuse(kCall);
@@ -330,7 +327,7 @@ HRESULT HeadlessBufferMemory::Lock(UINT offset, UINT size, void** data, DWORD fl
     const UINT end = whole ? length : offset + span;
     lockedOffset_ = locks_ == 0 ? first : std::min(lockedOffset_, first);
     lockedEnd_ = locks_ == 0 ? end : std::max(lockedEnd_, end);
-    const Promise promise = whole                          ? Promise::Discard
+    const Promise promise = whole                           ? Promise::Discard
                             : (flags & D3DLOCK_NOOVERWRITE) ? Promise::NoOverwrite
                                                             : Promise::None;
     // Nested locks: a discard gives everything up; otherwise the promise holds only when each lock made it.
@@ -361,8 +358,8 @@ HRESULT HeadlessBufferMemory::Unlock()
     return D3D_OK;
 }
 
-HeadlessVertexBuffer::HeadlessVertexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage,
-                                           DWORD fvf, D3DPOOL pool)
+HeadlessVertexBuffer::HeadlessVertexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, DWORD fvf,
+                                           D3DPOOL pool)
     : HeadlessBuffer(std::move(shared), length, usage, pool, "IDirect3DVertexBuffer9"), fvf_(fvf)
 {
 }

@@ -81,8 +81,7 @@ class HeadlessSurface final : public IDirect3DSurface9, public HeadlessResource
 {
 public:
     // A texture level (container set) counts on its texture and is not a resource of its own.
-    HeadlessSurface(std::shared_ptr<PLAT_D3DShared> shared, const D3DSURFACE_DESC& desc,
-                    HeadlessTexture* container);
+    HeadlessSurface(std::shared_ptr<PLAT_D3DShared> shared, const D3DSURFACE_DESC& desc, HeadlessTexture* container);
     ULONG AddRef() override { return PublicAddRef(); }
     ULONG Release() override { return PublicRelease(); }
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
@@ -214,8 +213,7 @@ private:
 template <class Interface> class HeadlessBuffer : public Interface, public HeadlessResource
 {
 public:
-    HeadlessBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, D3DPOOL pool,
-                   const char* name)
+    HeadlessBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, D3DPOOL pool, const char* name)
         : HeadlessResource(std::move(shared), pool), memory_(length, usage, name)
     {
     }
@@ -240,8 +238,7 @@ protected:
 class HeadlessVertexBuffer final : public HeadlessBuffer<IDirect3DVertexBuffer9>
 {
 public:
-    HeadlessVertexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, DWORD fvf,
-                         D3DPOOL pool);
+    HeadlessVertexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
 private:

@@ -21,11 +21,11 @@ class ID3DXInclude;
 // Assembles a vs_1_1, ps.1.1 or ps.2.0 text (at most `length` bytes; a zero byte ends it earlier) into
 // a token stream (platform/shadertokens.h). On failure: D3DXERR_INVALIDDATA, no shader buffer, and an
 // error text naming the line.
-HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
-                           DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors);
+HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
+                           ID3DXBuffer** shader, ID3DXBuffer** errors);
 // The same for a text read from a file (paths as the file layer takes them).
-HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include,
-                                   DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors);
+HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
+                                   ID3DXBuffer** shader, ID3DXBuffer** errors);
 
 enum D3DXIMAGE_FILEFORMAT : DWORD
 {
@@ -45,8 +45,7 @@ inline constexpr DWORD D3DX_FILTER_BOX = 5;
 
 // Fills every level below `sourceLevel` from the one above it with a 2 x 2 box filter. Formats:
 // A8R8G8B8, X8R8G8B8, A8L8, V8U8 (signed), R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4.
-HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const PALETTEENTRY* palette, UINT sourceLevel,
-                          DWORD filter);
+HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const PALETTEENTRY* palette, UINT sourceLevel, DWORD filter);
 
 // Test control: the assembler fails for exactly this text (an empty text: for none).
 void PLAT_D3DX_FailAssemblyOf(const std::string& text);

@@ -315,8 +315,7 @@ private:
         Instruction(coissue, base, parts, operands);
     }
 
-    void Def(bool coissue, const std::vector<std::string_view>& parts,
-             const std::vector<std::string_view>& operands)
+    void Def(bool coissue, const std::vector<std::string_view>& parts, const std::vector<std::string_view>& operands)
     {
         if (coissue || parts.size() != 1 || operands.size() != 5)
         {
@@ -347,8 +346,7 @@ private:
         lastCoIssuable_ = false;
     }
 
-    void Dcl(bool coissue, const std::vector<std::string_view>& parts,
-             const std::vector<std::string_view>& operands)
+    void Dcl(bool coissue, const std::vector<std::string_view>& parts, const std::vector<std::string_view>& operands)
     {
         if (coissue || operands.size() != 1 || stage_ == Stage::Pixel1 || parts.size() > 2)
         {
@@ -571,16 +569,13 @@ private:
             operand = Trim(operand.substr(2));
         }
         std::string_view reg = RegisterPart(operand);
-        const std::string_view swizzleText = reg.size() < operand.size()
-                                                 ? Trim(operand.substr(operand.find('.', reg.size()) + 1))
-                                                 : std::string_view();
-        if (const std::size_t underscore = reg.rfind('_');
-            underscore != std::string_view::npos && reg.back() != ']')
+        const std::string_view swizzleText =
+            reg.size() < operand.size() ? Trim(operand.substr(operand.find('.', reg.size()) + 1)) : std::string_view();
+        if (const std::size_t underscore = reg.rfind('_'); underscore != std::string_view::npos && reg.back() != ']')
         {
             const std::string_view suffix = reg.substr(underscore + 1);
             reg = reg.substr(0, underscore);
-            if (modifier != PLAT_SMOD_NONE || stage_ != Stage::Pixel1 ||
-                (suffix != "bx2" && suffix != "bias"))
+            if (modifier != PLAT_SMOD_NONE || stage_ != Stage::Pixel1 || (suffix != "bx2" && suffix != "bias"))
             {
                 Fail("bad source modifier '_" + std::string(suffix) + "'");
             }
@@ -611,8 +606,7 @@ private:
         {
             Fail("register '" + std::string(reg) + "' cannot be read");
         }
-        return PLAT_SHADER_PARAM | number | DWORD(type) << 11 | Swizzle(swizzleText) << 16 | modifier << 24 |
-               relative;
+        return PLAT_SHADER_PARAM | number | DWORD(type) << 11 | Swizzle(swizzleText) << 16 | modifier << 24 | relative;
     }
 
     DWORD Swizzle(std::string_view text) const
@@ -647,8 +641,7 @@ private:
     {
         const std::size_t open = reg.find('[');
         const std::size_t close = reg.find(']');
-        if (stage_ != Stage::Vertex || Trim(reg.substr(0, open)) != "c" || close != reg.size() - 1 ||
-            close < open)
+        if (stage_ != Stage::Vertex || Trim(reg.substr(0, open)) != "c" || close != reg.size() - 1 || close < open)
         {
             Fail("bad register '" + std::string(reg) + "'");
         }
@@ -743,8 +736,7 @@ bool IsInjected(std::string_view text)
     return !failure.text.empty() && failure.text == text;
 }
 
-HRESULT Finish(const std::vector<DWORD>& tokens, const std::string& error, ID3DXBuffer** shader,
-               ID3DXBuffer** errors)
+HRESULT Finish(const std::vector<DWORD>& tokens, const std::string& error, ID3DXBuffer** shader, ID3DXBuffer** errors)
 {
     if (shader)
     {
@@ -787,8 +779,8 @@ HRESULT AssembleText(std::string_view text, ID3DXBuffer** shader, ID3DXBuffer** 
 }
 } // namespace
 
-HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
-                           DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors)
+HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
+                           ID3DXBuffer** shader, ID3DXBuffer** errors)
 {
     if (!text || !shader)
     {
@@ -798,8 +790,8 @@ HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, I
     return AssembleText(std::string_view(text, end ? std::size_t(end - text) : length), shader, errors);
 }
 
-HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include,
-                                   DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors)
+HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
+                                   ID3DXBuffer** shader, ID3DXBuffer** errors)
 {
     std::string path;
     if (!fileName || !shader || !PLAT_ToNativePath(fileName, path))
@@ -818,8 +810,7 @@ HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID
         text.append(chunk, got);
     }
     std::fclose(file);
-    return D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), defines, include, flags, shader,
-                              errors);
+    return D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), defines, include, flags, shader, errors);
 }
 
 void PLAT_D3DX_FailAssemblyOf(const std::string& text)

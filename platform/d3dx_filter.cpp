@@ -68,8 +68,7 @@ void FilterBytes(const Layout& layout, const BYTE* rowA, const BYTE* rowB, UINT 
         else
         {
             out[i] = static_cast<BYTE>(
-                (rowA[x0 * size + i] + rowA[x1 * size + i] + rowB[x0 * size + i] + rowB[x1 * size + i] + 2) /
-                4);
+                (rowA[x0 * size + i] + rowA[x1 * size + i] + rowB[x0 * size + i] + rowB[x1 * size + i] + 2) / 4);
         }
     }
 }
@@ -146,8 +145,7 @@ void FilterFourByteRow(const BYTE* rowA, const BYTE* rowB, BYTE* out, UINT width
 }
 
 // The same, eight output texels a step, where the processor has AVX2.
-__attribute__((target("avx2"))) void FilterFourByteRowAvx2(const BYTE* rowA, const BYTE* rowB, BYTE* out,
-                                                           UINT width)
+__attribute__((target("avx2"))) void FilterFourByteRowAvx2(const BYTE* rowA, const BYTE* rowB, BYTE* out, UINT width)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i two = _mm256_set1_epi16(2);
@@ -160,12 +158,9 @@ __attribute__((target("avx2"))) void FilterFourByteRowAvx2(const BYTE* rowA, con
             // Each 128-bit lane works as the SSE2 step: four source texels to two.
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowA + x * 8 + half * 32));
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowB + x * 8 + half * 32));
-            const __m256i low =
-                _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero));
-            const __m256i high =
-                _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero));
-            const __m256i sum =
-                _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+            const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero));
+            const __m256i high = _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero));
+            const __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
             averages[half] = _mm256_srli_epi16(_mm256_add_epi16(sum, two), 2);
         }
         // Packing works per lane (texels 0-1, 4-5 | 2-3, 6-7): put the quarters back in order.
@@ -181,8 +176,8 @@ void FilterLevel(const Layout& layout, const BYTE* source, UINT sourceWidth, UIN
 {
     const std::size_t sourcePitch = std::size_t(sourceWidth) * layout.bytesPerTexel;
     const std::size_t pitch = std::size_t(width) * layout.bytesPerTexel;
-    const bool fastPath = layout.packedBits[0] == 0 && !layout.signedBytes && layout.bytesPerTexel == 4 &&
-                          sourceWidth == width * 2;
+    const bool fastPath =
+        layout.packedBits[0] == 0 && !layout.signedBytes && layout.bytesPerTexel == 4 && sourceWidth == width * 2;
     static const bool useAvx2 = __builtin_cpu_supports("avx2");
     for (UINT y = 0; y < height; ++y)
     {
@@ -211,8 +206,7 @@ void FilterLevel(const Layout& layout, const BYTE* source, UINT sourceWidth, UIN
 }
 } // namespace
 
-HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* base, const PALETTEENTRY* palette, UINT sourceLevel,
-                          DWORD filter)
+HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* base, const PALETTEENTRY* palette, UINT sourceLevel, DWORD filter)
 {
     auto* texture = dynamic_cast<IDirect3DTexture9*>(base);
     D3DSURFACE_DESC top{};

@@ -72,10 +72,8 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
 {
     D3DSURFACE_DESC desc{};
     std::string path;
-    if (!fileName || !surface || (format != D3DXIFF_BMP && format != D3DXIFF_PNG) ||
-        FAILED(surface->GetDesc(&desc)) ||
-        (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) ||
-        !PLAT_ToNativePath(fileName, path))
+    if (!fileName || !surface || (format != D3DXIFF_BMP && format != D3DXIFF_PNG) || FAILED(surface->GetDesc(&desc)) ||
+        (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) || !PLAT_ToNativePath(fileName, path))
     {
         return D3DERR_INVALIDCALL;
     }
@@ -108,7 +106,8 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
     {
         return E_FAIL;
     }
-    const bool written = format == D3DXIFF_BMP ? WriteBmp(file, image) : PLAT_WritePngRgb(file, image.width, image.height, image.rgb.data());
+    const bool written = format == D3DXIFF_BMP ? WriteBmp(file, image)
+                                               : PLAT_WritePngRgb(file, image.width, image.height, image.rgb.data());
     const bool closed = std::fclose(file) == 0;
     return written && closed ? D3D_OK : E_FAIL;
 }

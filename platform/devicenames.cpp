@@ -20,6 +20,6 @@ bool PLAT_IsDeviceName(std::string_view path)
         }
     }
     const std::string_view stem = name.substr(0, 3);
-    return name.size() == 4 && (PLAT_EqualNoCase(stem, "COM") || PLAT_EqualNoCase(stem, "LPT")) &&
-           name[3] >= '1' && name[3] <= '9';
+    return name.size() == 4 && (PLAT_EqualNoCase(stem, "COM") || PLAT_EqualNoCase(stem, "LPT")) && name[3] >= '1' &&
+           name[3] <= '9';
 }

@@ -134,8 +134,7 @@ public:
         case DIPROP_JOYSTICKID:
             return pad ? PutDword(header, pad->info.joystickId) : DIERR_UNSUPPORTED;
         case DIPROP_VIDPID:
-            return pad ? PutDword(header, pad->info.vendor | (DWORD{pad->info.product} << 16))
-                       : DIERR_UNSUPPORTED;
+            return pad ? PutDword(header, pad->info.vendor | (DWORD{pad->info.product} << 16)) : DIERR_UNSUPPORTED;
         case DIPROP_RANGE:
         {
             const int axis = Axis(*header);
@@ -551,8 +550,7 @@ public:
         {
             return DIERR_DEVICENOTREG;
         }
-        if (const auto failure = channel->failures.find(PLAT_InputCall::Create);
-            failure != channel->failures.end())
+        if (const auto failure = channel->failures.find(PLAT_InputCall::Create); failure != channel->failures.end())
         {
             return failure->second;
         }
@@ -564,8 +562,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKA callback, LPVOID reference,
-                        DWORD flags) override
+    HRESULT EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKA callback, LPVOID reference, DWORD flags) override
     {
         if (!callback)
         {
@@ -581,13 +578,10 @@ public:
             DIDEVICEINSTANCEA device{};
             device.dwSize = sizeof device;
             device.guidInstance = PadGuid(static_cast<int>(pad));
-            device.guidProduct =
-                GUID{DWORD{pads[pad].info.vendor} | DWORD{pads[pad].info.product} << 16, 0, 0, {}};
+            device.guidProduct = GUID{DWORD{pads[pad].info.vendor} | DWORD{pads[pad].info.product} << 16, 0, 0, {}};
             device.dwDevType = DI8DEVCLASS_GAMECTRL;
-            std::snprintf(device.tszInstanceName, sizeof device.tszInstanceName, "%s",
-                          pads[pad].info.name.c_str());
-            std::snprintf(device.tszProductName, sizeof device.tszProductName, "%s",
-                          pads[pad].info.name.c_str());
+            std::snprintf(device.tszInstanceName, sizeof device.tszInstanceName, "%s", pads[pad].info.name.c_str());
+            std::snprintf(device.tszProductName, sizeof device.tszProductName, "%s", pads[pad].info.name.c_str());
             if (callback(&device, reference) == DIENUM_STOP)
             {
                 break;

@@ -230,5 +230,4 @@ protected:
 using LPDIRECTINPUT8 = IDirectInput8A*;
 using LPDIRECTINPUTDEVICE8 = IDirectInputDevice8A*;
 
-HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId, LPVOID* object,
-                           void* outer);
+HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId, LPVOID* object, void* outer);

@@ -137,15 +137,13 @@ const PLAT_KeyInfo* PLAT_KeyByDik(unsigned int dik)
 
 const PLAT_KeyInfo* PLAT_KeyByVirtualKey(unsigned int virtualKey)
 {
-    return virtualKey == 0
-               ? nullptr
-               : Find([virtualKey](const PLAT_KeyInfo& key) { return key.virtualKey == virtualKey; });
+    return virtualKey == 0 ? nullptr
+                           : Find([virtualKey](const PLAT_KeyInfo& key) { return key.virtualKey == virtualKey; });
 }
 
 const PLAT_KeyInfo* PLAT_KeyBySdlScancode(int scancode)
 {
-    return scancode == 0 ? nullptr
-                         : Find([scancode](const PLAT_KeyInfo& key) { return key.sdlScancode == scancode; });
+    return scancode == 0 ? nullptr : Find([scancode](const PLAT_KeyInfo& key) { return key.sdlScancode == scancode; });
 }
 
 const PLAT_KeyInfo* PLAT_KeyByScriptName(const char* name)

@@ -536,8 +536,7 @@ private:
         {
             const unsigned int pov = static_cast<unsigned int>(Number(Next(), 0, PLAT_PAD_POVS - 1));
             const std::string& word = Next();
-            const DWORD value =
-                Same(word, "centred") ? PLAT_POV_CENTRED : static_cast<DWORD>(Number(word, 0, 35999));
+            const DWORD value = Same(word, "centred") ? PLAT_POV_CENTRED : static_cast<DWORD>(Number(word, 0, 35999));
             At(m_time, [pad, pov, value] { PLAT_Input_PadPov(pad, pov, value); });
         }
         else
@@ -579,8 +578,7 @@ private:
                 throw Fault{"unknown call '" + name + "'"};
             }
         }
-        const HRESULT code =
-            static_cast<HRESULT>(static_cast<DWORD>(Number(Next(), 0x80000000LL, 0xFFFFFFFFLL)));
+        const HRESULT code = static_cast<HRESULT>(static_cast<DWORD>(Number(Next(), 0x80000000LL, 0xFFFFFFFFLL)));
         setup.push_back([target, call, code] { PLAT_Input_FailCall(target, call, code); });
     }
 
@@ -612,8 +610,7 @@ void PLAT_StepInputFrame()
     Source().StepFrame();
 }
 
-bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source,
-                         std::string* error)
+bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source, std::string* error)
 {
     PLAT_ResetInput();
     Parser parser;
@@ -624,8 +621,7 @@ bool PLAT_SetInputScript(const std::string& text, char separator, const std::str
         for (;; ++line)
         {
             const std::size_t end = text.find(separator, start);
-            std::string statement =
-                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string statement = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!statement.empty() && statement.back() == '\r')
             {
                 statement.pop_back();

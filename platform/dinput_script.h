@@ -43,8 +43,7 @@ void PLAT_LoadInputScript();
 
 // Test control: replaces the script (PLAT_ResetInput first, as the script describes a whole run). False
 // with the fault line in *error and no script.
-bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source,
-                         std::string* error);
+bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source, std::string* error);
 
 // The test aid of fixed frames: on, the script's clock moves only by PLAT_StepInputFrame, 1/60 s each, from
 // where the layer's clock stood (so it is turned on before input starts); off, it reads the layer's clock

@@ -69,8 +69,7 @@ const D3DVERTEXELEMENT9* FindElement(const std::vector<D3DVERTEXELEMENT9>& eleme
 }
 
 // The element's bytes of vertex v, or null when they lie outside the stream.
-const BYTE* ElementOf(const D3DVERTEXELEMENT9& element, UINT size, const PLAT_DrawJournalStreams& streams,
-                      UINT v)
+const BYTE* ElementOf(const D3DVERTEXELEMENT9& element, UINT size, const PLAT_DrawJournalStreams& streams, UINT v)
 {
     const std::uint64_t at = std::uint64_t(v) * streams.stride[element.Stream] + element.Offset;
     const BYTE* bytes = streams.bytes[element.Stream];
@@ -98,9 +97,9 @@ bool PLAT_DrawJournal_On()
     return !TheJournal().path.empty();
 }
 
-std::vector<PLAT_D3DScreenVertex>
-PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
-                                const PLAT_DrawJournalStreams& streams, const std::vector<UINT>& vertices)
+std::vector<PLAT_D3DScreenVertex> PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
+                                                                  const PLAT_DrawJournalStreams& streams,
+                                                                  const std::vector<UINT>& vertices)
 {
     std::vector<PLAT_D3DScreenVertex> out;
     const D3DVERTEXELEMENT9* position = FindElement(elements, D3DDECLUSAGE_POSITIONT, D3DDECLTYPE_FLOAT4);
@@ -143,9 +142,8 @@ void PLAT_DrawJournal_SetPositionTransform(const float (*rows)[4])
     journal.hasTransform = true;
 }
 
-bool PLAT_DrawJournal_WindowBox(const std::vector<D3DVERTEXELEMENT9>& elements,
-                                const PLAT_DrawJournalStreams& streams, const std::vector<UINT>& vertices,
-                                const D3DVIEWPORT9& viewport, float box[4])
+bool PLAT_DrawJournal_WindowBox(const std::vector<D3DVERTEXELEMENT9>& elements, const PLAT_DrawJournalStreams& streams,
+                                const std::vector<UINT>& vertices, const D3DVIEWPORT9& viewport, float box[4])
 {
     JournalFile& journal = TheJournal();
     const D3DVERTEXELEMENT9* position = FindElement(elements, D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT3);

@@ -30,9 +30,9 @@ struct PLAT_DrawJournalStreams
 
 // The window positions and colours of the given vertices when the layout is pre-transformed (nothing
 // otherwise); a vertex outside its stream is left out.
-std::vector<PLAT_D3DScreenVertex>
-PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
-                                const PLAT_DrawJournalStreams& streams, const std::vector<UINT>& vertices);
+std::vector<PLAT_D3DScreenVertex> PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
+                                                                  const PLAT_DrawJournalStreams& streams,
+                                                                  const std::vector<UINT>& vertices);
 
 // The renderer's transform of untransformed positions for the draws that follow, as its vertex shaders
 // apply it: clip component i is the dot product of (x, y, z, 1) with rows[i] (when the aid is on).
@@ -40,9 +40,8 @@ void PLAT_DrawJournal_SetPositionTransform(const float (*rows)[4]);
 // The window rectangle (left, top, right, bottom) of the given vertices' positions through that transform
 // and the viewport, those behind the camera left out; false without a transform, a float3 position or a
 // vertex in front of the camera.
-bool PLAT_DrawJournal_WindowBox(const std::vector<D3DVERTEXELEMENT9>& elements,
-                                const PLAT_DrawJournalStreams& streams, const std::vector<UINT>& vertices,
-                                const D3DVIEWPORT9& viewport, float box[4]);
+bool PLAT_DrawJournal_WindowBox(const std::vector<D3DVERTEXELEMENT9>& elements, const PLAT_DrawJournalStreams& streams,
+                                const std::vector<UINT>& vertices, const D3DVIEWPORT9& viewport, float box[4]);
 
 // Keeps a display request for the lines of the frame being drawn (when the aid is on).
 void PLAT_DrawJournal_NoteRequest(std::uint32_t id);

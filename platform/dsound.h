@@ -169,8 +169,8 @@ public:
     virtual HRESULT GetStatus(LPDWORD status) = 0;
     // One or two parts: the second when the range wraps past the end of the buffer. Unlock takes back the
     // same pointers and sizes.
-    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2,
-                         LPDWORD bytes2, DWORD flags) = 0;
+    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
+                         DWORD flags) = 0;
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
     virtual HRESULT SetCurrentPosition(DWORD position) = 0;
     virtual HRESULT SetFormat(LPCWAVEFORMATEX format) = 0;
@@ -233,10 +233,9 @@ inline constexpr ULONG KSPROPERTY_SUPPORT_SET = 2;
 class IKsPropertySet : public IUnknown
 {
 public:
-    virtual HRESULT Get(REFGUID set, ULONG id, LPVOID instance, ULONG instanceBytes, LPVOID data,
-                        ULONG dataBytes, ULONG* returned) = 0;
-    virtual HRESULT Set(REFGUID set, ULONG id, LPVOID instance, ULONG instanceBytes, LPVOID data,
-                        ULONG dataBytes) = 0;
+    virtual HRESULT Get(REFGUID set, ULONG id, LPVOID instance, ULONG instanceBytes, LPVOID data, ULONG dataBytes,
+                        ULONG* returned) = 0;
+    virtual HRESULT Set(REFGUID set, ULONG id, LPVOID instance, ULONG instanceBytes, LPVOID data, ULONG dataBytes) = 0;
     virtual HRESULT QuerySupport(REFGUID set, ULONG id, ULONG* support) = 0;
 
 protected:
@@ -247,8 +246,7 @@ using LPKSPROPERTYSET = IKsPropertySet*;
 class IDirectSound8 : public IUnknown
 {
 public:
-    virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer,
-                                      LPUNKNOWN outer) = 0;
+    virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
 
 protected:

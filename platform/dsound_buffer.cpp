@@ -10,16 +10,16 @@ namespace
 {
 bool IsKnownAlgorithm(const GUID& algorithm)
 {
-    return algorithm == DS3DALG_DEFAULT || algorithm == DS3DALG_NO_VIRTUALIZATION ||
-           algorithm == DS3DALG_HRTF_FULL || algorithm == DS3DALG_HRTF_LIGHT;
+    return algorithm == DS3DALG_DEFAULT || algorithm == DS3DALG_NO_VIRTUALIZATION || algorithm == DS3DALG_HRTF_FULL ||
+           algorithm == DS3DALG_HRTF_LIGHT;
 }
 
 bool IsPcmFormat(const WAVEFORMATEX& f)
 {
     return f.wFormatTag == WAVE_FORMAT_PCM && (f.nChannels == 1 || f.nChannels == 2) &&
-           (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) &&
-           f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8 && f.nSamplesPerSec >= DSBFREQUENCY_MIN &&
-           f.nSamplesPerSec <= DSBFREQUENCY_MAX && f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
+           (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) && f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8 &&
+           f.nSamplesPerSec >= DSBFREQUENCY_MIN && f.nSamplesPerSec <= DSBFREQUENCY_MAX &&
+           f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
 }
 
 constexpr DWORD kLocationFlags = DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE | DSBCAPS_LOCDEFER;
@@ -227,8 +227,8 @@ HRESULT SecondaryBuffer::GetStatus(LPDWORD status)
     return DS_OK;
 }
 
-HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2,
-                              LPDWORD bytes2, DWORD flags)
+HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
+                              DWORD flags)
 {
     if (!part1 || !bytes1 || (flags & ~(DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER)) != 0)
     {
@@ -288,8 +288,9 @@ HRESULT SecondaryBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD 
 {
     const auto hold = m_owner.Device().Enter();
     BufferState& s = m_state;
-    const auto held = std::find_if(s.locks.begin(), s.locks.end(), [&](const BufferLockRange& range)
-                                   { return range.part1 == part1 && range.part2 == part2; });
+    const auto held =
+        std::find_if(s.locks.begin(), s.locks.end(),
+                     [&](const BufferLockRange& range) { return range.part1 == part1 && range.part2 == part2; });
     // The sizes may be smaller (the bytes actually written), never larger.
     if (held == s.locks.end() || bytes1 > held->bytes1 || bytes2 > held->bytes2)
     {
@@ -449,8 +450,7 @@ HRESULT SecondaryBuffer::SetFrequency(DWORD frequency)
     return DS_OK;
 }
 
-template <typename Apply>
-void SecondaryBuffer::Set3D(DWORD apply, DWORD bit, Apply change)
+template <typename Apply> void SecondaryBuffer::Set3D(DWORD apply, DWORD bit, Apply change)
 {
     if (apply == DS3D_IMMEDIATE)
     {
@@ -592,7 +592,8 @@ HRESULT SecondaryBuffer::Get(REFGUID set, ULONG id, LPVOID, ULONG, LPVOID data, 
     }
     if (set != DSPROPSETID_EAX_BufferProperties || !data)
     {
-        return PLAT_SoundRefuse("Get", set != DSPROPSETID_EAX_BufferProperties ? DSERR_UNSUPPORTED : DSERR_INVALIDPARAM);
+        return PLAT_SoundRefuse("Get",
+                                set != DSPROPSETID_EAX_BufferProperties ? DSERR_UNSUPPORTED : DSERR_INVALIDPARAM);
     }
     const auto hold = m_owner.Device().Enter();
     const void* source = nullptr;

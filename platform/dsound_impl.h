@@ -76,8 +76,7 @@ public:
 
     HRESULT Get(REFGUID set, ULONG id, LPVOID instance, ULONG instanceBytes, LPVOID data, ULONG dataBytes,
                 ULONG* returned) override;
-    HRESULT Set(REFGUID set, ULONG id, LPVOID instance, ULONG instanceBytes, LPVOID data,
-                ULONG dataBytes) override;
+    HRESULT Set(REFGUID set, ULONG id, LPVOID instance, ULONG instanceBytes, LPVOID data, ULONG dataBytes) override;
     HRESULT QuerySupport(REFGUID set, ULONG id, ULONG* support) override;
 
     SoundObject& Owner() { return m_owner; }
@@ -90,8 +89,7 @@ private:
     // left. The lock is held.
     HRESULT Locate(DWORD playFlags);
     // Stores a 3-D setting now or for the next commit. The lock is held.
-    template <typename Apply>
-    void Set3D(DWORD apply, DWORD bit, Apply change);
+    template <typename Apply> void Set3D(DWORD apply, DWORD bit, Apply change);
     // Checks and stores one EAX buffer block (an exact size, then the ranges); the lock is taken here.
     template <typename Block, typename Check>
     HRESULT StoreBlock(const void* data, ULONG bytes, Check valid, Block* target);

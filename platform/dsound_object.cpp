@@ -8,9 +8,9 @@
 namespace
 {
 // The EAX 3 runtime's environment after it opens: the "generic" room.
-constexpr EAXLISTENERPROPERTIES kGenericEnvironment{
-    0,     7.5f,  1.0f,  -1000, -100,  0,      1.49f, 0.83f, 1.0f,  -2602, 0.007f, {0, 0, 0},
-    200,   0.011f, {0, 0, 0}, 0.25f, 0.0f, 0.25f, 0.0f,  -5.0f, 5000.0f, 250.0f, 0.0f,  0x3F};
+constexpr EAXLISTENERPROPERTIES kGenericEnvironment{0,    7.5f,  1.0f,   -1000,     -100,    0,      1.49f,     0.83f,
+                                                    1.0f, -2602, 0.007f, {0, 0, 0}, 200,     0.011f, {0, 0, 0}, 0.25f,
+                                                    0.0f, 0.25f, 0.0f,   -5.0f,     5000.0f, 250.0f, 0.0f,      0x3F};
 
 bool Finite(float value)
 {
@@ -129,8 +129,8 @@ public:
         const bool valid = Finite(next.position) && Finite(next.velocity) &&
                            SND3D_Orthonormalise(&next.front, &next.top) && Finite(next.distanceFactor) &&
                            next.distanceFactor > 0.0f && next.rolloffFactor >= DS3D_MINROLLOFFFACTOR &&
-                           next.rolloffFactor <= DS3D_MAXROLLOFFFACTOR &&
-                           next.dopplerFactor >= DS3D_MINDOPPLERFACTOR && next.dopplerFactor <= DS3D_MAXDOPPLERFACTOR;
+                           next.rolloffFactor <= DS3D_MAXROLLOFFFACTOR && next.dopplerFactor >= DS3D_MINDOPPLERFACTOR &&
+                           next.dopplerFactor <= DS3D_MAXDOPPLERFACTOR;
         if (!valid)
         {
             return PLAT_SoundRefuse("SetAllParameters", DSERR_INVALIDPARAM);

@@ -137,8 +137,8 @@ BOOL Transfer(HANDLE file, char* buffer, DWORD count, LPDWORD moved, LPOVERLAPPE
     DWORD done = 0;
     while (done < count)
     {
-        const ssize_t step = writing ? write(object->fd, buffer + done, count - done)
-                                     : read(object->fd, buffer + done, count - done);
+        const ssize_t step =
+            writing ? write(object->fd, buffer + done, count - done) : read(object->fd, buffer + done, count - done);
         if (step < 0 && errno == EINTR)
         {
             continue;
@@ -202,8 +202,7 @@ Opening OpenToReadAsWritten(LPCSTR fileName, DWORD desiredAccess, DWORD flagsAnd
     const std::optional<std::string> real = PLAT_FindFoldedName(folder, path.substr(slash + 1), &folderFound);
     if (real)
     {
-        fd = PLAT_OpenNative(path.substr(0, slash + 1) + *real, desiredAccess, OPEN_EXISTING,
-                             flagsAndAttributes);
+        fd = PLAT_OpenNative(path.substr(0, slash + 1) + *real, desiredAccess, OPEN_EXISTING, flagsAndAttributes);
         return fd >= 0 ? Opening::Opened : Opening::Failed;
     }
     if (folderFound)
@@ -222,8 +221,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
     std::optional<std::uint64_t> size;
     const bool toRead = creationDisposition == OPEN_EXISTING && desiredAccess == GENERIC_READ &&
                         !(flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT);
-    const Opening quick = toRead ? OpenToReadAsWritten(fileName, desiredAccess, flagsAndAttributes, fd, &size)
-                                 : Opening::Undecided;
+    const Opening quick =
+        toRead ? OpenToReadAsWritten(fileName, desiredAccess, flagsAndAttributes, fd, &size) : Opening::Undecided;
     if (quick == Opening::Failed)
     {
         return INVALID_HANDLE_VALUE;
@@ -415,10 +414,10 @@ void PLAT_DieBeforeNextReplace()
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod)
 {
-    const LONGLONG move = distanceHigh
-                              ? static_cast<LONGLONG>((ULONGLONG{static_cast<DWORD>(*distanceHigh)} << 32) |
-                                                      static_cast<DWORD>(distance))
-                              : distance;
+    const LONGLONG move =
+        distanceHigh
+            ? static_cast<LONGLONG>((ULONGLONG{static_cast<DWORD>(*distanceHigh)} << 32) | static_cast<DWORD>(distance))
+            : distance;
     LONGLONG position = 0;
     if (!Seek(file, move, moveMethod, distanceHigh == nullptr, position))
     {
@@ -536,8 +535,7 @@ bool PLAT_NameExists(LPCSTR fileName)
     if (slash + 1 < path.size())
     {
         bool folderFound = false;
-        if (PLAT_FindFoldedName(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1),
-                                &folderFound))
+        if (PLAT_FindFoldedName(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1), &folderFound))
         {
             return true;
         }

@@ -36,8 +36,7 @@ bool MatchGlob(std::string_view pattern, std::string_view name)
             starAt = p++;
             resumeAt = n;
         }
-        else if (p < pattern.size() &&
-                 (pattern[p] == '?' || pattern[p] == name[n]))
+        else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n]))
         {
             ++p;
             ++n;
@@ -141,8 +140,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData)
     while (const dirent* entry = readdir(dir))
     {
         const std::string_view name = entry->d_name;
-        if ((root && (name == "." || name == "..")) || name.size() >= MAX_PATH ||
-            !MatchesWildcard(pattern, name))
+        if ((root && (name == "." || name == "..")) || name.size() >= MAX_PATH || !MatchesWildcard(pattern, name))
         {
             continue;
         }

@@ -19,8 +19,8 @@ void Save(IDirect3DDevice9* device, IDirect3DSurface9* back, const std::string& 
     D3DSURFACE_DESC desc{};
     back->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
-    if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr)))
+    if (FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                   nullptr)))
     {
         return;
     }

@@ -87,8 +87,7 @@ ParsedLine Parse(std::string_view line)
     if (text.front() == '[')
     {
         const std::size_t close = text.find(']');
-        return {
-            LineKind::Section, Trim(text.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
+        return {LineKind::Section, Trim(text.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
     }
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
@@ -122,8 +121,7 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
     return std::nullopt;
 }
 
-std::optional<std::size_t> FindKey(const std::vector<Line>& lines, const SectionSpan& span,
-                                   std::string_view key)
+std::optional<std::size_t> FindKey(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key)
 {
     for (std::size_t i = span.header + 1; i < span.end; ++i)
     {
@@ -189,8 +187,7 @@ std::optional<std::string> Lookup(LPCSTR section, LPCSTR key, LPCSTR fileName)
 }
 
 // The file's text with the key set; new lines take the line end the file already uses (CR LF for a new file).
-std::string WithKey(std::string_view bytes, std::string_view section, std::string_view key,
-                    std::string_view value)
+std::string WithKey(std::string_view bytes, std::string_view section, std::string_view key, std::string_view value)
 {
     std::vector<Line> lines = SplitLines(bytes);
     const std::string_view eol = lines.empty() || lines.front().ending != "\n" ? "\r\n" : "\n";
@@ -303,8 +300,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, const struct
 }
 } // namespace
 
-DWORD GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
-                               DWORD size, LPCSTR fileName)
+DWORD GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString, DWORD size,
+                               LPCSTR fileName)
 {
     if (!returnedString || size == 0)
     {
@@ -392,6 +389,5 @@ BOOL WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, L
         PLAT_SetFileError(errno, path);
         return FALSE;
     }
-    return ReplaceFile(path, WithKey(bytes, appName, keyName, string), exists ? &info : nullptr) ? TRUE
-                                                                                                 : FALSE;
+    return ReplaceFile(path, WithKey(bytes, appName, keyName, string), exists ? &info : nullptr) ? TRUE : FALSE;
 }

@@ -8,8 +8,8 @@
 
 // Copies the value, or the default (trailing blanks removed) when the file, section or key is missing,
 // cut to size - 1 characters. Returns the characters copied. Section and key are required.
-DWORD GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString,
-                               DWORD size, LPCSTR fileName);
+DWORD GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString, DWORD size,
+                               LPCSTR fileName);
 // The value's leading decimal digits (after an optional sign); the default when the key is missing or
 // empty, 0 when the value starts with anything else.
 UINT GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, int defaultValue, LPCSTR fileName);

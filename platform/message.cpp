@@ -33,8 +33,7 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool Matches(HWND window, UINT message, HWND filterWindow, UINT filterMin, UINT filterMax)
 {
-    if (filterWindow == PLAT_THREAD_MESSAGES_ONLY ? window != nullptr
-                                                  : filterWindow && window != filterWindow)
+    if (filterWindow == PLAT_THREAD_MESSAGES_ONLY ? window != nullptr : filterWindow && window != filterWindow)
     {
         return false;
     }
@@ -87,8 +86,8 @@ bool TakeMessage(WindowSystem& system, MessageQueue& queue, HWND filterWindow, U
     const DWORD thread = GetCurrentThreadId();
     for (const auto& [handle, window] : system.windows)
     {
-        if (window->threadId == thread && window->needsPaint && (window->style & WS_VISIBLE) &&
-            !window->destroying && Matches(handle, WM_PAINT, filterWindow, filterMin, filterMax))
+        if (window->threadId == thread && window->needsPaint && (window->style & WS_VISIBLE) && !window->destroying &&
+            Matches(handle, WM_PAINT, filterWindow, filterMin, filterMax))
         {
             *message = MakeMessage(handle, WM_PAINT, 0, 0);
             return true;
@@ -131,8 +130,7 @@ BOOL PeekMessageA(MSG* message, HWND filterWindow, UINT filterMin, UINT filterMa
     }
     MessageQueue& queue = PLAT_CurrentQueue(system);
     ServeCloseRequest(system);
-    return TakeMessage(system, queue, filterWindow, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0,
-                       message)
+    return TakeMessage(system, queue, filterWindow, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, message)
                ? TRUE
                : FALSE;
 }
@@ -180,8 +178,8 @@ LRESULT DispatchMessageA(const MSG* message)
             const DWORD thread = GetCurrentThreadId();
             for (const WindowTimer& timer : system.timers)
             {
-                if (timer.window == message->hwnd && timer.id == message->wParam &&
-                    timer.threadId == thread && reinterpret_cast<LPARAM>(timer.procedure) == message->lParam)
+                if (timer.window == message->hwnd && timer.id == message->wParam && timer.threadId == thread &&
+                    reinterpret_cast<LPARAM>(timer.procedure) == message->lParam)
                 {
                     procedure = timer.procedure;
                 }
@@ -271,8 +269,10 @@ bool PLAT_KeyMessageWaiting(HWND window)
     const auto queue = found ? system.queues.find(found->threadId) : system.queues.end();
     return queue != system.queues.end() &&
            std::any_of(queue->second->posted.begin(), queue->second->posted.end(),
-                       [window](const MSG& message)
-                       { return message.hwnd == window && (message.message == WM_KEYDOWN || message.message == WM_KEYUP); });
+                       [window](const MSG& message) {
+                           return message.hwnd == window &&
+                                  (message.message == WM_KEYDOWN || message.message == WM_KEYUP);
+                       });
 }
 
 UINT RegisterWindowMessageA(LPCSTR name)
@@ -346,9 +346,9 @@ BOOL KillTimer(HWND window, UINT_PTR id)
     WindowSystem& system = PLAT_WindowSystem();
     std::lock_guard guard(system.lock);
     const DWORD thread = GetCurrentThreadId();
-    const auto removed = std::erase_if(
-        system.timers, [&](const WindowTimer& timer)
-        { return timer.window == window && timer.id == id && (window || timer.threadId == thread); });
+    const auto removed =
+        std::erase_if(system.timers, [&](const WindowTimer& timer)
+                      { return timer.window == window && timer.id == id && (window || timer.threadId == thread); });
     if (removed == 0)
     {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -7,17 +7,14 @@ namespace
 {
 constexpr float kFraction = 1.0f / 4294967296.0f;
 
-template <typename Sample>
-inline float Read(const Sample* data, std::uint32_t index);
+template <typename Sample> inline float Read(const Sample* data, std::uint32_t index);
 
-template <>
-inline float Read<std::int16_t>(const std::int16_t* data, std::uint32_t index)
+template <> inline float Read<std::int16_t>(const std::int16_t* data, std::uint32_t index)
 {
     return static_cast<float>(data[index]);
 }
 
-template <>
-inline float Read<std::uint8_t>(const std::uint8_t* data, std::uint32_t index)
+template <> inline float Read<std::uint8_t>(const std::uint8_t* data, std::uint32_t index)
 {
     return static_cast<float>((static_cast<int>(data[index]) - 128) * 256);
 }
@@ -111,8 +108,8 @@ bool MixLoop(MixVoice& v, float* stereo, float* send, std::uint32_t count)
         const float fraction = static_cast<float>(static_cast<std::uint32_t>(position)) * kFraction;
         float left;
         float right;
-        Fetch<Sample, Channels>(data, index, index == last ? 0 : index + 1,
-                                index == last && !v.looping ? 0.0f : 1.0f, fraction, &left, &right);
+        Fetch<Sample, Channels>(data, index, index == last ? 0 : index + 1, index == last && !v.looping ? 0.0f : 1.0f,
+                                fraction, &left, &right);
         stereo[2 * i] += left * gl;
         stereo[2 * i + 1] += right * gr;
         if constexpr (Send)
@@ -135,8 +132,7 @@ bool MixLoop(MixVoice& v, float* stereo, float* send, std::uint32_t count)
     return false;
 }
 
-template <typename Sample, int Channels>
-bool MixChosen(MixVoice& v, float* stereo, float* send, std::uint32_t count)
+template <typename Sample, int Channels> bool MixChosen(MixVoice& v, float* stereo, float* send, std::uint32_t count)
 {
     return send ? MixLoop<Sample, Channels, true>(v, stereo, send, count)
                 : MixLoop<Sample, Channels, false>(v, stereo, send, count);

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <mutex>
 
-extern "C" {
+extern "C"
+{
 #include <mpeg2dec/mpeg2.h>
 #include <mpeg2dec/mpeg2convert.h>
 }
@@ -26,7 +27,7 @@ bool FieldPictureInProgressiveSequence(const mpeg2_info_t* info)
     return info->sequence && (info->sequence->flags & SEQ_FLAG_PROGRESSIVE_SEQUENCE) && info->current_picture &&
            info->current_picture->nb_fields == 1;
 }
-}
+} // namespace
 
 Mpeg2Decoder::Mpeg2Decoder(Read read, Rewind rewind, Mpeg2Output output)
     : read_(std::move(read)), rewind_(std::move(rewind)), output_(output)

@@ -12,7 +12,7 @@ struct mpeg2dec_s;
 // 32-bit output, plane 0 holds the converted pixels and the others are null. Valid until the next call.
 struct Mpeg2Picture
 {
-    unsigned width = 0;  // displayed size
+    unsigned width = 0; // displayed size
     unsigned height = 0;
     const std::uint8_t* planes[3] = {};
     unsigned pitches[3] = {};

@@ -253,15 +253,15 @@ void GuardTheWay(Cache& cache, const std::string& folder, Listing& listing)
             GiveBack(cache, spare);
             return;
         }
-        guards.push_back({watch, folder.substr(slash + 1, (next == std::string::npos ? folder.size() : next) -
-                                                              slash - 1)});
+        guards.push_back(
+            {watch, folder.substr(slash + 1, (next == std::string::npos ? folder.size() : next) - slash - 1)});
         slash = next;
     }
     listing.guards = std::move(guards);
     const int itself = inotify_add_watch(cache.notices, folder.c_str(), kWatchedEvents | IN_DONT_FOLLOW);
     struct stat info;
-    listing.guarded = itself == listing.watch && lstat(folder.c_str(), &info) == 0 &&
-                      info.st_dev == listing.device && info.st_ino == listing.inode;
+    listing.guarded = itself == listing.watch && lstat(folder.c_str(), &info) == 0 && info.st_dev == listing.device &&
+                      info.st_ino == listing.inode;
     spare.push_back(itself);
     GiveBack(cache, spare);
 }
@@ -278,8 +278,8 @@ Cache& TheCache()
 bool SameFolder(const Listing& listing, const struct stat& info)
 {
     return listing.device == info.st_dev && listing.inode == info.st_ino &&
-           (listing.following || (listing.modified.tv_sec == info.st_mtim.tv_sec &&
-                                  listing.modified.tv_nsec == info.st_mtim.tv_nsec));
+           (listing.following ||
+            (listing.modified.tv_sec == info.st_mtim.tv_sec && listing.modified.tv_nsec == info.st_mtim.tv_nsec));
 }
 
 bool ReadListing(const std::string& folder, const struct stat& info, Listing& listing)
@@ -309,8 +309,7 @@ bool ReadListing(const std::string& folder, const struct stat& info, Listing& li
 std::optional<std::string> Answer(const Listing& listing, const std::string& folded)
 {
     auto hit = listing.byFoldedName.find(folded);
-    return hit != listing.byFoldedName.end() ? std::optional<std::string>(*hit->second.begin())
-                                             : std::nullopt;
+    return hit != listing.byFoldedName.end() ? std::optional<std::string>(*hit->second.begin()) : std::nullopt;
 }
 
 bool EntryExists(const std::string& folder, const std::string& name)
@@ -320,8 +319,7 @@ bool EntryExists(const std::string& folder, const std::string& name)
 }
 } // namespace
 
-std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const std::string& name,
-                                               bool* folderFound)
+std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const std::string& name, bool* folderFound)
 {
     const std::string folded = PLAT_FoldName(name);
     Cache& cache = TheCache();

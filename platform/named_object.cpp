@@ -151,8 +151,8 @@ PLAT_RuntimeFolderCheck PLAT_CheckRuntimeDirectory()
         return {chosen, OwnFolderProblem(chosen, 022)};
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = (runtime && runtime[0] == '/') ? std::string(runtime) + "/tvm"
-                                                              : "/tmp/tvm-" + std::to_string(geteuid());
+    const std::string folder =
+        (runtime && runtime[0] == '/') ? std::string(runtime) + "/tvm" : "/tmp/tvm-" + std::to_string(geteuid());
     mkdir(folder.c_str(), 0700);
     return {folder, OwnFolderProblem(folder, 077)};
 }
@@ -232,8 +232,7 @@ std::unique_ptr<SharedName> SharedName::Take(const char* kind, const std::string
     const int fd = open(path.c_str(), flags, 0600);
     if (fd < 0)
     {
-        SetLastError(errno == ENOENT && mode == Mode::OpenExisting ? ERROR_FILE_NOT_FOUND
-                                                                   : ErrorFromErrno(errno));
+        SetLastError(errno == ENOENT && mode == Mode::OpenExisting ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
         return nullptr;
     }
     auto fail = [fd](DWORD error) -> std::unique_ptr<SharedName>

@@ -85,7 +85,8 @@ void SoundReverb::Process(const float* send, float* stereo, std::uint32_t count)
         float x = m_shelfState + (input - m_shelfState) * m_shelfGain;
 
         m_pre[m_preAt] = x;
-        const auto tap = [&](std::uint32_t delay) { return m_pre[m_preAt >= delay ? m_preAt - delay : m_preAt + size - delay]; };
+        const auto tap = [&](std::uint32_t delay)
+        { return m_pre[m_preAt >= delay ? m_preAt - delay : m_preAt + size - delay]; };
         const float early = tap(m_reflectionsDelay);
         float late = tap(m_reverbDelay);
         m_preAt = m_preAt + 1 == size ? 0 : m_preAt + 1;

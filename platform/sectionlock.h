@@ -6,10 +6,7 @@
 class CriticalSectionLock
 {
 public:
-    explicit CriticalSectionLock(CRITICAL_SECTION* section) : m_section(section)
-    {
-        EnterCriticalSection(m_section);
-    }
+    explicit CriticalSectionLock(CRITICAL_SECTION* section) : m_section(section) { EnterCriticalSection(m_section); }
     ~CriticalSectionLock() { LeaveCriticalSection(m_section); }
     CriticalSectionLock(const CriticalSectionLock&) = delete;
     CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;

@@ -42,26 +42,26 @@ void PLAT_SoundOutputFormat(std::uint32_t* rate, std::uint16_t* channels);
 
 struct PLAT_SoundBufferState
 {
-    DWORD flags;        // creation flags
-    DWORD bytes;        // buffer size
+    DWORD flags; // creation flags
+    DWORD bytes; // buffer size
     WAVEFORMATEX format;
     bool playing;
     bool looping;
     bool lost;
-    bool hardware;      // located in hardware now
-    bool software;      // located in software now
+    bool hardware; // located in hardware now
+    bool software; // located in software now
     LONG volume;
     LONG pan;
-    DWORD frequency;    // 0 = the format's own
-    DWORD play;         // cursors, bytes
+    DWORD frequency; // 0 = the format's own
+    DWORD play;      // cursors, bytes
     DWORD write;
     GUID algorithm;
-    DWORD mode;         // 3-D settings in effect
+    DWORD mode; // 3-D settings in effect
     float minDistance;
     float maxDistance;
     D3DVECTOR position;
     D3DVECTOR velocity;
-    LONG room;          // EAX blocks as last set
+    LONG room; // EAX blocks as last set
     EAXOBSTRUCTIONPROPERTIES obstruction;
     EAXOCCLUSIONPROPERTIES occlusion;
 };

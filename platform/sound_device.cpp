@@ -324,7 +324,8 @@ void SoundDevice::Consume(std::int16_t* out, std::uint32_t frames)
     m_dump.Write(m_pending.data(), static_cast<std::uint32_t>(samples / m_format.channels));
     if (m_capture)
     {
-        m_captured.insert(m_captured.end(), m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(samples));
+        m_captured.insert(m_captured.end(), m_pending.begin(),
+                          m_pending.begin() + static_cast<std::ptrdiff_t>(samples));
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(samples));
 }

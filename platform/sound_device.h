@@ -25,8 +25,8 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Which of a 3-D record's settings wait for CommitDeferredSettings.

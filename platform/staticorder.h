@@ -36,7 +36,11 @@ enum PLAT_StaticStep : int
 #define PLAT_STATIC_STEP(step) __attribute__((init_priority(1000 + (step))))
 // The mark of a step, defined after the step's object in its translation unit, so that it is built after
 // the object and destroyed before it.
-#define PLAT_STATIC_MARK(name, step) const PLAT_StaticMark name PLAT_STATIC_STEP(step){step}
+#define PLAT_STATIC_MARK(name, step)                                                                                   \
+    const PLAT_StaticMark name PLAT_STATIC_STEP(step)                                                                  \
+    {                                                                                                                  \
+        step                                                                                                           \
+    }
 
 // Notes its step in the journal when built and the negated step when destroyed.
 class PLAT_StaticMark

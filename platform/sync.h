@@ -84,8 +84,8 @@ inline constexpr SIZE_T PLAT_kLoaderThreadStackSize = 8u << 20;
 #else
 inline constexpr SIZE_T PLAT_kLoaderThreadStackSize = 1u << 20;
 #endif
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, LPDWORD threadId);
 DWORD ResumeThread(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 // Pseudo-handles naming the caller; closing them does nothing.

@@ -18,8 +18,8 @@ constexpr int kSpins = 100;
 
 void WaitWhileHeld(std::atomic<std::uint32_t>* state)
 {
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(state), FUTEX_WAIT_PRIVATE, kHeldWithSleepers,
-            nullptr, nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(state), FUTEX_WAIT_PRIVATE, kHeldWithSleepers, nullptr, nullptr,
+            0);
 }
 
 void WakeOne(std::atomic<std::uint32_t>* state)
@@ -77,8 +77,7 @@ void DeleteCriticalSection(CRITICAL_SECTION* section)
     }
     else if (owner != 0)
     {
-        PLAT_Fatal("critical section %p deleted while thread %u holds it", static_cast<void*>(section),
-                   owner);
+        PLAT_Fatal("critical section %p deleted while thread %u holds it", static_cast<void*>(section), owner);
     }
 }
 
@@ -117,8 +116,7 @@ void LeaveCriticalSection(CRITICAL_SECTION* section)
     const DWORD self = GetCurrentThreadId();
     if (section->owner.load(std::memory_order_relaxed) != self || section->recursion <= 0)
     {
-        PLAT_Fatal("thread %u leaves critical section %p that it does not hold", self,
-                   static_cast<void*>(section));
+        PLAT_Fatal("thread %u leaves critical section %p that it does not hold", self, static_cast<void*>(section));
     }
     if (--section->recursion == 0)
     {

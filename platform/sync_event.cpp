@@ -78,12 +78,10 @@ HANDLE HandleFor(std::shared_ptr<void> core)
 }
 
 // A named event's core: the state comes from the record when another process holds the name.
-std::shared_ptr<void> TakeName(const std::string& name, SharedName::Mode mode, bool manualReset,
-                               bool initialState)
+std::shared_ptr<void> TakeName(const std::string& name, SharedName::Mode mode, bool manualReset, bool initialState)
 {
     bool existed = false;
-    std::unique_ptr<SharedName> shared =
-        SharedName::Take(kKind, name, mode, sizeof(SharedEventRecord), &existed);
+    std::unique_ptr<SharedName> shared = SharedName::Take(kKind, name, mode, sizeof(SharedEventRecord), &existed);
     if (!shared)
     {
         return nullptr;
@@ -115,10 +113,7 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
     bool found = false;
     std::shared_ptr<void> core = PLAT_FindOrMakeNamed(
         kKind, name,
-        [&] {
-            return TakeName(name, SharedName::Mode::CreateOrOpen, manualReset != FALSE,
-                            initialState != FALSE);
-        },
+        [&] { return TakeName(name, SharedName::Mode::CreateOrOpen, manualReset != FALSE, initialState != FALSE); },
         &found);
     if (!core)
     {

@@ -30,8 +30,7 @@ WCHAR PLAT_WideToLower(WCHAR c)
 {
     const unsigned u = c;
     // Basic Latin, Latin-1 (but the multiplication sign) and Greek capitals: lower case is 32 above.
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7) ||
-        (u >= 0x391 && u <= 0x3AB && u != 0x3A2))
+    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7) || (u >= 0x391 && u <= 0x3AB && u != 0x3A2))
     {
         return static_cast<WCHAR>(u + 0x20);
     }

@@ -110,8 +110,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     {
         WindowSystem& system = PLAT_WindowSystem();
         std::lock_guard guard(system.lock);
-        const auto found =
-            IsName(className) ? system.classes.find(PLAT_UpperName(className)) : system.classes.end();
+        const auto found = IsName(className) ? system.classes.find(PLAT_UpperName(className)) : system.classes.end();
         if (found == system.classes.end())
         {
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -225,8 +224,7 @@ BOOL ShowWindow(HWND handle, int command)
         showNative = !wasVisible && system.mainWindow == handle;
         client = window->clientRect;
         style = window->style;
-        if (command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && window->topLevel &&
-            !system.applicationActive)
+        if (command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && window->topLevel && !system.applicationActive)
         {
             system.applicationActive = true;
             activate = true;
@@ -234,8 +232,7 @@ BOOL ShowWindow(HWND handle, int command)
     }
     if (showNative)
     {
-        PLAT_NativeShow(handle, client.right - client.left, client.bottom - client.top,
-                        (style & WS_POPUP) != 0);
+        PLAT_NativeShow(handle, client.right - client.left, client.bottom - client.top, (style & WS_POPUP) != 0);
     }
     if (activate)
     {

@@ -50,8 +50,7 @@ MessageQueue& PLAT_CurrentQueue(WindowSystem& system)
     return *queue;
 }
 
-bool PLAT_PostToThread(WindowSystem& system, DWORD threadId, HWND window, UINT message, WPARAM wParam,
-                       LPARAM lParam)
+bool PLAT_PostToThread(WindowSystem& system, DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto found = system.queues.find(threadId);
     if (found == system.queues.end())

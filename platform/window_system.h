@@ -64,8 +64,7 @@ Window* PLAT_FindWindow(WindowSystem& system, HWND handle);
 // The calling thread's queue, made when it has none; the thread's end removes it.
 MessageQueue& PLAT_CurrentQueue(WindowSystem& system);
 // Appends a message to the queue of a thread that has one and wakes its waiter; false when it has none.
-bool PLAT_PostToThread(WindowSystem& system, DWORD threadId, HWND window, UINT message, WPARAM wParam,
-                       LPARAM lParam);
+bool PLAT_PostToThread(WindowSystem& system, DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PLAT_KillTimersOf(WindowSystem& system, HWND window);
 
 // Names of classes and registered messages are compared in upper case (ASCII letters only).

@@ -87,14 +87,11 @@ constexpr std::uint8_t Compound(AI_Math::Op op)
 // The binary and comparison operators, by what they calculate, and the assignments, by what they write
 // (0 the right itself).
 constexpr KeyCode kCalcs[] = {
-    {2215, Arith(AI_Math::Op::Sub)},     {2216, Arith(AI_Math::Op::Add)},
-    {2217, Arith(AI_Math::Op::Mul)},     {2218, Arith(AI_Math::Op::Div)},
-    {2222, Arith(AI_Math::Op::Or)},      {2223, Arith(AI_Math::Op::And)},
-    {2224, Arith(AI_Math::Op::Xor)},     {2225, Arith(AI_Math::Op::Shl)},
-    {2226, Arith(AI_Math::Op::Shr)},     {2209, Comparing(AI_Math::Cmp::Eq)},
-    {2210, Comparing(AI_Math::Cmp::Ge)}, {2211, Comparing(AI_Math::Cmp::Le)},
-    {2212, Comparing(AI_Math::Cmp::Gt)}, {2213, Comparing(AI_Math::Cmp::Lt)},
-    {2214, Comparing(AI_Math::Cmp::Ne)},
+    {2215, Arith(AI_Math::Op::Sub)},     {2216, Arith(AI_Math::Op::Add)},     {2217, Arith(AI_Math::Op::Mul)},
+    {2218, Arith(AI_Math::Op::Div)},     {2222, Arith(AI_Math::Op::Or)},      {2223, Arith(AI_Math::Op::And)},
+    {2224, Arith(AI_Math::Op::Xor)},     {2225, Arith(AI_Math::Op::Shl)},     {2226, Arith(AI_Math::Op::Shr)},
+    {2209, Comparing(AI_Math::Cmp::Eq)}, {2210, Comparing(AI_Math::Cmp::Ge)}, {2211, Comparing(AI_Math::Cmp::Le)},
+    {2212, Comparing(AI_Math::Cmp::Gt)}, {2213, Comparing(AI_Math::Cmp::Lt)}, {2214, Comparing(AI_Math::Cmp::Ne)},
 };
 constexpr KeyCode kWrites[] = {
     {2200, 0},
@@ -163,8 +160,7 @@ AI_StatementForm Statement(const AI_Code& code, std::uint32_t i)
     else if (operand(i, 0) && operand(i + 1, 1) && Calc(key(i + 2), &s.calc) &&
              (key(i + 3) == 2304 || key(i + 3) == 2305))
     {
-        const std::int64_t target =
-            std::int64_t{i + 3} + static_cast<std::int32_t>(code.nodes[i + 3].operand);
+        const std::int64_t target = std::int64_t{i + 3} + static_cast<std::int32_t>(code.nodes[i + 3].operand);
         if (target < 0 || target >= code.count)
         {
             return {};
@@ -206,9 +202,7 @@ AI_StatementForm Statement(const AI_Code& code, std::uint32_t i)
              (key(i + 1) == 2104 || key(i + 1) == 2105 || key(i + 1) == 2102 || key(i + 1) == 2108))
     {
         const std::uint32_t k = key(i + 1);
-        s.form = k == 2104   ? AI_Statement::PeekParam
-                 : k == 2105 ? AI_Statement::DropParams
-                             : AI_Statement::PushParam;
+        s.form = k == 2104 ? AI_Statement::PeekParam : k == 2105 ? AI_Statement::DropParams : AI_Statement::PushParam;
         s.operands = 1;
         s.operand[0] = {0, 0, static_cast<std::uint8_t>(code.nodes[i].field)};
         s.next = i + 2;
@@ -248,13 +242,12 @@ void NativeAssignment(const AI_Code& code, std::uint32_t i, AI_Step* step)
         return;
     }
     std::uint32_t k = i + 1;
-    if (k + 1 < code.count && code.nodes[k].kind == AI_kPosConstant &&
-        code.nodes[k].field == AI_kTypeObject && OperatorKey(code.nodes[k + 1]) == 2054)
+    if (k + 1 < code.count && code.nodes[k].kind == AI_kPosConstant && code.nodes[k].field == AI_kTypeObject &&
+        OperatorKey(code.nodes[k + 1]) == 2054)
     {
         k += 2;
     }
-    if (k + 1 < code.count && code.nodes[k].kind == kPosNative &&
-        IsAssignment(OperatorKey(code.nodes[k + 1])))
+    if (k + 1 < code.count && code.nodes[k].kind == kPosNative && IsAssignment(OperatorKey(code.nodes[k + 1])))
     {
         step->kind = AI_StepKind::NativeAssign;
         step->target = k;
@@ -342,9 +335,9 @@ AI_Step Decode(const AI_Code& code, std::uint32_t i)
         step.statement = Statement(code, i);
         if (step.statement.form != AI_Statement::None)
         {
-            step.kind = static_cast<AI_StepKind>(static_cast<int>(AI_StepKind::HeldStep) +
-                                                 static_cast<int>(step.statement.form) -
-                                                 static_cast<int>(AI_Statement::Step));
+            step.kind =
+                static_cast<AI_StepKind>(static_cast<int>(AI_StepKind::HeldStep) +
+                                         static_cast<int>(step.statement.form) - static_cast<int>(AI_Statement::Step));
         }
         else if (step.operands == 1 && step.operators == 0)
         {

@@ -14,14 +14,14 @@
 
 enum class AI_StepKind : std::uint8_t
 {
-    Handler,   // the node's own handler
-    Held,      // operand pushes, then operators, on the held entries
-    End,       // the end node
-    Stop,      // an argument end or a body end: the end of a call's arguments or body
-    BodyStart, // a body start: a function-level run passes over the body
-    Call,      // a dynamic call
-    Return,    // operator 2100
-    Jump,      // operator 2300 to a node of the form
+    Handler,        // the node's own handler
+    Held,           // operand pushes, then operators, on the held entries
+    End,            // the end node
+    Stop,           // an argument end or a body end: the end of a call's arguments or body
+    BodyStart,      // a body start: a function-level run passes over the body
+    Call,           // a dynamic call
+    Return,         // operator 2100
+    Jump,           // operator 2300 to a node of the form
     CallOnConstant, // an object constant and operator 2054: the call target set, the stack untouched
     Native,         // a function native: its handler straight from the native table
     // x = o.Native(): a variable, an object constant with operator 2054 (or none), a function native and

@@ -24,8 +24,7 @@ bool Holds(const AI_Code* code, const AI_Node* node)
 // The pre-decoded form of a call's body, looked up once and kept in the call's step.
 AI_Code* BodyCode(AI_Step& step, const AI_DynFunction* callee)
 {
-    if (step.call.callee != callee || step.call.body != callee->body ||
-        step.generation != AI_Code_Generation())
+    if (step.call.callee != callee || step.call.body != callee->body || step.generation != AI_Code_Generation())
     {
         step.call.callee = callee;
         step.call.body = callee->body;
@@ -44,9 +43,8 @@ AI_Code* BodyCode(AI_Step& step, const AI_DynFunction* callee)
     case 0:
         return reinterpret_cast<std::uint8_t*>(&node->operand);
     case 1:
-        return std::uint64_t{AI_FrameBase} + o.offset + 4 > AI_kLocalsBytes
-                   ? nullptr
-                   : AI_Locals + AI_FrameBase + o.offset;
+        return std::uint64_t{AI_FrameBase} + o.offset + 4 > AI_kLocalsBytes ? nullptr
+                                                                            : AI_Locals + AI_FrameBase + o.offset;
     default:
         return std::uint64_t{o.offset} + 4 > liveSize ? nullptr : live + o.offset;
     }
@@ -68,14 +66,12 @@ AI_Code* BodyCode(AI_Step& step, const AI_DynFunction* callee)
                                                    const AI_Math::Num& right)
 {
     using namespace AI_Math;
-    return write == 0 ? AssignedNum(left, right)
-                      : Apply(static_cast<Op>(write - 1), left.isFloat, left, right);
+    return write == 0 ? AssignedNum(left, right) : Apply(static_cast<Op>(write - 1), left.isFloat, left, right);
 }
 
 // The addresses of a statement's operands, with the frame extent raised as their nodes raise it: false,
 // with nothing done, when a node would go to its own handler.
-[[gnu::always_inline]] inline bool OperandAddresses(const AI_StatementForm& s, AI_Node* node,
-                                                    std::uint8_t** a)
+[[gnu::always_inline]] inline bool OperandAddresses(const AI_StatementForm& s, AI_Node* node, std::uint8_t** a)
 {
     std::uint8_t* live = nullptr;
     std::uint32_t liveSize = 0;
@@ -133,8 +129,8 @@ inline void PutConstantIf(std::uint32_t slot, const AI_StatementOperand& o, cons
 // nothing done, when a node would need its own handler or the stacks have no room for what it holds on
 // the way.
 template <AI_Statement form>
-[[gnu::always_inline]] inline bool RunStatement(const AI_StatementForm& s, AI_StackCache& cache,
-                                                AI_Node* node, std::uint32_t* next)
+[[gnu::always_inline]] inline bool RunStatement(const AI_StatementForm& s, AI_StackCache& cache, AI_Node* node,
+                                                std::uint32_t* next)
 {
     using namespace AI_Math;
     std::uint8_t* a[3];
@@ -217,8 +213,7 @@ template <AI_Statement form>
         AI_Tag tag;
         const void* value;
         if (form == AI_Statement::PeekParam &&
-            (n < 0 || !AI_Param_Peek(static_cast<std::uint32_t>(n), &tag, &value) ||
-             !AI_StackCache::Holds(tag.type)))
+            (n < 0 || !AI_Param_Peek(static_cast<std::uint32_t>(n), &tag, &value) || !AI_StackCache::Holds(tag.type)))
         {
             return false;
         }
@@ -237,8 +232,7 @@ template <AI_Statement form>
     {
         // Each position is pushed where its parameter's value then lies, and the result is made in the
         // first one's slot.
-        const std::int32_t n[2] = {NumOf(s.operand[0].type, a[0]).AsInt(),
-                                   NumOf(s.operand[1].type, a[1]).AsInt()};
+        const std::int32_t n[2] = {NumOf(s.operand[0].type, a[0]).AsInt(), NumOf(s.operand[1].type, a[1]).AsInt()};
         AI_Tag tag[2];
         const void* value[2];
         for (int k = 0; k < 2; ++k)
@@ -368,8 +362,7 @@ struct Calls
 
     // The node-by-node loop from a node outside the form, as this run or the innermost call's run goes
     // on: inside a call not at function level.
-    template <bool top>
-    AI_Word RunNodesFrom(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind) const
+    template <bool top> AI_Word RunNodesFrom(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind) const
     {
         return depth == 0 ? AI_RunNodesFrom(node, cursorAddress, stopKind, top)
                           : AI_RunNodesFrom(node, nullptr, StopKind(stopKind), false);
@@ -392,8 +385,7 @@ struct Calls
         f.next = step.target;
         f.callee = callee;
         f.body = BodyCode(step, callee);
-        f.caller = {AI_CurFunction,   AI_CurInstance, AI_CallInstance,
-                    AI_CursorAddress, AI_CurObject,   AI_CallObject};
+        f.caller = {AI_CurFunction, AI_CurInstance, AI_CallInstance, AI_CursorAddress, AI_CurObject, AI_CallObject};
         f.savedOffset = AI_StackOffset;
         f.savedCount = AI_StackCount;
         f.held = AI_Stack_HoldCaller();
@@ -471,20 +463,20 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
         std::uint32_t after;
         switch (step.kind)
         {
-#define AI_STATEMENT_CASE(form)                                                                              \
-    case AI_StepKind::Held##form:                                                                            \
-        if (RunStatement<AI_Statement::form>(step.statement, cache, node, &after))                           \
-        {                                                                                                    \
-            i = after;                                                                                       \
-            if (!AI_Fault)                                                                                   \
-            {                                                                                                \
-                continue;                                                                                    \
-            }                                                                                                \
-            own = nullptr;                                                                                   \
-            ended = true;                                                                                    \
-            break;                                                                                           \
-        }                                                                                                    \
-        to = RunHeldStep(step, cache, node, &own);                                                           \
+#define AI_STATEMENT_CASE(form)                                                                                        \
+    case AI_StepKind::Held##form:                                                                                      \
+        if (RunStatement<AI_Statement::form>(step.statement, cache, node, &after))                                     \
+        {                                                                                                              \
+            i = after;                                                                                                 \
+            if (!AI_Fault)                                                                                             \
+            {                                                                                                          \
+                continue;                                                                                              \
+            }                                                                                                          \
+            own = nullptr;                                                                                             \
+            ended = true;                                                                                              \
+            break;                                                                                                     \
+        }                                                                                                              \
+        to = RunHeldStep(step, cache, node, &own);                                                                     \
         break;
             AI_STATEMENT_CASE(Step)
             AI_STATEMENT_CASE(Assign)
@@ -625,8 +617,8 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
                     AI_CursorAddress = cursorAddress;
                 }
                 // A native goes straight to its handler, without the kind's handler in between.
-                next = step.kind == AI_StepKind::Native ? AI_NativeTable[own->field].fn.handler(own)
-                                                        : AI_RunHandler(own);
+                next =
+                    step.kind == AI_StepKind::Native ? AI_NativeTable[own->field].fn.handler(own) : AI_RunHandler(own);
                 native = step.kind == AI_StepKind::Native;
             }
             if (AI_Fault || next < AI_kCodeLimit)
@@ -670,8 +662,7 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
                 {
                     return AI_Fault ? Faulted<top>(cursorAddress) : r;
                 }
-                if (r >= AI_kCodeLimit && !calls.frames[calls.depth - 1].inBody &&
-                    calls.EnterBody(code, i, r))
+                if (r >= AI_kCodeLimit && !calls.frames[calls.depth - 1].inBody && calls.EnterBody(code, i, r))
                 {
                     to = code->nodes + i;
                     break;

@@ -31,8 +31,7 @@ AI_DynFunction* Append(std::uint32_t id)
     {
         return nullptr;
     }
-    auto* entry =
-        static_cast<AI_DynFunction*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(AI_DynFunction)));
+    auto* entry = static_cast<AI_DynFunction*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(AI_DynFunction)));
     std::memset(entry, 0, sizeof *entry);
     entry->index = g_count;
     entry->id = id;
@@ -242,8 +241,7 @@ const char* AI_ParseTranslationTable(const char* bytes, std::uint32_t size)
             return AI_kTranslationCorrupt;
         }
         AI_DynFunction fields{};
-        if (!ParseField(text, "MODEL=", 16, &fields.modelKey) ||
-            !ParseField(text, "File=", 16, &fields.fileKey) ||
+        if (!ParseField(text, "MODEL=", 16, &fields.modelKey) || !ParseField(text, "File=", 16, &fields.fileKey) ||
             !ParseField(text, "NBParam=", 10, &fields.paramCount) ||
             !ParseField(text, "ReturnType=", 10, &fields.returnType) || fields.paramCount > AI_kMaxDynParams)
         {
@@ -358,8 +356,7 @@ void AI_FixDynFunctions()
             g_callFixups[i]->field = static_cast<std::int16_t>(entry->index);
         }
     }
-    std::memset(AI_DynCallStack, 0,
-                sizeof(AI_DynFunction*) * (AI_DynDepth < AI_kMaxDynFunctions ? AI_DynDepth : 0));
+    std::memset(AI_DynCallStack, 0, sizeof(AI_DynFunction*) * (AI_DynDepth < AI_kMaxDynFunctions ? AI_DynDepth : 0));
     AI_DynDepth = 0;
     AI_ClearDynFixups();
     AI_RefPatch_Apply();

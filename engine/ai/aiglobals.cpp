@@ -1,12 +1,12 @@
 #include "engine/ai/aiglobals.h"
 
 #include "engine/ai/aidynfunc.h"
-#include "engine/ai/aiinterp.h"
 #include "engine/ai/aiinstrec.h"
+#include "engine/ai/aiinterp.h"
 #include "engine/ai/aimessages.h"
-#include "engine/ai/aisaveblock.h"
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
+#include "engine/ai/aisaveblock.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 
 #include <cstring>

@@ -8,8 +8,8 @@
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/airesolve.h"
-#include "engine/ai/natives/aibits.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aibits.h"
 #include "engine/loading/bigcomp.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
@@ -109,8 +109,7 @@ AI_Variables* AI_CopyVariables(const AI_Variables* source)
     *copy = *source;
     copy->modelOwners = 0;
     copy->block = Duplicate(source->block, source->blockSize);
-    copy->descs =
-        reinterpret_cast<AI_VarDesc*>(Duplicate(source->descs, source->descCount * sizeof(AI_VarDesc)));
+    copy->descs = reinterpret_cast<AI_VarDesc*>(Duplicate(source->descs, source->descCount * sizeof(AI_VarDesc)));
     copy->nameIds = reinterpret_cast<std::uint32_t*>(Duplicate(source->nameIds, source->nameCount * 4));
     copy->events =
         reinterpret_cast<AI_Function**>(Duplicate(source->events, source->eventCount * sizeof(AI_Function*)));
@@ -333,14 +332,12 @@ void AI_MergeInstanceVars(AI_Instance* instance)
         }
         const AI_VarDesc& from = own->descs[j];
         const std::uint32_t size = AI_TypeSize(to.type);
-        std::uint64_t count = to.shape == from.shape
-                                  ? AI_ShapeCount(to.shape)
-                                  : std::min(AI_ShapeCount(to.shape), AI_ShapeCount(from.shape));
+        std::uint64_t count = to.shape == from.shape ? AI_ShapeCount(to.shape)
+                                                     : std::min(AI_ShapeCount(to.shape), AI_ShapeCount(from.shape));
         const std::uint64_t fromOffset =
             (from.offset > own->blockSize ? 0 : from.offset) + 4 * AI_ShapeDims(from.shape);
         // Every copy stays inside both blocks.
-        const std::uint64_t available =
-            fromOffset < own->blockSize ? (own->blockSize - fromOffset) / size : 0;
+        const std::uint64_t available = fromOffset < own->blockSize ? (own->blockSize - fromOffset) / size : 0;
         count = std::min(count, available);
         if (count != 0)
         {

@@ -228,8 +228,7 @@ void AI_InstRec_ResetFromSave()
     {
         g_shortCount = shortSize / AI_kShortRecordSize;
     }
-    if (extendedSize % AI_kExtendedRecordSize == 0 &&
-        extendedSize <= AI_kExtendedSlotCount * AI_kExtendedRecordSize)
+    if (extendedSize % AI_kExtendedRecordSize == 0 && extendedSize <= AI_kExtendedSlotCount * AI_kExtendedRecordSize)
     {
         g_extendedCount = extendedSize / AI_kExtendedRecordSize;
     }
@@ -344,6 +343,5 @@ void AI_Rec_SetWord(AI_InstRecord* record, int index, std::uint32_t word)
 
 std::uint32_t AI_Rec_GetWord(const AI_InstRecord* record, int index)
 {
-    return Extended(record) && index >= 0 && index < 6 ? Words(const_cast<AI_InstRecord*>(record))[3 + index]
-                                                       : 0;
+    return Extended(record) && index >= 0 && index < 6 ? Words(const_cast<AI_InstRecord*>(record))[3 + index] : 0;
 }

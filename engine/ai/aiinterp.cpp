@@ -66,8 +66,8 @@ AI_Word PushLocalArray(AI_Node* node, int dims)
     std::uint32_t indices[3];
     TakeIndices(dims, indices);
     const int type = node->field;
-    void* address = ElementIn(AI_Locals, AI_kLocalsBytes, std::uint64_t{AI_FrameBase} + node->operand, dims,
-                              type, indices);
+    void* address =
+        ElementIn(AI_Locals, AI_kLocalsBytes, std::uint64_t{AI_FrameBase} + node->operand, dims, type, indices);
     AI_RaiseExtent(node->operand + AI_TypeSize(type));
     AI_Stack_PushValue({static_cast<std::uint16_t>(type), address});
     return AI_Next(node);
@@ -86,8 +86,7 @@ AI_Word PushInstArray(AI_Node* node, int dims)
     }
     else
     {
-        address = ElementIn(AI_CallInstance->live, AI_LiveSize(AI_CallInstance), node->operand, dims, type,
-                            indices);
+        address = ElementIn(AI_CallInstance->live, AI_LiveSize(AI_CallInstance), node->operand, dims, type, indices);
     }
     AI_Stack_PushValue({static_cast<std::uint16_t>(type), address});
     AI_ResetTarget();
@@ -169,10 +168,10 @@ AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress, AI_Function* function)
 {
     if (AI_CodeOn)
     {
-        AI_Code* code = function && function->code && function->nodes <= node &&
-                                node < function->nodes + function->code->count
-                            ? function->code
-                            : AI_Code_Find(node);
+        AI_Code* code =
+            function && function->code && function->nodes <= node && node < function->nodes + function->code->count
+                ? function->code
+                : AI_Code_Find(node);
         if (code)
         {
             return AI_Code_Run(code, node, cursorAddress, AI_kPosEnd, true);
@@ -301,8 +300,7 @@ AI_Word AI_Node_TextConstant(AI_Node* node)
 AI_Word AI_Node_TakeList(AI_Node* node)
 {
     const std::int32_t n = AI_Stack_TakeInt();
-    const std::uint64_t end =
-        std::uint64_t{AI_FrameBase} + node->operand + 4ull * static_cast<std::uint32_t>(n);
+    const std::uint64_t end = std::uint64_t{AI_FrameBase} + node->operand + 4ull * static_cast<std::uint32_t>(n);
     std::uint8_t value[AI_kLargestValue];
     if (n < 0 || end > AI_kLocalsBytes)
     {
@@ -363,8 +361,7 @@ AI_Word AI_RunUntilKind(AI_Node* node, std::uint8_t kindPosition)
 
 AI_Word AI_RunNodesFrom(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind, bool top)
 {
-    return top ? RunNodes<true>(node, cursorAddress, stopKind)
-               : RunNodes<false>(node, cursorAddress, stopKind);
+    return top ? RunNodes<true>(node, cursorAddress, stopKind) : RunNodes<false>(node, cursorAddress, stopKind);
 }
 
 AI_Word AI_RunFunction(AI_Function* function, AI_Word* cursorAddress, std::uint32_t frameBase,
@@ -469,8 +466,7 @@ void* AI_Array_GetElement2(int typeIndex, void* array, std::int32_t i, std::int3
 {
     std::int32_t d1;
     std::memcpy(&d1, static_cast<std::uint8_t*>(array) + 4, 4);
-    return static_cast<std::uint8_t*>(array) + 8 +
-           std::int64_t{AI_TypeSize(typeIndex)} * (i + std::int64_t{d1} * j);
+    return static_cast<std::uint8_t*>(array) + 8 + std::int64_t{AI_TypeSize(typeIndex)} * (i + std::int64_t{d1} * j);
 }
 
 void* AI_Array_GetElement3(int typeIndex, void* array, std::int32_t i, std::int32_t j, std::int32_t k)

@@ -303,8 +303,7 @@ AI_Function* AI_ReadFunction(const std::uint8_t* bytes, std::uint32_t size, std:
     return function;
 }
 
-AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t key,
-                               AI_FunctionKeys* keys)
+AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t key, AI_FunctionKeys* keys)
 {
     if (keys)
     {
@@ -548,13 +547,11 @@ void* AI_LoadVariables(std::uint32_t position)
     }
     for (int t = 0; t < AI_kTrackCount; ++t)
     {
-        LOA_AddLoadRequest(keys.tracks[t], reinterpret_cast<void**>(&v->tracks[t]), AI_LoadFunctions,
-                           kFlagReport);
+        LOA_AddLoadRequest(keys.tracks[t], reinterpret_cast<void**>(&v->tracks[t]), AI_LoadFunctions, kFlagReport);
     }
     for (std::uint32_t i = 0; i < v->eventCount; ++i)
     {
-        LOA_AddLoadRequest(keys.events[i], reinterpret_cast<void**>(&v->events[i]), AI_LoadFunctions,
-                           kFlagReport);
+        LOA_AddLoadRequest(keys.events[i], reinterpret_cast<void**>(&v->events[i]), AI_LoadFunctions, kFlagReport);
     }
     if (keys.events)
     {
@@ -622,8 +619,7 @@ void* AI_LoadModel(std::uint32_t position)
         }
         else if (IsExtension(entry + 4, ".ova"))
         {
-            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&model->variables), AI_LoadVariables,
-                               kFlagVariables);
+            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&model->variables), AI_LoadVariables, kFlagVariables);
         }
         else if (IsExtension(entry + 4, ".ttt"))
         {
@@ -650,7 +646,6 @@ void* AI_LoadInstance(std::uint32_t position)
     {
         AI_RefPatch_Register(modelKey, reinterpret_cast<void**>(&instance->model));
     }
-    LOA_AddLoadRequest(variablesKey, reinterpret_cast<void**>(&instance->own), AI_LoadVariables,
-                       kFlagVariables);
+    LOA_AddLoadRequest(variablesKey, reinterpret_cast<void**>(&instance->own), AI_LoadVariables, kFlagVariables);
     return instance;
 }

@@ -27,8 +27,7 @@ struct AI_FunctionKeys
 };
 // Reads a variables file's bytes; null (logged) when refused. Queues nothing; the keys go to the out
 // record when one is given.
-AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t key,
-                               AI_FunctionKeys* keys);
+AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t key, AI_FunctionKeys* keys);
 
 // The most nodes a function file and the most events a variables file may hold: far above any script,
 // so that the sizes made from them (the pre-decoded steps of a function) stay well inside memory.

@@ -43,8 +43,7 @@ AI_MessageQueue* QueueOf(const OBJ_GameObject* object)
 
 bool CanReceive(const OBJ_GameObject* object)
 {
-    return QueueOf(object) && (object->secondFlags & OBJ_SF_PRESENT) &&
-           (object->identityFlags & OBJ_ID_MESSAGE_QUEUE);
+    return QueueOf(object) && (object->secondFlags & OBJ_SF_PRESENT) && (object->identityFlags & OBJ_ID_MESSAGE_QUEUE);
 }
 
 AI_Message* Empty()
@@ -300,9 +299,9 @@ void AI_Msg_SendId2(OBJ_GameObject* object, std::int32_t id, std::int32_t parame
     }
 }
 
-void AI_Msg_SendFull(OBJ_GameObject* object, std::int32_t id, OBJ_GameObject* sender,
-                     OBJ_GameObject* messageObject, const MATH_Vector& vec1, const MATH_Vector& vec2, float f1,
-                     float f2, std::int32_t i1, std::int32_t i2)
+void AI_Msg_SendFull(OBJ_GameObject* object, std::int32_t id, OBJ_GameObject* sender, OBJ_GameObject* messageObject,
+                     const MATH_Vector& vec1, const MATH_Vector& vec2, float f1, float f2, std::int32_t i1,
+                     std::int32_t i2)
 {
     if (QueueOf(object))
     {
@@ -311,8 +310,8 @@ void AI_Msg_SendFull(OBJ_GameObject* object, std::int32_t id, OBJ_GameObject* se
     }
 }
 
-std::int32_t AI_Msg_SendIdPlaySound(OBJ_GameObject* object, int channel, std::uint32_t soundEvent,
-                                    std::int32_t id, std::int32_t parameter)
+std::int32_t AI_Msg_SendIdPlaySound(OBJ_GameObject* object, int channel, std::uint32_t soundEvent, std::int32_t id,
+                                    std::int32_t parameter)
 {
     AI_Msg_SendId(object, id, parameter);
     return SNDG_PlayEvent(object, channel, soundEvent, 0);
@@ -408,8 +407,7 @@ void AI_Msg_DeliverDelayed()
 void AI_Msg_RemoveDelayedFor(const OBJ_GameObject* object)
 {
     const std::uint32_t word = ADDR32_FromPtr(object);
-    g_delayed.remove_if([&](const Delayed& entry)
-                        { return entry.receiver == object || entry.message.object == word; });
+    g_delayed.remove_if([&](const Delayed& entry) { return entry.receiver == object || entry.message.object == word; });
 }
 
 std::size_t AI_Msg_DelayedCount()
@@ -545,10 +543,9 @@ void AI_Msg_ForgetPartner(const OBJ_GameObject* object)
 }
 
 const AI_NativeRow AI_MessageRows[] = {
-    {8050, Send},         {8051, TakeLast},     {8052, Clear},         {8053, EnableReceive},
-    {8054, SendId},       {8055, TakeById},     {8056, SendFull},      {8057, Has},
-    {8058, GetAt},        {8059, GetById},      {8060, GetCount},      {8061, SendToTarget},
-    {8062, SetPartner},   {8063, Reset},        {8064, SendIdPlaySound}, {8065, Broadcast},
-    {8066, SendDelayed},  {8067, SendId2},      {8068, FindIndex},     {8069, TakeAt},
+    {8050, Send},      {8051, TakeLast},     {8052, Clear},      {8053, EnableReceive}, {8054, SendId},
+    {8055, TakeById},  {8056, SendFull},     {8057, Has},        {8058, GetAt},         {8059, GetById},
+    {8060, GetCount},  {8061, SendToTarget}, {8062, SetPartner}, {8063, Reset},         {8064, SendIdPlaySound},
+    {8065, Broadcast}, {8066, SendDelayed},  {8067, SendId2},    {8068, FindIndex},     {8069, TakeAt},
 };
 const std::size_t AI_MessageRowCount = sizeof AI_MessageRows / sizeof AI_MessageRows[0];

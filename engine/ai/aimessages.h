@@ -43,12 +43,12 @@ void AI_Msg_Send(OBJ_GameObject* object, AI_Message* message);
 bool AI_Msg_Append(OBJ_GameObject* object, const AI_Message& message);
 void AI_Msg_SendId(OBJ_GameObject* object, std::int32_t id, std::int32_t parameter);
 void AI_Msg_SendId2(OBJ_GameObject* object, std::int32_t id, std::int32_t parameter, std::int32_t second);
-void AI_Msg_SendFull(OBJ_GameObject* object, std::int32_t id, OBJ_GameObject* sender,
-                     OBJ_GameObject* messageObject, const MATH_Vector& vec1, const MATH_Vector& vec2, float f1,
-                     float f2, std::int32_t i1, std::int32_t i2);
+void AI_Msg_SendFull(OBJ_GameObject* object, std::int32_t id, OBJ_GameObject* sender, OBJ_GameObject* messageObject,
+                     const MATH_Vector& vec1, const MATH_Vector& vec2, float f1, float f2, std::int32_t i1,
+                     std::int32_t i2);
 // The sound's handle (-1 while sound is off).
-std::int32_t AI_Msg_SendIdPlaySound(OBJ_GameObject* object, int channel, std::uint32_t soundEvent,
-                                    std::int32_t id, std::int32_t parameter);
+std::int32_t AI_Msg_SendIdPlaySound(OBJ_GameObject* object, int channel, std::uint32_t soundEvent, std::int32_t id,
+                                    std::int32_t parameter);
 void AI_Msg_Broadcast(const AI_Message* message);
 void AI_Msg_PostDelayed(OBJ_GameObject* object, const AI_Message* message, float delay);
 void AI_Msg_SendDelayed(OBJ_GameObject* object, const AI_Message* message, float delay);

@@ -30,8 +30,7 @@ bool IsJump(std::uint32_t op)
 }
 } // namespace
 
-const char* AI_CheckNodes(const AI_Node* nodes, std::uint32_t count, const std::uint8_t* data,
-                          std::uint32_t dataSize)
+const char* AI_CheckNodes(const AI_Node* nodes, std::uint32_t count, const std::uint8_t* data, std::uint32_t dataSize)
 {
     if (count == 0 || nodes[count - 1].kind != 31)
     {

@@ -27,8 +27,7 @@ struct Num
     std::uint32_t bits;
     std::memcpy(&bits, value, 4);
     const bool isFloat = type == AI_kTypeFloat;
-    return {isFloat, isFloat ? 0 : std::bit_cast<std::int32_t>(bits),
-            isFloat ? std::bit_cast<float>(bits) : 0.0f};
+    return {isFloat, isFloat ? 0 : std::bit_cast<std::int32_t>(bits), isFloat ? std::bit_cast<float>(bits) : 0.0f};
 }
 
 inline void WriteNum(void* address, const Num& n)

@@ -84,8 +84,8 @@ inline constexpr int AI_kTypeTextRef = 10;
 inline constexpr int AI_kLargestValue = 52;
 
 // The value sizes by type index, as the type table's keys give them (read on every push and take).
-inline constexpr std::uint8_t AI_kTypeSizes[AI_kTypeCount] = {
-    4, 4, 4, 12, 4, 4, 4, 52, 4, 4, 8, 4, 4, 4, 4, 4, 8, 12, 12, 12, 12, 12, 12, 12, 12, 4, 12};
+inline constexpr std::uint8_t AI_kTypeSizes[AI_kTypeCount] = {4, 4, 4, 12, 4,  4,  4,  52, 4,  4,  8,  4, 4, 4,
+                                                              4, 4, 8, 12, 12, 12, 12, 12, 12, 12, 12, 4, 12};
 inline std::uint32_t AI_TypeSize(int typeIndex)
 {
     return AI_kTypeSizes[typeIndex];

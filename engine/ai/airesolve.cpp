@@ -64,8 +64,7 @@ std::uint32_t AI_ResolveKey(std::uint32_t typeId, std::uint32_t key)
         return key;
     }
     // An object reference never takes the address of another kind of item.
-    return typeId == 40 ? LOA_GetLoadedAddressOfKind(position, OBJ_LoadGameObject)
-                        : LOA_GetLoadedAddress(position);
+    return typeId == 40 ? LOA_GetLoadedAddressOfKind(position, OBJ_LoadGameObject) : LOA_GetLoadedAddress(position);
 }
 
 std::uint32_t AI_ResolveLinkedRef(std::uint32_t typeId, std::uint32_t key)
@@ -118,8 +117,7 @@ namespace
 bool FlagSet(const OBJ_GameObject* object, int selector, std::uint32_t* set)
 {
     const OBJ_ExtendedData* extended = object->identityFlags & 0x2000 ? object->extended : nullptr;
-    const OBJ_CustomData* custom =
-        extended && (object->identityFlags & 0x40) ? extended->customData : nullptr;
+    const OBJ_CustomData* custom = extended && (object->identityFlags & 0x40) ? extended->customData : nullptr;
     switch (selector)
     {
     case 0:
@@ -146,8 +144,7 @@ bool FlagSet(const OBJ_GameObject* object, int selector, std::uint32_t* set)
 }
 } // namespace
 
-bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded,
-                       int selector)
+bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded, int selector)
 {
     const bool all = selector >= 10;
     const int base = all ? selector - 10 : selector;

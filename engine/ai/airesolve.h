@@ -25,8 +25,7 @@ void* AI_Res_GetByKey(std::uint32_t key);
 // second flags). Selectors 0-5 need a bit of required and none of excluded, 10-15 every bit of
 // required and none of excluded; for 1-4 and 11-14 an empty set matches a required -1. False for a
 // missing record or another selector.
-bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded,
-                       int selector);
+bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded, int selector);
 // Object references 1 and 2 become the objects of global slots 0 and 1; other words are addresses.
 OBJ_GameObject* AI_Ref_Resolve(std::uint32_t word);
 // The AI instance a reference designates: the universe's instance word gives that instance, 1 and 2 the

@@ -325,8 +325,7 @@ void AI_ForgetObject(const OBJ_GameObject* object)
 {
     const auto forgetIn = [&](WOR_World* world)
     {
-        WOR_Table_ForEach(&world->allObjects,
-                          [&](OBJ_GameObject* held)
+        WOR_Table_ForEach(&world->allObjects, [&](OBJ_GameObject* held)
                           { ForgetListener(held->extended ? held->extended->ai : nullptr, object); });
     };
     bool ownWorldVisited = !object->world;
@@ -361,8 +360,8 @@ bool AI_RaiseWorldEvent(WOR_World* world, int event)
                       [&](OBJ_GameObject* object)
                       {
                           AI_Instance* instance = RunnableInstance(object);
-                          if ((object->secondFlags & OBJ_SF_PRESENT) && instance &&
-                              EventFunction(instance, event) && AI_RaiseEvent(object, event, false))
+                          if ((object->secondFlags & OBJ_SF_PRESENT) && instance && EventFunction(instance, event) &&
+                              AI_RaiseEvent(object, event, false))
                           {
                               any = true;
                           }

@@ -60,8 +60,7 @@ inline bool AI_FunctionNeedsResolve()
 }
 
 // Fills a key cache: cache[i] = AI_ResolveKey(types[i], keys[i]).
-inline void AI_ResolveKeys(const std::uint32_t* types, const std::uint32_t* keys, std::uint32_t* cache,
-                           std::uint32_t n)
+inline void AI_ResolveKeys(const std::uint32_t* types, const std::uint32_t* keys, std::uint32_t* cache, std::uint32_t n)
 {
     for (std::uint32_t i = 0; i < n; ++i)
     {

@@ -1,6 +1,6 @@
 // What the AI natives ask of the PC shell: the saved-game files, the profile, the shell's operation status
-// words, the edition's languages, the input state and the current voice sound. The shell installs them at start; a hook left NULL does nothing and
-// answers 0 or NULL, so a save or load without a shell fails.
+// words, the edition's languages, the input state and the current voice sound. The shell installs them at start; a hook
+// left NULL does nothing and answers 0 or NULL, so a save or load without a shell fails.
 #pragma once
 
 #include <cstdint>

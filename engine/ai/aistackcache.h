@@ -40,8 +40,7 @@ struct AI_StackCache
     // Whether total entries fit here and, once spilled, on the value stack.
     static bool Fits(std::uint32_t total)
     {
-        return total <= kEntries && AI_StackOffset + total <= AI_kStackSlots &&
-               AI_StackCount + total <= AI_kStackSlots;
+        return total <= kEntries && AI_StackOffset + total <= AI_kStackSlots && AI_StackCount + total <= AI_kStackSlots;
     }
 
     // As AI_Stack_Take: the value copied by its type's size, zeros after a 4-byte value up to 12 bytes.
@@ -80,10 +79,7 @@ struct AI_StackCache
         tags[count++] = {static_cast<std::uint16_t>(type), slot};
     }
 
-    void PushVariable(int type, void* address)
-    {
-        tags[count++] = {static_cast<std::uint16_t>(type), address};
-    }
+    void PushVariable(int type, void* address) { tags[count++] = {static_cast<std::uint16_t>(type), address}; }
 
     // Holds again the top n entries of the value stack, when nothing is held, they lie above the floor
     // and their types are held ones: a made value stays in its slot, a variable keeps its address, so

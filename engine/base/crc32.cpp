@@ -39,8 +39,8 @@ constexpr std::uint64_t K(int n)
     }
     return std::uint64_t{reflected} << 1;
 }
-static_assert(K(544) == 0x0154442bd4 && K(480) == 0x01c6e41596 && K(160) == 0x01751997d0 &&
-              K(96) == 0x00ccaa009e && K(64) == 0x0163cd6124);
+static_assert(K(544) == 0x0154442bd4 && K(480) == 0x01c6e41596 && K(160) == 0x01751997d0 && K(96) == 0x00ccaa009e &&
+              K(64) == 0x0163cd6124);
 
 // Folds the remaining 16-byte blocks into x, then reduces it to the 32-bit register. n is a multiple of 16.
 CLMUL_TARGET std::uint32_t FinishFold(__m128i x1, const std::uint8_t* p, std::size_t n)
@@ -119,8 +119,8 @@ template <int D> WIDE_CLMUL_TARGET inline __m512i WideK()
 
 WIDE_CLMUL_TARGET inline __m512i FoldWide(__m512i x, __m512i k, __m512i next)
 {
-    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00),
-                                     _mm512_clmulepi64_epi128(x, k, 0x11), next, 0x96);
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00), _mm512_clmulepi64_epi128(x, k, 0x11), next,
+                                     0x96);
 }
 
 // The same folding over 512-bit registers: eight of them, 512 bytes a turn, over long runs, so that more
@@ -128,8 +128,8 @@ WIDE_CLMUL_TARGET inline __m512i FoldWide(__m512i x, __m512i k, __m512i next)
 // least 256 and a multiple of 16.
 WIDE_CLMUL_TARGET std::uint32_t FoldWideClmul(const std::uint8_t* p, std::size_t n, std::uint32_t h)
 {
-    __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(p),
-                                  _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(h))));
+    __m512i z0 =
+        _mm512_xor_si512(_mm512_loadu_si512(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(h))));
     __m512i z1 = _mm512_loadu_si512(p + 64);
     __m512i z2 = _mm512_loadu_si512(p + 128);
     __m512i z3 = _mm512_loadu_si512(p + 192);
@@ -187,23 +187,21 @@ WIDE_CLMUL_TARGET std::uint32_t FoldWideClmul(const std::uint8_t* p, std::size_t
     }
 
     // The four lanes to one: the first three folded over 384, 256 and 128 bits onto the last.
-    alignas(64) static constexpr std::uint64_t lanes[8] = {K(416), K(352), K(288), K(224),
-                                                           K(160), K(96),  0,      0};
+    alignas(64) static constexpr std::uint64_t lanes[8] = {K(416), K(352), K(288), K(224), K(160), K(96), 0, 0};
     const __m512i kLanes = _mm512_load_si512(lanes);
-    const __m512i folded = _mm512_xor_si512(_mm512_clmulepi64_epi128(z0, kLanes, 0x00),
-                                            _mm512_clmulepi64_epi128(z0, kLanes, 0x11));
+    const __m512i folded =
+        _mm512_xor_si512(_mm512_clmulepi64_epi128(z0, kLanes, 0x00), _mm512_clmulepi64_epi128(z0, kLanes, 0x11));
     // The masked extractions: the plain ones trip the compiler's uninitialised-value warning.
     const __m256i halves = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, folded, 0),
                                             _mm512_maskz_extracti64x4_epi64(0xF, folded, 1));
-    const __m128i x =
-        _mm_ternarylogic_epi64(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1),
-                               _mm512_maskz_extracti32x4_epi32(0xF, z0, 3), 0x96);
+    const __m128i x = _mm_ternarylogic_epi64(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1),
+                                             _mm512_maskz_extracti32x4_epi32(0xF, z0, 3), 0x96);
     return FinishFold(x, p, n);
 }
 
 const bool g_hasClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-const bool g_hasWideClmul = g_hasClmul && __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
+const bool g_hasWideClmul = g_hasClmul && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("vpclmulqdq");
 } // namespace
 
 std::uint32_t Crc32Table::Update(const void* data, std::size_t n) const
@@ -242,8 +240,8 @@ std::uint32_t Crc32Table::UpdateByTable(std::uint32_t h, const std::uint8_t* p, 
         std::memcpy(&lo, p, 4);
         std::memcpy(&hi, p + 4, 4);
         lo ^= h;
-        h = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-            t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        h = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+            t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
         p += 8;
         n -= 8;
     }

@@ -136,8 +136,7 @@ float Dot(const MATH_Vector& a, const MATH_Vector& b)
 }
 } // namespace
 
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
-                               const D3DXVECTOR3* up)
+D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up)
 {
     MATH_Vector zAxis{at->x - eye->x, at->y - eye->y, at->z - eye->z};
     D3DXVec3Normalize(&zAxis, &zAxis);

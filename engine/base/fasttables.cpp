@@ -81,8 +81,7 @@ void Normalize(float* v, int n)
 // The table index of an angle: the integer nearest angle x 512 / pi, ties to even, wrapped to 0..1023.
 std::uint32_t SineIndex(float angle)
 {
-    const double sum =
-        static_cast<double>(angle) * static_cast<double>(MATH_SineFactor) + MATH_RoundingConstant;
+    const double sum = static_cast<double>(angle) * static_cast<double>(MATH_SineFactor) + MATH_RoundingConstant;
     return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(sum));
 }
 } // namespace

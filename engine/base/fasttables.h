@@ -53,8 +53,7 @@ inline float MATH_FastInvSqrt(float x)
 inline float MATH_FastReciprocal(float x)
 {
     const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
-    return std::bit_cast<float>(MATH_FastReciprocalTable[(b >> 13) & 0x3FF] + 0x7E800000u -
-                                (b & 0xFF800000u));
+    return std::bit_cast<float>(MATH_FastReciprocalTable[(b >> 13) & 0x3FF] + 0x7E800000u - (b & 0xFF800000u));
 }
 
 float MATH_FastSin(float angle);

@@ -68,20 +68,18 @@ void ProjectAlong(MATH_Vector* out, const MATH_Vector& p, const MATH_Vector& off
 }
 } // namespace
 
-void MATH_ProjectOnPlaneAlong(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* n,
-                              const MATH_Vector* d)
+void MATH_ProjectOnPlaneAlong(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* n, const MATH_Vector* d)
 {
     ProjectAlong(out, *p, *p, *n, *d);
 }
 
-void MATH_ProjectOnPlaneAlongAtPoint(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* q,
-                                     const MATH_Vector* n, const MATH_Vector* d)
+void MATH_ProjectOnPlaneAlongAtPoint(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* q, const MATH_Vector* n,
+                                     const MATH_Vector* d)
 {
     ProjectAlong(out, *p, Sub(*p, *q), *n, *d);
 }
 
-void MATH_ClosestPointOnSegment(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* a,
-                                const MATH_Vector* b)
+void MATH_ClosestPointOnSegment(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b)
 {
     const MATH_Vector ab = Sub(*b, *a);
     const MATH_Vector ap = Sub(*p, *a);
@@ -221,8 +219,7 @@ void MATH_ClosestPointOnParabola(MATH_Vector* out, const MATH_Vector* p, float k
 }
 
 void MATH_ClosestPointOnCornerCurve(MATH_Vector* outPoint, MATH_Vector* outTangent, const MATH_Vector* q,
-                                    const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* pivot,
-                                    float r)
+                                    const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* pivot, float r)
 {
     const MATH_Vector d1 = Normalized(Sub(*p1, *pivot));
     const MATH_Vector d2 = Normalized(Sub(*p2, *pivot));
@@ -231,8 +228,7 @@ void MATH_ClosestPointOnCornerCurve(MATH_Vector* outPoint, MATH_Vector* outTange
     MATH_Vector row2;
     MATH_Vec3Cross(&row2, &row1, &row0);
     MATH_Matrix frame;
-    MATH_MatrixSet(&frame, &row0, &row1, &row2, pivot, &MATH_ZeroVector,
-                   MATH_MF_TRANSLATION | MATH_MF_ROTATION);
+    MATH_MatrixSet(&frame, &row0, &row1, &row2, pivot, &MATH_ZeroVector, MATH_MF_TRANSLATION | MATH_MF_ROTATION);
 
     const MATH_Vector end1 = AddScaled(*pivot, d1, r);
     MATH_Vector local1;

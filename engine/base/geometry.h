@@ -5,14 +5,12 @@
 
 // Moves p along d onto the plane through the origin with normal n; nothing is written when d is
 // parallel to the plane.
-void MATH_ProjectOnPlaneAlong(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* n,
-                              const MATH_Vector* d);
+void MATH_ProjectOnPlaneAlong(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* n, const MATH_Vector* d);
 // The same for the plane through q.
-void MATH_ProjectOnPlaneAlongAtPoint(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* q,
-                                     const MATH_Vector* n, const MATH_Vector* d);
+void MATH_ProjectOnPlaneAlongAtPoint(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* q, const MATH_Vector* n,
+                                     const MATH_Vector* d);
 // The point of segment ab nearest to p.
-void MATH_ClosestPointOnSegment(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* a,
-                                const MATH_Vector* b);
+void MATH_ClosestPointOnSegment(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b);
 // As above, but kept at least r from either end (the midpoint for a segment shorter than 4r).
 void MATH_ClosestPointOnSegmentMargin(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* a,
                                       const MATH_Vector* b, float r);
@@ -29,5 +27,4 @@ void MATH_ClosestPointOnParabola(MATH_Vector* out, const MATH_Vector* p, float k
 // the directions toward p1 and p2, through the points at distance r along them. p1 and p2 must not lie
 // in the same or opposite directions from pivot.
 void MATH_ClosestPointOnCornerCurve(MATH_Vector* outPoint, MATH_Vector* outTangent, const MATH_Vector* q,
-                                    const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* pivot,
-                                    float r);
+                                    const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* pivot, float r);

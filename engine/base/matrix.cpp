@@ -97,8 +97,8 @@ void MATH_MatrixFromRecord(MATH_Matrix* out, const std::uint8_t* record)
     for (int i = 0; i < 17; ++i)
     {
         const std::uint8_t* b = record + 4 * i;
-        words[i] = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-                   std::uint32_t{b[3]} << 24;
+        words[i] =
+            std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
     }
     std::memcpy(out->m, words, sizeof out->m);
     out->flags = words[16];

@@ -106,8 +106,7 @@ void MATH_MatrixFromQuaternion(MATH_Matrix* m, const MATH_Quaternion* q)
     m->flags &= ~MATH_MF_SCALE;
 }
 
-void MATH_MatrixFromAxisAngle(MATH_Matrix* m, const MATH_Vector* axis, float a, MATH_Quaternion* q,
-                              bool clear)
+void MATH_MatrixFromAxisAngle(MATH_Matrix* m, const MATH_Vector* axis, float a, MATH_Quaternion* q, bool clear)
 {
     const float s = std::sin(a * 0.5f);
     const MATH_Quaternion r{axis->x * s, axis->y * s, axis->z * s, std::cos(a * 0.5f)};
@@ -119,8 +118,8 @@ void MATH_MatrixFromAxisAngle(MATH_Matrix* m, const MATH_Vector* axis, float a, 
     }
 }
 
-void MATH_MatrixFromAxisAngleAtPoint(MATH_Matrix* m, const MATH_Vector* point, const MATH_Vector* axis,
-                                     float a, MATH_Quaternion* q, bool clearScale)
+void MATH_MatrixFromAxisAngleAtPoint(MATH_Matrix* m, const MATH_Vector* point, const MATH_Vector* axis, float a,
+                                     MATH_Quaternion* q, bool clearScale)
 {
     MATH_MatrixFromAxisAngle(m, axis, a, q, false);
     const float p[3] = {point->x, point->y, point->z};

@@ -23,8 +23,7 @@ std::byte* Bytes(void* p)
 
 std::uint32_t EndCount(const MEM_ArrayHeader& a)
 {
-    return static_cast<std::uint32_t>((Bytes(a.end) - Bytes(a.start)) /
-                                      static_cast<std::ptrdiff_t>(EntrySize(a)));
+    return static_cast<std::uint32_t>((Bytes(a.end) - Bytes(a.start)) / static_cast<std::ptrdiff_t>(EntrySize(a)));
 }
 
 // The pointer word of an entry (the first field of a pair).
@@ -194,8 +193,7 @@ std::uint32_t MEM_Array_Capacity(const MEM_ArrayHeader* array)
     {
         return 0;
     }
-    const auto span =
-        static_cast<const std::byte*>(array->lastSlot) - static_cast<const std::byte*>(array->start);
+    const auto span = static_cast<const std::byte*>(array->lastSlot) - static_cast<const std::byte*>(array->start);
     return static_cast<std::uint32_t>(span / static_cast<std::ptrdiff_t>(EntrySize(*array))) + 1;
 }
 

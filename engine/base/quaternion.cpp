@@ -122,8 +122,7 @@ void MATH_MatrixSlerp(MATH_Matrix* m, const MATH_Matrix* a, const MATH_Matrix* b
     MATH_MatrixFromQuaternion(m, &q);
 }
 
-void MATH_Vec3Slerp(const MATH_Vector* a, const MATH_Vector* b, float t, MATH_Vector* out,
-                    const MATH_Vector* axis)
+void MATH_Vec3Slerp(const MATH_Vector* a, const MATH_Vector* b, float t, MATH_Vector* out, const MATH_Vector* axis)
 {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const float lengthA = MATH_Vec3Length(a);
@@ -166,8 +165,7 @@ void MATH_Vec3Slerp(const MATH_Vector* a, const MATH_Vector* b, float t, MATH_Ve
         {
             D3DXVec3Normalize(&turnAxis, &turnAxis);
             MATH_Matrix rotation = MATH_IdentityMatrix;
-            MATH_MatrixFromAxisAngle(&rotation, &turnAxis, t * AI_Vec_SignedAngle(a, b, &turnAxis), nullptr,
-                                     true);
+            MATH_MatrixFromAxisAngle(&rotation, &turnAxis, t * AI_Vec_SignedAngle(a, b, &turnAxis), nullptr, true);
             MATH_RotateVector(&r, &rotation, a);
         }
     }

@@ -17,5 +17,4 @@ void MATH_QuatSlerpShortest(MATH_Quaternion* out, const MATH_Quaternion* a, cons
 void MATH_MatrixSlerp(MATH_Matrix* m, const MATH_Matrix* a, const MATH_Matrix* b, float t, bool recompute);
 // Turns a toward b by the fraction t (clamped to 0..1) and blends the lengths; opposite vectors turn
 // about axis, or about a x X (a x Y when a lies along X) when axis is null.
-void MATH_Vec3Slerp(const MATH_Vector* a, const MATH_Vector* b, float t, MATH_Vector* out,
-                    const MATH_Vector* axis);
+void MATH_Vec3Slerp(const MATH_Vector* a, const MATH_Vector* b, float t, MATH_Vector* out, const MATH_Vector* axis);

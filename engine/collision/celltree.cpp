@@ -58,7 +58,8 @@ void Split(const COL_CellList& list, std::int32_t* order, std::int32_t first, st
     const MATH_Vector size = COL_Sub(box.high, box.low);
     const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
     std::int32_t* begin = order + first;
-    std::nth_element(begin, begin + at, begin + count, [&](std::int32_t a, std::int32_t b)
+    std::nth_element(begin, begin + at, begin + count,
+                     [&](std::int32_t a, std::int32_t b)
                      { return Centre(list.cells[a], axis) < Centre(list.cells[b], axis); });
 }
 
@@ -125,8 +126,8 @@ std::int32_t Build(COL_CellTree& tree, const COL_CellList& list, std::int32_t* o
     for (int s = 0; s < parts.size; ++s)
     {
         const COL_Range box = Union(list, order, parts.first[s], parts.count[s]);
-        const std::int32_t slot = parts.count[s] == 1 ? -1 - order[parts.first[s]]
-                                                      : Build(tree, list, order, parts.first[s], parts.count[s]);
+        const std::int32_t slot =
+            parts.count[s] == 1 ? -1 - order[parts.first[s]] : Build(tree, list, order, parts.first[s], parts.count[s]);
         SetSlot(tree.nodes[index], s, box, slot);
     }
     return index;
@@ -338,8 +339,7 @@ bool Mark(const COL_CellList* list, COL_CellMarks& marks, Meets meets, CellMeets
 // The segment against the node's boxes by slabs, four at a time, without branches. The inverse direction is
 // finite (see COL_CellTree_Mark), so no product is a NaN; a NaN start leaves the slab out, as it passes every
 // box. The operand order gives std::min and std::max's answers.
-unsigned SegmentMeetsSlots(const COL_CellTreeNode& node, const __m128 start[3], const __m128 inverse[3],
-                           float distance)
+unsigned SegmentMeetsSlots(const COL_CellTreeNode& node, const __m128 start[3], const __m128 inverse[3], float distance)
 {
     unsigned mask = 0;
     for (int quad = 0; quad < COL_CELL_TREE_WIDTH; quad += 4)
@@ -348,10 +348,8 @@ unsigned SegmentMeetsSlots(const COL_CellTreeNode& node, const __m128 start[3], 
         __m128 leave = _mm_set1_ps(distance);
         for (int axis = 0; axis < 3; ++axis)
         {
-            const __m128 t0 =
-                _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&node.low[axis][quad]), start[axis]), inverse[axis]);
-            const __m128 t1 =
-                _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&node.high[axis][quad]), start[axis]), inverse[axis]);
+            const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&node.low[axis][quad]), start[axis]), inverse[axis]);
+            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&node.high[axis][quad]), start[axis]), inverse[axis]);
             enter = _mm_max_ps(_mm_min_ps(t1, t0), enter);
             leave = _mm_min_ps(_mm_max_ps(t1, t0), leave);
         }
@@ -370,10 +368,8 @@ unsigned CubeMeetsSlots(const COL_CellTreeNode& node, const MATH_Vector& centre,
         for (int axis = 0; axis < 3; ++axis)
         {
             const float c = COL_Component(centre, axis);
-            apart =
-                _mm_or_ps(apart, _mm_cmplt_ps(_mm_set1_ps(c + half), _mm_loadu_ps(&node.low[axis][quad])));
-            apart =
-                _mm_or_ps(apart, _mm_cmpgt_ps(_mm_set1_ps(c - half), _mm_loadu_ps(&node.high[axis][quad])));
+            apart = _mm_or_ps(apart, _mm_cmplt_ps(_mm_set1_ps(c + half), _mm_loadu_ps(&node.low[axis][quad])));
+            apart = _mm_or_ps(apart, _mm_cmpgt_ps(_mm_set1_ps(c - half), _mm_loadu_ps(&node.high[axis][quad])));
         }
         mask |= (~static_cast<unsigned>(_mm_movemask_ps(apart)) & 0xFu) << quad;
     }
@@ -381,8 +377,8 @@ unsigned CubeMeetsSlots(const COL_CellTreeNode& node, const MATH_Vector& centre,
 }
 } // namespace
 
-bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
-                       float distance, COL_CellMarks* marks)
+bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction, float distance,
+                       COL_CellMarks* marks)
 {
     // A component too small to invert is taken as a tiny one: the segment then leans by less than the boxes'
     // margin, and a start inside a slab stays inside it.
@@ -402,6 +398,7 @@ bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const
 
 bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, COL_CellMarks* marks)
 {
-    return Mark(list, *marks, [&](const COL_CellTreeNode& node) { return CubeMeetsSlots(node, *centre, half); },
-                [&](const COL_Cell& cell) { return COL_PointInBox(centre, half, &cell.min, &cell.max) != 0; });
+    return Mark(
+        list, *marks, [&](const COL_CellTreeNode& node) { return CubeMeetsSlots(node, *centre, half); },
+        [&](const COL_Cell& cell) { return COL_PointInBox(centre, half, &cell.min, &cell.max) != 0; });
 }

@@ -93,8 +93,8 @@ struct COL_CellMarks
 // Marks every cell whose box COL_RayHitsBoxFast accepts for the segment from start along the unit direction
 // over the distance; the marks must be fresh. The tree passes over the subtrees the segment cannot reach,
 // and a cell's own test gives the answer the list's walk would. False without a tree.
-bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
-                       float distance, COL_CellMarks* marks);
+bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction, float distance,
+                       COL_CellMarks* marks);
 // The same for the cells whose box COL_PointInBox accepts for the centre with the half side as tolerance.
 bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, COL_CellMarks* marks);
 
@@ -161,8 +161,7 @@ inline void COL_PrefetchChunks(const COL_Cell& cell, const COL_FaceRange* ranges
             if (box.Meets(*chunks))
             {
                 const auto* begin = reinterpret_cast<const char*>(ranges + first);
-                const auto* end =
-                    reinterpret_cast<const char*>(ranges + std::min<int>(count, first + COL_RANGE_CHUNK));
+                const auto* end = reinterpret_cast<const char*>(ranges + std::min<int>(count, first + COL_RANGE_CHUNK));
                 for (const char* line = begin; line < end; line += 64)
                 {
                     __builtin_prefetch(line);

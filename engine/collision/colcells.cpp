@@ -12,8 +12,7 @@ namespace
 {
 // Per mode (1-7) and axis (x, y, z): the bit of the sub-cell index that picks the lower half, 0 when the
 // axis is not split.
-constexpr int kAxisBit[8][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 2, 1},
-                                {1, 0, 0}, {1, 0, 2}, {2, 1, 0}, {1, 2, 4}};
+constexpr int kAxisBit[8][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 2, 1}, {1, 0, 0}, {1, 0, 2}, {2, 1, 0}, {1, 2, 4}};
 
 int ChooseMode(const MATH_Vector& s)
 {
@@ -97,8 +96,8 @@ COL_Cell SubCell(const COL_Cell& parent, const COL_Mesh* mesh, int mode, int j, 
         to.faces = nullptr;
         if (accepted)
         {
-            to.faces = static_cast<std::uint16_t*>(
-                MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(std::uint16_t) * accepted));
+            to.faces =
+                static_cast<std::uint16_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(std::uint16_t) * accepted));
             std::memcpy(to.faces, scratch, sizeof(std::uint16_t) * accepted);
         }
     }

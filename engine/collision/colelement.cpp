@@ -71,8 +71,7 @@ bool MeshFits(const DISP_Geometry& geometry)
 }
 } // namespace
 
-void COL_MakeMeshFromGeometry(COL_Element* element, const DISP_Geometry* geometry,
-                              const OBJ_GameObject* object)
+void COL_MakeMeshFromGeometry(COL_Element* element, const DISP_Geometry* geometry, const OBJ_GameObject* object)
 {
     if (!geometry)
     {

@@ -17,8 +17,7 @@ void COL_MakeSphereElement(COL_Element* element, const COL_Element* templateElem
 // the object's matrix scale, one face group per geometry element, one normal per face (zero for a face
 // without area). Nothing for a geometry without vertices or elements, or one whose face counts or indices
 // a mesh cannot hold.
-void COL_MakeMeshFromGeometry(COL_Element* element, const DISP_Geometry* geometry,
-                              const OBJ_GameObject* object);
+void COL_MakeMeshFromGeometry(COL_Element* element, const DISP_Geometry* geometry, const OBJ_GameObject* object);
 // Per face, the global index of the face across each edge (0xFFFF for none): the first word for the edge
 // V0-V1, the second for V2-V0, the third for V1-V2. A later neighbour on the same edge replaces an
 // earlier one; a face stops looking once its three edges have one.

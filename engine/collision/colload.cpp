@@ -27,8 +27,7 @@ void* Zeroed(std::uint64_t size)
     return block;
 }
 
-template <typename T>
-T* ZeroedArray(std::uint64_t count)
+template <typename T> T* ZeroedArray(std::uint64_t count)
 {
     return static_cast<T*>(Zeroed(sizeof(T) * count));
 }

@@ -1,10 +1,10 @@
 #include "engine/collision/colpass.h"
 
-#include "engine/collision/dynspeedvector.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
+#include "engine/collision/dynspeedvector.h"
 #include "engine/collision/elementtests.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/reports.h"
@@ -73,8 +73,8 @@ bool IsChildOf(const OBJ_GameObject* candidate, const OBJ_GameObject* father)
 
 bool Collidable(const OBJ_GameObject* candidate, const OBJ_GameObject* object)
 {
-    return candidate && (candidate->identityFlags & OBJ_ID_COLLISION_MAP) &&
-           (candidate->secondFlags & OBJ_SF_ACTIVE) && !IsChildOf(candidate, object);
+    return candidate && (candidate->identityFlags & OBJ_ID_COLLISION_MAP) && (candidate->secondFlags & OBJ_SF_ACTIVE) &&
+           !IsChildOf(candidate, object);
 }
 
 const OBJ_PairList* Candidates(const OBJ_GameObject* object)
@@ -241,8 +241,8 @@ bool Decide(OBJ_GameObject* object, COL_ZoneSet* set)
         }
         const MATH_Vector& a = dynamics->acceleration;
         const MATH_Vector v = COL_Mul(dynamics->momentum, dynamics->inverseMass);
-        const bool still = std::fabs(a.x) < 0.001f && std::fabs(a.y) < 0.001f && std::fabs(a.z) < 0.001f &&
-                           Unmoved(object, set);
+        const bool still =
+            std::fabs(a.x) < 0.001f && std::fabs(a.y) < 0.001f && std::fabs(a.z) < 0.001f && Unmoved(object, set);
         const bool resting =
             (dynamics->flags & DYN_ON_GROUND) && std::fabs(v.x) < 0.00001f && std::fabs(v.y) < 0.00001f;
         if (still || resting)
@@ -264,9 +264,8 @@ void TestObject(OBJ_GameObject* object, COL_ZoneSet* set)
     {
         const MATH_Vector v = COL_Mul(dynamics->momentum, dynamics->inverseMass);
         const MATH_Vector moved = COL_Sub(Position(object), COL_Translation(*set->previous));
-        const bool snap = (dynamics->flags & DYN_ON_GROUND) && std::fabs(v.x) < 0.001f &&
-                          std::fabs(v.y) < 0.001f && std::fabs(moved.x) < 0.001f &&
-                          std::fabs(moved.y) < 0.001f;
+        const bool snap = (dynamics->flags & DYN_ON_GROUND) && std::fabs(v.x) < 0.001f && std::fabs(v.y) < 0.001f &&
+                          std::fabs(moved.x) < 0.001f && std::fabs(moved.y) < 0.001f;
         set->contactState = snap ? (set->contactState | COL_CS_SNAP_BACK)
                                  : static_cast<std::uint16_t>(set->contactState & ~COL_CS_SNAP_BACK);
         dynamics->flags &= ~(DYN_TOUCHING | DYN_ON_GROUND);
@@ -354,14 +353,12 @@ COL_OrientedBox PlacedExtendedBox(const OBJ_GameObject* object, const MATH_Matri
 int BoxAgainstOrientedBox(const MATH_Vector& min, const MATH_Vector& max, const COL_OrientedBox& box)
 {
     const MATH_Vector half{box.extents[0], box.extents[1], box.extents[2]};
-    return COL_BoxOverlapsOrientedBox(&min, &max, &box.centre, &box.axes[0], &box.axes[1], &box.axes[2],
-                                      &half);
+    return COL_BoxOverlapsOrientedBox(&min, &max, &box.centre, &box.axes[0], &box.axes[1], &box.axes[2], &half);
 }
 
 bool InBroadPhase(const OBJ_GameObject* object)
 {
-    return (object->secondFlags & OBJ_SF_COLLISION_MAP) &&
-           object->broadPhaseIndex != OBJ_NO_BROAD_PHASE_INDEX;
+    return (object->secondFlags & OBJ_SF_COLLISION_MAP) && object->broadPhaseIndex != OBJ_NO_BROAD_PHASE_INDEX;
 }
 
 bool PairOverlapsOnAllAxes(const WOR_BroadPhase* phase, std::uint32_t a, std::uint32_t b)
@@ -517,8 +514,7 @@ void COL_CollideObject(OBJ_GameObject* object)
     }
     COL_ZoneSet* set = COL_GetZoneSet(object);
     const OBJ_PairList* list = Candidates(object);
-    if (!(object->secondFlags & OBJ_SF_PAIR_LIST) || !HasActiveZone(set) || !set->previous || !list ||
-        list->count == 0)
+    if (!(object->secondFlags & OBJ_SF_PAIR_LIST) || !HasActiveZone(set) || !set->previous || !list || list->count == 0)
     {
         return;
     }
@@ -592,8 +588,8 @@ int COL_TestObjects(OBJ_GameObject* a, OBJ_GameObject* b, int useExtendedA, int 
     const bool mover = (a->secondFlags & OBJ_SF_PAIR_LIST) || (b->secondFlags & OBJ_SF_PAIR_LIST);
     const WOR_BroadPhase* phase = WOR_CurrentWorld ? WOR_CurrentWorld->broadPhase : nullptr;
     // An object tested against itself has no pair bit: the volumes decide.
-    const bool pairs = usePairs && mover && phase && InBroadPhase(a) && InBroadPhase(b) &&
-                       a->broadPhaseIndex != b->broadPhaseIndex;
+    const bool pairs =
+        usePairs && mover && phase && InBroadPhase(a) && InBroadPhase(b) && a->broadPhaseIndex != b->broadPhaseIndex;
     const bool extendedA = useExtendedA && (a->identityFlags & OBJ_ID_LARGE_VOLUME);
     const bool extendedB = useExtendedB && (b->identityFlags & OBJ_ID_LARGE_VOLUME);
     const bool aMoves = (a->secondFlags & OBJ_SF_PAIR_LIST) != 0;
@@ -615,16 +611,15 @@ int COL_TestObjects(OBJ_GameObject* a, OBJ_GameObject* b, int useExtendedA, int 
         MATH_MatrixInvert(&inverseM, &matrixM);
         MATH_Matrix relative;
         MATH_MatrixMul(&relative, &matrixS, &inverseM);
-        return BoxAgainstOrientedBox(m->volume->large[0], m->volume->large[1],
-                                     PlacedExtendedBox(s, relative));
+        return BoxAgainstOrientedBox(m->volume->large[0], m->volume->large[1], PlacedExtendedBox(s, relative));
     }
     if (extendedM || extendedS)
     {
         MATH_Vector min;
         MATH_Vector max;
         VolumeBox(extendedM ? s : m, min, max);
-        return BoxAgainstOrientedBox(
-            min, max, extendedM ? PlacedExtendedBox(m, matrixM) : PlacedExtendedBox(s, matrixS));
+        return BoxAgainstOrientedBox(min, max,
+                                     extendedM ? PlacedExtendedBox(m, matrixM) : PlacedExtendedBox(s, matrixS));
     }
     return 1;
 }
@@ -659,8 +654,7 @@ int COL_BoundingBoxContains(const OBJ_GameObject* a, const OBJ_GameObject* b, co
     bool inside = true;
     for (int axis = 0; axis < 3; ++axis)
     {
-        inside = inside &&
-                 COL_Component(lo, axis) >= COL_Component(box->min, axis) - COL_Component(m, axis) &&
+        inside = inside && COL_Component(lo, axis) >= COL_Component(box->min, axis) - COL_Component(m, axis) &&
                  COL_Component(hi, axis) <= COL_Component(box->max, axis) + COL_Component(m, axis);
     }
     if (inside)

@@ -24,12 +24,11 @@ void DYN_ClampSpeed(DYN_DynamicsData* record);
 float DYN_GetForceRatio(const DYN_DynamicsData* record, float x);
 // The damping and force that bring the speed to |w| in time T; 1 when stored in the force record. A
 // damping that is not finite (|w| = s, w = 0, T = 0, f = 0) stores and writes nothing and answers 0.
-int DYN_SetDriveTowards(DYN_DynamicsData* record, float* outDamping, MATH_Vector* outForce,
-                        const MATH_Vector* w, float time);
+int DYN_SetDriveTowards(DYN_DynamicsData* record, float* outDamping, MATH_Vector* outForce, const MATH_Vector* w,
+                        float time);
 void DYN_DampVelocity(DYN_DynamicsData* record, float dt);
 DYN_RotationRecord* DYN_AllocBodyRecord();
-void DYN_InitBodyRecord(DYN_RotationRecord* body, const MATH_Vector* angular, const MATH_Vector* torque,
-                        float limit);
+void DYN_InitBodyRecord(DYN_RotationRecord* body, const MATH_Vector* angular, const MATH_Vector* torque, float limit);
 void DYN_IntegrateTorque(DYN_DynamicsData* record, float dt);
 void DYN_ClampAngularMomentum(DYN_DynamicsData* record);
 void DYN_SmallRotationMatrix(MATH_Matrix* out, const MATH_Vector* w, float s);
@@ -45,8 +44,8 @@ void DYN_SetRail(DYN_ConstraintRecord* rail, std::uint32_t kind, const MATH_Vect
 void DYN_ClearRail(DYN_ConstraintRecord* rail);
 void DYN_ConstrainToSegment(DYN_DynamicsData* record, const MATH_Vector* a, const MATH_Vector* b);
 // The rounded corner at b between the directions toward a and c, at distance value along them.
-void DYN_ConstrainToCurve(DYN_DynamicsData* record, const MATH_Vector* a, const MATH_Vector* b,
-                          const MATH_Vector* c, float value);
+void DYN_ConstrainToCurve(DYN_DynamicsData* record, const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* c,
+                          float value);
 void DYN_ApplyRail(DYN_DynamicsData* record);
 
 void DYN_StepWorld(WOR_World* world);
@@ -57,8 +56,7 @@ void DYN_IntegratePosition(OBJ_GameObject* object, DYN_DynamicsData* record, flo
 void DYN_OrientToMotion(OBJ_GameObject* object, DYN_DynamicsData* record, std::uint32_t flags, float dt);
 void DYN_ResolveReports(WOR_World* world, std::uint32_t first);
 void DYN_OrderReports(WOR_World* world);
-void DYN_SurfaceResponse(OBJ_GameObject* object, OBJ_GameObject* other, const MATH_Vector* normal,
-                         bool horizontal);
+void DYN_SurfaceResponse(OBJ_GameObject* object, OBJ_GameObject* other, const MATH_Vector* normal, bool horizontal);
 void DYN_NewVelocityAgainst(const DYN_DynamicsData* record, MATH_Vector* out, const MATH_Vector* normal);
 void DYN_SupportNormal(const DYN_DynamicsData* record, MATH_Vector* out, const MATH_Vector* normal,
                        const MATH_Vector* gravity);

@@ -1,5 +1,4 @@
 // The dynamics record operations.
-#include "engine/collision/dynspeedvector.h"
 #include "engine/base/engclock.h"
 #include "engine/base/geometry.h"
 #include "engine/base/matrix.h"
@@ -9,6 +8,7 @@
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
 #include "engine/collision/dyninternal.h"
+#include "engine/collision/dynspeedvector.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/reportqueries.h"
 #include "engine/collision/reports.h"
@@ -63,8 +63,7 @@ void Mul3(MATH_Matrix& out, const MATH_Matrix& a, const MATH_Matrix& b)
 
 MATH_Vector Apply3(const MATH_Matrix& m, const MATH_Vector& v)
 {
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
             v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
 }
 
@@ -87,8 +86,7 @@ MATH_Matrix Rotation(const MATH_Matrix& m)
 
 DYN_DynamicsData* DYN_RecordOf(const OBJ_GameObject* object)
 {
-    return object && (object->identityFlags & OBJ_ID_DYNAMIC) && object->base ? object->base->dynamics
-                                                                              : nullptr;
+    return object && (object->identityFlags & OBJ_ID_DYNAMIC) && object->base ? object->base->dynamics : nullptr;
 }
 
 MATH_Matrix* DYN_RecordMatrix(const DYN_DynamicsData* record)
@@ -214,8 +212,8 @@ float DYN_GetForceRatio(const DYN_DynamicsData* record, float x)
     return COL_Length(record->force->vectors[1]) / x;
 }
 
-int DYN_SetDriveTowards(DYN_DynamicsData* record, float* outDamping, MATH_Vector* outForce,
-                        const MATH_Vector* w, float time)
+int DYN_SetDriveTowards(DYN_DynamicsData* record, float* outDamping, MATH_Vector* outForce, const MATH_Vector* w,
+                        float time)
 {
     MATH_Vector current;
     DYN_GetVelocity(record, &current);
@@ -279,8 +277,7 @@ DYN_RotationRecord* DYN_AllocBodyRecord()
     return static_cast<DYN_RotationRecord*>(OBJ_AllocZeroed(sizeof(DYN_RotationRecord)));
 }
 
-void DYN_InitBodyRecord(DYN_RotationRecord* body, const MATH_Vector* angular, const MATH_Vector* torque,
-                        float limit)
+void DYN_InitBodyRecord(DYN_RotationRecord* body, const MATH_Vector* angular, const MATH_Vector* torque, float limit)
 {
     body->angular = *angular;
     body->angular2 = *torque;
@@ -388,8 +385,7 @@ void DYN_ComputeBodyInertia(OBJ_GameObject* object)
     }
     const MATH_Vector e = COL_Sub(hi, lo);
     const float k = (1.0f / record->inverseMass) / 3.0f;
-    const float diagonal[3] = {(e.y * e.y + e.z * e.z) * k, (e.x * e.x + e.z * e.z) * k,
-                               (e.x * e.x + e.y * e.y) * k};
+    const float diagonal[3] = {(e.y * e.y + e.z * e.z) * k, (e.x * e.x + e.z * e.z) * k, (e.x * e.x + e.y * e.y) * k};
     MATH_Matrix inertia = MATH_IdentityMatrix;
     MATH_Matrix inverse = MATH_IdentityMatrix;
     for (int i = 0; i < 3; ++i)
@@ -448,8 +444,7 @@ void DYN_RotateBody(OBJ_GameObject* object, DYN_DynamicsData* record, float dt)
         {
             record->factor->f[1] = 0.0f;
         }
-        if ((body->flags & 0x2) &&
-            COL_HasReport(object, object->world ? object->world : WOR_CurrentWorld, 64))
+        if ((body->flags & 0x2) && COL_HasReport(object, object->world ? object->world : WOR_CurrentWorld, 64))
         {
             record->flags &= ~DYN_AWAKE;
         }
@@ -551,8 +546,8 @@ void DYN_ConstrainToSegment(DYN_DynamicsData* record, const MATH_Vector* a, cons
     record->constraint->last = Unit(COL_Sub(*b, *a));
 }
 
-void DYN_ConstrainToCurve(DYN_DynamicsData* record, const MATH_Vector* a, const MATH_Vector* b,
-                          const MATH_Vector* c, float value)
+void DYN_ConstrainToCurve(DYN_DynamicsData* record, const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* c,
+                          float value)
 {
     // Points in one line from the middle one round no corner: the rail is then the segment a-c.
     if (COL_LengthSq(COL_Cross(COL_Sub(*a, *b), COL_Sub(*c, *b))) < 1e-12f)

@@ -88,9 +88,8 @@ void Step(OBJ_GameObject* object, std::uint32_t counter)
 void RecordPreviousPosition(OBJ_GameObject* object)
 {
     const OBJ_GameObject* father = Father(object);
-    const bool recorded =
-        (ENG_CollisionHistory && (object->identityFlags & OBJ_ID_ZONE_SETS)) ||
-        (father && father->extended && (father->extended->extendedFlags & RECORDS_CHILDREN));
+    const bool recorded = (ENG_CollisionHistory && (object->identityFlags & OBJ_ID_ZONE_SETS)) ||
+                          (father && father->extended && (father->extended->extendedFlags & RECORDS_CHILDREN));
     const OBJ_CollisionRecord* record = object->extended ? object->extended->collision : nullptr;
     if (recorded && record && record->zones && record->zones->previous)
     {
@@ -122,8 +121,8 @@ void DYN_StepWorld(WOR_World* world)
                           // Fathers first; a father cycle in the data ends at the chain limit.
                           OBJ_GameObject* chain[OBJ_MAX_CHAIN];
                           int length = 0;
-                          for (OBJ_GameObject* o = object;
-                               o && length < OBJ_MAX_CHAIN && !Stepped(o, counter); o = Father(o))
+                          for (OBJ_GameObject* o = object; o && length < OBJ_MAX_CHAIN && !Stepped(o, counter);
+                               o = Father(o))
                           {
                               chain[length++] = o;
                           }
@@ -384,8 +383,7 @@ void DYN_ResolveReports(WOR_World* world, std::uint32_t first)
         {
             const COL_Report& q = reports[j];
             repeated = !(q.flags & 0x443800u) && Kind(q.flags) == Kind(r.flags) &&
-                       ((q.object == r.object && q.other == r.other) ||
-                        (q.object == r.other && q.other == r.object));
+                       ((q.object == r.object && q.other == r.other) || (q.object == r.other && q.other == r.object));
         }
         DYN_DynamicsData* a = DYN_RecordOf(r.object);
         if (repeated || !a)
@@ -408,8 +406,7 @@ void DYN_ResolveReports(WOR_World* world, std::uint32_t first)
     }
 }
 
-void DYN_SurfaceResponse(OBJ_GameObject* object, OBJ_GameObject* other, const MATH_Vector* normal,
-                         bool horizontal)
+void DYN_SurfaceResponse(OBJ_GameObject* object, OBJ_GameObject* other, const MATH_Vector* normal, bool horizontal)
 {
     DYN_DynamicsData* record = DYN_RecordOf(object);
     if (!record)
@@ -545,8 +542,8 @@ void DYN_BodyPairImpulse(MATH_Vector* outA, MATH_Vector* outB, DYN_DynamicsData*
     {
         return;
     }
-    const auto term = [&](const DYN_DynamicsData* record, const DYN_RotationRecord* body,
-                          const MATH_Matrix* m, const MATH_Vector& r)
+    const auto term =
+        [&](const DYN_DynamicsData* record, const DYN_RotationRecord* body, const MATH_Matrix* m, const MATH_Vector& r)
     {
         MATH_Matrix inverse;
         DYN_WorldInverseInertia(&inverse, body, m);

@@ -60,8 +60,8 @@ int DYN_TipBody(OBJ_GameObject* object, float push, float spin)
     const MATH_Vector o{-c.x, -c.y, c.z};
     MATH_Vector low = COL_Sub(o, e);
     MATH_Vector high = COL_Add(o, e);
-    const float face = m.m[k][2] >= 0.0f ? COL_Component(o, k) - COL_Component(e, k)
-                                         : COL_Component(o, k) + COL_Component(e, k);
+    const float face =
+        m.m[k][2] >= 0.0f ? COL_Component(o, k) - COL_Component(e, k) : COL_Component(o, k) + COL_Component(e, k);
     COL_SetComponent(low, k, face - kSlab);
     COL_SetComponent(high, k, face + kSlab);
 
@@ -98,8 +98,8 @@ int DYN_TipBody(OBJ_GameObject* object, float push, float spin)
         MATH_Vector reference;
         if (COL_ItemQuery_GetObject(query, i) == object ||
             !COL_ItemQuery_ClosestPointTo(query, i, COL_ITEM_SHAPE_SPHERE, &point, &closest) ||
-            !(COL_LengthSq(COL_Sub(closest, contact)) < kNearSq) ||
-            !COL_ItemQuery_GetReference(query, i, &reference) || !(COL_Dot(reference, h) >= kAlong))
+            !(COL_LengthSq(COL_Sub(closest, contact)) < kNearSq) || !COL_ItemQuery_GetReference(query, i, &reference) ||
+            !(COL_Dot(reference, h) >= kAlong))
         {
             continue;
         }

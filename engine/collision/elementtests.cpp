@@ -67,19 +67,16 @@ bool FaceBoxTouches(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vecto
 {
     const auto apart = [](float p, float q, float r, float low, float high)
     { return (p < low && q < low && r < low) || (p > high && q > high && r > high); };
-    return !apart(a.x, b.x, c.x, lo.x, hi.x) && !apart(a.y, b.y, c.y, lo.y, hi.y) &&
-           !apart(a.z, b.z, c.z, lo.z, hi.z);
+    return !apart(a.x, b.x, c.x, lo.x, hi.x) && !apart(a.y, b.y, c.y, lo.y, hi.y) && !apart(a.z, b.z, c.z, lo.z, hi.z);
 }
 
 // The contact found by a primitive test, through COL_ComputeContact to a report.
-int ReportPrimitive(COL_TestContext* context, const MATH_Vector& point, const MATH_Vector& normal,
-                    std::uint32_t flags)
+int ReportPrimitive(COL_TestContext* context, const MATH_Vector& point, const MATH_Vector& normal, std::uint32_t flags)
 {
     MATH_Vector outPoint;
     MATH_Vector outNormal = MATH_ZeroVector;
     MATH_Vector outCorrection;
-    if (COL_ComputeContact(&point, &normal, &outPoint, &outNormal, &outCorrection, &flags, -1, -1, context,
-                           nullptr))
+    if (COL_ComputeContact(&point, &normal, &outPoint, &outNormal, &outCorrection, &flags, -1, -1, context, nullptr))
     {
         COL_AddReport(&outPoint, &outNormal, &outCorrection, 0, flags, -1, -1, context);
     }
@@ -115,9 +112,8 @@ Facing FacingOf(const COL_TestContext* context)
     facing.active = AwakeDynamics(object) && !(context->collisionSet->flags & COL_EF_TWO_SIDED);
     if (facing.active)
     {
-        facing.d = (object->identityFlags & OBJ_ID_ATTACHED) && context->useFirstReport == 0
-                       ? context->localVelocity
-                       : context->difference;
+        facing.d = (object->identityFlags & OBJ_ID_ATTACHED) && context->useFirstReport == 0 ? context->localVelocity
+                                                                                             : context->difference;
         facing.up = context->up ? *context->up : MATH_ZAxis;
         facing.upright = Upright(context->otherMatrix);
         facing.threshold = context->groundThreshold;
@@ -150,14 +146,13 @@ void TestTouchingFace(COL_TestContext* context, const Facing& facing, COL_Face* 
 
 // The pre-test's filters, then the face test. Each filter only refuses, so the face box goes first: most
 // faces of a cell leave there without their normal being read.
-void PreTestFace(COL_TestContext* context, const Facing& facing, COL_Face* face, MATH_Vector* normal,
-                 int elementIndex, int faceIndex, const MATH_Vector& queryMin, const MATH_Vector& queryMax,
-                 bool moving)
+void PreTestFace(COL_TestContext* context, const Facing& facing, COL_Face* face, MATH_Vector* normal, int elementIndex,
+                 int faceIndex, const MATH_Vector& queryMin, const MATH_Vector& queryMax, bool moving)
 {
     const auto* mesh = static_cast<const COL_Mesh*>(context->collisionSet->shape);
     if (face->v[0] >= mesh->vertexCount || face->v[1] >= mesh->vertexCount || face->v[2] >= mesh->vertexCount ||
-        !FaceBoxTouches(mesh->vertices[face->v[0]], mesh->vertices[face->v[1]], mesh->vertices[face->v[2]],
-                        queryMin, queryMax))
+        !FaceBoxTouches(mesh->vertices[face->v[0]], mesh->vertices[face->v[1]], mesh->vertices[face->v[2]], queryMin,
+                        queryMax))
     {
         return;
     }
@@ -171,8 +166,8 @@ bool FaceInMesh(const COL_Mesh* mesh, const COL_FaceGroup& g, std::uint32_t base
 }
 
 void TestFaceList(COL_TestContext* context, COL_Mesh* mesh, std::uint32_t group, std::uint32_t base,
-                  const std::uint16_t* faces, std::uint32_t count, const MATH_Vector& qmin,
-                  const MATH_Vector& qmax, bool moving)
+                  const std::uint16_t* faces, std::uint32_t count, const MATH_Vector& qmin, const MATH_Vector& qmax,
+                  bool moving)
 {
     COL_FaceGroup& g = mesh->groups[group];
     context->element = &g;
@@ -374,8 +369,7 @@ bool COL_BuildToLocal(MATH_Matrix* out, const MATH_Matrix* m)
 int COL_TestObjectPair(COL_TestContext* context)
 {
     OBJ_GameObject* other = context->other;
-    COL_CollisionSet* geometry =
-        (other->identityFlags & OBJ_ID_COLLISION_MAP) ? COL_GetCollisionSet(other) : nullptr;
+    COL_CollisionSet* geometry = (other->identityFlags & OBJ_ID_COLLISION_MAP) ? COL_GetCollisionSet(other) : nullptr;
     if (!geometry)
     {
         return 1;
@@ -587,14 +581,14 @@ bool COL_FaceGroupSkipped(const COL_SurfaceMaterial* material, const COL_TestCon
     return (zoneFlags & ZONE_NOT_MARKED) && (context->collisionSet->flags & ELEMENT_SKIPPED);
 }
 
-void COL_PreTestMeshFace(COL_TestContext* context, COL_Face* face, MATH_Vector* normal, int elementIndex,
-                         int faceIndex, const MATH_Vector* queryMin, const MATH_Vector* queryMax, bool moving)
+void COL_PreTestMeshFace(COL_TestContext* context, COL_Face* face, MATH_Vector* normal, int elementIndex, int faceIndex,
+                         const MATH_Vector* queryMin, const MATH_Vector* queryMax, bool moving)
 {
     PreTestFace(context, FacingOf(context), face, normal, elementIndex, faceIndex, *queryMin, *queryMax, moving);
 }
 
-int COL_TestMeshFace(COL_TestContext* context, const COL_Face* face, int v0, int v1, int v2,
-                     const MATH_Vector* normal, int faceIndex, int elementIndex, bool moving)
+int COL_TestMeshFace(COL_TestContext* context, const COL_Face* face, int v0, int v1, int v2, const MATH_Vector* normal,
+                     int faceIndex, int elementIndex, bool moving)
 {
     const auto* mesh = static_cast<const COL_Mesh*>(context->collisionSet->shape);
     const MATH_Vector& a = mesh->vertices[v0];
@@ -603,17 +597,16 @@ int COL_TestMeshFace(COL_TestContext* context, const COL_Face* face, int v0, int
     const MATH_Vector& n = *normal;
     MATH_Vector staticPoint;
     int staticFlags = 0;
-    const COL_SphereTriangleQuery query{context->centre, context->radius, a, b, c, n,
-                                        &staticPoint,    &staticFlags};
+    const COL_SphereTriangleQuery query{context->centre, context->radius, a, b, c, n, &staticPoint, &staticFlags};
 
     std::uint32_t flags = 0;
     MATH_Vector point;
     MATH_Vector contactNormal = n;
     MATH_Vector sweptPoint;
     int sweptFlags = 0;
-    if (moving && COL_SweptSphereTouchesTriangle(&context->sweepCentre, context->sweepRadius,
-                                                 &context->centre, context->radius, &context->motion, &a, &b,
-                                                 &c, &n, &sweptPoint, &sweptFlags))
+    if (moving &&
+        COL_SweptSphereTouchesTriangle(&context->sweepCentre, context->sweepRadius, &context->centre, context->radius,
+                                       &context->motion, &a, &b, &c, &n, &sweptPoint, &sweptFlags))
     {
         if (COL_SphereTriangleContact(&query))
         {

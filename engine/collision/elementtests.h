@@ -20,11 +20,10 @@ int COL_TestSphereElement(COL_TestContext* context);
 int COL_TestBoxElement(COL_TestContext* context);
 int COL_TestCylinderElement(COL_TestContext* context);
 // Components of the normal below 0.00001 are zeroed in the mesh itself.
-void COL_PreTestMeshFace(COL_TestContext* context, COL_Face* face, MATH_Vector* normal, int elementIndex,
-                         int faceIndex, const MATH_Vector* queryMin, const MATH_Vector* queryMax,
-                         bool moving);
-int COL_TestMeshFace(COL_TestContext* context, const COL_Face* face, int v0, int v1, int v2,
-                     const MATH_Vector* normal, int faceIndex, int elementIndex, bool moving);
+void COL_PreTestMeshFace(COL_TestContext* context, COL_Face* face, MATH_Vector* normal, int elementIndex, int faceIndex,
+                         const MATH_Vector* queryMin, const MATH_Vector* queryMax, bool moving);
+int COL_TestMeshFace(COL_TestContext* context, const COL_Face* face, int v0, int v1, int v2, const MATH_Vector* normal,
+                     int faceIndex, int elementIndex, bool moving);
 bool COL_FaceGroupSkipped(const COL_SurfaceMaterial* material, const COL_TestContext* context);
 // The local-space transform of a matrix: transposed rotation, reciprocal scales and the inverse
 // translation; false when a scale factor is zero or not finite.

@@ -128,7 +128,8 @@ int COL_Frustum_TestSphere(const MATH_Vector* centre, float radius)
 {
     for (const MATH_Vector& n : g_frustum.sides)
     {
-        const MATH_Vector point{centre->x + (n.x > 0.0f ? radius : -radius), centre->y + (n.y > 0.0f ? radius : -radius),
+        const MATH_Vector point{centre->x + (n.x > 0.0f ? radius : -radius),
+                                centre->y + (n.y > 0.0f ? radius : -radius),
                                 centre->z + (n.z > 0.0f ? radius : -radius)};
         if (COL_Dot(n, COL_Sub(point, g_frustum.position)) < 0.0f)
         {

@@ -123,13 +123,13 @@ int COL_SegmentHitsPlane(const MATH_Vector* start, const MATH_Vector* vector, co
 int COL_SegmentHitsQuad(const MATH_Vector* start, const MATH_Vector* vector, const COL_Quad* quad);
 // 0, 1 or 2 points; with two, the larger parameter comes first. Parameter 1 is required, parameter 2 in
 // the two-root case. Segments with a squared length at or below 0.0001 give 0.
-int COL_SegmentSphereIntersections(const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* centre,
-                                   float radius, float* outParameter1, float* outParameter2, MATH_Vector* outPoint1,
+int COL_SegmentSphereIntersections(const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* centre, float radius,
+                                   float* outParameter1, float* outParameter2, MATH_Vector* outPoint1,
                                    MATH_Vector* outPoint2);
 // Only the sign of the normal matters; a point on an edge counts as inside when the normal's dominant
 // component is positive. The failing edge: 0 (V0-V1), 1 (V1-V2), 2 (V2-V0).
-int COL_PointInTriangle(const MATH_Vector* point, const MATH_Vector* v0, const MATH_Vector* v1,
-                        const MATH_Vector* v2, const MATH_Vector* normal, int* outEdge);
+int COL_PointInTriangle(const MATH_Vector* point, const MATH_Vector* v0, const MATH_Vector* v1, const MATH_Vector* v2,
+                        const MATH_Vector* normal, int* outEdge);
 
 // Contacts and closest points.
 // toStart is the vector from the point to the segment's start; the out point is required. A zero-length
@@ -144,8 +144,8 @@ void COL_ClosestPointOnTriangle(const MATH_Vector* v0, const MATH_Vector* v1, co
 // Normal from b toward a and the point on b's surface; both outputs required.
 int COL_SphereSphereContact(const MATH_Vector* centreA, float radiusA, const MATH_Vector* centreB, float radiusB,
                             MATH_Vector* outNormal, MATH_Vector* outPoint);
-int COL_SphereBoxClosestPoint(const MATH_Vector* centre, float radius, const MATH_Vector* min,
-                              const MATH_Vector* max, MATH_Vector* outPoint);
+int COL_SphereBoxClosestPoint(const MATH_Vector* centre, float radius, const MATH_Vector* min, const MATH_Vector* max,
+                              MATH_Vector* outPoint);
 // 1 the interior of the segment, 2 end a inside the sphere, 3 end b; a zero-length segment gives 0. The
 // out point is required.
 int COL_SphereTouchesSegment(const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* centre, float radius,
@@ -173,10 +173,10 @@ int COL_SweptSphereTouchesTriangle(const MATH_Vector* sweepCentre, float sweepRa
 int COL_MovingSphereBoxContact(const MATH_Vector* endCentre, float radius, const MATH_Vector* min,
                                const MATH_Vector* max, const MATH_Vector* startCentre, const MATH_Vector* direction,
                                MATH_Vector* outNormal, MATH_Vector* outPoint, std::uint32_t* outKind);
-int COL_MovingSphereCylinderContact(const MATH_Vector* endCentre, float sphereRadius,
-                                    const MATH_Vector* cylinderCentre, float cylinderRadius, float halfHeight,
-                                    const MATH_Vector* startCentre, const MATH_Vector* direction,
-                                    MATH_Vector* outNormal, MATH_Vector* outPoint, std::uint32_t* outKind);
+int COL_MovingSphereCylinderContact(const MATH_Vector* endCentre, float sphereRadius, const MATH_Vector* cylinderCentre,
+                                    float cylinderRadius, float halfHeight, const MATH_Vector* startCentre,
+                                    const MATH_Vector* direction, MATH_Vector* outNormal, MATH_Vector* outPoint,
+                                    std::uint32_t* outKind);
 
 // Bounds and outcodes.
 // Corners in the order (-,-,-), (+,-,-), (+,+,-), (-,+,-), (-,-,+), (+,-,+), (+,+,+), (-,+,+) of the
@@ -193,8 +193,8 @@ std::uint32_t COL_BoxEdgeOutcode(const MATH_Vector* point, const MATH_Vector* mi
 std::uint32_t COL_BoxCornerOutcode(const MATH_Vector* point, const MATH_Vector* min, const MATH_Vector* max);
 std::uint32_t COL_SegmentPointOutcode(const MATH_Vector* a, const MATH_Vector* b, float t, std::uint32_t mask,
                                       const MATH_Vector* min, const MATH_Vector* max);
-int COL_SegmentCrossesBoxFace(const MATH_Vector* a, const MATH_Vector* b, std::uint32_t outcode,
-                              const MATH_Vector* min, const MATH_Vector* max);
+int COL_SegmentCrossesBoxFace(const MATH_Vector* a, const MATH_Vector* b, std::uint32_t outcode, const MATH_Vector* min,
+                              const MATH_Vector* max);
 // p, p + b and p + c all beyond h or all below -h; never when |p| < 0.00001.
 int COL_IsSeparatedOnAxis3(float p, float b, float c, float h);
 int COL_IsSeparatedOnAxis2(float p, float b, float h);

@@ -74,8 +74,7 @@ std::uint32_t COL_BoxOutcode(const MATH_Vector* point, const MATH_Vector* min, c
 namespace
 {
 // The point relative to the box centre, and the half extents.
-void Relative(const MATH_Vector& point, const MATH_Vector& min, const MATH_Vector& max, MATH_Vector& p,
-              MATH_Vector& h)
+void Relative(const MATH_Vector& point, const MATH_Vector& min, const MATH_Vector& max, MATH_Vector& p, MATH_Vector& h)
 {
     h = COL_Mul(COL_Sub(max, min), 0.5f);
     p = COL_Sub(point, COL_Add(min, h));
@@ -133,8 +132,8 @@ std::uint32_t COL_SegmentPointOutcode(const MATH_Vector* a, const MATH_Vector* b
     return mask & COL_BoxOutcode(&point, min, max);
 }
 
-int COL_SegmentCrossesBoxFace(const MATH_Vector* a, const MATH_Vector* b, std::uint32_t outcode,
-                              const MATH_Vector* min, const MATH_Vector* max)
+int COL_SegmentCrossesBoxFace(const MATH_Vector* a, const MATH_Vector* b, std::uint32_t outcode, const MATH_Vector* min,
+                              const MATH_Vector* max)
 {
     for (int bit = 0; bit < 6; ++bit)
     {

@@ -88,8 +88,8 @@ int COL_SphereSphereContact(const MATH_Vector* centreA, float radiusA, const MAT
     return 1;
 }
 
-int COL_SphereBoxClosestPoint(const MATH_Vector* centre, float radius, const MATH_Vector* min,
-                              const MATH_Vector* max, MATH_Vector* outPoint)
+int COL_SphereBoxClosestPoint(const MATH_Vector* centre, float radius, const MATH_Vector* min, const MATH_Vector* max,
+                              MATH_Vector* outPoint)
 {
     MATH_Vector closest;
     for (int i = 0; i < 3; ++i)
@@ -214,8 +214,7 @@ int COL_SweptSphereTouchesTriangle(const MATH_Vector* sweepCentre, float sweepRa
             }
         }
     }
-    const MATH_Vector projected =
-        COL_Add(*sweepCentre, COL_Mul(*normal, COL_Dot(*normal, COL_Sub(*v0, *sweepCentre))));
+    const MATH_Vector projected = COL_Add(*sweepCentre, COL_Mul(*normal, COL_Dot(*normal, COL_Sub(*v0, *sweepCentre))));
     COL_ClosestPointOnTriangle(v0, v1, v2, normal, &projected, outPoint, outFlags);
     if (COL_Length(COL_Sub(*outPoint, *sweepCentre)) > sweepRadius)
     {
@@ -230,8 +229,8 @@ int COL_MovingSphereBoxContact(const MATH_Vector* endCentre, float radius, const
 {
     const COL_AxisBox box{*min, *max};
     const bool moving = direction->x != 0.0f || direction->y != 0.0f || direction->z != 0.0f;
-    if (moving && COL_RayHitsBox(startCentre, direction, &box, outPoint,
-                                 COL_Length(COL_Sub(*endCentre, *startCentre)), nullptr))
+    if (moving &&
+        COL_RayHitsBox(startCentre, direction, &box, outPoint, COL_Length(COL_Sub(*endCentre, *startCentre)), nullptr))
     {
         if (outKind)
         {
@@ -273,10 +272,10 @@ int COL_MovingSphereBoxContact(const MATH_Vector* endCentre, float radius, const
     return 1;
 }
 
-int COL_MovingSphereCylinderContact(const MATH_Vector* endCentre, float sphereRadius,
-                                    const MATH_Vector* cylinderCentre, float cylinderRadius, float halfHeight,
-                                    const MATH_Vector* startCentre, const MATH_Vector* direction,
-                                    MATH_Vector* outNormal, MATH_Vector* outPoint, std::uint32_t* outKind)
+int COL_MovingSphereCylinderContact(const MATH_Vector* endCentre, float sphereRadius, const MATH_Vector* cylinderCentre,
+                                    float cylinderRadius, float halfHeight, const MATH_Vector* startCentre,
+                                    const MATH_Vector* direction, MATH_Vector* outNormal, MATH_Vector* outPoint,
+                                    std::uint32_t* outKind)
 {
     const MATH_Vector& p = *endCentre;
     const MATH_Vector& c = *cylinderCentre;

@@ -51,8 +51,7 @@ int COL_SphereOverlapsBox(const MATH_Vector* centre, float radius, const MATH_Ve
     return radius * radius > SquaredDistanceOutside(*centre, *min, *max);
 }
 
-int COL_BoxesOverlap(const MATH_Vector* minA, const MATH_Vector* maxA, const MATH_Vector* minB,
-                     const MATH_Vector* maxB)
+int COL_BoxesOverlap(const MATH_Vector* minA, const MATH_Vector* maxA, const MATH_Vector* minB, const MATH_Vector* maxB)
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -299,11 +298,11 @@ int COL_TriangleOverlapsBox(const MATH_Vector* min, const MATH_Vector* max, cons
         {
             const MATH_Vector& e = *edges[m];
             // axis = unit_i x e = (component j of the axis is -e_k, component k is e_j)
-            const float projection = COL_Component(e, j) * COL_Component(p, k) -
-                                     COL_Component(e, k) * COL_Component(p, j);
+            const float projection =
+                COL_Component(e, j) * COL_Component(p, k) - COL_Component(e, k) * COL_Component(p, j);
             const MATH_Vector& other = m == 0 ? e2 : e1;
-            const float along = COL_Component(e, j) * COL_Component(other, k) -
-                                COL_Component(e, k) * COL_Component(other, j);
+            const float along =
+                COL_Component(e, j) * COL_Component(other, k) - COL_Component(e, k) * COL_Component(other, j);
             const float radius = COL_Component(h, j) * std::fabs(COL_Component(e, k)) +
                                  COL_Component(h, k) * std::fabs(COL_Component(e, j));
             if (COL_IsSeparatedOnAxis2(projection, along, radius))
@@ -365,8 +364,7 @@ int COL_BoxOverlapsOrientedBox(const MATH_Vector* min, const MATH_Vector* max, c
             {
                 continue;
             }
-            const float distance =
-                std::fabs(COL_Component(t, i2) * r[i1][j] - COL_Component(t, i1) * r[i2][j]);
+            const float distance = std::fabs(COL_Component(t, i2) * r[i1][j] - COL_Component(t, i1) * r[i2][j]);
             if (radiusA + radiusB <= distance)
             {
                 return 0;

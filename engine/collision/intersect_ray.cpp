@@ -229,8 +229,8 @@ int COL_RayHitsCylinderFromBase(const MATH_Vector* start, const MATH_Vector* dir
                                outAxial);
 }
 
-int COL_PointInTriangle(const MATH_Vector* point, const MATH_Vector* v0, const MATH_Vector* v1,
-                        const MATH_Vector* v2, const MATH_Vector* normal, int* outEdge)
+int COL_PointInTriangle(const MATH_Vector* point, const MATH_Vector* v0, const MATH_Vector* v1, const MATH_Vector* v2,
+                        const MATH_Vector* normal, int* outEdge)
 {
     const MATH_Vector a = COL_Sub(*v0, *point);
     const MATH_Vector b = COL_Sub(*v1, *point);
@@ -329,8 +329,8 @@ int COL_SegmentHitsQuad(const MATH_Vector* start, const MATH_Vector* vector, con
     return 1;
 }
 
-int COL_SegmentSphereIntersections(const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* centre,
-                                   float radius, float* outParameter1, float* outParameter2, MATH_Vector* outPoint1,
+int COL_SegmentSphereIntersections(const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* centre, float radius,
+                                   float* outParameter1, float* outParameter2, MATH_Vector* outPoint1,
                                    MATH_Vector* outPoint2)
 {
     const MATH_Vector d = COL_Sub(*b, *a);
@@ -347,7 +347,8 @@ int COL_SegmentSphereIntersections(const MATH_Vector* a, const MATH_Vector* b, c
         return 0;
     }
     const auto on = [](float t) { return t >= 0.0f && t <= 1.0f; };
-    const auto pointAt = [&](MATH_Vector* out, float t) {
+    const auto pointAt = [&](MATH_Vector* out, float t)
+    {
         if (out)
         {
             *out = COL_Add(COL_Mul(*a, 1.0f - t), COL_Mul(*b, t));

@@ -42,8 +42,7 @@ COL_ItemQueryEntry* EntryAt(COL_ItemQuery* query, int index)
 const COL_ItemQueryEntry* MatchingEntry(const COL_ItemQuery* query, int index, int kind, std::uint32_t mask)
 {
     const COL_ItemQueryEntry* entry = EntryAt(query, index);
-    if (!entry || (kind != 0 && entry->item->ShapeType() != kind) ||
-        (mask != 0 && !(entry->item->KindWord() & mask)))
+    if (!entry || (kind != 0 && entry->item->ShapeType() != kind) || (mask != 0 && !(entry->item->KindWord() & mask)))
     {
         return nullptr;
     }
@@ -230,8 +229,8 @@ std::uint32_t COL_ItemQuery_GetValue(const COL_ItemQuery* query, int index)
     return entry ? entry->item->Value() : 0;
 }
 
-int COL_ItemQuery_ClosestPointTo(const COL_ItemQuery* query, int index, std::int32_t kind,
-                                 const COL_ItemShape* shape, MATH_Vector* out)
+int COL_ItemQuery_ClosestPointTo(const COL_ItemQuery* query, int index, std::int32_t kind, const COL_ItemShape* shape,
+                                 MATH_Vector* out)
 {
     const COL_ItemQueryEntry* entry = EntryAt(query, index);
     MATH_Vector centre;
@@ -411,8 +410,8 @@ int COL_ItemQuery_SphereHits(const COL_ItemQuery* query, const MATH_Vector* cent
         ItemEnds(*entry, ends);
         float t[2];
         MATH_Vector points[2];
-        const int n = COL_SegmentSphereIntersections(&ends[0], &ends[1], centre, radius, &t[0], &t[1], &points[0],
-                                                     &points[1]);
+        const int n =
+            COL_SegmentSphereIntersections(&ends[0], &ends[1], centre, radius, &t[0], &t[1], &points[0], &points[1]);
         for (int k = 0; k < n && written < capacity; ++k)
         {
             outIndices[written] = i;

@@ -47,8 +47,8 @@ float COL_ItemQuery_GetSize(const COL_ItemQuery* query, int index);
 std::uint32_t COL_ItemQuery_GetValue(const COL_ItemQuery* query, int index);
 // The item's world point closest to the query's own shape (sphere or box kinds), or to the given one.
 int COL_ItemQuery_ClosestPoint(const COL_ItemQuery* query, int index, MATH_Vector* out);
-int COL_ItemQuery_ClosestPointTo(const COL_ItemQuery* query, int index, std::int32_t kind,
-                                 const COL_ItemShape* shape, MATH_Vector* out);
+int COL_ItemQuery_ClosestPointTo(const COL_ItemQuery* query, int index, std::int32_t kind, const COL_ItemShape* shape,
+                                 MATH_Vector* out);
 // The entry strictly nearest to the point among those of the kind (0 any) sharing a bit with the mask
 // (0 any); -1 when none.
 int COL_ItemQuery_FindNearest(const COL_ItemQuery* query, const MATH_Vector* point, int kind, std::uint32_t mask);

@@ -230,18 +230,20 @@ int Run(int slot, OBJ_GameObject* object, std::int32_t kind, const COL_ItemShape
         COL_QuadBounds(search.bounds, &shape.quad);
     }
     bool met = false;
-    WOR_Table_ForEach(&WOR_CurrentWorld->active, [&](OBJ_GameObject* candidate) {
-        // The volume first: it turns away most objects before their item lists are reached.
-        if (!MeetsVolume(search, candidate))
-        {
-            return;
-        }
-        const COL_LineEventList* list = COL_GetObjectItemList(candidate);
-        if (list && list->count > 0 && SearchObject(search, query, candidate))
-        {
-            met = true;
-        }
-    });
+    WOR_Table_ForEach(&WOR_CurrentWorld->active,
+                      [&](OBJ_GameObject* candidate)
+                      {
+                          // The volume first: it turns away most objects before their item lists are reached.
+                          if (!MeetsVolume(search, candidate))
+                          {
+                              return;
+                          }
+                          const COL_LineEventList* list = COL_GetObjectItemList(candidate);
+                          if (list && list->count > 0 && SearchObject(search, query, candidate))
+                          {
+                              met = true;
+                          }
+                      });
     return met ? 1 : 0;
 }
 } // namespace

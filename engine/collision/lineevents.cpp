@@ -40,7 +40,8 @@ std::uint32_t COL_LoadLineEvents(COL_LineEventList** out, LOA_Cursor* cursor)
         cursor->overrun = 1;
         return 0;
     }
-    const auto consumed = [&] {
+    const auto consumed = [&]
+    {
         const auto used = static_cast<std::uint32_t>(c.at - cursor->at);
         *cursor = c;
         return used;

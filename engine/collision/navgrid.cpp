@@ -219,9 +219,8 @@ namespace
 // The filter test of a cell value: mode 0 any entry matches, mode 1 some entry does not, others never.
 std::uint8_t FilterTest(std::uint8_t value)
 {
-    const auto matches = [value](std::uint8_t entry) {
-        return ((entry & 0x70) && (value & 0x70)) || ((entry & 0x0f) && (entry & 0x0f) == (value & 0x0f));
-    };
+    const auto matches = [value](std::uint8_t entry)
+    { return ((entry & 0x70) && (value & 0x70)) || ((entry & 0x0f) && (entry & 0x0f) == (value & 0x0f)); };
     if (NAV_Filter.mode > 1)
     {
         return 0;
@@ -442,8 +441,8 @@ void NAV_CommitWindow(NAV_Grid* grid, int newBlockX, int newBlockY)
                 continue;
             }
             const int index = blockY * grid->blocksX + blockX;
-            const bool stays = blockX >= newBlockX && blockX < newBlockX + grid->windowBlocksX &&
-                               blockY >= newBlockY && blockY < newBlockY + grid->windowBlocksY;
+            const bool stays = blockX >= newBlockX && blockX < newBlockX + grid->windowBlocksX && blockY >= newBlockY &&
+                               blockY < newBlockY + grid->windowBlocksY;
             const std::uint32_t length = stays ? NAV_EncodeBlock(grid, x, y, scratch) : 0;
             std::uint8_t*& copy = grid->blockCopies[index];
             if (!length)

@@ -49,8 +49,8 @@ struct NAV_Grid
     std::int32_t* blockOffsets; // per grid block, row-major; -1 an empty block
     std::uint8_t** blockCopies; // per grid block: a re-encoded record, or null
     NAV_BlockData* blockData;
-    std::uint8_t* cells;  // the window, row-major
-    NAV_GridNode* nodes;  // one per window cell
+    std::uint8_t* cells; // the window, row-major
+    NAV_GridNode* nodes; // one per window cell
     float originX, originY;
     float height;
     float windowOriginX, windowOriginY;

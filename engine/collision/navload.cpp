@@ -37,13 +37,12 @@ void Refuse(const char* what, const char* reason)
 // The reason a header cannot make a grid, or null.
 const char* HeaderFault(const NAV_Grid& grid, std::uint64_t tableBytes, std::uint64_t left)
 {
-    if (grid.blocksX < 1 || grid.blocksY < 1 || grid.windowBlocksX < 1 || grid.windowBlocksY < 1 ||
-        grid.blockSize < 1)
+    if (grid.blocksX < 1 || grid.blocksY < 1 || grid.windowBlocksX < 1 || grid.windowBlocksY < 1 || grid.blockSize < 1)
     {
         return "a block count or the block size is below 1";
     }
-    const std::uint64_t windowCells = static_cast<std::uint64_t>(grid.windowBlocksX) * grid.windowBlocksY *
-                                      grid.blockSize * grid.blockSize;
+    const std::uint64_t windowCells =
+        static_cast<std::uint64_t>(grid.windowBlocksX) * grid.windowBlocksY * grid.blockSize * grid.blockSize;
     if (windowCells > NAV_MAX_WINDOW_CELLS)
     {
         return "the window is too large";

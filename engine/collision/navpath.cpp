@@ -49,8 +49,8 @@ struct Query
 
 int Search(const Query& q, NAV_Grid* a, NAV_Grid* b)
 {
-    return NAV_FindPath(q.object, a, b, q.start, q.destination, q.output, q.passOn1, q.passOn2, q.maxReach,
-                        q.maxSpread, q.maxPoints, q.radius, q.flags);
+    return NAV_FindPath(q.object, a, b, q.start, q.destination, q.output, q.passOn1, q.passOn2, q.maxReach, q.maxSpread,
+                        q.maxPoints, q.radius, q.flags);
 }
 
 bool Finite(const MATH_Vector* v)
@@ -580,7 +580,8 @@ int NAV_FindPathAcrossGrids(const OBJ_GameObject* object, NAV_Grid* a, NAV_Grid*
         }
     }
     // Both legs for a pair: the destination leg first, then the start leg after its points.
-    const auto legs = [&](int pair, int* total) {
+    const auto legs = [&](int pair, int* total)
+    {
         const MATH_Vector p = linksB[pairs[pair][1]];
         const MATH_Vector qa = linksA[pairs[pair][0]];
         const int r1 = NAV_FindPath(object, b, b, &p, destination, output, passOn1, passOn2, maxReach, maxSpread,

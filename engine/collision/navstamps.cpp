@@ -119,7 +119,8 @@ bool Combine(const MATH_Vector* p, float r, float px, float py, float* cx, float
     {
         return true;
     }
-    const auto axis = [](float c, float q) {
+    const auto axis = [](float c, float q)
+    {
         if (c > 0.0f && q > 0.0f)
         {
             return c > q ? c : q;
@@ -214,8 +215,7 @@ int NAV_BlockFootprint(const NAV_Grid* grid, const MATH_Vector* point, int mode,
     return 9;
 }
 
-int NAV_MarkBoxFootprint(NAV_Grid* grid, const MATH_Vector* point, float halfSize, MATH_Vector* out,
-                         std::uint8_t value)
+int NAV_MarkBoxFootprint(NAV_Grid* grid, const MATH_Vector* point, float halfSize, MATH_Vector* out, std::uint8_t value)
 {
     const int count = NAV_BoxFootprint(grid, point, halfSize, out);
     for (int i = 0; i < count; ++i)
@@ -391,8 +391,7 @@ void NAV_FindClearPosition(float radius, std::uint32_t, const NAV_Grid* grid, co
     }
 }
 
-int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH_Vector* position,
-                  MATH_Vector* out)
+int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH_Vector* position, MATH_Vector* out)
 {
     int x, y;
     if (!grid || !std::isfinite(direction->x) || !std::isfinite(direction->y) ||
@@ -408,9 +407,7 @@ int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH
     const int stepX = direction->x > 0.0f ? 1 : direction->x < 0.0f ? -1 : 0;
     const int stepY = direction->y > 0.0f ? 1 : direction->y < 0.0f ? -1 : 0;
     const auto edgeAt = [](float start, int cell, int step, float d)
-    {
-        return step == 0 ? INFINITY : (static_cast<float>(cell + (step > 0 ? 1 : 0)) - start) / d;
-    };
+    { return step == 0 ? INFINITY : (static_cast<float>(cell + (step > 0 ? 1 : 0)) - start) / d; };
     float nextX = edgeAt(startX, x, stepX, direction->x), nextY = edgeAt(startY, y, stepY, direction->y);
     const float deltaX = stepX ? std::fabs(1.0f / direction->x) : INFINITY;
     const float deltaY = stepY ? std::fabs(1.0f / direction->y) : INFINITY;
@@ -454,7 +451,8 @@ bool NAV_IsBetweenWalls(const NAV_Grid* grid, const MATH_Vector* position, const
     const bool alongY = std::fabs(direction->x) < std::fabs(direction->y);
     const float ahead = alongY ? direction->y : direction->x;
     // (side, row) in grid terms: sides across the direction, rows along it.
-    const auto walled = [&](int side, int row) { return alongY ? Walled(grid, x + side, y + row) : Walled(grid, x + row, y + side); };
+    const auto walled = [&](int side, int row)
+    { return alongY ? Walled(grid, x + side, y + row) : Walled(grid, x + row, y + side); };
     const int sideA = alongY ? -1 : 1, sideB = alongY ? 1 : -1;
     bool a = walled(sideA, 0), b = walled(sideB, 0);
     if (a && b)

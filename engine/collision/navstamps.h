@@ -39,8 +39,7 @@ int NAV_LastPointNearWall(const NAV_Grid* gridOfLast, const NAV_Grid* gridOfFirs
 // a cell the path search avoids (nonzero and matched by the cell filter, walls by default) before it leaves
 // the window, with out the point where it enters that cell (the position's z); else 0 and out left as it is.
 // The position's own cell does not block.
-int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH_Vector* position,
-                  MATH_Vector* out);
+int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH_Vector* position, MATH_Vector* out);
 
 bool NAV_CirclesOverlap(float x1, float y1, float r1, float x2, float y2, float r2);
 bool NAV_CircleInsideCircle(float x1, float y1, float r1, float x2, float y2, float r2);

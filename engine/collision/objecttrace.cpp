@@ -39,8 +39,8 @@ void AppendObject(std::string& lines, OBJ_GameObject* object)
     const std::uint16_t* contact = COL_ContactState(object);
     char line[256];
     const int n = std::snprintf(line, sizeof line, "%llu\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%08x\t%04x\n",
-                                static_cast<unsigned long long>(g_frame), key, key, m.m[3][0], m.m[3][1],
-                                m.m[3][2], dynamics ? dynamics->flags : 0u, contact ? *contact : 0u);
+                                static_cast<unsigned long long>(g_frame), key, key, m.m[3][0], m.m[3][1], m.m[3][2],
+                                dynamics ? dynamics->flags : 0u, contact ? *contact : 0u);
     lines.append(line, static_cast<std::size_t>(n));
 }
 
@@ -57,8 +57,8 @@ void AppendGrids(std::string& lines)
         {
             continue;
         }
-        n = std::snprintf(field, sizeof field, "\t%.6f\t%.6f\t%.6f\t%d\t%d", grid->originX, grid->originY,
-                          grid->height, grid->blocksX * grid->blockSize, grid->blocksY * grid->blockSize);
+        n = std::snprintf(field, sizeof field, "\t%.6f\t%.6f\t%.6f\t%d\t%d", grid->originX, grid->originY, grid->height,
+                          grid->blocksX * grid->blockSize, grid->blocksY * grid->blockSize);
         lines.append(field, static_cast<std::size_t>(n));
     }
     lines += '\n';

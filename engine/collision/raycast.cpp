@@ -6,10 +6,10 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/celltree.h"
 #include "engine/collision/colvec.h"
-#include "engine/display/geometry.h"
-#include "engine/display/visual.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/itemquery.h"
+#include "engine/display/geometry.h"
+#include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
@@ -135,9 +135,9 @@ void TestPrimitives(Cast& cast, OBJ_GameObject* object, const COL_CollisionSet& 
             MATH_Vector local;
             if (element->kind == COL_KIND_BOX)
             {
-                const int axis = COL_RayHitsBox(&localStart, &localDirection,
-                                                static_cast<const COL_AxisBox*>(primitive->shape), &local, cast.best,
-                                                &distance);
+                const int axis =
+                    COL_RayHitsBox(&localStart, &localDirection, static_cast<const COL_AxisBox*>(primitive->shape),
+                                   &local, cast.best, &distance);
                 if (!axis)
                 {
                     continue;
@@ -244,8 +244,7 @@ bool HitFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t 
     MATH_TransformVector(&normal, &mc.object->matrices[0], &n);
     MATH_Vec3Normalize(&normal);
     Record(cast, mc.object, point, normal, static_cast<std::int32_t>(group), face,
-           static_cast<std::int32_t>(normalIndex),
-           COL_FindElementMaterial(mc.element, &mesh.groups[group]), distance);
+           static_cast<std::int32_t>(normalIndex), COL_FindElementMaterial(mc.element, &mesh.groups[group]), distance);
     return true;
 }
 
@@ -320,8 +319,7 @@ void TestNamedCells(Cast& cast, const MeshCast& mc)
     const auto test = [&](const COL_FaceRange& face) { return HitFace(cast, mc, face.group, face.face, face.normal); };
     bool stopped = false;
     COL_ForEachMarkedCell(list.count, &marked,
-                          [&](std::int32_t c)
-                          {
+                          [&](std::int32_t c) {
                               stopped = stopped || !COL_ForEachFaceInRange(*mc.mesh, *list.tree, list.cells[c], c,
                                                                            segment, enter, test);
                           });
@@ -369,8 +367,8 @@ void TestMesh(Cast& cast, OBJ_GameObject* object, const COL_Element* element)
             for (std::int32_t e = 0; e < cell.entryCount && !stopped; ++e)
             {
                 const COL_CellEntry& entry = cell.entries[e];
-                stopped = !TestEntry(cast, mc, entry.group, entry.faces, entry.count,
-                                     COL_NormalBase(&mesh, entry.group));
+                stopped =
+                    !TestEntry(cast, mc, entry.group, entry.faces, entry.count, COL_NormalBase(&mesh, entry.group));
             }
         }
         return;
@@ -494,8 +492,8 @@ Cast BeginCast(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* star
     {
         mask = caster->extended->collision->zones->materialMask;
     }
-    return Cast{world, caster, *start, *direction, maxDistance, maxDistance, occlusion, materialFilter, skip1000,
-                skip200000, mask, nullptr, false};
+    return Cast{world,          caster,   *start,     *direction, maxDistance, maxDistance, occlusion,
+                materialFilter, skip1000, skip200000, mask,       nullptr,     false};
 }
 // The first element of the object's collision set when it is not a mesh; null otherwise.
 const COL_CollisionSet* PrimitiveSet(const OBJ_GameObject* object)
@@ -674,8 +672,8 @@ int COL_RayHitsBoundingCylinder(const MATH_Vector* start, const MATH_Vector* dir
     {
         return 1;
     }
-    return COL_RayHitsCylinder(start, direction, &centre, &MATH_ZAxis, v.max.x, v.max.y, maxDistance, nullptr,
-                               nullptr, nullptr);
+    return COL_RayHitsCylinder(start, direction, &centre, &MATH_ZAxis, v.max.x, v.max.y, maxDistance, nullptr, nullptr,
+                               nullptr);
 }
 
 int COL_IsRayCastable(const OBJ_GameObject* object)
@@ -738,43 +736,46 @@ COL_SurfaceMaterial* COL_FindElementMaterial(const COL_Element* element, const C
 
 OBJ_GameObject* COL_RayCastWorld(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
                                  const MATH_Vector* direction, float maxDistance, int type, std::uint32_t include,
-                                 std::uint32_t exclude, int* occlusion, int collect, int materialFilter,
-                                 int skip1000, int skip200000, int excludeMainActor, const OBJ_GameObject* excluded,
-                                 float minWidth, float minHeight)
+                                 std::uint32_t exclude, int* occlusion, int collect, int materialFilter, int skip1000,
+                                 int skip200000, int excludeMainActor, const OBJ_GameObject* excluded, float minWidth,
+                                 float minHeight)
 {
     if (!world || !FiniteRay(start, direction, maxDistance))
     {
         return nullptr;
     }
-    Cast cast = BeginCast(world, caster, start, direction, maxDistance, occlusion, materialFilter, skip1000,
-                          skip200000);
+    Cast cast =
+        BeginCast(world, caster, start, direction, maxDistance, occlusion, materialFilter, skip1000, skip200000);
     const OBJ_GameObject* mainActor = excludeMainActor ? AI_GetMainActor() : nullptr;
     const bool rayOption = COL_HasRayOption(caster);
-    WOR_Table_ForEach(&world->active, [&](OBJ_GameObject* object) {
-        if (cast.blocked || (object->secondFlags & (COL_SF_QUERIES | OBJ_SF_ACTIVE)) != (COL_SF_QUERIES | OBJ_SF_ACTIVE) ||
-            !AI_Obj_MatchFlags(object, include, exclude, type) || object == caster ||
-            (rayOption && !COL_IsRayCastable(object)) || (mainActor && object == mainActor) || object == excluded ||
-            SizeSkipped(object, minWidth, minHeight))
-        {
-            return;
-        }
-        TestObject(cast, object, collect);
-    });
+    WOR_Table_ForEach(&world->active,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if (cast.blocked ||
+                              (object->secondFlags & (COL_SF_QUERIES | OBJ_SF_ACTIVE)) !=
+                                  (COL_SF_QUERIES | OBJ_SF_ACTIVE) ||
+                              !AI_Obj_MatchFlags(object, include, exclude, type) || object == caster ||
+                              (rayOption && !COL_IsRayCastable(object)) || (mainActor && object == mainActor) ||
+                              object == excluded || SizeSkipped(object, minWidth, minHeight))
+                          {
+                              return;
+                          }
+                          TestObject(cast, object, collect);
+                      });
     return cast.blocked ? nullptr : cast.found;
 }
 
 OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
-                                      const MATH_Vector* direction, float maxDistance, int type,
-                                      std::uint16_t include, std::uint32_t exclude, int materialMask,
-                                      const OBJ_GameObject* excluded, int* occlusion, int collect,
-                                      int materialFilter, int skip1000, int skip200000)
+                                      const MATH_Vector* direction, float maxDistance, int type, std::uint16_t include,
+                                      std::uint32_t exclude, int materialMask, const OBJ_GameObject* excluded,
+                                      int* occlusion, int collect, int materialFilter, int skip1000, int skip200000)
 {
     if (!world || !caster || !FiniteRay(start, direction, maxDistance))
     {
         return nullptr;
     }
-    Cast cast = BeginCast(world, caster, start, direction, maxDistance, occlusion, materialFilter, skip1000,
-                          skip200000);
+    Cast cast =
+        BeginCast(world, caster, start, direction, maxDistance, occlusion, materialFilter, skip1000, skip200000);
     if (!(caster->identityFlags & OBJ_ID_ZONE_SET_A))
     {
         cast.casterMask = static_cast<std::uint16_t>(materialMask);
@@ -840,38 +841,41 @@ OBJ_GameObject* COL_RayCastBoundingVolumes(WOR_ObjectTable* table, const MATH_Ve
     }
     OBJ_GameObject* result = nullptr;
     float best = maxDistance;
-    WOR_Table_ForEach(table, [&](OBJ_GameObject* object) {
-        if (!(object->secondFlags & COL_SF_QUERIES) || (skipPassThrough && (object->secondFlags & COL_SF_PASS_THROUGH)) ||
-            !AI_Obj_MatchFlags(object, include, exclude, type) || !object->volume)
-        {
-            return;
-        }
-        float distance = -1.0f;
-        int hit;
-        if (VolumeKind(*object->volume) == COL_VOLUME_SPHERE)
-        {
-            hit = COL_RayHitsBoundingSphere(start, direction, object, &distance, best);
-        }
-        else if (VolumeKind(*object->volume) == COL_VOLUME_CYLINDER)
-        {
-            // A cylinder is tested by its enclosing box: its kind word is no corner.
-            const OBJ_BoundingVolume& v = *object->volume;
-            MATH_Vector centre;
-            MATH_TransformPoint(&centre, &object->matrices[0], &v.min);
-            const COL_AxisBox box{{centre.x - v.max.x, centre.y - v.max.x, centre.z - v.max.y},
-                                  {centre.x + v.max.x, centre.y + v.max.x, centre.z + v.max.y}};
-            hit = COL_RayHitsBoxFast(start, direction, &box, &distance, best);
-        }
-        else
-        {
-            hit = COL_RayHitsBoundingBox(start, direction, object, &distance, best);
-        }
-        if (hit && distance != -1.0f)
-        {
-            result = object;
-            best = distance;
-        }
-    });
+    WOR_Table_ForEach(table,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if (!(object->secondFlags & COL_SF_QUERIES) ||
+                              (skipPassThrough && (object->secondFlags & COL_SF_PASS_THROUGH)) ||
+                              !AI_Obj_MatchFlags(object, include, exclude, type) || !object->volume)
+                          {
+                              return;
+                          }
+                          float distance = -1.0f;
+                          int hit;
+                          if (VolumeKind(*object->volume) == COL_VOLUME_SPHERE)
+                          {
+                              hit = COL_RayHitsBoundingSphere(start, direction, object, &distance, best);
+                          }
+                          else if (VolumeKind(*object->volume) == COL_VOLUME_CYLINDER)
+                          {
+                              // A cylinder is tested by its enclosing box: its kind word is no corner.
+                              const OBJ_BoundingVolume& v = *object->volume;
+                              MATH_Vector centre;
+                              MATH_TransformPoint(&centre, &object->matrices[0], &v.min);
+                              const COL_AxisBox box{{centre.x - v.max.x, centre.y - v.max.x, centre.z - v.max.y},
+                                                    {centre.x + v.max.x, centre.y + v.max.x, centre.z + v.max.y}};
+                              hit = COL_RayHitsBoxFast(start, direction, &box, &distance, best);
+                          }
+                          else
+                          {
+                              hit = COL_RayHitsBoundingBox(start, direction, object, &distance, best);
+                          }
+                          if (hit && distance != -1.0f)
+                          {
+                              result = object;
+                              best = distance;
+                          }
+                      });
     return result;
 }
 

@@ -39,16 +39,15 @@ int COL_RayHitsBoundingCylinder(const MATH_Vector* start, const MATH_Vector* dir
 // flag 0x1000000 are listed as passed through instead of tested when collect is set.
 OBJ_GameObject* COL_RayCastWorld(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
                                  const MATH_Vector* direction, float maxDistance, int type, std::uint32_t include,
-                                 std::uint32_t exclude, int* occlusion, int collect, int materialFilter,
-                                 int skip1000, int skip200000, int excludeMainActor, const OBJ_GameObject* excluded,
-                                 float minWidth, float minHeight);
+                                 std::uint32_t exclude, int* occlusion, int collect, int materialFilter, int skip1000,
+                                 int skip200000, int excludeMainActor, const OBJ_GameObject* excluded, float minWidth,
+                                 float minHeight);
 // The same over the caster's neighbour list (objects with collision geometry only); a caster without
 // identity 0x200 filters materials by the material mask in place of its zone set's.
 OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
-                                      const MATH_Vector* direction, float maxDistance, int type,
-                                      std::uint16_t include, std::uint32_t exclude, int materialMask,
-                                      const OBJ_GameObject* excluded, int* occlusion, int collect,
-                                      int materialFilter, int skip1000, int skip200000);
+                                      const MATH_Vector* direction, float maxDistance, int type, std::uint16_t include,
+                                      std::uint32_t exclude, int materialMask, const OBJ_GameObject* excluded,
+                                      int* occlusion, int collect, int materialFilter, int skip1000, int skip200000);
 // The nearest displayed object the ray hits: the faces of ray-castable display geometry (visual flag 0x8;
 // no material), or the primitives of animated objects without a visual. An occlusion flag as above.
 OBJ_GameObject* COL_RayCastVisuals(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,

@@ -22,8 +22,8 @@ std::uint32_t COL_NextReportOf(std::uint32_t index);
 
 // Calls visit(j) for every report j in [from, end) whose object is the object, in index order.
 template <class Visit>
-void COL_ForEachReportOf(const COL_Report* reports, const OBJ_GameObject* object, std::uint32_t from,
-                         std::uint32_t end, Visit visit)
+void COL_ForEachReportOf(const COL_Report* reports, const OBJ_GameObject* object, std::uint32_t from, std::uint32_t end,
+                         Visit visit)
 {
     if (COL_PlainReportScans)
     {

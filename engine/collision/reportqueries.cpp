@@ -54,8 +54,7 @@ const COL_Report* Find(const OBJ_GameObject* object, const WOR_World* world, std
     return nullptr;
 }
 
-const COL_SurfaceMaterial* Material(const OBJ_GameObject* object, const WOR_World* world,
-                                    std::int32_t selector)
+const COL_SurfaceMaterial* Material(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
 {
     if (!world)
     {
@@ -161,8 +160,7 @@ int COL_HasReport(OBJ_GameObject* object, const WOR_World* world, std::uint32_t 
     return 0;
 }
 
-OBJ_GameObject* COL_GetReportOtherObject(const OBJ_GameObject* object, const WOR_World* world,
-                                         std::int32_t selector)
+OBJ_GameObject* COL_GetReportOtherObject(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
 {
     if (selector < 0)
     {
@@ -172,8 +170,7 @@ OBJ_GameObject* COL_GetReportOtherObject(const OBJ_GameObject* object, const WOR
     for (std::uint32_t i = 0; i < Count(world); ++i)
     {
         const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) &&
-            Opposite(r, object))
+        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) && Opposite(r, object))
         {
             return Opposite(r, object);
         }
@@ -181,8 +178,7 @@ OBJ_GameObject* COL_GetReportOtherObject(const OBJ_GameObject* object, const WOR
     return nullptr;
 }
 
-void COL_GetReportNormal(const OBJ_GameObject* object, const WOR_World* world, MATH_Vector* out,
-                         std::int32_t selector)
+void COL_GetReportNormal(const OBJ_GameObject* object, const WOR_World* world, MATH_Vector* out, std::int32_t selector)
 {
     if (!out)
     {
@@ -224,8 +220,7 @@ int COL_GetReportNormalAlong(const OBJ_GameObject* object, const WOR_World* worl
     return 0;
 }
 
-const MATH_Vector* COL_GetReportPoint(const OBJ_GameObject* object, const WOR_World* world,
-                                      std::int32_t selector)
+const MATH_Vector* COL_GetReportPoint(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
 {
     if (selector < 0)
     {
@@ -236,8 +231,7 @@ const MATH_Vector* COL_GetReportPoint(const OBJ_GameObject* object, const WOR_Wo
     {
         const COL_Report& r = world->reports[i];
         const bool nullPoint = r.point.x == 0.0f && r.point.y == 0.0f && r.point.z == 0.0f;
-        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) &&
-            !nullPoint)
+        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) && !nullPoint)
         {
             return &r.point;
         }
@@ -261,8 +255,7 @@ const MATH_Vector* COL_FindReportPointByMaterial(const OBJ_GameObject* object, c
     return &NullVector;
 }
 
-std::uint32_t COL_GetReportMaterialFlags(const OBJ_GameObject* object, const WOR_World* world,
-                                         std::int32_t selector)
+std::uint32_t COL_GetReportMaterialFlags(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
 {
     const COL_SurfaceMaterial* m = Material(object, world, selector);
     return m ? m->flags : 0;
@@ -280,60 +273,54 @@ float COL_GetReportMaterialFloatB(const OBJ_GameObject* object, const WOR_World*
     return m ? m->values[1] : 0.0f;
 }
 
-std::uint8_t COL_GetReportMaterial(const OBJ_GameObject* object, const WOR_World* world,
-                                   std::int32_t selector)
+std::uint8_t COL_GetReportMaterial(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
 {
     const COL_SurfaceMaterial* m = Material(object, world, selector);
     return m ? m->gameMaterial : 0;
 }
 
-std::uint8_t COL_GetReportMaterialByte(const OBJ_GameObject* object, const WOR_World* world,
-                                       std::int32_t selector)
+std::uint8_t COL_GetReportMaterialByte(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
 {
     const COL_SurfaceMaterial* m = Material(object, world, selector);
     return m ? m->byte : 0;
 }
 
-std::int16_t COL_GetReportMaterialIndex(const OBJ_GameObject* object, const WOR_World* world,
-                                        std::int32_t selector)
+std::int16_t COL_GetReportMaterialIndex(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
 {
     const COL_SurfaceMaterial* m = Material(object, world, selector);
     return m ? static_cast<std::int16_t>(m->id) : -1;
 }
 
-std::int32_t COL_FindReportByMaterialFlags(const OBJ_GameObject* object, const WOR_World* world,
-                                           std::uint32_t mask, std::uint32_t materialMask)
+std::int32_t COL_FindReportByMaterialFlags(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask,
+                                           std::uint32_t materialMask)
 {
     return FindByMaterial(
         object, world, mask, [](const COL_SurfaceMaterial& m, std::uint32_t v) { return (m.flags & v) != 0; },
         materialMask);
 }
 
-std::int32_t COL_FindReportByMaterialIndex(const OBJ_GameObject* object, const WOR_World* world,
-                                           std::uint32_t mask, std::int32_t index)
+std::int32_t COL_FindReportByMaterialIndex(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask,
+                                           std::int32_t index)
 {
     return FindByMaterial(
-        object, world, mask,
-        [](const COL_SurfaceMaterial& m, std::uint32_t v) { return m.id == (v & 0xFFFFu); },
+        object, world, mask, [](const COL_SurfaceMaterial& m, std::uint32_t v) { return m.id == (v & 0xFFFFu); },
         static_cast<std::uint32_t>(index));
 }
 
 OBJ_GameObject* COL_FindWallAgainstDirection(const OBJ_GameObject* object, const WOR_World* world,
-                                             const MATH_Vector* direction, float threshold,
-                                             std::int32_t* outIndex)
+                                             const MATH_Vector* direction, float threshold, std::int32_t* outIndex)
 {
     return FindWall(object, world, direction, threshold, outIndex, 0x80053800u);
 }
 
 OBJ_GameObject* COL_FindWallAgainstDirectionRaw(const OBJ_GameObject* object, const WOR_World* world,
-                                                const MATH_Vector* direction, float threshold,
-                                                std::int32_t* outIndex)
+                                                const MATH_Vector* direction, float threshold, std::int32_t* outIndex)
 {
     return FindWall(object, world, direction, threshold, outIndex, 0x80072000u);
 }
 
-OBJ_GameObject* COL_FindContactObject(const OBJ_GameObject* object, const WOR_World* world,
-                                      std::uint32_t mask, std::uint32_t fallbackMask)
+OBJ_GameObject* COL_FindContactObject(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask,
+                                      std::uint32_t fallbackMask)
 {
     OBJ_GameObject* remembered = nullptr;
     for (std::uint32_t i = 0; i < Count(world); ++i)
@@ -361,8 +348,8 @@ OBJ_GameObject* COL_FindContactObject(const OBJ_GameObject* object, const WOR_Wo
     return remembered;
 }
 
-std::uint32_t COL_CollectReportObjects(const WOR_World* world, const OBJ_GameObject* object,
-                                       std::uint32_t mask, OBJ_GameObject** out, std::uint32_t capacity)
+std::uint32_t COL_CollectReportObjects(const WOR_World* world, const OBJ_GameObject* object, std::uint32_t mask,
+                                       OBJ_GameObject** out, std::uint32_t capacity)
 {
     std::uint32_t count = 0;
     for (std::uint32_t i = 0; i < Count(world) && count < capacity; ++i)
@@ -401,9 +388,9 @@ std::uint32_t COL_CollectReportPoints(const WOR_World* world, const OBJ_GameObje
     return count;
 }
 
-std::uint32_t COL_CollectReportVectors(const WOR_World* world, const OBJ_GameObject* object,
-                                       MATH_Vector* points, MATH_Vector* normals, MATH_Vector* corrections,
-                                       std::uint32_t capacity, std::uint32_t mask)
+std::uint32_t COL_CollectReportVectors(const WOR_World* world, const OBJ_GameObject* object, MATH_Vector* points,
+                                       MATH_Vector* normals, MATH_Vector* corrections, std::uint32_t capacity,
+                                       std::uint32_t mask)
 {
     std::uint32_t count = 0;
     MATH_Vector sums[3] = {NullVector, NullVector, NullVector};
@@ -438,9 +425,8 @@ std::uint32_t COL_CollectReportVectors(const WOR_World* world, const OBJ_GameObj
     return count;
 }
 
-std::uint32_t COL_CollectObjectsTouching(const OBJ_GameObject* object, const WOR_World* world,
-                                         OBJ_GameObject** out, std::uint32_t capacity,
-                                         const MATH_Vector* direction, std::uint32_t mask)
+std::uint32_t COL_CollectObjectsTouching(const OBJ_GameObject* object, const WOR_World* world, OBJ_GameObject** out,
+                                         std::uint32_t capacity, const MATH_Vector* direction, std::uint32_t mask)
 {
     if (!(object->identityFlags & OBJ_ID_COLLISION_MAP))
     {
@@ -451,8 +437,7 @@ std::uint32_t COL_CollectObjectsTouching(const OBJ_GameObject* object, const WOR
     for (std::uint32_t i = 0; i < Count(world) && count < capacity; ++i)
     {
         const COL_Report& r = world->reports[i];
-        if (r.other == object && (r.flags & mask) == mask &&
-            (!directed || COL_Dot(r.normal, *direction) > 0.0f))
+        if (r.other == object && (r.flags & mask) == mask && (!directed || COL_Dot(r.normal, *direction) > 0.0f))
         {
             out[count++] = r.object;
         }
@@ -473,8 +458,7 @@ std::uint32_t COL_CountReportNormals(const OBJ_GameObject* object, const WOR_Wor
     return DistinctNormals(object, world, normals, COL_MAX_REPORTS, mask);
 }
 
-int COL_SumReportNormals(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask,
-                         MATH_Vector* out)
+int COL_SumReportNormals(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask, MATH_Vector* out)
 {
     if (!out)
     {
@@ -501,8 +485,7 @@ int COL_SumReportNormals(const OBJ_GameObject* object, const WOR_World* world, s
     return matched;
 }
 
-int COL_AverageReportPoint(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask,
-                           MATH_Vector* out)
+int COL_AverageReportPoint(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask, MATH_Vector* out)
 {
     if (!out)
     {

@@ -158,14 +158,12 @@ int EdgeIndex(std::uint32_t flags, bool preferLast)
 
 COL_ZoneSet* COL_GetZoneSet(const OBJ_GameObject* object)
 {
-    return object && object->extended && object->extended->collision ? object->extended->collision->zones
-                                                                     : nullptr;
+    return object && object->extended && object->extended->collision ? object->extended->collision->zones : nullptr;
 }
 
 COL_CollisionSet* COL_GetCollisionSet(const OBJ_GameObject* object)
 {
-    return object && object->extended && object->extended->collision ? object->extended->collision->map
-                                                                     : nullptr;
+    return object && object->extended && object->extended->collision ? object->extended->collision->map : nullptr;
 }
 
 std::uint16_t* COL_ContactState(OBJ_GameObject* object)
@@ -187,8 +185,7 @@ void COL_AddReport(const MATH_Vector* point, const MATH_Vector* normal, const MA
     }
     COL_Report* reports = context->world->reports;
     COL_Report& report = reports[context->reportCount];
-    report = {context->object, context->other, *point,  *correction, *normal,
-              nullptr,         flags,          element, face,        userValue};
+    report = {context->object, context->other, *point, *correction, *normal, nullptr, flags, element, face, userValue};
     report.material = ContactMaterial(context, flags);
     if (MaterialMatches(report.material, MaterialMask(context)))
     {
@@ -224,9 +221,8 @@ int COL_EdgeAllowsContact(const COL_TestContext* context, const MATH_Vector* dir
 }
 
 int COL_ComputeContact(const MATH_Vector* localPoint, const MATH_Vector* localNormal, MATH_Vector* outPoint,
-                       MATH_Vector* outNormal, MATH_Vector* outCorrection, std::uint32_t* flags,
-                       int faceIndex, int groupIndex, COL_TestContext* context,
-                       const MATH_Vector* referenceDirection)
+                       MATH_Vector* outNormal, MATH_Vector* outCorrection, std::uint32_t* flags, int faceIndex,
+                       int groupIndex, COL_TestContext* context, const MATH_Vector* referenceDirection)
 {
     const MATH_Vector reference = referenceDirection ? *referenceDirection : *outNormal;
     if (!COL_EdgeAllowsContact(context, &reference, *flags) && reference.z < context->groundThreshold)
@@ -333,8 +329,7 @@ int COL_ComputeContact(const MATH_Vector* localPoint, const MATH_Vector* localNo
         distance = e / along;
         if (ground && (*flags & COL_RF_FACE) && outNormal->z < 0.95f)
         {
-            const MATH_Vector lowest =
-                COL_Add(COL_Sub(context->centre, COL_Mul(n, radius)), COL_Mul(d, distance));
+            const MATH_Vector lowest = COL_Add(COL_Sub(context->centre, COL_Mul(n, radius)), COL_Mul(d, distance));
             const COL_Mesh* mesh = ContextMesh(context);
             if (mesh && context->faceRecord)
             {
@@ -459,11 +454,9 @@ int COL_MirrorReport(COL_Report* report, COL_TestContext* context)
                 report->element,
                 report->face,
                 0};
-    if (const COL_CollisionSet* geometry =
-            (a->identityFlags & OBJ_ID_COLLISION_MAP) ? COL_GetCollisionSet(a) : nullptr)
+    if (const COL_CollisionSet* geometry = (a->identityFlags & OBJ_ID_COLLISION_MAP) ? COL_GetCollisionSet(a) : nullptr)
     {
-        const COL_Element* first =
-            geometry->count > 0 && geometry->elements ? geometry->elements[0] : nullptr;
+        const COL_Element* first = geometry->count > 0 && geometry->elements ? geometry->elements[0] : nullptr;
         if (first && first->table && first->kind != COL_KIND_MESH)
         {
             mirrored.material = COL_FindElementMaterial(first, nullptr);
@@ -613,9 +606,7 @@ void FilterOthers(COL_TestContext* context, std::uint32_t start, std::uint32_t& 
         OBJ_GameObject* a = r.object;
         float best = COL_LengthSq(r.correction);
         float bestOverlap = best;
-        Rank rank = !(r.flags & COL_RF_OVERLAP) ? Rank::SweptOnly
-                    : (r.flags & 0x800u)        ? Rank::Marked
-                                                : Rank::Overlap;
+        Rank rank = !(r.flags & COL_RF_OVERLAP) ? Rank::SweptOnly : (r.flags & 0x800u) ? Rank::Marked : Rank::Overlap;
         // Exchanging two reports of the object keeps each slot's object: the index stays valid.
         COL_ForEachReportOf(reports, a, i + 1, end,
                             [&](std::uint32_t j)
@@ -732,8 +723,7 @@ void EdgePushAndSnapBack(COL_TestContext* context)
         {
             continue;
         }
-        const MATH_Vector difference =
-            COL_Sub(COL_Translation(*set->previous), COL_Translation(a->matrices[0]));
+        const MATH_Vector difference = COL_Sub(COL_Translation(*set->previous), COL_Translation(a->matrices[0]));
         Translation(a->matrices[0]) = COL_Translation(*set->previous);
         MoveExtraAndRoots(a, difference);
         set->contactState &= static_cast<std::uint16_t>(~COL_CS_SNAP_BACK);
@@ -799,8 +789,7 @@ void COL_ApplyReports(COL_TestContext* context)
 
 void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world)
 {
-    if (!object || !world || !world->reports ||
-        !(object->identityFlags & (OBJ_ID_COLLISION_MAP | OBJ_ID_ZONE_SET_A)))
+    if (!object || !world || !world->reports || !(object->identityFlags & (OBJ_ID_COLLISION_MAP | OBJ_ID_ZONE_SET_A)))
     {
         return;
     }

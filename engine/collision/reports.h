@@ -128,9 +128,8 @@ void COL_AddReport(const MATH_Vector* point, const MATH_Vector* normal, const MA
                    COL_TestContext* context);
 // 0 no report; 1 a report with the outputs and the updated flags. referenceDirection may be null.
 int COL_ComputeContact(const MATH_Vector* localPoint, const MATH_Vector* localNormal, MATH_Vector* outPoint,
-                       MATH_Vector* outNormal, MATH_Vector* outCorrection, std::uint32_t* flags,
-                       int faceIndex, int groupIndex, COL_TestContext* context,
-                       const MATH_Vector* referenceDirection);
+                       MATH_Vector* outNormal, MATH_Vector* outCorrection, std::uint32_t* flags, int faceIndex,
+                       int groupIndex, COL_TestContext* context, const MATH_Vector* referenceDirection);
 int COL_EdgeAllowsContact(const COL_TestContext* context, const MATH_Vector* direction, std::uint32_t flags);
 int COL_NoteObject(COL_TestContext* context, OBJ_GameObject* object, std::uint16_t bits);
 int COL_MirrorReport(COL_Report* report, COL_TestContext* context);

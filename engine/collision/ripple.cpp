@@ -170,4 +170,3 @@ void COL_UpdateRippleSurface(COL_RippleSurface* s)
     COL_RippleMaskStep(s);
     COL_RippleWaveStep(s);
 }
-

@@ -47,8 +47,7 @@ struct Collect
     }
 };
 
-bool GroupSkipped(const COL_Element* element, const COL_FaceGroup& group, std::uint32_t options,
-                  std::uint16_t mask)
+bool GroupSkipped(const COL_Element* element, const COL_FaceGroup& group, std::uint32_t options, std::uint16_t mask)
 {
     if (!(options & 0xE) || !element->table)
     {
@@ -60,8 +59,7 @@ bool GroupSkipped(const COL_Element* element, const COL_FaceGroup& group, std::u
         return false;
     }
     return ((options & 0x2) && (material->flags & mask & 0xFFFFu)) ||
-           ((options & 0x4) && (material->flags & 0x1000u)) ||
-           ((options & 0x8) && (material->flags & 0x200000u));
+           ((options & 0x4) && (material->flags & 0x1000u)) || ((options & 0x8) && (material->flags & 0x200000u));
 }
 
 void TestFaces(Collect& collect, OBJ_GameObject* object, const COL_Mesh* mesh, std::uint32_t group,
@@ -76,21 +74,20 @@ void TestFaces(Collect& collect, OBJ_GameObject* object, const COL_Mesh* mesh, s
             continue;
         }
         const COL_Face& face = g.faces[f];
-        if (face.v[0] >= mesh->vertexCount || face.v[1] >= mesh->vertexCount ||
-            face.v[2] >= mesh->vertexCount)
+        if (face.v[0] >= mesh->vertexCount || face.v[1] >= mesh->vertexCount || face.v[2] >= mesh->vertexCount)
         {
             continue;
         }
-        if (COL_SphereOverlapsTriangle(&centre, radius, &mesh->vertices[face.v[0]],
-                                       &mesh->vertices[face.v[1]], &mesh->vertices[face.v[2]]))
+        if (COL_SphereOverlapsTriangle(&centre, radius, &mesh->vertices[face.v[0]], &mesh->vertices[face.v[1]],
+                                       &mesh->vertices[face.v[2]]))
         {
             collect.Add(object);
         }
     }
 }
 
-void CollectMesh(Collect& collect, OBJ_GameObject* object, const COL_Element* element,
-                 const MATH_Vector& centre, float radius, std::uint32_t options, std::uint16_t mask)
+void CollectMesh(Collect& collect, OBJ_GameObject* object, const COL_Element* element, const MATH_Vector& centre,
+                 float radius, std::uint32_t options, std::uint16_t mask)
 {
     const auto* mesh = static_cast<const COL_Mesh*>(element->shape);
     MATH_Vector local;
@@ -119,8 +116,7 @@ void CollectMesh(Collect& collect, OBJ_GameObject* object, const COL_Element* el
         for (std::int32_t k = 0; k < cell.entryCount; ++k)
         {
             const COL_CellEntry& entry = cell.entries[k];
-            if (entry.group < mesh->groupCount &&
-                !GroupSkipped(element, mesh->groups[entry.group], options, mask))
+            if (entry.group < mesh->groupCount && !GroupSkipped(element, mesh->groups[entry.group], options, mask))
             {
                 TestFaces(collect, object, mesh, entry.group, entry.faces, entry.count, local, radius);
             }
@@ -128,8 +124,7 @@ void CollectMesh(Collect& collect, OBJ_GameObject* object, const COL_Element* el
     }
 }
 
-bool PrimitiveTouches(const OBJ_GameObject* object, const COL_Element* element, const MATH_Vector& centre,
-                      float radius)
+bool PrimitiveTouches(const OBJ_GameObject* object, const COL_Element* element, const MATH_Vector& centre, float radius)
 {
     const auto* primitive = static_cast<const COL_Primitive*>(element->shape);
     if (!primitive || !primitive->shape)
@@ -155,8 +150,8 @@ bool PrimitiveTouches(const OBJ_GameObject* object, const COL_Element* element, 
     case COL_KIND_CYLINDER:
     {
         const auto* cylinder = static_cast<const COL_Cylinder*>(primitive->shape);
-        return ToLocal(m, centre, &local) && COL_CylinderOverlapsSphere(&cylinder->centre, cylinder->radius,
-                                                                        cylinder->halfHeight, &local, radius);
+        return ToLocal(m, centre, &local) &&
+               COL_CylinderOverlapsSphere(&cylinder->centre, cylinder->radius, cylinder->halfHeight, &local, radius);
     }
     default:
         return false;
@@ -226,10 +221,9 @@ int COL_SphereTouchesBoundingVolume(const MATH_Vector* centre, float radius, con
     }
 }
 
-std::uint32_t COL_CollectObjectsInSphere(WOR_World* world, const OBJ_GameObject* querying,
-                                         const MATH_Vector* centre, float radius, int type,
-                                         std::uint32_t include, std::uint32_t exclude, std::uint32_t options,
-                                         OBJ_GameObject** out, std::uint32_t capacity)
+std::uint32_t COL_CollectObjectsInSphere(WOR_World* world, const OBJ_GameObject* querying, const MATH_Vector* centre,
+                                         float radius, int type, std::uint32_t include, std::uint32_t exclude,
+                                         std::uint32_t options, OBJ_GameObject** out, std::uint32_t capacity)
 {
     Collect collect{out, capacity, 0};
     if (!world || !COL_IsFinite(*centre) || !std::isfinite(radius))
@@ -238,54 +232,53 @@ std::uint32_t COL_CollectObjectsInSphere(WOR_World* world, const OBJ_GameObject*
     }
     const COL_ZoneSet* zones = COL_GetZoneSet(querying);
     const std::uint16_t mask = zones ? zones->materialMask : 0;
-    WOR_Table_ForEach(
-        &world->active,
-        [&](OBJ_GameObject* object)
-        {
-            if ((object->secondFlags & (SF_QUERIES | OBJ_SF_ACTIVE)) != (SF_QUERIES | OBJ_SF_ACTIVE) ||
-                !AI_Obj_MatchFlags(object, include, exclude, type) || object == querying ||
-                !COL_SphereTouchesBoundingVolume(centre, radius, object) ||
-                ((options & 0x1) && (object->secondFlags & SF_PASSED_THROUGH)) ||
-                !(object->identityFlags & OBJ_ID_COLLISION_MAP))
-            {
-                return;
-            }
-            const COL_CollisionSet* set = COL_GetCollisionSet(object);
-            if (!set || set->count == 0 || !set->elements || !set->elements[0])
-            {
-                return;
-            }
-            if (set->elements[0]->kind == COL_KIND_MESH)
-            {
-                if (set->activeMask & 1)
-                {
-                    CollectMesh(collect, object, set->elements[0], *centre, radius, options, mask);
-                }
-                return;
-            }
-            for (std::uint32_t i = 0; i < set->count && i < 8; ++i)
-            {
-                const COL_Element* element = set->elements[i];
-                if (!element || !(set->activeMask & (1u << i)))
-                {
-                    continue;
-                }
-                const COL_SurfaceMaterial* material = COL_FindElementMaterial(element, nullptr);
-                if ((options & 0x2) && material && (material->flags & mask & 0xFFFFu))
-                {
-                    continue;
-                }
-                if (PrimitiveTouches(object, element, *centre, radius))
-                {
-                    collect.Add(object);
-                }
-            }
-        });
+    WOR_Table_ForEach(&world->active,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if ((object->secondFlags & (SF_QUERIES | OBJ_SF_ACTIVE)) != (SF_QUERIES | OBJ_SF_ACTIVE) ||
+                              !AI_Obj_MatchFlags(object, include, exclude, type) || object == querying ||
+                              !COL_SphereTouchesBoundingVolume(centre, radius, object) ||
+                              ((options & 0x1) && (object->secondFlags & SF_PASSED_THROUGH)) ||
+                              !(object->identityFlags & OBJ_ID_COLLISION_MAP))
+                          {
+                              return;
+                          }
+                          const COL_CollisionSet* set = COL_GetCollisionSet(object);
+                          if (!set || set->count == 0 || !set->elements || !set->elements[0])
+                          {
+                              return;
+                          }
+                          if (set->elements[0]->kind == COL_KIND_MESH)
+                          {
+                              if (set->activeMask & 1)
+                              {
+                                  CollectMesh(collect, object, set->elements[0], *centre, radius, options, mask);
+                              }
+                              return;
+                          }
+                          for (std::uint32_t i = 0; i < set->count && i < 8; ++i)
+                          {
+                              const COL_Element* element = set->elements[i];
+                              if (!element || !(set->activeMask & (1u << i)))
+                              {
+                                  continue;
+                              }
+                              const COL_SurfaceMaterial* material = COL_FindElementMaterial(element, nullptr);
+                              if ((options & 0x2) && material && (material->flags & mask & 0xFFFFu))
+                              {
+                                  continue;
+                              }
+                              if (PrimitiveTouches(object, element, *centre, radius))
+                              {
+                                  collect.Add(object);
+                              }
+                          }
+                      });
     return collect.count;
 }
 
-const COL_Face* COL_FindFaceByEdge(std::uint16_t a, std::uint16_t b, const COL_Mesh* mesh,
-                                   std::uint32_t group, const COL_Face* excluded)
+const COL_Face* COL_FindFaceByEdge(std::uint16_t a, std::uint16_t b, const COL_Mesh* mesh, std::uint32_t group,
+                                   const COL_Face* excluded)
 {
     if (group >= mesh->groupCount)
     {
@@ -400,8 +393,8 @@ void COL_WalkMeshEdge(OBJ_GameObject* object, MATH_Vector* out, float margin, in
             t = 0.5f;
         }
         *out = COL_Add(a, COL_Mul(edge, t));
-        const COL_Face* next = COL_FindFaceByEdge(face->v[first], face->v[second], mesh,
-                                                  static_cast<std::uint32_t>(group), face);
+        const COL_Face* next =
+            COL_FindFaceByEdge(face->v[first], face->v[second], mesh, static_cast<std::uint32_t>(group), face);
         if (next && walked >= kMaxWalkFaces)
         {
             if (fromRayHit)
@@ -419,8 +412,7 @@ void COL_WalkMeshEdge(OBJ_GameObject* object, MATH_Vector* out, float margin, in
     if (fromRayHit)
     {
         const MATH_Vector& a = mesh->vertices[face->v[0]];
-        MATH_Vector local =
-            COL_Cross(COL_Sub(mesh->vertices[face->v[1]], a), COL_Sub(mesh->vertices[face->v[2]], a));
+        MATH_Vector local = COL_Cross(COL_Sub(mesh->vertices[face->v[1]], a), COL_Sub(mesh->vertices[face->v[2]], a));
         MATH_Vec3Normalize(&local);
         MATH_RotateVector(&world->rayHit.normal, &owner->matrices[0], &local);
     }

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-int COL_SphereHitsTriangle(const MATH_Vector* start, const MATH_Vector* motion, float radius,
-                           const MATH_Vector* v0, const MATH_Vector* v1, const MATH_Vector* v2,
-                           const MATH_Vector* normal, float* outFraction, MATH_Vector* outPoint)
+int COL_SphereHitsTriangle(const MATH_Vector* start, const MATH_Vector* motion, float radius, const MATH_Vector* v0,
+                           const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal, float* outFraction,
+                           MATH_Vector* outPoint)
 {
     const MATH_Vector nearest = COL_Sub(*start, COL_Mul(*normal, radius));
     float t, u, v;
@@ -20,9 +20,8 @@ int COL_SphereHitsTriangle(const MATH_Vector* start, const MATH_Vector* motion, 
     return 1;
 }
 
-int COL_SphereHitsTriangleEdge(const MATH_Vector* start, const MATH_Vector* motion, float radius,
-                               const MATH_Vector* a, const MATH_Vector* b, float* outFraction,
-                               MATH_Vector* outPoint)
+int COL_SphereHitsTriangleEdge(const MATH_Vector* start, const MATH_Vector* motion, float radius, const MATH_Vector* a,
+                               const MATH_Vector* b, float* outFraction, MATH_Vector* outPoint)
 {
     // In double: a glancing contact moves fast with the rounding of the quadratic.
     const double m[3] = {motion->x, motion->y, motion->z};

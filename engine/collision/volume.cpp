@@ -102,22 +102,24 @@ void VolumeFromCollisionMesh(OBJ_GameObject* object, int kind)
     const bool extended = object->identityFlags & OBJ_ID_LARGE_VOLUME;
     bool first = true;
     MATH_Vector box[2];
-    ForEachMeshVertex(object, [&](const MATH_Vector& p) {
-        if (extended)
-        {
-            first ? COL_ExtBoxFromPoint(v, &p, scale) : COL_GrowExtBox(v, &p, nullptr);
-        }
-        else if (kind == COL_VOLUME_KIND_SPHERE)
-        {
-            first ? COL_SphereFromPoint(v, &p, 0.0f, scale) : COL_GrowSphere(v, &p, scale);
-        }
-        else if (kind == COL_VOLUME_BOX)
-        {
-            first ? COL_BoxFromPoint(box, &object->matrices[0], &p)
-                  : COL_GrowBox(box, &object->matrices[0], &p, true);
-        }
-        first = false;
-    });
+    ForEachMeshVertex(object,
+                      [&](const MATH_Vector& p)
+                      {
+                          if (extended)
+                          {
+                              first ? COL_ExtBoxFromPoint(v, &p, scale) : COL_GrowExtBox(v, &p, nullptr);
+                          }
+                          else if (kind == COL_VOLUME_KIND_SPHERE)
+                          {
+                              first ? COL_SphereFromPoint(v, &p, 0.0f, scale) : COL_GrowSphere(v, &p, scale);
+                          }
+                          else if (kind == COL_VOLUME_BOX)
+                          {
+                              first ? COL_BoxFromPoint(box, &object->matrices[0], &p)
+                                    : COL_GrowBox(box, &object->matrices[0], &p, true);
+                          }
+                          first = false;
+                      });
     // No vertex: the volume stays as it was.
     if (first)
     {
@@ -145,8 +147,8 @@ void VolumeFromLight(OBJ_GameObject* object, const DISP_Light* light)
     const std::uint32_t kind = light->flags & DISP_LIGHT_KIND_MASK;
     if (kind <= DISP_LIGHT_FOG_VOLUME)
     {
-        COL_SphereFromPoint(object->volume, &MATH_ZeroVector,
-                            kind == DISP_LIGHT_POINT ? light->farRadius : 0.0f, nullptr);
+        COL_SphereFromPoint(object->volume, &MATH_ZeroVector, kind == DISP_LIGHT_POINT ? light->farRadius : 0.0f,
+                            nullptr);
     }
 }
 
@@ -190,7 +192,9 @@ void HalfUnitVolume(OBJ_GameObject* object, int kind)
 int COL_GetVolumeKind(const OBJ_BoundingVolume* volume)
 {
     const std::uint32_t word = std::bit_cast<std::uint32_t>(volume->max.z);
-    return word == kSphereWord ? COL_VOLUME_KIND_SPHERE : word == kCylinderWord ? COL_VOLUME_KIND_CYLINDER : COL_VOLUME_BOX;
+    return word == kSphereWord     ? COL_VOLUME_KIND_SPHERE
+           : word == kCylinderWord ? COL_VOLUME_KIND_CYLINDER
+                                   : COL_VOLUME_BOX;
 }
 
 bool COL_IsVolumeEmpty(const OBJ_GameObject* object)
@@ -317,8 +321,7 @@ void COL_UnionChildBox(OBJ_GameObject* object, const OBJ_GameObject* child)
     {
         return;
     }
-    const MATH_Vector offset =
-        COL_Sub(COL_Translation(child->matrices[0]), COL_Translation(object->matrices[0]));
+    const MATH_Vector offset = COL_Sub(COL_Translation(child->matrices[0]), COL_Translation(object->matrices[0]));
     MATH_Vector box[2] = {v->min, v->max};
     Grow(box, COL_Add(c->min, offset));
     Grow(box, COL_Add(c->max, offset));
@@ -447,8 +450,7 @@ int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind)
         }
         return 1;
     }
-    const OBJ_Visual* visual =
-        (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
+    const OBJ_Visual* visual = (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
     if (visual && !visual->graphicObject)
     {
         if ((object->identityFlags & OBJ_ID_COLLISION_MAP) && Recompute(object, onlyIfEmpty))
@@ -464,8 +466,7 @@ int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind)
         {
             HalfUnitVolume(object, kind);
         }
-        else if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL) &&
-                 Recompute(object, onlyIfEmpty))
+        else if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL) && Recompute(object, onlyIfEmpty))
         {
             // A selector gives the volume of its first child; an empty first slot gives nothing.
             COL_VolumeFromGeometry(object, kind);

@@ -122,7 +122,8 @@ void COL_BlendZoneOption26(const std::uint8_t* zone, float w)
         {
             current[n] = ParameterByte(kOption26, n);
         }
-        current[3] = static_cast<std::uint8_t>(static_cast<std::int64_t>(DISP_GetRenderOptionParam(kOption26, 3) * 127.0f));
+        current[3] =
+            static_cast<std::uint8_t>(static_cast<std::int64_t>(DISP_GetRenderOptionParam(kOption26, 3) * 127.0f));
     }
     bool tinted = false;
     for (int n = 0; n < 3; ++n)

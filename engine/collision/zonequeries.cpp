@@ -38,8 +38,7 @@ bool Scaled(const OBJ_GameObject* object)
 // The queryable, active zone of the id on an active owner with zones; null otherwise.
 const COL_Zone* QueryZone(const OBJ_GameObject* owner, int zoneId)
 {
-    const COL_ZoneSet* set =
-        owner && (owner->identityFlags & OBJ_ID_ZONE_SETS) ? COL_GetZoneSet(owner) : nullptr;
+    const COL_ZoneSet* set = owner && (owner->identityFlags & OBJ_ID_ZONE_SETS) ? COL_GetZoneSet(owner) : nullptr;
     const int id = zoneId & 0xFF;
     if (!set || !set->definition || !set->definition->idMap || !set->slots || id >= COL_ZONE_IDS)
     {
@@ -76,9 +75,8 @@ int PointInZone(const OBJ_GameObject* owner, const COL_Zone* zone, const MATH_Ve
     {
         const auto* box = static_cast<const COL_AxisBox*>(zone->shape);
         // The scale stays only with bit 0x8.
-        const MATH_Matrix m = Scaled(owner) && !(zone->flags & COL_ZF_NO_SCALE)
-                                  ? COL_Unscaled(owner->matrices[0])
-                                  : owner->matrices[0];
+        const MATH_Matrix m =
+            Scaled(owner) && !(zone->flags & COL_ZF_NO_SCALE) ? COL_Unscaled(owner->matrices[0]) : owner->matrices[0];
         MATH_Matrix inverse;
         MATH_MatrixInvert(&inverse, &m);
         MATH_Vector local;
@@ -222,8 +220,8 @@ int COL_IsObjectInVolume(const OBJ_GameObject* a, const OBJ_GameObject* b, int s
     return COL_PointInBoundingVolume(volume, &point);
 }
 
-OBJ_GameObject* COL_FindObjectNearPoint(WOR_World* world, const MATH_Vector* point, float radius,
-                                        int selector, std::uint32_t include, std::uint32_t exclude)
+OBJ_GameObject* COL_FindObjectNearPoint(WOR_World* world, const MATH_Vector* point, float radius, int selector,
+                                        std::uint32_t include, std::uint32_t exclude)
 {
     OBJ_GameObject* found = nullptr;
     if (!world)
@@ -247,10 +245,8 @@ namespace
 void ZoneBoxCorners(const COL_Zone* zone, MATH_Vector& lo, MATH_Vector& hi)
 {
     const auto* box = static_cast<const COL_AxisBox*>(zone->shape);
-    lo = {std::min(box->min.x, box->max.x), std::min(box->min.y, box->max.y),
-          std::min(box->min.z, box->max.z)};
-    hi = {std::max(box->min.x, box->max.x), std::max(box->min.y, box->max.y),
-          std::max(box->min.z, box->max.z)};
+    lo = {std::min(box->min.x, box->max.x), std::min(box->min.y, box->max.y), std::min(box->min.z, box->max.z)};
+    hi = {std::max(box->min.x, box->max.x), std::max(box->min.y, box->max.y), std::max(box->min.z, box->max.z)};
 }
 
 // The volume of V placed at its position: its box, or the box around its sphere or cylinder.
@@ -311,8 +307,8 @@ int BoxZoneAgainstSphereZone(const OBJ_GameObject* a, const COL_Zone* box, const
     return COL_SphereBoxClosestPoint(&local, radius, &lo, &hi, &closest);
 }
 
-bool Candidate(const OBJ_GameObject* candidate, const OBJ_GameObject* object, int selector,
-               std::uint32_t include, std::uint32_t exclude)
+bool Candidate(const OBJ_GameObject* candidate, const OBJ_GameObject* object, int selector, std::uint32_t include,
+               std::uint32_t exclude)
 {
     return candidate && candidate != object && (candidate->secondFlags & 0x40000u) &&
            AI_Obj_MatchFlags(candidate, include, exclude, selector);
@@ -421,8 +417,8 @@ int COL_ZonesOverlap(OBJ_GameObject* a, int zoneA, int zoneB, OBJ_GameObject* b)
 }
 
 std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std::uint32_t include,
-                                      std::uint32_t exclude, int zoneId, WOR_World* world,
-                                      OBJ_GameObject** out, std::uint32_t capacity, std::uint32_t mode)
+                                      std::uint32_t exclude, int zoneId, WOR_World* world, OBJ_GameObject** out,
+                                      std::uint32_t capacity, std::uint32_t mode)
 {
     const std::uint32_t m = mode & 0xFF;
     const std::uint32_t room = std::min<std::uint32_t>(capacity, 255);
@@ -473,19 +469,16 @@ std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std:
     switch (m)
     {
     case 238:
-        walk(&world->zoneSetB,
-             [&](OBJ_GameObject* c) { return COL_ObjectCentreInZone(object, zoneId, c, 1); });
+        walk(&world->zoneSetB, [&](OBJ_GameObject* c) { return COL_ObjectCentreInZone(object, zoneId, c, 1); });
         break;
     case 239:
         walk(&world->active, [&](OBJ_GameObject* c) { return COL_ObjectCentreInZone(object, zoneId, c, 0); });
         break;
     case 250:
-        walk(&world->zoneSetB,
-             [&](OBJ_GameObject* c) { return COL_ObjectPositionInZone(object, zoneId, c, 1); });
+        walk(&world->zoneSetB, [&](OBJ_GameObject* c) { return COL_ObjectPositionInZone(object, zoneId, c, 1); });
         break;
     case 251:
-        walk(&world->active,
-             [&](OBJ_GameObject* c) { return COL_ObjectPositionInZone(object, zoneId, c, 0); });
+        walk(&world->active, [&](OBJ_GameObject* c) { return COL_ObjectPositionInZone(object, zoneId, c, 0); });
         break;
     case 252:
         walk(&world->active, [&](OBJ_GameObject* c) { return COL_IsObjectInVolume(object, c, 1); });
@@ -494,8 +487,7 @@ std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std:
         walk(&world->active, [&](OBJ_GameObject* c) { return COL_IsObjectInVolume(object, c, 0); });
         break;
     case 254:
-        walk(&world->zoneSetB,
-             [&](OBJ_GameObject* c) { return COL_ZoneOverlapsVolume(object, zoneId, c, 1); });
+        walk(&world->zoneSetB, [&](OBJ_GameObject* c) { return COL_ZoneOverlapsVolume(object, zoneId, c, 1); });
         break;
     default:
         walk(&world->active, [&](OBJ_GameObject* c) { return COL_ZoneOverlapsVolume(object, zoneId, c, 0); });
@@ -504,8 +496,8 @@ std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std:
     return static_cast<std::uint8_t>(count);
 }
 
-std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uint32_t include,
-                                        std::uint32_t exclude, OBJ_GameObject** out, std::uint32_t capacity)
+std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uint32_t include, std::uint32_t exclude,
+                                        OBJ_GameObject** out, std::uint32_t capacity)
 {
     std::uint32_t count = 0;
     if (!world)
@@ -541,8 +533,8 @@ bool SegmentMeetsSphere(const MATH_Vector& a, const MATH_Vector& b, const COL_Sp
 }
 } // namespace
 
-int COL_ZoneMetByQuad(const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* p3,
-                      const MATH_Vector* p4, OBJ_GameObject* other, int zoneId)
+int COL_ZoneMetByQuad(const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* p3, const MATH_Vector* p4,
+                      OBJ_GameObject* other, int zoneId)
 {
     if (!Active(other))
     {
@@ -615,10 +607,9 @@ int COL_ZoneMetBySweptSegment(OBJ_GameObject* object, const MATH_Vector* p1, con
     return COL_ZoneMetByQuad(&a, &b, &c, &d, other, zoneId);
 }
 
-std::uint32_t COL_CollectObjectsOnSweptSegment(WOR_World* world, OBJ_GameObject* object,
-                                               const MATH_Vector* p1, const MATH_Vector* p2, int zoneId,
-                                               int selector, std::uint32_t include, std::uint32_t exclude,
-                                               OBJ_GameObject** out, std::uint32_t capacity)
+std::uint32_t COL_CollectObjectsOnSweptSegment(WOR_World* world, OBJ_GameObject* object, const MATH_Vector* p1,
+                                               const MATH_Vector* p2, int zoneId, int selector, std::uint32_t include,
+                                               std::uint32_t exclude, OBJ_GameObject** out, std::uint32_t capacity)
 {
     std::uint32_t count = 0;
     if (!world || capacity == 0 || !object || !(object->identityFlags & OBJ_ID_ZONE_SET_B))

@@ -21,8 +21,8 @@ int COL_PointInBoundingVolume(const OBJ_GameObject* object, const MATH_Vector* p
 // Without swap B's position in A's bounding volume, with swap A's position in B's.
 int COL_IsObjectInVolume(const OBJ_GameObject* a, const OBJ_GameObject* b, int swap);
 // The first object of the world's active table, passing the filter, whose position lies within the radius.
-OBJ_GameObject* COL_FindObjectNearPoint(WOR_World* world, const MATH_Vector* point, float radius,
-                                        int selector, std::uint32_t include, std::uint32_t exclude);
+OBJ_GameObject* COL_FindObjectNearPoint(WOR_World* world, const MATH_Vector* point, float radius, int selector,
+                                        std::uint32_t include, std::uint32_t exclude);
 // Without swap O's zone against X's bounding volume, with swap X's zone against O's volume.
 int COL_ZoneOverlapsVolume(OBJ_GameObject* object, int zoneId, OBJ_GameObject* other, int swap);
 int COL_ZonesOverlap(OBJ_GameObject* a, int zoneA, int zoneB, OBJ_GameObject* b);
@@ -31,19 +31,18 @@ int COL_ZonesOverlap(OBJ_GameObject* a, int zoneA, int zoneB, OBJ_GameObject* b)
 // candidate's / O's zone n; 252 / 253 positions in the candidate's / O's volume; 254 the candidate's zone
 // against O's volume, 255 O's zone against the candidate's volume. Stops at the capacity; at most 255.
 std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std::uint32_t include,
-                                      std::uint32_t exclude, int zoneId, WOR_World* world,
-                                      OBJ_GameObject** out, std::uint32_t capacity, std::uint32_t mode);
+                                      std::uint32_t exclude, int zoneId, WOR_World* world, OBJ_GameObject** out,
+                                      std::uint32_t capacity, std::uint32_t mode);
 // The active objects in view (a nonzero detail byte) that pass the filter, up to the capacity.
-std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uint32_t include,
-                                        std::uint32_t exclude, OBJ_GameObject** out, std::uint32_t capacity);
+std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uint32_t include, std::uint32_t exclude,
+                                        OBJ_GameObject** out, std::uint32_t capacity);
 // The quadrilateral p1 p2 p3 p4 (triangles p1 p2 p4 and p3 p1 p4) against X's zone; against a sphere zone a
 // degenerate quad is tested as a segment.
-int COL_ZoneMetByQuad(const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* p3,
-                      const MATH_Vector* p4, OBJ_GameObject* other, int zoneId);
+int COL_ZoneMetByQuad(const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* p3, const MATH_Vector* p4,
+                      OBJ_GameObject* other, int zoneId);
 // The segment p1-p2 of O's space, carried from O's previous to its current position, against X's zone.
 int COL_ZoneMetBySweptSegment(OBJ_GameObject* object, const MATH_Vector* p1, const MATH_Vector* p2,
                               OBJ_GameObject* other, int zoneId);
-std::uint32_t COL_CollectObjectsOnSweptSegment(WOR_World* world, OBJ_GameObject* object,
-                                               const MATH_Vector* p1, const MATH_Vector* p2, int zoneId,
-                                               int selector, std::uint32_t include, std::uint32_t exclude,
-                                               OBJ_GameObject** out, std::uint32_t capacity);
+std::uint32_t COL_CollectObjectsOnSweptSegment(WOR_World* world, OBJ_GameObject* object, const MATH_Vector* p1,
+                                               const MATH_Vector* p2, int zoneId, int selector, std::uint32_t include,
+                                               std::uint32_t exclude, OBJ_GameObject** out, std::uint32_t capacity);

@@ -2,8 +2,8 @@
 
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
-#include "engine/collision/dynamics.h"
 #include "engine/collision/colvec.h"
+#include "engine/collision/dynamics.h"
 #include "engine/collision/intersect.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"

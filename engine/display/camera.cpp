@@ -64,8 +64,8 @@ void DISP_Camera_Init(DISP_Camera* camera)
     DISP_Camera_ComputeSidePlanes(camera);
 }
 
-void DISP_Camera_ComputeProjection(const DISP_ProjectionBlock* projection, DISP_Camera* camera,
-                                   std::int32_t width, std::int32_t height)
+void DISP_Camera_ComputeProjection(const DISP_ProjectionBlock* projection, DISP_Camera* camera, std::int32_t width,
+                                   std::int32_t height)
 {
     float aspect = 1.0f;
     if (IsPerspective(camera))
@@ -224,8 +224,7 @@ void DISP_Camera_ScreenToCamera(const DISP_Camera* camera, MATH_Vector* out, con
 
 void DISP_Camera_ViewToCamera(const DISP_Camera* camera, MATH_Vector* out, const MATH_Vector* screen)
 {
-    ScreenToCameraFrom(camera, out, screen, static_cast<float>(camera->originX),
-                       static_cast<float>(camera->originY));
+    ScreenToCameraFrom(camera, out, screen, static_cast<float>(camera->originX), static_cast<float>(camera->originY));
 }
 
 MATH_Vector* DISP_Camera_ProjectCameraPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
@@ -254,8 +253,7 @@ MATH_Vector DISP_Camera_ProjectPointInRows(const DISP_Camera* camera, const MATH
     return out;
 }
 
-void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
-                               const DISP_Camera* camera)
+void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count, const DISP_Camera* camera)
 {
     for (std::int32_t i = 0; i < count; ++i)
     {

@@ -55,8 +55,8 @@ extern DISP_Camera DISP_ScreenCamera;
 void DISP_InitScreenCamera();
 
 void DISP_Camera_Init(DISP_Camera* camera);
-void DISP_Camera_ComputeProjection(const DISP_ProjectionBlock* projection, DISP_Camera* camera,
-                                   std::int32_t width, std::int32_t height);
+void DISP_Camera_ComputeProjection(const DISP_ProjectionBlock* projection, DISP_Camera* camera, std::int32_t width,
+                                   std::int32_t height);
 void DISP_Camera_ComputeSidePlanes(DISP_Camera* camera);
 void DISP_Camera_SetFromMatrix(DISP_Camera* camera, const MATH_Matrix* world);
 void DISP_Camera_ComputeViewMatrix(DISP_Camera* camera);
@@ -65,8 +65,7 @@ void DISP_Camera_ScreenToCamera(const DISP_Camera* camera, MATH_Vector* out, con
 void DISP_Camera_ViewToCamera(const DISP_Camera* camera, MATH_Vector* out, const MATH_Vector* screen);
 // Through the camera's current matrix: x and y in pixels, z the reciprocal depth; points on or behind the
 // camera plane get DISP_BEHIND_CAMERA in x and y and their depth in z.
-void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
-                               const DISP_Camera* camera);
+void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count, const DISP_Camera* camera);
 // One point as DISP_Camera_ProjectPoints gives it, with y as the picture's row: the projection counts rows
 // upward from the view's centre, while the picture, the depth image and screen-to-world count them
 // downward. A point on or behind the camera plane keeps its marks.

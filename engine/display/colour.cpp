@@ -83,8 +83,7 @@ void DISP_ColorAddSatArray(std::uint32_t c, const std::uint32_t* in, std::int32_
     }
 }
 
-void DISP_ColorModulateArray(const std::uint32_t* in, const std::uint32_t* factors, std::int32_t n,
-                             std::uint32_t* out)
+void DISP_ColorModulateArray(const std::uint32_t* in, const std::uint32_t* factors, std::int32_t n, std::uint32_t* out)
 {
     for (std::int32_t i = 0; i < n; ++i)
     {
@@ -97,8 +96,7 @@ void DISP_ColorModulateArray(const std::uint32_t* in, const std::uint32_t* facto
     }
 }
 
-void DISP_RGBToHSL(std::int32_t r, std::int32_t g, std::int32_t b, float* hue, float* lightness,
-                   float* saturation)
+void DISP_RGBToHSL(std::int32_t r, std::int32_t g, std::int32_t b, float* hue, float* lightness, float* saturation)
 {
     const float rf = static_cast<float>(r) / 255.0f;
     const float gf = static_cast<float>(g) / 255.0f;
@@ -137,8 +135,7 @@ void DISP_RGBToHSL(std::int32_t r, std::int32_t g, std::int32_t b, float* hue, f
     *saturation = 1.0f - s;
 }
 
-void DISP_HSLToRGB(float hue, float lightness, float saturation, std::int32_t* r, std::int32_t* g,
-                   std::int32_t* b)
+void DISP_HSLToRGB(float hue, float lightness, float saturation, std::int32_t* r, std::int32_t* g, std::int32_t* b)
 {
     const float s = 1.0f - saturation;
     const float l = lightness;

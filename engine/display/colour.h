@@ -23,8 +23,7 @@ inline std::uint32_t DISP_ColorFraction(float t)
 inline std::uint32_t DISP_ColorScaleByBits(std::uint32_t c, std::uint32_t f)
 {
     const auto term = [c, f](int bit, std::uint32_t mask) { return (c >> (8 - bit) & mask) & (0u - (f >> bit & 1)); };
-    return term(7, 0x7F7F7F7F) + term(6, 0x3F3F3F3F) + term(5, 0x1F1F1F1F) + term(4, 0x0F0F0F0F) +
-           term(3, 0x07070707);
+    return term(7, 0x7F7F7F7F) + term(6, 0x3F3F3F3F) + term(5, 0x1F1F1F1F) + term(4, 0x0F0F0F0F) + term(3, 0x07070707);
 }
 
 // c x t through the set bits 7 to 3 of f; t >= 0.98 gives c, t <= 0.02 gives 0.
@@ -55,10 +54,7 @@ inline void DISP_ColorSubSat(std::uint32_t* out, std::uint32_t c)
 }
 void DISP_ColorAddSatArray(std::uint32_t c, const std::uint32_t* in, std::int32_t n, std::uint32_t* out);
 // Each channel a x b >> 8.
-void DISP_ColorModulateArray(const std::uint32_t* in, const std::uint32_t* factors, std::int32_t n,
-                             std::uint32_t* out);
+void DISP_ColorModulateArray(const std::uint32_t* in, const std::uint32_t* factors, std::int32_t n, std::uint32_t* out);
 // Hue and lightness in 0-1; the stored saturation is 1 - the saturation. DISP_HSLToRGB inverts it.
-void DISP_RGBToHSL(std::int32_t r, std::int32_t g, std::int32_t b, float* hue, float* lightness,
-                   float* saturation);
-void DISP_HSLToRGB(float hue, float lightness, float saturation, std::int32_t* r, std::int32_t* g,
-                   std::int32_t* b);
+void DISP_RGBToHSL(std::int32_t r, std::int32_t g, std::int32_t b, float* hue, float* lightness, float* saturation);
+void DISP_HSLToRGB(float hue, float lightness, float saturation, std::int32_t* r, std::int32_t* g, std::int32_t* b);

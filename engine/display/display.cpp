@@ -4,16 +4,16 @@
 #include "engine/base/fasttables.h"
 #include "engine/display/colour.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/dyntexture.h"
+#include "engine/display/effecthooks.h"
 #include "engine/display/light.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/sort.h"
-#include "engine/display/dyntexture.h"
 #include "engine/display/texpass.h"
 #include "engine/display/texture.h"
-#include "engine/display/textvisual.h"
 #include "engine/display/texturesettings.h"
-#include "engine/display/effecthooks.h"
+#include "engine/display/textvisual.h"
 #include "pc/render/pcdriver.h"
 
 #include <algorithm>
@@ -92,8 +92,7 @@ std::int32_t DISP_AttachWindow(DISP_DisplayContext* context, HWND window)
     DISP_GetScreenSize(&context->screenWidth, &context->screenHeight);
     const std::int32_t larger = std::max(context->screenWidth, context->screenHeight);
     context->colourScale = 255.0f * (1.0f / static_cast<float>(larger));
-    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth,
-                                  context->screenHeight);
+    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth, context->screenHeight);
     if (g_windowSwap && !fresh)
     {
         return 1;
@@ -157,8 +156,7 @@ void DISP_BeginFrame(DISP_DisplayContext* context)
         // The engine's deferred deletions count display frames.
         DISP_AdvanceFrameCounter();
     }
-    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth,
-                                  context->screenHeight);
+    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth, context->screenHeight);
     context->driver.v_SetCamera(&context->camera);
     DISP_Camera_ComputeViewMatrix(&context->camera);
     DISP_MatrixStack_Reset(&context->stack, &context->camera.worldToView);

@@ -48,20 +48,19 @@ struct DISP_DriverInterface
     void* (*p_ReattachWindow)(HWND window, DISP_DisplayContext* context);
     void (*v_Clear)(std::uint32_t flags, std::uint32_t colour);
     void (*v_DrawRect)(float x, float y, float width, float height, std::uint32_t colour, std::int32_t blend);
-    void (*v_DrawQuad)(float x0, float y0, float x1, float y1, float uLeft, float vBottom, float uRight,
-                       float vTop, std::uint32_t colour0, std::uint32_t colour1, std::uint32_t colour2,
-                       std::uint32_t colour3, float angle, std::int32_t blend, std::int32_t texture);
+    void (*v_DrawQuad)(float x0, float y0, float x1, float y1, float uLeft, float vBottom, float uRight, float vTop,
+                       std::uint32_t colour0, std::uint32_t colour1, std::uint32_t colour2, std::uint32_t colour3,
+                       float angle, std::int32_t blend, std::int32_t texture);
     void (*v_Flip)();
     void (*v_SetObjectMatrix)(const MATH_Matrix* matrix);
     void (*v_SetCamera)(DISP_Camera* camera);
-    std::int32_t (*v_DrawElement)(DISP_Element* element, const MATH_Vector* vertices,
-                                  const float* coordinates, std::int32_t vertexCount);
+    std::int32_t (*v_DrawElement)(DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
+                                  std::int32_t vertexCount);
     // The result is pointer-sized: one request's caller takes it as an address.
     std::intptr_t (*l_Request)(std::uint32_t id, std::intptr_t parameter);
     void (*v_SetRenderMode)(std::int32_t texture, std::uint32_t flags, std::uint32_t colour);
     void (*v_DrawSprites)(DISP_SpriteList* sprites, const MATH_Vector* points);
-    std::int32_t (*l_InitTextureTables)(DISP_DisplayContext* context, std::int32_t textures,
-                                        std::int32_t palettes);
+    std::int32_t (*l_InitTextureTables)(DISP_DisplayContext* context, std::int32_t textures, std::int32_t palettes);
     std::int32_t (*l_LoadTexture)(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* image,
                                   std::int32_t index);
     // Non-zero: the texture was handled and is not loaded.

@@ -89,8 +89,7 @@ void TEX_PrepareDynamicTextures(DISP_DisplayContext* context)
         {
             const TEX_Texture* texture = TEX_GetTexture(record.textureIndex);
             const std::intptr_t address =
-                texture ? context->driver.l_Request(TEX_REQUEST_DEVICE_PIXELS,
-                                                    static_cast<std::intptr_t>(texture->key))
+                texture ? context->driver.l_Request(TEX_REQUEST_DEVICE_PIXELS, static_cast<std::intptr_t>(texture->key))
                         : 0;
             record.pixels = reinterpret_cast<std::uint32_t*>(address);
             record.ownsPixels = false;

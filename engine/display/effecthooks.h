@@ -1,7 +1,8 @@
 // What the display layer asks of the special effects, which are built on top of it: the end-of-frame
-// step of the attached world's effects, the refresh of a newly attached world's effect lists, the shared effect geometry for its batched drawing, the marker
-// shapes of its diagnostic modes, and their release at shutdown. The effects install them at start-up; a hook left NULL does nothing (and a
-// reservation then answers that nothing can be drawn).
+// step of the attached world's effects, the refresh of a newly attached world's effect lists, the shared effect
+// geometry for its batched drawing, the marker shapes of its diagnostic modes, and their release at shutdown. The
+// effects install them at start-up; a hook left NULL does nothing (and a reservation then answers that nothing can be
+// drawn).
 #pragma once
 
 #include <cstdint>

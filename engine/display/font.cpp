@@ -76,8 +76,7 @@ TEX_Font* FontOfMaterial(DISP_GraphicObject* object)
     }
     for (std::int32_t i = 0; i < g_fontCount; ++i)
     {
-        if (IsTextureRecord(g_fonts[i]) &&
-            (g_fonts[i]->key == texture->key || g_fonts[i]->aliasKey == texture->key))
+        if (IsTextureRecord(g_fonts[i]) && (g_fonts[i]->key == texture->key || g_fonts[i]->aliasKey == texture->key))
         {
             return g_fonts[i];
         }

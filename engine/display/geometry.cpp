@@ -65,16 +65,15 @@ void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face)
 void DISP_Geometry_AllocFaces(DISP_Element* element)
 {
     const std::size_t count = std::size_t{element->faceCount} + 1;
-    element->faces =
-        static_cast<DISP_Face*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Face) * count));
+    element->faces = static_cast<DISP_Face*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Face) * count));
     std::fill_n(element->faces, count, DISP_Face{});
     element->faces[element->faceCount].word = 0xFFFFFFFF;
     element->strips = nullptr;
     element->indexList = nullptr;
 }
 
-void DISP_Geometry_SetVertex(DISP_Geometry* geometry, std::uint32_t i, float x, float y, float z, float nx,
-                             float ny, float nz)
+void DISP_Geometry_SetVertex(DISP_Geometry* geometry, std::uint32_t i, float x, float y, float z, float nx, float ny,
+                             float nz)
 {
     if (!geometry || i >= geometry->vertexCount)
     {

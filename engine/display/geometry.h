@@ -154,8 +154,8 @@ void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);
 void DISP_Geometry_AllocFaces(DISP_Element* element);
 // Construction of geometries built in code; each does nothing for a null geometry (element) or an index
 // at or beyond its count. The vertex's normal is written when the geometry has normals.
-void DISP_Geometry_SetVertex(DISP_Geometry* geometry, std::uint32_t i, float x, float y, float z, float nx,
-                             float ny, float nz);
+void DISP_Geometry_SetVertex(DISP_Geometry* geometry, std::uint32_t i, float x, float y, float z, float nx, float ny,
+                             float nz);
 void DISP_Geometry_SetUV(DISP_Geometry* geometry, std::uint32_t i, float u, float v);
 // Element i with the material number and faceCount fresh faces (its former faces freed).
 void DISP_Geometry_SetElement(DISP_Geometry* geometry, std::uint32_t i, std::uint32_t materialNumber,

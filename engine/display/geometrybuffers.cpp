@@ -116,8 +116,7 @@ bool ReadBufferData(LOA_Cursor* cursor, const DISP_Geometry* geometry, BufferDat
             return false;
         }
         data->vertices = cursor->at + kVertexHeader;
-        data->taken =
-            BoneSplitting() || !TooManyBones(geometry, data->format) || !Skinned(data->format);
+        data->taken = BoneSplitting() || !TooManyBones(geometry, data->format) || !Skinned(data->format);
         cursor->at += length;
     }
     data->indices.assign(geometry->elementCount, {});
@@ -167,10 +166,9 @@ void MakeBuffers(DISP_Geometry* geometry, const BufferData& data)
         {
             continue;
         }
-        geometry->elements[i].indexList =
-            new PCIndexList(geometry->elements[i].faceCount, indices.data(),
-                            accumulation ? &accumulation->counter : nullptr,
-                            accumulation ? &accumulation->order : nullptr);
+        geometry->elements[i].indexList = new PCIndexList(geometry->elements[i].faceCount, indices.data(),
+                                                          accumulation ? &accumulation->counter : nullptr,
+                                                          accumulation ? &accumulation->order : nullptr);
         madeLists = true;
     }
     geometry->indexAccumulation = accumulation;

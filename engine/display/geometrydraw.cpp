@@ -5,6 +5,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/facenormals.h"
+#include "engine/display/fogtable.h"
 #include "engine/display/geometry.h"
 #include "engine/display/geometrybones.h"
 #include "engine/display/laterdraw.h"
@@ -12,11 +13,10 @@
 #include "engine/display/lightapply.h"
 #include "engine/display/lightchoice.h"
 #include "engine/display/lightowner.h"
+#include "engine/display/material.h"
 #include "engine/display/materialdraw.h"
 #include "engine/display/sort.h"
-#include "engine/display/material.h"
 #include "engine/display/visual.h"
-#include "engine/display/fogtable.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
@@ -105,8 +105,8 @@ void Light(DISP_DisplayContext* context, OBJ_GameObject* object, DISP_Geometry* 
         {
             context->lightMode = DISP_Light_OwnerRecordOf(owner)->ambient;
         }
-        else if (const DISP_Light* own = (context->renderStateFlags & kAmbientFromLight) ? DISP_ObjectLight(object)
-                                                                                         : nullptr)
+        else if (const DISP_Light* own =
+                     (context->renderStateFlags & kAmbientFromLight) ? DISP_ObjectLight(object) : nullptr)
         {
             context->lightMode = own->colour;
         }
@@ -321,8 +321,8 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
     if (geometry->skin)
     {
         DISP_Geometry_Skin(object, geometry);
-        processorSkinned = !DISP_SkinsOnRenderer(geometry->vertexFormat) &&
-                           (context->renderStateFlags & DISP_RS_POSITIONS_REPLACED);
+        processorSkinned =
+            !DISP_SkinsOnRenderer(geometry->vertexFormat) && (context->renderStateFlags & DISP_RS_POSITIONS_REPLACED);
     }
     if (fits && (((context->currentRenderFlags & kRecomputeNormals) &&
                   (context->renderStateFlags & DISP_RS_POSITIONS_REPLACED)) ||
@@ -360,7 +360,7 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
         visual->conversionPending = 0;
     }
     g_RenderState.SetStreams(static_cast<int>(geometry->vertexFormat), geometry->vertexBuffer, visual->vertexBuffer,
-                           false);
+                             false);
     context->lightingReference = context->animatedOwner ? context->animatedOwner : object;
     DrawElements(context, geometry, visual->material, m);
     for (std::uint32_t i = 0; i < geometry->spriteListCount; ++i)

@@ -100,8 +100,7 @@ bool ReadFaces(LOA_Cursor* cursor, DISP_Geometry* geometry)
             element.faceCount = 0;
             element.faces[0].word = 0xFFFFFFFF;
         }
-        DISP_Geometry_ClampFaces(element.faces, element.faceCount, geometry->vertexCount,
-                                 geometry->coordinateCount);
+        DISP_Geometry_ClampFaces(element.faces, element.faceCount, geometry->vertexCount, geometry->coordinateCount);
     }
     if (dropped)
     {
@@ -215,17 +214,15 @@ void DropWeightsBeyond(DISP_Skin* skin, std::uint32_t vertexCount)
             continue;
         }
         std::uint32_t* const end = bone.weights + bone.weightCount;
-        std::uint32_t* const kept =
-            std::remove_if(bone.weights, end,
-                           [vertexCount](std::uint32_t weight) { return (weight & 0xFFFF) >= vertexCount; });
+        std::uint32_t* const kept = std::remove_if(
+            bone.weights, end, [vertexCount](std::uint32_t weight) { return (weight & 0xFFFF) >= vertexCount; });
         dropped += static_cast<std::uint32_t>(end - kept);
         std::fill_n(kept, end - kept + kTrailingZeroWords, 0u);
         bone.weightCount = static_cast<std::uint16_t>(kept - bone.weights);
     }
     if (dropped)
     {
-        DISP_LogPrintf("DISP_Geometry_Load: %u skin weights beyond %u vertices dropped\n", dropped,
-                       vertexCount);
+        DISP_LogPrintf("DISP_Geometry_Load: %u skin weights beyond %u vertices dropped\n", dropped, vertexCount);
     }
 }
 
@@ -329,8 +326,7 @@ bool ReadBody(LOA_Cursor* cursor, DISP_Geometry* geometry, std::uint32_t version
 }
 } // namespace
 
-DISP_GraphicObject* DISP_Geometry_Load(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*,
-                                       std::uint32_t version)
+DISP_GraphicObject* DISP_Geometry_Load(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*, std::uint32_t version)
 {
     DISP_Geometry* geometry = DISP_Geometry_Create(0, 0, 0, 0);
     if (!ReadBody(cursor, geometry, version))

@@ -47,8 +47,8 @@ bool Contains(const Group& group, std::uint16_t bone)
 
 int Missing(const Group& group, const std::uint16_t* bones)
 {
-    return static_cast<int>(std::count_if(bones, bones + kTriangleBones,
-                                          [&](std::uint16_t bone) { return !Contains(group, bone); }));
+    return static_cast<int>(
+        std::count_if(bones, bones + kTriangleBones, [&](std::uint16_t bone) { return !Contains(group, bone); }));
 }
 
 // The first group holding all of the triangle's bones, or the last one after it takes them (a new group
@@ -90,8 +90,7 @@ std::uint64_t SplitTriangles(const DISP_Geometry* geometry)
     return triangles;
 }
 
-bool BonesInsideSkin(const std::uint8_t* vertices, std::uint32_t count, std::uint32_t stride,
-                     std::uint32_t bones)
+bool BonesInsideSkin(const std::uint8_t* vertices, std::uint32_t count, std::uint32_t stride, std::uint32_t bones)
 {
     for (std::uint32_t v = 0; v < count; ++v)
     {
@@ -164,9 +163,8 @@ bool DISP_Geometry_SplitBones(DISP_Geometry* geometry, std::uint32_t limit, bool
                 }
                 emitted[t] = true;
             }
-            list->children.push_back(
-                new PCIndexList(static_cast<std::uint32_t>(childIndices.size() / 3), childIndices.data(), nullptr,
-                                nullptr));
+            list->children.push_back(new PCIndexList(static_cast<std::uint32_t>(childIndices.size() / 3),
+                                                     childIndices.data(), nullptr, nullptr));
             list->boneMaps.push_back(boneMap);
         }
         // The children draw over the element's copies.

@@ -79,8 +79,8 @@ void DISP_Geometry_AllocArrays(DISP_Geometry* geometry, bool withNormals, std::u
     }
     if (geometry->elementCount)
     {
-        geometry->elements = static_cast<DISP_Element*>(
-            AllocZeroed(std::uint64_t{geometry->elementCount} * sizeof(DISP_Element)));
+        geometry->elements =
+            static_cast<DISP_Element*>(AllocZeroed(std::uint64_t{geometry->elementCount} * sizeof(DISP_Element)));
     }
 }
 

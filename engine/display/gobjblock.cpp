@@ -21,8 +21,7 @@ std::uint32_t DISP_ReadBlockHeader(LOA_Cursor* cursor, DISP_BlockHeader* header)
 bool DISP_ReadDetailSelectorBlock(LOA_Cursor* cursor, DISP_DetailSelectorBlock* block)
 {
     *block = {};
-    block->count =
-        static_cast<std::uint8_t>(std::min<int>(LOA_ReadByte(cursor, 0), DISP_DETAIL_MAX_CHILDREN));
+    block->count = static_cast<std::uint8_t>(std::min<int>(LOA_ReadByte(cursor, 0), DISP_DETAIL_MAX_CHILDREN));
     LOA_ReadByte(cursor, LOA_kStreamedAbsent);
     LOA_ReadData(cursor, block->thresholds, sizeof block->thresholds, 0);
     for (int i = 0; i < block->count; ++i)
@@ -44,8 +43,7 @@ int DISP_DetailChildIndex(const std::uint8_t* thresholds, int count, std::uint8_
 
 std::uint32_t DISP_MergeRenderFlags(std::uint32_t baseFlags, std::uint32_t visualFlags)
 {
-    return ((visualFlags | DISP_RENDER_FLAGS_VISUAL_MASK) & baseFlags) |
-           (visualFlags & DISP_RENDER_FLAGS_VISUAL_MASK);
+    return ((visualFlags | DISP_RENDER_FLAGS_VISUAL_MASK) & baseFlags) | (visualFlags & DISP_RENDER_FLAGS_VISUAL_MASK);
 }
 
 namespace

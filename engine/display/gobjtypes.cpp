@@ -9,7 +9,6 @@
 #include "engine/display/partgen.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/smalltypes.h"
-#include "engine/display/material.h"
 #include "engine/display/textvisual.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loadermaps.h"
@@ -87,17 +86,9 @@ void DISP_InitTypeTable()
 {
     for (std::uint32_t n = 0; n < DISP_GRAPHIC_OBJECT_TYPES; ++n)
     {
-        DISP_GraphicObjectTypes[n] = {n,
-                                      DefaultNew,
-                                      DefaultLoad,
-                                      DefaultCopy,
-                                      DefaultRelease,
-                                      nullptr,
-                                      DefaultPrepare,
-                                      nullptr,
-                                      DefaultRetain,
-                                      DefaultReinit,
-                                      DefaultElementFlags};
+        DISP_GraphicObjectTypes[n] = {
+            n,       DefaultNew,    DefaultLoad,   DefaultCopy,        DefaultRelease, nullptr, DefaultPrepare,
+            nullptr, DefaultRetain, DefaultReinit, DefaultElementFlags};
     }
 }
 
@@ -122,8 +113,7 @@ void DISP_InitObjectHeader(DISP_GraphicObject* object, std::uint32_t type)
     object->referenceCount = 0;
 }
 
-std::uint32_t DISP_ReadGraphicObjectHeader(DISP_GraphicObject* header, LOA_Cursor* cursor,
-                                           std::uint32_t* version)
+std::uint32_t DISP_ReadGraphicObjectHeader(DISP_GraphicObject* header, LOA_Cursor* cursor, std::uint32_t* version)
 {
     DISP_BlockHeader block;
     const std::uint32_t read = DISP_ReadBlockHeader(cursor, &block);

@@ -74,8 +74,7 @@ DISP_GraphicObject* DISP_NewGraphicObject(std::uint32_t type);
 void DISP_InitObjectHeader(DISP_GraphicObject* object, std::uint32_t type);
 // Reads the 8-byte block header into the header record and the version; returns 8, or 0 (header of type
 // 0) when the data is too short.
-std::uint32_t DISP_ReadGraphicObjectHeader(DISP_GraphicObject* header, LOA_Cursor* cursor,
-                                           std::uint32_t* version);
+std::uint32_t DISP_ReadGraphicObjectHeader(DISP_GraphicObject* header, LOA_Cursor* cursor, std::uint32_t* version);
 // The loader callback of graphic-object blocks. A block that ends early or holds counts beyond its bytes
 // gives null and one logged line.
 void* DISP_LoadGraphicObject(std::uint32_t position);

@@ -65,8 +65,7 @@ std::uint32_t ReadFogCount(LOA_Cursor* cursor, std::uint64_t recordBytes)
     }
     if (count > DISP_FOG_VOLUME_ENTRIES)
     {
-        DISP_LogPrintf("DISP_Light_Load: fog volume of %u entries keeps %d\n", count,
-                       DISP_FOG_VOLUME_ENTRIES);
+        DISP_LogPrintf("DISP_Light_Load: fog volume of %u entries keeps %d\n", count, DISP_FOG_VOLUME_ENTRIES);
     }
     return count;
 }
@@ -126,10 +125,9 @@ void ReadFogBoxes(LOA_Cursor* cursor, DISP_Light* light)
 
 DISP_Light* DISP_ObjectLight(const OBJ_GameObject* object)
 {
-    DISP_GraphicObject* graphic =
-        object && (object->identityFlags & OBJ_ID_GRAPHIC_OBJECT) && object->extended
-            ? object->extended->graphicObject
-            : nullptr;
+    DISP_GraphicObject* graphic = object && (object->identityFlags & OBJ_ID_GRAPHIC_OBJECT) && object->extended
+                                      ? object->extended->graphicObject
+                                      : nullptr;
     return graphic && graphic->type == &DISP_GraphicObjectTypes[DISP_TYPE_LIGHT] ? AsLight(graphic) : nullptr;
 }
 
@@ -148,8 +146,7 @@ DISP_GraphicObject* DISP_Light_Create()
     return &light->header;
 }
 
-DISP_GraphicObject* DISP_Light_Load(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*,
-                                    std::uint32_t version)
+DISP_GraphicObject* DISP_Light_Load(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*, std::uint32_t version)
 {
     DISP_Light* light = AsLight(DISP_Light_Create());
     std::uint32_t flags = LOA_ReadInt(cursor, 0);
@@ -228,8 +225,8 @@ void DISP_LightList_Init(DISP_LightList* list, std::int32_t capacity)
 {
     list->capacity = capacity;
     list->count = 0;
-    list->items = static_cast<OBJ_GameObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(
-        sizeof(OBJ_GameObject*) * static_cast<std::size_t>(capacity)));
+    list->items = static_cast<OBJ_GameObject**>(
+        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(OBJ_GameObject*) * static_cast<std::size_t>(capacity)));
     std::fill_n(list->items, capacity, nullptr);
 }
 

@@ -39,8 +39,8 @@ void Add(const DISP_ObjectSpaceLight* light, std::uint32_t* colour, float t)
 }
 
 // -(v . n) / |v|, or 1 when normals are ignored.
-float NormalTerm(const DISP_ObjectSpaceLight* light, const MATH_Vector* normals, std::int32_t i,
-                 const MATH_Vector& v, float inverseLength)
+float NormalTerm(const DISP_ObjectSpaceLight* light, const MATH_Vector* normals, std::int32_t i, const MATH_Vector& v,
+                 float inverseLength)
 {
     if (!normals || (light->flags & DISP_LIGHT_IGNORE_NORMALS))
     {
@@ -160,8 +160,7 @@ void ApplyOne(OBJ_GameObject* lightObject, const OBJ_GameObject* object, const M
             }
             if (d > light->nearRadius)
             {
-                l.colour = DISP_ColorScale(l.colour, (light->farRadius - d) /
-                                                         (light->farRadius - light->nearRadius));
+                l.colour = DISP_ColorScale(l.colour, (light->farRadius - d) / (light->farRadius - light->nearRadius));
             }
             HandOver(l, light, kRendererPointAsDirectional);
             DISP_Light_Directional(&l, target.colours, target.normals, target.n);
@@ -173,8 +172,8 @@ void ApplyOne(OBJ_GameObject* lightObject, const OBJ_GameObject* object, const M
 }
 } // namespace
 
-void DISP_Light_Directional(const DISP_ObjectSpaceLight* light, std::uint32_t* colours,
-                            const MATH_Vector* normals, std::int32_t n)
+void DISP_Light_Directional(const DISP_ObjectSpaceLight* light, std::uint32_t* colours, const MATH_Vector* normals,
+                            std::int32_t n)
 {
     const bool full = !normals || (light->flags & DISP_LIGHT_IGNORE_NORMALS);
     for (std::int32_t i = 0; i < n; ++i)

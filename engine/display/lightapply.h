@@ -28,8 +28,8 @@ struct DISP_ObjectSpaceLight
 
 // Each adds its contribution to colours[i] for the n vertices (subtracts it with flag 0x80). Without
 // normals every vertex gets the full normal term.
-void DISP_Light_Directional(const DISP_ObjectSpaceLight* light, std::uint32_t* colours,
-                            const MATH_Vector* normals, std::int32_t n);
+void DISP_Light_Directional(const DISP_ObjectSpaceLight* light, std::uint32_t* colours, const MATH_Vector* normals,
+                            std::int32_t n);
 void DISP_Light_Point(const DISP_ObjectSpaceLight* light, std::uint32_t* colours, const MATH_Vector* normals,
                       const MATH_Vector* positions, std::int32_t n);
 void DISP_Light_Spot(const DISP_ObjectSpaceLight* light, std::uint32_t* colours, const MATH_Vector* normals,

@@ -79,8 +79,7 @@ float DISP_ObjectRadius(const OBJ_GameObject* object)
     return sphere.max.x;
 }
 
-int DISP_Light_Affects(OBJ_GameObject* object, OBJ_GameObject* lightObject, const DISP_Light* light,
-                       std::uint32_t mask)
+int DISP_Light_Affects(OBJ_GameObject* object, OBJ_GameObject* lightObject, const DISP_Light* light, std::uint32_t mask)
 {
     if (Masked(light, mask))
     {
@@ -117,9 +116,8 @@ int DISP_Light_Affects(OBJ_GameObject* object, OBJ_GameObject* lightObject, cons
     }
 }
 
-void DISP_Light_Gather(const DISP_LightList* list, OBJ_GameObject* object, OBJ_GameObject** outLights,
-                       float* outScores, int* outCount, std::uint32_t mask, const MATH_Vector* point,
-                       float radius)
+void DISP_Light_Gather(const DISP_LightList* list, OBJ_GameObject* object, OBJ_GameObject** outLights, float* outScores,
+                       int* outCount, std::uint32_t mask, const MATH_Vector* point, float radius)
 {
     const MATH_Vector target = point ? *point : Position(object);
     int n = 0;
@@ -181,8 +179,7 @@ void DISP_Light_PickStrongest(OBJ_GameObject** lights, float* scores, int n, OBJ
 void DISP_Light_Select(const DISP_LightList* list, OBJ_GameObject* object, DISP_LightSelection* selection,
                        const MATH_Vector* point)
 {
-    const OBJ_Visual* visual =
-        (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
+    const OBJ_Visual* visual = (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
     OBJ_GameObject* candidates[DISP_LIGHT_CANDIDATES];
     float scores[DISP_LIGHT_CANDIDATES];
     int count = 0;
@@ -231,9 +228,10 @@ std::uint32_t DISP_Light_ColourAtPoint(const MATH_Vector* point, std::uint32_t b
         {
             continue;
         }
-        DISP_ColorAddSat(&colour, squared <= nearSquared ? light->colour
-                                                         : DISP_ColorScale(light->colour, (farSquared - squared) /
-                                                                                              (farSquared - nearSquared)));
+        DISP_ColorAddSat(&colour,
+                         squared <= nearSquared
+                             ? light->colour
+                             : DISP_ColorScale(light->colour, (farSquared - squared) / (farSquared - nearSquared)));
     }
     return colour;
 }

@@ -23,9 +23,8 @@ int DISP_Light_Affects(OBJ_GameObject* object, OBJ_GameObject* lightObject, cons
                        std::uint32_t mask);
 // Keeps at most 32 lights of the list that reach the object, scored by reach times colour sum; the
 // distance is taken to the point when one is given, else to the object's position, less the radius.
-void DISP_Light_Gather(const DISP_LightList* list, OBJ_GameObject* object, OBJ_GameObject** outLights,
-                       float* outScores, int* outCount, std::uint32_t mask, const MATH_Vector* point,
-                       float radius);
+void DISP_Light_Gather(const DISP_LightList* list, OBJ_GameObject* object, OBJ_GameObject** outLights, float* outScores,
+                       int* outCount, std::uint32_t mask, const MATH_Vector* point, float radius);
 // Moves the highest-scored lights the renderer can take to the output, first found on ties: four, or
 // three while the context's animated owner keeps a per-frame light record.
 void DISP_Light_PickStrongest(OBJ_GameObject** lights, float* scores, int n, OBJ_GameObject** outLights,

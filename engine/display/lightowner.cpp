@@ -134,7 +134,7 @@ OBJ_GameObject* CurrentSource(const ANI_AnimData* animation, std::uint32_t frame
     OBJ_GameObject* source = animation->sharedFrom;
     const ANI_AnimData* other = ANI_Get(source);
     return other && other != animation && DISP_Light_OwnerRecordOf(source) && other->lightStamp == frame ? source
-                                                                                                          : nullptr;
+                                                                                                         : nullptr;
 }
 
 // The copy holds a use of each light handle of its own: each record releases its handles when freed.
@@ -284,8 +284,7 @@ void DISP_Light_UpdateOwner(OBJ_GameObject* owner, OBJ_GameObject** from)
             return;
         }
     }
-    const OBJ_Visual* visual =
-        (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
+    const OBJ_Visual* visual = (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
     DISP_Light_RefreshOwner(&context->lightsA, owner, record, visual ? visual->lightMask : 0, nullptr,
                             DISP_ObjectRadius(owner));
     record->ambient = GroundValue(owner, GroundObject(owner, context->attachedWorld), &g_sharedGround);
@@ -346,8 +345,7 @@ std::uint32_t DISP_ComputeAmbient(const OBJ_GameObject* object, const DISP_Owner
     }
     if (applies)
     {
-        *applies =
-            ground && (DISP_ObjectLight(ground) || DISP_Light_OwnerRecordOf(ground)) ? ground : nullptr;
+        *applies = ground && (DISP_ObjectLight(ground) || DISP_Light_OwnerRecordOf(ground)) ? ground : nullptr;
     }
     return record ? record->ambient : GroundValue(object, ground, &g_sharedGround);
 }

@@ -141,7 +141,8 @@ MATH_Matrix BoneMatrix(const OBJ_GameObject* object, std::uint32_t b)
     const OBJ_BoneLink& link = static_cast<const OBJ_BoneLink*>(bones->entries)[b];
     const MATH_Matrix local = link.matrix ? *link.matrix : MATH_IdentityMatrix;
     const OBJ_GameObject* owner = link.owner;
-    const bool plainOwner = owner && (owner->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS)) == OBJ_ID_BONE_ARRAY;
+    const bool plainOwner =
+        owner && (owner->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS)) == OBJ_ID_BONE_ARRAY;
     if (!owner || plainOwner || !owner->matrices)
     {
         return local;
@@ -247,8 +248,8 @@ bool DepthHeight(DISP_DisplayContext* context, DISP_Geometry* geometry, std::uin
     return true;
 }
 
-constexpr Operation kModes[16] = {Element, ElementCount, Chrome, Shade,   Specular, Keep,    Planar,  Quad,
-                                  DepthHeight, Element,  Chrome, Element, Element,  Element, Element, Element};
+constexpr Operation kModes[16] = {Element,     ElementCount, Chrome, Shade,   Specular, Keep,    Planar,  Quad,
+                                  DepthHeight, Element,      Chrome, Element, Element,  Element, Element, Element};
 } // namespace
 
 bool MAT_RunCoordinateMode(std::uint32_t mode, DISP_DisplayContext* context, DISP_Geometry* geometry,

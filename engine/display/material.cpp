@@ -62,8 +62,7 @@ std::uint32_t SourceFlags(std::uint32_t source)
 }
 
 // The fields of one level record; false when the block ends inside it.
-bool ReadLevel(LOA_Cursor* cursor, std::uint32_t version, MAT_Level* level, std::uint16_t* more,
-               std::uint32_t* key)
+bool ReadLevel(LOA_Cursor* cursor, std::uint32_t version, MAT_Level* level, std::uint16_t* more, std::uint32_t* key)
 {
     *more = LOA_ReadShort(cursor, 0);
     level->parameter = version >= 7 ? LOA_ReadInt(cursor, 0) : LOA_ReadShort(cursor, 0);
@@ -166,8 +165,7 @@ void InitBuiltIn(MAT_Material* material, std::uint32_t colour, std::uint32_t wor
 
 bool MAT_LevelHasTransform(const MAT_Level* level)
 {
-    return level->uWord != 0 && level->vWord != 0 &&
-           !(level->uWord == kIdentityWord && level->vWord == kIdentityWord);
+    return level->uWord != 0 && level->vWord != 0 && !(level->uWord == kIdentityWord && level->vWord == kIdentityWord);
 }
 
 void MAT_InitBuiltIns()
@@ -341,8 +339,7 @@ void MAT_ListSetCount(MAT_MaterialList* list, std::int32_t n)
     if (n > 0)
     {
         const std::size_t bytes = sizeof(DISP_GraphicObject*) * static_cast<std::size_t>(n);
-        list->subMaterials =
-            static_cast<DISP_GraphicObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes));
+        list->subMaterials = static_cast<DISP_GraphicObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes));
         std::memset(static_cast<void*>(list->subMaterials), 0, bytes);
     }
 }
@@ -363,8 +360,7 @@ DISP_GraphicObject* MAT_ListLoad(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_Wo
         const std::uint32_t key = LOA_ReadInt(cursor, 0);
         if (key != 0xFFFFFFFF)
         {
-            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&list->subMaterials[i]), DISP_LoadGraphicObject,
-                               0);
+            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&list->subMaterials[i]), DISP_LoadGraphicObject, 0);
         }
     }
     return &list->header;

@@ -98,8 +98,7 @@ void MAT_InitBuiltIns();
 void MAT_RegisterTypes();
 
 DISP_GraphicObject* MAT_New();
-DISP_GraphicObject* MAT_Load(DISP_GraphicObject* header, LOA_Cursor* cursor, WOR_World* world,
-                             std::uint32_t version);
+DISP_GraphicObject* MAT_Load(DISP_GraphicObject* header, LOA_Cursor* cursor, WOR_World* world, std::uint32_t version);
 void MAT_ComputeFlags(MAT_Material* material);
 // A new material with the source's fields and a copy of each level (each taking a texture reference).
 MAT_Material* MAT_Copy(const MAT_Material* material);
@@ -123,9 +122,8 @@ inline MAT_Material* MAT_AsMaterial(DISP_GraphicObject* object)
 }
 inline MAT_MaterialList* MAT_AsList(DISP_GraphicObject* object)
 {
-    return DISP_GraphicObjectTypeIndex(object) == DISP_TYPE_MATERIAL_LIST
-               ? reinterpret_cast<MAT_MaterialList*>(object)
-               : nullptr;
+    return DISP_GraphicObjectTypeIndex(object) == DISP_TYPE_MATERIAL_LIST ? reinterpret_cast<MAT_MaterialList*>(object)
+                                                                          : nullptr;
 }
 
 // The material queries of the object renderer and the rest of the engine. Sub-material selection takes

@@ -36,9 +36,8 @@ constexpr std::uint32_t kModeChromeGenerated = 10;
 constexpr std::uint8_t kObjectPerPixel = 0x2;
 
 // sin(k x 22.5 degrees); the cosine is entry (k + 4) & 15.
-constexpr float kSine[16] = {0.0f,       0.3826834f,  0.7071067f,  0.9238795f,  1.0f,        0.9238795f,
-                             0.7071067f, 0.3826834f,  0.0f,        -0.3826834f, -0.7071067f, -0.9238795f,
-                             -1.0f,      -0.9238795f, -0.7071067f, -0.3826834f};
+constexpr float kSine[16] = {0.0f, 0.3826834f,  0.7071067f,  0.9238795f,  1.0f,  0.9238795f,  0.7071067f,  0.3826834f,
+                             0.0f, -0.3826834f, -0.7071067f, -0.9238795f, -1.0f, -0.9238795f, -0.7071067f, -0.3826834f};
 
 DISP_Geometry* GeometryOf(DISP_GraphicObject* object)
 {
@@ -102,8 +101,8 @@ void ChooseColours(DISP_DisplayContext* context, const MAT_Material* material, c
     }
     std::uint32_t alpha = level->parameter >> 8 & 0xFF;
     const std::int16_t counter = LevelCounter(context);
-    if (!sprites && (context->levelFlags & DISP_LEVEL_TRANSPARENCIES) && counter >= 0 && counter < DISP_MATERIAL_LEVELS &&
-        context->levelTransparencies[counter] != kNoAlpha)
+    if (!sprites && (context->levelFlags & DISP_LEVEL_TRANSPARENCIES) && counter >= 0 &&
+        counter < DISP_MATERIAL_LEVELS && context->levelTransparencies[counter] != kNoAlpha)
     {
         alpha = context->levelTransparencies[counter] & 0xFF;
     }
@@ -182,8 +181,7 @@ void DrawWithoutLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, co
     Draw(context, geometry, element);
 }
 
-void DrawLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Material* material,
-                DISP_Element* element)
+void DrawLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Material* material, DISP_Element* element)
 {
     context->currentMaterial = material;
     if (!material->levels || !(context->currentRenderFlags & kRenderLevels))

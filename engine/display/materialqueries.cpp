@@ -43,8 +43,7 @@ std::uint32_t DISP_MaterialElementFlags(DISP_GraphicObject* material, std::int32
     std::uint32_t anded = 0xFFFFFFFF;
     for (std::uint32_t e = 0; e < geometry->elementCount; ++e)
     {
-        const std::uint32_t f =
-            Flags(material, static_cast<std::int32_t>(geometry->elements[e].materialNumber));
+        const std::uint32_t f = Flags(material, static_cast<std::int32_t>(geometry->elements[e].materialNumber));
         ored |= f;
         anded &= f;
     }

@@ -237,8 +237,7 @@ void Span(Work* w, std::int32_t row)
     const MATH_Vector& f = w->uGradient;
     for (std::int32_t column = first; static_cast<float>(column) < end; ++column)
     {
-        const int index =
-            (((1 << (row & 15)) + ((row >> 1) & 15) + ((row >> 2) & 7) + column) & 255) ^ (row & 255);
+        const int index = (((1 << (row & 15)) + ((row >> 1) & 15) + ((row >> 2) & 7) + column) & 255) ^ (row & 255);
         const float ju = g_tables[0][index] * d->jitter;
         const float jv = g_tables[1][index] * d->jitter;
         const float lift = std::fabs(g_tables[1][index]) * d->heightVariation;
@@ -542,8 +541,8 @@ void Triangle(Work* w, const std::uint16_t vertices[3], const std::uint16_t coor
     Polygon beyond;
     for (int k = 0; k < 4; ++k)
     {
-        const float margin = absolute ? w->k * 0.03f / 200.0f + w->sizeParameter * 0.1f
-                                      : w->k * w->sizeParameter * 0.03f / 200.0f;
+        const float margin =
+            absolute ? w->k * 0.03f / 200.0f + w->sizeParameter * 0.1f : w->k * w->sizeParameter * 0.03f / 200.0f;
         w->clip = margin + w->offsets[k];
         for (int i = 0; i < polygon.count; ++i)
         {
@@ -644,8 +643,7 @@ const float* MAT_ScatterTable(int which)
     return g_tablesPending || which < 0 || which > 2 ? nullptr : g_tables[which];
 }
 
-void MAT_DrawScatter(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Level* level,
-                     DISP_Element* element)
+void MAT_DrawScatter(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Level* level, DISP_Element* element)
 {
     const TEX_Descriptor* descriptor = TEX_DescriptorOf(TEX_GetTexture(level->texture));
     if (!geometry->normals || !descriptor || !context->currentVertices || !context->work->coordinatePointer)
@@ -672,7 +670,7 @@ void MAT_DrawScatter(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_
     // geometry's own, or the work area's array).
     const bool perVertex = context->renderStateFlags & kStatePerVertexCoordinates;
     const std::uint32_t pairs = w.coordinates == geometry->coordinates ? geometry->coordinateCount
-                                                                        : static_cast<std::uint32_t>(DISP_WORK_VERTICES);
+                                                                       : static_cast<std::uint32_t>(DISP_WORK_VERTICES);
     const std::uint32_t vertices = std::min<std::uint32_t>(geometry->vertexCount, DISP_WORK_VERTICES);
     const auto triangle = [&](const std::uint16_t v[3], const std::uint16_t t[3])
     {

@@ -35,8 +35,7 @@ struct MAT_ScatterVertex
 };
 
 // The pass: nothing without normals; otherwise requests 18, one 19 per quad, and 20.
-void MAT_DrawScatter(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Level* level,
-                     DISP_Element* element);
+void MAT_DrawScatter(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Level* level, DISP_Element* element);
 // The three random tables (u jitter, v jitter, size), built once from 128 draws and mirrored; null
 // before the first pass.
 const float* MAT_ScatterTable(int which);

@@ -88,8 +88,7 @@ void ApplyPlane(DISP_Particle* p, const DISP_ParticleGenerator* g, const float* 
     MaybeStartDeath(p, g, time);
 }
 
-void ApplyDirectional(DISP_Particle* p, const DISP_ParticleGenerator* g, const float* f, float time,
-                      Push* push)
+void ApplyDirectional(DISP_Particle* p, const DISP_ParticleGenerator* g, const float* f, float time, Push* push)
 {
     const float ox = p->position.x - f[0];
     const float oy = p->position.y - f[1];
@@ -110,8 +109,7 @@ void ApplyDirectional(DISP_Particle* p, const DISP_ParticleGenerator* g, const f
     {
         if (distance < kDirectionalAhead)
         {
-            const float q =
-                std::min(g->forceParamA, (kDirectionalAhead - distance) * g->swirlPeriodMax * f[8] * m);
+            const float q = std::min(g->forceParamA, (kDirectionalAhead - distance) * g->swirlPeriodMax * f[8] * m);
             push->x += ux;
             push->y += uy;
             p->phase = q * f[9];
@@ -150,8 +148,8 @@ void DISP_PartForce_Add(DISP_PartGenEntry* entry, const DISP_PartForceRecord* re
 {
     if (!entry->forces)
     {
-        entry->forces = static_cast<DISP_PartForceList*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_PartForceList)));
+        entry->forces =
+            static_cast<DISP_PartForceList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_PartForceList)));
         std::memset(entry->forces, 0, sizeof(DISP_PartForceList));
     }
     if (entry->forces->count < DISP_PART_FORCE_MAX)
@@ -227,9 +225,7 @@ void DISP_PartForce_StartDeath(DISP_Particle* particle, const DISP_ParticleGener
         if (generator->flags & kF1BirthFadeIn)
         {
             const std::uint32_t scaled = DISP_ColorScaleBits(colour, f);
-            colour = (generator->flags & kF1FadeWholeColour)
-                         ? scaled
-                         : (colour & 0x00FFFFFFu) | (scaled & 0xFF000000u);
+            colour = (generator->flags & kF1FadeWholeColour) ? scaled : (colour & 0x00FFFFFFu) | (scaled & 0xFF000000u);
         }
         particle->keptColour = colour;
         particle->pflags &= ~DISP_PARTICLE_BIRTH;

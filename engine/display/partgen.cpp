@@ -50,10 +50,10 @@ struct GeneratorKeys
 
 void ReadCommonRanges(LOA_Cursor* cursor, DISP_ParticleGenerator* g)
 {
-    ReadFloats(cursor, {&g->lifeMin, &g->lifeMax, &g->deathLifeMin, &g->deathLifeMax, &g->birthLifeMin,
-                        &g->birthLifeMax});
-    ReadFloats(cursor, {&g->acceleration.x, &g->acceleration.y, &g->acceleration.z, &g->velocityDamping,
-                        &g->deathGrowth});
+    ReadFloats(cursor,
+               {&g->lifeMin, &g->lifeMax, &g->deathLifeMin, &g->deathLifeMax, &g->birthLifeMin, &g->birthLifeMax});
+    ReadFloats(cursor,
+               {&g->acceleration.x, &g->acceleration.y, &g->acceleration.z, &g->velocityDamping, &g->deathGrowth});
 }
 
 void ReadPlanesAndAngles(LOA_Cursor* cursor, DISP_ParticleGenerator* g)
@@ -110,8 +110,7 @@ void ReadCurrentBody(LOA_Cursor* cursor, std::uint32_t v, DISP_ParticleGenerator
     }
     if (g->flags2 & DISP_PG_F2_RANDOM_COLOURS)
     {
-        for (std::uint32_t* colour :
-             {&g->colourBirthAlt, &g->colourMainAlt, &g->colourDeathAlt, &g->colourEndAlt})
+        for (std::uint32_t* colour : {&g->colourBirthAlt, &g->colourMainAlt, &g->colourDeathAlt, &g->colourEndAlt})
         {
             *colour = LOA_ReadInt(cursor, 0);
         }
@@ -157,8 +156,8 @@ void ReadOldBody(LOA_Cursor* cursor, std::uint32_t v, DISP_ParticleGenerator* g,
 {
     if (v == 9)
     {
-        g->flags = static_cast<std::uint32_t>(
-            static_cast<std::int32_t>(static_cast<std::int16_t>(LOA_ReadShort(cursor, 0))));
+        g->flags =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(LOA_ReadShort(cursor, 0))));
     }
     else
     {
@@ -167,9 +166,8 @@ void ReadOldBody(LOA_Cursor* cursor, std::uint32_t v, DISP_ParticleGenerator* g,
     g->flags |= DISP_PG_F1_CLAMP_EDGES;
     g->shape = static_cast<std::int8_t>(LOA_ReadByte(cursor, 0));
     g->velocityMode = static_cast<std::int8_t>(LOA_ReadByte(cursor, 0));
-    ReadFloats(cursor,
-               {&g->offsetY, &g->extentA, &g->extentB, &g->extentC, &g->baseRate, &g->speedMin, &g->speedMax,
-                &g->spreadA, &g->spreadB, &g->widthMin, &g->widthMax, &g->heightMin, &g->heightMax});
+    ReadFloats(cursor, {&g->offsetY, &g->extentA, &g->extentB, &g->extentC, &g->baseRate, &g->speedMin, &g->speedMax,
+                        &g->spreadA, &g->spreadB, &g->widthMin, &g->widthMax, &g->heightMin, &g->heightMax});
     ReadCommonRanges(cursor, g);
     if (v == 11)
     {
@@ -249,8 +247,7 @@ void QueueKeys(DISP_ParticleGenerator* g, const GeneratorKeys& keys)
 {
     if (keys.meshSourceIsGraphicObject)
     {
-        LOA_AddLoadRequest(keys.meshSource, reinterpret_cast<void**>(&g->legacyMeshSource),
-                           DISP_LoadGraphicObject, 0);
+        LOA_AddLoadRequest(keys.meshSource, reinterpret_cast<void**>(&g->legacyMeshSource), DISP_LoadGraphicObject, 0);
     }
     else
     {
@@ -296,8 +293,7 @@ void DISP_PartGen_RegisterType()
     DISP_ParticlePool_Clear();
 }
 
-DISP_GraphicObject* DISP_PartGen_Load(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*,
-                                      std::uint32_t version)
+DISP_GraphicObject* DISP_PartGen_Load(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*, std::uint32_t version)
 {
     DISP_ParticleGenerator g{};
     GeneratorKeys keys;

@@ -71,8 +71,7 @@ std::uint32_t BloodHued(std::uint32_t colour)
     std::int32_t r = 0, g = 0, b = 0;
     DISP_HSLToRGB(kBloodHue, lightness, saturation, &r, &g, &b);
     return (colour & 0xFF000000u) | (static_cast<std::uint32_t>(std::clamp(b, 0, 255)) << 16) |
-           (static_cast<std::uint32_t>(std::clamp(g, 0, 255)) << 8) |
-           static_cast<std::uint32_t>(std::clamp(r, 0, 255));
+           (static_cast<std::uint32_t>(std::clamp(g, 0, 255)) << 8) | static_cast<std::uint32_t>(std::clamp(r, 0, 255));
 }
 
 void SetColours(const DISP_ParticleGenerator* g, std::uint32_t* slot)
@@ -144,8 +143,7 @@ void SetSize(const DISP_ParticleGenerator* g, DISP_Particle* p)
 
 // Returns the vertex chosen (-1 for none).
 std::int32_t MeshPosition(const DISP_ParticleGenerator* g, DISP_Particle* p, const DISP_Geometry* mesh,
-                          const MATH_Vector* positions, const std::uint32_t* indexList,
-                          std::int32_t indexCount)
+                          const MATH_Vector* positions, const std::uint32_t* indexList, std::int32_t indexCount)
 {
     if (g->flags & kF1OnTriangles)
     {
@@ -162,16 +160,14 @@ std::int32_t MeshPosition(const DISP_ParticleGenerator* g, DISP_Particle* p, con
         for (int i = 0; i < 3; ++i)
         {
             // Three zero weights: equal thirds.
-            place.weights[i] =
-                static_cast<std::uint8_t>(sum > 0.0f ? MATH_SaturateToInt(w[i] * 255.0f / sum) : 85);
+            place.weights[i] = static_cast<std::uint8_t>(sum > 0.0f ? MATH_SaturateToInt(w[i] * 255.0f / sum) : 85);
         }
         place.speed = MATH_RandRange(g->speedMin, g->speedMax);
         std::memcpy(&p->velocity, &place, sizeof place);
         p->pflags |= kOnTriangle;
         return -1;
     }
-    const auto vertices =
-        static_cast<std::int32_t>(std::min<std::uint32_t>(mesh->vertexCount, DISP_WORK_VERTICES));
+    const auto vertices = static_cast<std::int32_t>(std::min<std::uint32_t>(mesh->vertexCount, DISP_WORK_VERTICES));
     if (!positions || vertices == 0)
     {
         return -1;
@@ -183,10 +179,9 @@ std::int32_t MeshPosition(const DISP_ParticleGenerator* g, DISP_Particle* p, con
         {
             return -1;
         }
-        const std::int32_t n = std::min(
-            MATH_SaturateToInt(MATH_RandRange(0.0f, static_cast<float>(indexCount))), indexCount - 1);
-        i = static_cast<std::int32_t>(
-            std::min<std::uint32_t>(indexList[n], static_cast<std::uint32_t>(vertices - 1)));
+        const std::int32_t n =
+            std::min(MATH_SaturateToInt(MATH_RandRange(0.0f, static_cast<float>(indexCount))), indexCount - 1);
+        i = static_cast<std::int32_t>(std::min<std::uint32_t>(indexList[n], static_cast<std::uint32_t>(vertices - 1)));
     }
     else
     {
@@ -197,8 +192,8 @@ std::int32_t MeshPosition(const DISP_ParticleGenerator* g, DISP_Particle* p, con
 }
 
 std::int32_t SetPosition(const DISP_ParticleGenerator* g, DISP_Particle* p, const MATH_Matrix* m,
-                         const DISP_Geometry* mesh, const MATH_Vector* positions,
-                         const std::uint32_t* indexList, std::int32_t indexCount)
+                         const DISP_Geometry* mesh, const MATH_Vector* positions, const std::uint32_t* indexList,
+                         std::int32_t indexCount)
 {
     const MATH_Vector& r0 = Row(m, 0);
     const MATH_Vector& r1 = Row(m, 1);
@@ -344,15 +339,13 @@ const DISP_Light* DISP_PartGen_GlobalLight()
     OBJ_GameObject* global = g_services.globalLightObject ? g_services.globalLightObject() : nullptr;
     const OBJ_Visual* visual = OBJ_VisualOf(global);
     DISP_GraphicObject* carried = visual ? visual->graphicObject : nullptr;
-    return DISP_GraphicObjectTypeIndex(carried) == DISP_TYPE_LIGHT
-               ? reinterpret_cast<const DISP_Light*>(carried)
-               : nullptr;
+    return DISP_GraphicObjectTypeIndex(carried) == DISP_TYPE_LIGHT ? reinterpret_cast<const DISP_Light*>(carried)
+                                                                   : nullptr;
 }
 
 std::uint32_t DISP_PartGen_PackRotation(float angleMin, float angleMax, float spinMin, float spinMax)
 {
-    const auto angle =
-        static_cast<std::uint32_t>(MATH_SaturateToInt(MATH_RandRange(angleMin, angleMax) * kAngleSteps));
+    const auto angle = static_cast<std::uint32_t>(MATH_SaturateToInt(MATH_RandRange(angleMin, angleMax) * kAngleSteps));
     float speed = MATH_RandRange(spinMin, spinMax) * kSpinSteps;
     std::uint32_t word = angle << 22;
     if (speed < 0.0f)
@@ -365,9 +358,8 @@ std::uint32_t DISP_PartGen_PackRotation(float angleMin, float angleMax, float sp
 
 std::int32_t DISP_PartGen_EmissionCount(DISP_PartGenEntry* entry, OBJ_GameObject* object,
                                         DISP_ParticleGenerator* generator, DISP_PartGenInstance* instance,
-                                        MATH_Matrix* matrixOut, DISP_Particle** blockOut,
-                                        MATH_Vector* stepOut, MATH_Vector* motionOut, std::int32_t index,
-                                        float dt, std::int32_t forced)
+                                        MATH_Matrix* matrixOut, DISP_Particle** blockOut, MATH_Vector* stepOut,
+                                        MATH_Vector* motionOut, std::int32_t index, float dt, std::int32_t forced)
 {
     if ((entry->entryFlags & DISP_PG_F1_PAUSE) && (generator->flags & DISP_PG_F1_PAUSE))
     {
@@ -461,8 +453,8 @@ std::int32_t DISP_PartGen_EmissionCount(DISP_PartGenEntry* entry, OBJ_GameObject
 void DISP_PartGen_Emit(DISP_PartGenEntry* entry, std::int32_t count, DISP_ParticleGenerator* g,
                        DISP_Particle* particles, std::uint32_t* colours, MATH_Matrix* matrix,
                        const MATH_Vector* trailStep, const MATH_Vector* motion, const DISP_Geometry* mesh,
-                       const MATH_Vector* meshPositions, const MATH_Vector* meshNormals,
-                       const std::uint32_t* indexList, std::int32_t indexCount)
+                       const MATH_Vector* meshPositions, const MATH_Vector* meshNormals, const std::uint32_t* indexList,
+                       std::int32_t indexCount)
 {
     for (std::int32_t k = 0; k < count; ++k)
     {
@@ -518,8 +510,7 @@ void DISP_PartGen_Emit(DISP_PartGenEntry* entry, std::int32_t count, DISP_Partic
             p->velocity = MATH_ZeroVector;
         }
         const bool rotate = g->flags & kF1Rotate;
-        p->rotation =
-            rotate ? DISP_PartGen_PackRotation(g->angleMin, g->angleMax, g->spinMin, g->spinMax) : 0;
+        p->rotation = rotate ? DISP_PartGen_PackRotation(g->angleMin, g->angleMax, g->spinMin, g->spinMax) : 0;
         if ((g->flags & DISP_PG_F1_EXTRA_ROTATIONS) && entry->rotations)
         {
             const float* r = g->extraRotations;
@@ -529,9 +520,9 @@ void DISP_PartGen_Emit(DISP_PartGenEntry* entry, std::int32_t count, DISP_Partic
     }
 }
 
-void DISP_PartGen_EmitAll(OBJ_GameObject* object, DISP_ParticleGenerator* generator,
-                          DISP_PartGenInstance* instance, float dt, std::int32_t forced,
-                          std::int32_t fromContext, const std::uint32_t* indexList, std::int32_t indexCount)
+void DISP_PartGen_EmitAll(OBJ_GameObject* object, DISP_ParticleGenerator* generator, DISP_PartGenInstance* instance,
+                          float dt, std::int32_t forced, std::int32_t fromContext, const std::uint32_t* indexList,
+                          std::int32_t indexCount)
 {
     if (!instance || (generator->rate == 0.0f && forced == 0))
     {
@@ -546,8 +537,7 @@ void DISP_PartGen_EmitAll(OBJ_GameObject* object, DISP_ParticleGenerator* genera
         if (DISP_GraphicObjectTypeIndex(graphic) == DISP_TYPE_GEOMETRY)
         {
             mesh = reinterpret_cast<const DISP_Geometry*>(graphic);
-            positions =
-                fromContext && DISP_CurrentContext ? DISP_CurrentContext->currentVertices : mesh->positions;
+            positions = fromContext && DISP_CurrentContext ? DISP_CurrentContext->currentVertices : mesh->positions;
         }
     }
     for (std::int32_t i = 0; i < instance->entryCount; ++i)
@@ -557,19 +547,19 @@ void DISP_PartGen_EmitAll(OBJ_GameObject* object, DISP_ParticleGenerator* genera
         DISP_Particle* block = nullptr;
         MATH_Vector step = MATH_ZeroVector;
         MATH_Vector motion = MATH_ZeroVector;
-        const std::int32_t n = DISP_PartGen_EmissionCount(entry, object, generator, instance, &matrix, &block,
-                                                          &step, &motion, i, dt, forced);
+        const std::int32_t n = DISP_PartGen_EmissionCount(entry, object, generator, instance, &matrix, &block, &step,
+                                                          &motion, i, dt, forced);
         if (n > 0)
         {
-            DISP_PartGen_Emit(entry, n, generator, block, entry->colours, &matrix, &step, &motion, mesh,
-                              positions, mesh ? mesh->normals : nullptr, indexList, indexCount);
+            DISP_PartGen_Emit(entry, n, generator, block, entry->colours, &matrix, &step, &motion, mesh, positions,
+                              mesh ? mesh->normals : nullptr, indexList, indexCount);
         }
     }
 }
 
-void DISP_PartGen_SpawnParticle(DISP_ParticleGenerator* generator, OBJ_GameObject* object,
-                                const std::uint32_t*, const MATH_Vector* position, const MATH_Vector* axisX,
-                                const MATH_Vector* axisY, const MATH_Vector* axisZ, std::uint32_t extraFlags)
+void DISP_PartGen_SpawnParticle(DISP_ParticleGenerator* generator, OBJ_GameObject* object, const std::uint32_t*,
+                                const MATH_Vector* position, const MATH_Vector* axisX, const MATH_Vector* axisY,
+                                const MATH_Vector* axisZ, std::uint32_t extraFlags)
 {
     object->thirdFlags &= static_cast<std::uint8_t>(~kIdleBit);
     DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(object);
@@ -607,8 +597,8 @@ void DISP_PartGen_SpawnParticle(DISP_ParticleGenerator* generator, OBJ_GameObjec
     std::memcpy(&p->rotation, &q.w, sizeof q.w);
 }
 
-void DISP_PartGen_PushParticles(DISP_ParticleGenerator*, DISP_PartGenInstance* instance,
-                                const MATH_Vector* centre, float k1, float k2, float jitter)
+void DISP_PartGen_PushParticles(DISP_ParticleGenerator*, DISP_PartGenInstance* instance, const MATH_Vector* centre,
+                                float k1, float k2, float jitter)
 {
     for (std::int32_t i = 0; i < instance->entryCount; ++i)
     {

@@ -241,9 +241,8 @@ void DISP_PartGen_FreeEntries(DISP_PartGenInstance* instance)
 }
 
 std::int32_t DISP_PartGen_AddEntry(DISP_ParticleGenerator* generator, OBJ_GameObject* object,
-                                   const MATH_Vector* position, const MATH_Vector* axisX,
-                                   const MATH_Vector* axisY, const MATH_Vector* axisZ,
-                                   OBJ_GameObject* attachObject, float userValue)
+                                   const MATH_Vector* position, const MATH_Vector* axisX, const MATH_Vector* axisY,
+                                   const MATH_Vector* axisZ, OBJ_GameObject* attachObject, float userValue)
 {
     DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(object);
     if (!instance || !instance->entries)
@@ -313,8 +312,7 @@ void DISP_PartGen_RemoveEntryByKey(DISP_PartGenInstance* instance, std::int32_t 
     }
 }
 
-void DISP_PartGen_SetEntryFlags(DISP_PartGenInstance* instance, std::int32_t key, std::uint32_t bits,
-                                std::int32_t set)
+void DISP_PartGen_SetEntryFlags(DISP_PartGenInstance* instance, std::int32_t key, std::uint32_t bits, std::int32_t set)
 {
     for (std::int32_t i = 0; i < instance->entryCount; ++i)
     {

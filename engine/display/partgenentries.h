@@ -87,12 +87,10 @@ void DISP_PartGen_FreeEntries(DISP_PartGenInstance* instance);
 void DISP_PartGen_FreeEntryData(DISP_PartGenEntry* entry, DISP_PartGenInstance* instance);
 // The key of the new entry, or -1 without an instance or when the list cannot grow.
 std::int32_t DISP_PartGen_AddEntry(DISP_ParticleGenerator* generator, OBJ_GameObject* object,
-                                   const MATH_Vector* position, const MATH_Vector* axisX,
-                                   const MATH_Vector* axisY, const MATH_Vector* axisZ,
-                                   OBJ_GameObject* attachObject, float userValue);
+                                   const MATH_Vector* position, const MATH_Vector* axisX, const MATH_Vector* axisY,
+                                   const MATH_Vector* axisZ, OBJ_GameObject* attachObject, float userValue);
 void DISP_PartGen_RemoveEntryByKey(DISP_PartGenInstance* instance, std::int32_t key);
-void DISP_PartGen_SetEntryFlags(DISP_PartGenInstance* instance, std::int32_t key, std::uint32_t bits,
-                                std::int32_t set);
+void DISP_PartGen_SetEntryFlags(DISP_PartGenInstance* instance, std::int32_t key, std::uint32_t bits, std::int32_t set);
 std::int32_t DISP_PartGen_CompactEntries(DISP_ParticleGenerator* generator, DISP_PartGenInstance* instance);
 std::int32_t DISP_PartGen_GetNextKey();
 // Test control: the key that the next entry takes.

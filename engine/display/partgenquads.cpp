@@ -75,7 +75,7 @@ void WriteCoordinates(float* out, const Frames& frames)
     {
         const float c = static_cast<float>(k % frames.columns);
         const float r = static_cast<float>(k / frames.columns);
-        const float pairs[8] = {c * cw,         1.0f - r * rh, c * cw,         1.0f - (r + 1) * rh,
+        const float pairs[8] = {c * cw,       1.0f - r * rh,       c * cw,       1.0f - (r + 1) * rh,
                                 (c + 1) * cw, 1.0f - (r + 1) * rh, (c + 1) * cw, 1.0f - r * rh};
         std::copy(pairs, pairs + 8, out + 8 * k);
     }
@@ -151,7 +151,9 @@ Look LookOf(const DISP_ParticleGenerator* g, const DISP_PartGenEntry& entry, std
     {
         look.colour = ScaleColour(look.colour, t, whole);
     }
-    const float k = (g->flags & kF1DeathShrink) ? t : (g->flags & kF1DeathGrow) ? (1.0f - t) * g->deathGrowth + 1.0f : 1.0f;
+    const float k = (g->flags & kF1DeathShrink) ? t
+                    : (g->flags & kF1DeathGrow) ? (1.0f - t) * g->deathGrowth + 1.0f
+                                                : 1.0f;
     look.width *= k;
     look.height *= k;
     return look;
@@ -182,8 +184,8 @@ MATH_Vector Combined(const MATH_Vector& a, float ka, const MATH_Vector& b, float
 }
 
 // The half-size vectors of one particle.
-void HalfSizes(const DISP_ParticleGenerator* g, const DISP_PartGenAxes& axes, const DISP_Particle& p,
-               const Look& look, const MATH_Matrix& view, MATH_Vector* w, MATH_Vector* h)
+void HalfSizes(const DISP_ParticleGenerator* g, const DISP_PartGenAxes& axes, const DISP_Particle& p, const Look& look,
+               const MATH_Matrix& view, MATH_Vector* w, MATH_Vector* h)
 {
     if (p.pflags & kOrientedStatic)
     {
@@ -239,18 +241,18 @@ void HalfSizes(const DISP_ParticleGenerator* g, const DISP_PartGenAxes& axes, co
     *h = Combined(w0, -sine, *h, cosine);
 }
 
-void WriteFaces(DISP_Face* faces, std::uint16_t b, std::uint32_t pflags, const Frames& frames,
-                std::uint32_t flags2)
+void WriteFaces(DISP_Face* faces, std::uint16_t b, std::uint32_t pflags, const Frames& frames, std::uint32_t flags2)
 {
     std::uint16_t first[3];
     std::uint16_t second[3];
-    const auto set = [&](std::uint16_t a0, std::uint16_t a1, std::uint16_t a2, std::uint16_t b0, std::uint16_t b1,
-                         std::uint16_t b2)
+    const auto set =
+        [&](std::uint16_t a0, std::uint16_t a1, std::uint16_t a2, std::uint16_t b0, std::uint16_t b1, std::uint16_t b2)
     {
         first[0] = a0, first[1] = a1, first[2] = a2;
         second[0] = b0, second[1] = b1, second[2] = b2;
     };
-    const std::uint32_t frame = std::min<std::uint32_t>(pflags >> 8 & 0x7F, static_cast<std::uint32_t>(frames.count - 1));
+    const std::uint32_t frame =
+        std::min<std::uint32_t>(pflags >> 8 & 0x7F, static_cast<std::uint32_t>(frames.count - 1));
     const auto k = static_cast<std::uint16_t>(frames.count > 1 ? 4 * frame : 0);
     switch (pflags >> 4 & 3)
     {
@@ -274,8 +276,11 @@ void WriteFaces(DISP_Face* faces, std::uint16_t b, std::uint32_t pflags, const F
         }
         break;
     }
-    faces[0] = {{b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2)}, {first[0], first[1], first[2]}, 0};
-    faces[1] = {{static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3), b}, {second[0], second[1], second[2]}, 0};
+    faces[0] = {
+        {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2)}, {first[0], first[1], first[2]}, 0};
+    faces[1] = {{static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3), b},
+                {second[0], second[1], second[2]},
+                0};
 }
 
 // Fills the shared geometry a batch at a time and draws each full batch through the geometry type.

@@ -426,7 +426,7 @@ std::uint32_t DISP_PartGen_AmbientFromLights(OBJ_GameObject* const* lights, std:
             MATH_Vec3Sub(&d, &a, &b);
             const float distance = MATH_Vec3Length(&d);
             const float span = light->farRadius - light->nearRadius;
-            k = distance > light->farRadius  ? 0.0f
+            k = distance > light->farRadius    ? 0.0f
                 : distance > light->nearRadius ? (span > 0.0f ? (light->farRadius - distance) / span : 0.0f)
                                                : 1.0f;
         }

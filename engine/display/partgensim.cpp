@@ -121,8 +121,7 @@ std::uint32_t TurnedBySpeed(std::uint32_t word)
 
 std::uint32_t ScaledSpin(std::uint32_t word, float factor)
 {
-    const auto speed =
-        static_cast<std::uint32_t>(MATH_SaturateToInt(static_cast<float>(word & 0x7FFF) * factor));
+    const auto speed = static_cast<std::uint32_t>(MATH_SaturateToInt(static_cast<float>(word & 0x7FFF) * factor));
     return (word & ~0x7FFFu) | (speed & 0x7FFF);
 }
 
@@ -184,8 +183,8 @@ bool SwirlActive(const StepRules& r, float bottom, float floor)
     return r.swirl && (!r.floor || bottom >= floor);
 }
 
-[[gnu::always_inline]] inline void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p,
-                                           std::int32_t frames, float frameTime)
+[[gnu::always_inline]] inline void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t frames,
+                                           float frameTime)
 {
     const std::uint32_t ticks = (p->pflags & kTickMask) >> 16;
     if (ticks < g->frameTicks)
@@ -328,8 +327,7 @@ void Kill(DISP_Particle* p)
 // Works on copies of the moving fields and writes them back once: the particle's own fields would be
 // stored and read again at every operation. Inlined in the general step, which calls it for every particle.
 [[gnu::always_inline]] inline void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p,
-                                        const MATH_Vector& a, float h, std::int32_t steps, float floor,
-                                        float ceiling)
+                                        const MATH_Vector& a, float h, std::int32_t steps, float floor, float ceiling)
 {
     const DISP_ParticleGenerator* g = r.g;
     MATH_Vector position = p->position;
@@ -415,9 +413,8 @@ void Kill(DISP_Particle* p)
 
 // Move out of line, for the plain step's rare particles that die on a floor or a ceiling: inlined there,
 // it would take the registers of the common ones.
-[[gnu::noinline]] void MoveApart(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p,
-                                 const MATH_Vector& a, float h, std::int32_t steps, float floor,
-                                 float ceiling)
+[[gnu::noinline]] void MoveApart(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p, const MATH_Vector& a,
+                                 float h, std::int32_t steps, float floor, float ceiling)
 {
     Move(r, object, p, a, h, steps, floor, ceiling);
 }
@@ -468,9 +465,8 @@ bool MovePlain(const PlainMotion& m, DISP_Particle* p, std::int32_t steps)
     // The position's fourth lane holds the velocity's x. The velocity is read without the rotation word
     // after it, which was just stored: a load across a recent smaller store waits for it.
     __m128 position = _mm_loadu_ps(&p->position.x);
-    __m128 velocity =
-        _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p->velocity.x)),
-                      _mm_load_ss(&p->velocity.z));
+    __m128 velocity = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p->velocity.x)),
+                                    _mm_load_ss(&p->velocity.z));
     const __m128 height = _mm_set1_ps(p->height);
     // floor + height, or ceiling - height.
     const __m128 stop = m.edges ? _mm_add_ps(m.level, _mm_xor_ps(height, m.sign)) : m.level;
@@ -518,8 +514,7 @@ float BaseHeight(OBJ_GameObject* object, const DISP_PartGenEntry& entry, std::in
 }
 
 // Ends phases while the step total outruns them; false when the particle died.
-bool EndPhases(DISP_ParticleGenerator* g, OBJ_GameObject* object, DISP_Particle* p, float d,
-               const Spawn spawns[3])
+bool EndPhases(DISP_ParticleGenerator* g, OBJ_GameObject* object, DISP_Particle* p, float d, const Spawn spawns[3])
 {
     while (p->life < d)
     {
@@ -653,8 +648,7 @@ struct Pass
 
 // plain: the motion of the plain rules, for kPlain only.
 template <bool kPlain>
-void StepParticles(DISP_ParticleGenerator* g, DISP_PartGenEntry* entry, const Pass& pass,
-                   const PlainMotion* plain)
+void StepParticles(DISP_ParticleGenerator* g, DISP_PartGenEntry* entry, const Pass& pass, const PlainMotion* plain)
 {
     const StepRules& rules = pass.rules;
     const bool forces = !kPlain && rules.forces;
@@ -738,15 +732,14 @@ void DISP_PartGen_AllowPlainStep(bool allowed)
     g_plainStep = allowed;
 }
 
-void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP_PartGenInstance* instance,
-                         float dt, std::int32_t fromContext)
+void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP_PartGenInstance* instance, float dt,
+                         std::int32_t fromContext)
 {
     if (!instance)
     {
         return;
     }
-    const std::int32_t frames =
-        std::min<std::int32_t>((g->frameColumns * g->frameRows) & 0xFF, DISP_PG_MAX_FRAMES);
+    const std::int32_t frames = std::min<std::int32_t>((g->frameColumns * g->frameRows) & 0xFF, DISP_PG_MAX_FRAMES);
     if (frames == 0 && !(g->flags & kF1Trail))
     {
         const float lives = g->birthLifeMax + g->lifeMax + g->deathLifeMax;

@@ -58,25 +58,23 @@ inline constexpr float DISP_PG_STEP = 0.016667f;
 
 std::int32_t DISP_PartGen_EmissionCount(DISP_PartGenEntry* entry, OBJ_GameObject* object,
                                         DISP_ParticleGenerator* generator, DISP_PartGenInstance* instance,
-                                        MATH_Matrix* matrixOut, DISP_Particle** blockOut,
-                                        MATH_Vector* stepOut, MATH_Vector* motionOut, std::int32_t index,
-                                        float dt, std::int32_t forced);
+                                        MATH_Matrix* matrixOut, DISP_Particle** blockOut, MATH_Vector* stepOut,
+                                        MATH_Vector* motionOut, std::int32_t index, float dt, std::int32_t forced);
 // Initialises count particles after the entry's live ones. Mesh positions and normals may be null; a
 // mesh with no vertices (or an empty index list) gives no mesh position.
 void DISP_PartGen_Emit(DISP_PartGenEntry* entry, std::int32_t count, DISP_ParticleGenerator* generator,
                        DISP_Particle* particles, std::uint32_t* colours, MATH_Matrix* matrix,
                        const MATH_Vector* trailStep, const MATH_Vector* motion, const DISP_Geometry* mesh,
-                       const MATH_Vector* meshPositions, const MATH_Vector* meshNormals,
-                       const std::uint32_t* indexList, std::int32_t indexCount);
-void DISP_PartGen_EmitAll(OBJ_GameObject* object, DISP_ParticleGenerator* generator,
-                          DISP_PartGenInstance* instance, float dt, std::int32_t forced,
-                          std::int32_t fromContext, const std::uint32_t* indexList, std::int32_t indexCount);
-void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* generator,
-                         DISP_PartGenInstance* instance, float dt, std::int32_t fromContext);
-void DISP_PartGen_SpawnParticle(DISP_ParticleGenerator* generator, OBJ_GameObject* object,
-                                const std::uint32_t* colours, const MATH_Vector* position,
-                                const MATH_Vector* axisX, const MATH_Vector* axisY, const MATH_Vector* axisZ,
-                                std::uint32_t extraFlags);
+                       const MATH_Vector* meshPositions, const MATH_Vector* meshNormals, const std::uint32_t* indexList,
+                       std::int32_t indexCount);
+void DISP_PartGen_EmitAll(OBJ_GameObject* object, DISP_ParticleGenerator* generator, DISP_PartGenInstance* instance,
+                          float dt, std::int32_t forced, std::int32_t fromContext, const std::uint32_t* indexList,
+                          std::int32_t indexCount);
+void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* generator, DISP_PartGenInstance* instance,
+                         float dt, std::int32_t fromContext);
+void DISP_PartGen_SpawnParticle(DISP_ParticleGenerator* generator, OBJ_GameObject* object, const std::uint32_t* colours,
+                                const MATH_Vector* position, const MATH_Vector* axisX, const MATH_Vector* axisY,
+                                const MATH_Vector* axisZ, std::uint32_t extraFlags);
 void DISP_PartGen_PushParticles(DISP_ParticleGenerator* generator, DISP_PartGenInstance* instance,
                                 const MATH_Vector* centre, float k1, float k2, float jitter);
 // Packs a start rotation and speed: angle in bits 22-31, bit 15 backwards, speed in bits 0-14.

@@ -33,8 +33,7 @@ float DISP_ObjFrameTimeAbs(const OBJ_GameObject* object)
 
 std::int32_t DISP_SharedPrepare(OBJ_Visual*, DISP_GraphicObject** out)
 {
-    const bool placeholders =
-        DISP_CurrentContext && (DISP_CurrentContext->displayModes & DISP_MODE_PLACEHOLDERS);
+    const bool placeholders = DISP_CurrentContext && (DISP_CurrentContext->displayModes & DISP_MODE_PLACEHOLDERS);
     *out = placeholders ? DISP_GetPlaceholderShape(13) : nullptr;
     return 1;
 }

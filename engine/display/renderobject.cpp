@@ -138,8 +138,7 @@ void DISP_PushFacingMatrix(DISP_DisplayContext* context, OBJ_GameObject* object)
     const MATH_Matrix& matrix = object->matrices[0];
     const MATH_Matrix& camera = context->camera.placement;
     const MATH_Vector position{matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]};
-    const MATH_Vector direction{position.x - camera.m[3][0], position.y - camera.m[3][1],
-                                position.z - camera.m[3][2]};
+    const MATH_Vector direction{position.x - camera.m[3][0], position.y - camera.m[3][1], position.z - camera.m[3][2]};
     const MATH_Vector up{-camera.m[1][0], -camera.m[1][1], -camera.m[1][2]};
     MATH_Matrix facing;
     MATH_MatrixSetIdentity(&facing);

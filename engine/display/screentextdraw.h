@@ -11,5 +11,5 @@ using TXT_ScreenTextDrawer = float (*)(const char* text, float x, float y, std::
 
 void TXT_SetScreenTextDrawer(TXT_ScreenTextDrawer drawer);
 // 0 when no drawer is installed.
-float TXT_DrawScreenText(const char* text, float x, float y, std::uint32_t colour, float size,
-                         std::uint32_t styleA, std::uint32_t styleB);
+float TXT_DrawScreenText(const char* text, float x, float y, std::uint32_t colour, float size, std::uint32_t styleA,
+                         std::uint32_t styleB);

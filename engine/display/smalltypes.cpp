@@ -18,8 +18,7 @@ namespace
 // Marker: four stored words, drawn as placeholder shape 4 in marker display mode.
 DISP_GraphicObject* LoadMarker(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*, std::uint32_t)
 {
-    auto* marker =
-        reinterpret_cast<DISP_Marker*>(DISP_AllocGraphicObject(sizeof(DISP_Marker), DISP_TYPE_MARKER));
+    auto* marker = reinterpret_cast<DISP_Marker*>(DISP_AllocGraphicObject(sizeof(DISP_Marker), DISP_TYPE_MARKER));
     for (std::uint32_t& word : marker->words)
     {
         word = LOA_ReadInt(cursor, 0);
@@ -54,8 +53,7 @@ DISP_GraphicObject* LoadSelector(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_Wo
     std::copy(std::begin(block.thresholds), std::end(block.thresholds), selector->thresholds);
     for (int i = 0; i < block.count; ++i)
     {
-        LOA_AddLoadRequest(block.keys[i], reinterpret_cast<void**>(&selector->children[i]),
-                           DISP_LoadGraphicObject, 0);
+        LOA_AddLoadRequest(block.keys[i], reinterpret_cast<void**>(&selector->children[i]), DISP_LoadGraphicObject, 0);
     }
     return &selector->header;
 }
@@ -181,8 +179,8 @@ DISP_GraphicObject* LoadElementSet(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_
     }
     if (count)
     {
-        set->elements = static_cast<DISP_Element*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Element) * count));
+        set->elements =
+            static_cast<DISP_Element*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Element) * count));
         std::fill_n(set->elements, count, DISP_Element{});
         set->elementCount = count;
     }
@@ -220,8 +218,8 @@ void CheckFaces(DISP_ElementSet* set)
     {
         DISP_Element& element = set->elements[i];
         DISP_Face* const end = element.faces ? element.faces + element.faceCount : nullptr;
-        DISP_Face* const kept = std::remove_if(
-            element.faces, end, [&](const DISP_Face& face) { return !FaceFits(face, set->geometry); });
+        DISP_Face* const kept =
+            std::remove_if(element.faces, end, [&](const DISP_Face& face) { return !FaceFits(face, set->geometry); });
         dropped += static_cast<std::uint32_t>(end - kept);
         if (element.faces)
         {
@@ -248,8 +246,7 @@ void RenderElementSet(OBJ_GameObject* object)
     DISP_ElementSet* set = AsElementSet(visual->graphicObject);
     DISP_Geometry* geometry = set->geometry;
     // The key may name another kind of object: only a geometry takes the set's elements.
-    if (!set->elementCount || !geometry ||
-        geometry->header.type != &DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY] ||
+    if (!set->elementCount || !geometry || geometry->header.type != &DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY] ||
         !geometry->header.type->Render)
     {
         return;
@@ -313,8 +310,8 @@ DISP_GraphicObject* LoadTwoTexture(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_
     constexpr int kVersion0Words = 5;
     // One word, four, fourteen and one before the two keys; one after them.
     constexpr int kWordsBeforeKeys = 20;
-    auto* object = reinterpret_cast<DISP_TwoTexture*>(
-        DISP_AllocGraphicObject(sizeof(DISP_TwoTexture), DISP_TYPE_TWO_TEXTURE));
+    auto* object =
+        reinterpret_cast<DISP_TwoTexture*>(DISP_AllocGraphicObject(sizeof(DISP_TwoTexture), DISP_TYPE_TWO_TEXTURE));
     std::uint32_t keys[2] = {0xFFFFFFFF, 0xFFFFFFFF};
     if (version == 0)
     {

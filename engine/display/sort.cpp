@@ -32,8 +32,8 @@ bool g_disabled = false;
 
 bool Drawable(std::uint32_t type)
 {
-    return type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL ||
-           type == DISP_TYPE_PARTICLE_GENERATOR || type == DISP_TYPE_ELEMENT_SET;
+    return type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL || type == DISP_TYPE_PARTICLE_GENERATOR ||
+           type == DISP_TYPE_ELEMENT_SET;
 }
 
 void DrawNode(DISP_DisplayContext* context, const DISP_SortNode& node)
@@ -49,8 +49,7 @@ void DrawNode(DISP_DisplayContext* context, const DISP_SortNode& node)
     context->driver.v_SetObjectMatrix(context->stack.top);
     context->work->workFlags &= ~kWorkFlagClearedPerObject;
     context->currentObject = object;
-    OBJ_Visual* visual =
-        (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
+    OBJ_Visual* visual = (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
     if (visual)
     {
         context->overlayMaterial = static_cast<DISP_GraphicObject*>(object->base->materialOverride);
@@ -168,8 +167,7 @@ void DISP_Sort_FlushBucket()
     for (std::uint32_t key = bucket.lowestKey; key <= bucket.highestKey && key < DISP_SORT_KEYS; ++key)
     {
         // A node that is its own successor ends its list.
-        for (const DISP_SortNode* node = bucket.heads[key]; node;
-             node = node->next == node ? nullptr : node->next)
+        for (const DISP_SortNode* node = bucket.heads[key]; node; node = node->next == node ? nullptr : node->next)
         {
             if (node->record)
             {

@@ -105,8 +105,7 @@ void TEX_StepAnimations()
             animation.timeLeft = static_cast<std::int16_t>(left);
             continue;
         }
-        animation.currentFrame =
-            static_cast<std::uint8_t>((animation.currentFrame + 1) % animation.frameCount);
+        animation.currentFrame = static_cast<std::uint8_t>((animation.currentFrame + 1) % animation.frameCount);
         const TEX_AnimationFrame& frame = animation.frames[animation.currentFrame];
         animation.timeLeft = static_cast<std::int16_t>(frame.duration);
         ShowFrame(animation, frame.index);

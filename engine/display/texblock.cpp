@@ -48,8 +48,7 @@ bool Fail(const char* reader, std::uint32_t key)
     return false;
 }
 
-void SetMasks(TEX_ImageInfo* info, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
-              std::uint32_t alpha)
+void SetMasks(TEX_ImageInfo* info, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
 {
     info->redMask = red;
     info->greenMask = green;
@@ -145,8 +144,7 @@ bool ReadTga(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
     }
     const std::uint8_t* in = p + pixelStart;
     const std::uint64_t inBytes = b.payloadSize - pixelStart;
-    const std::uint64_t size =
-        ImageBytes(info, info->targetDepth > info->depth ? info->targetDepth : info->depth);
+    const std::uint64_t size = ImageBytes(info, info->targetDepth > info->depth ? info->targetDepth : info->depth);
     if (p[2] >= 9)
     {
         // A packet of a count byte and one pixel gives at most 128 pixels: bytes that could not fill the
@@ -204,8 +202,8 @@ bool ReadBmp(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
     {
         return Fail("TEX_ReadBmp", key);
     }
-    info->pixels = CopyPixels(
-        p + 54, stored, ImageBytes(info, info->targetDepth > info->depth ? info->targetDepth : info->depth));
+    info->pixels =
+        CopyPixels(p + 54, stored, ImageBytes(info, info->targetDepth > info->depth ? info->targetDepth : info->depth));
     return true;
 }
 
@@ -297,8 +295,7 @@ bool ReadAnimated(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
     TEX_AnimationFrame* frames = nullptr;
     if (count)
     {
-        frames =
-            reinterpret_cast<TEX_AnimationFrame*>(Alloc(std::uint64_t{count} * sizeof(TEX_AnimationFrame)));
+        frames = reinterpret_cast<TEX_AnimationFrame*>(Alloc(std::uint64_t{count} * sizeof(TEX_AnimationFrame)));
         for (std::uint32_t i = 0; i < count; ++i)
         {
             const std::uint8_t* f = b.payload + first + i * frameSize;

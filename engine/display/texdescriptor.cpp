@@ -94,8 +94,7 @@ TEX_Descriptor* TEX_GetDescriptor(std::uint32_t key, const std::uint8_t* block, 
             return node->descriptor;
         }
     }
-    auto* descriptor =
-        static_cast<TEX_Descriptor*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(TEX_Descriptor)));
+    auto* descriptor = static_cast<TEX_Descriptor*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(TEX_Descriptor)));
     auto* node = static_cast<Node*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(Node)));
     *node = {key, descriptor, g_descriptors};
     g_descriptors = node;
@@ -106,8 +105,7 @@ TEX_Descriptor* TEX_GetDescriptor(std::uint32_t key, const std::uint8_t* block, 
     }
     if (length < TEX_DESCRIPTOR_BLOCK_SIZE || !block)
     {
-        DISP_LogPrintf("TEX_GetDescriptor: descriptor block %08X holds %u bytes, not 64: defaults used\n", key,
-                       length);
+        DISP_LogPrintf("TEX_GetDescriptor: descriptor block %08X holds %u bytes, not 64: defaults used\n", key, length);
         return descriptor;
     }
     ReadBlock(descriptor, block);

@@ -56,8 +56,7 @@ void TEX_FreeImage(TEX_ImageInfo* info);
 std::uint32_t TEX_MipSide(std::uint32_t side, std::uint32_t level);
 // Bytes of the mip levels below a width x height image of that depth: each level halves both sides while
 // they exceed 8 (never below 8), summed as a float and truncated after each level.
-std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
-                               std::uint32_t levels);
+std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t levels);
 // Bytes of a stored image and the mip levels below it, as the formatted-image reader holds them: the full
 // image in 4 x 4 blocks of blockBytes each (0: width x height x depth / 8 bytes), then the chain.
 std::uint64_t TEX_StoredImageSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
@@ -75,8 +74,8 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target);
 // Nearest-neighbour resizing of 32-bit pixels; 0 for a target wider than 1024.
 int TEX_ResizeNearest(const TEX_ImageInfo* source, TEX_ImageInfo* target);
 // The same from rows pitch bytes apart, read where they lie: a decoded video picture is not copied.
-int TEX_ResizeNearestRows(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
-                          std::uint64_t pitch, TEX_ImageInfo* target);
+int TEX_ResizeNearestRows(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, std::uint64_t pitch,
+                          TEX_ImageInfo* target);
 // Exchanges bytes 0 and 2 of every 32-bit pixel.
 void TEX_SwapRedBlue(std::uint8_t* pixels, std::uint32_t count);
 // Widens count 3-byte pixels to 4 bytes in place (the buffer holds count x 4 bytes): with argb each

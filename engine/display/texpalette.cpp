@@ -34,8 +34,8 @@ bool TEX_LoadPalette(TEX_Palette* palette, bool argb)
         palette->flags |= TEX_PALETTE_LOADED | TEX_PALETTE_KEEPS_DATA;
         palette->flags |= layout.colours == 16 ? TEX_PALETTE_16 : 0;
         palette->flags |= layout.bytesPerColour == 4 ? TEX_PALETTE_32BIT : 0;
-        auto* colours = static_cast<std::uint32_t*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{layout.colours} * 4));
+        auto* colours =
+            static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{layout.colours} * 4));
         for (std::uint32_t i = 0; i < layout.colours; ++i)
         {
             const std::uint8_t* c = block + i * layout.bytesPerColour;

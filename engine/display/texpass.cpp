@@ -356,8 +356,8 @@ bool Resize(DISP_DisplayContext* context, TEX_ImageInfo* info, std::int32_t inde
     target.pixels = nullptr;
     if (!TEX_Resample(info, &target))
     {
-        DISP_LogPrintf("TEX_CreateTexture: texture %d cannot be resized from %ux%u to %ux%u\n", index,
-                       info->width, info->height, info->targetWidth, info->targetHeight);
+        DISP_LogPrintf("TEX_CreateTexture: texture %d cannot be resized from %ux%u to %ux%u\n", index, info->width,
+                       info->height, info->targetWidth, info->targetHeight);
         return false;
     }
     std::uint8_t* pixels = target.pixels;
@@ -388,12 +388,11 @@ bool TEX_ExpandPalettized(DISP_DisplayContext* context, TEX_Texture* texture, TE
     const TEX_Palette* palette = TEX_GetPalette(texture->wordA);
     const std::uint64_t pixels = std::uint64_t{info->headerWidth} * info->headerHeight;
     // Every reader holds at least width x height x depth / 8 bytes of the base.
-    const bool covered = std::uint64_t{baseInfo->width} * baseInfo->height * baseInfo->depth / 8 >=
-                         (pixels * baseInfo->depth + 7) / 8;
+    const bool covered =
+        std::uint64_t{baseInfo->width} * baseInfo->height * baseInfo->depth / 8 >= (pixels * baseInfo->depth + 7) / 8;
     if (!palette || !palette->colours || !covered || (baseInfo->depth != 4 && baseInfo->depth != 8))
     {
-        DISP_LogPrintf("TEX_ExpandPalettized: texture %08X cannot be expanded through its palette\n",
-                       texture->key);
+        DISP_LogPrintf("TEX_ExpandPalettized: texture %08X cannot be expanded through its palette\n", texture->key);
         MEM_Free(baseInfo->pixels);
         baseInfo->pixels = nullptr;
         return false;
@@ -420,8 +419,7 @@ bool TEX_ExpandPalettized(DISP_DisplayContext* context, TEX_Texture* texture, TE
     return true;
 }
 
-void TEX_CreateTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* info,
-                       std::int32_t index)
+void TEX_CreateTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* info, std::int32_t index)
 {
     const std::uint32_t settings = Settings(context);
     const bool argb = (settings & TEX_SETTINGS_ARGB) != 0;
@@ -537,8 +535,8 @@ void TEX_LoadPendingTextures(DISP_DisplayContext* context, WOR_World* world)
             continue;
         }
         TEX_CreateTexture(context, texture, &info, index);
-        texture->size = static_cast<std::int32_t>(std::int64_t{info.targetWidth} * info.targetHeight *
-                                                  info.targetDepth / 8);
+        texture->size =
+            static_cast<std::int32_t>(std::int64_t{info.targetWidth} * info.targetHeight * info.targetDepth / 8);
     }
     for (std::int32_t i = 0; i < pass.paletteCount; ++i)
     {

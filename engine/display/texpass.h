@@ -22,5 +22,4 @@ bool TEX_ExpandPalettized(DISP_DisplayContext* context, TEX_Texture* texture, TE
                           TEX_ImageInfo* baseInfo);
 // Reads (or allocates) the pixels, brings them to the target size and depth and hands them to the driver.
 // The texture stays pending when its pixels cannot be read.
-void TEX_CreateTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* info,
-                       std::int32_t index);
+void TEX_CreateTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* info, std::int32_t index);

@@ -294,8 +294,8 @@ template <std::uint32_t Bytes> std::uint32_t PixelAt(const std::uint8_t* line, s
 // of each target column; the first row of a target row stores instead of adding. Inner columns weigh
 // 256: they are summed plainly and scaled once.
 template <std::uint32_t Bytes, bool WholeBytes>
-void AddRowOf(const std::uint8_t* line, const std::vector<Span>& columns, const Channels& c,
-              std::uint64_t rowWeight, bool store, std::uint64_t* sums)
+void AddRowOf(const std::uint8_t* line, const std::vector<Span>& columns, const Channels& c, std::uint64_t rowWeight,
+              bool store, std::uint64_t* sums)
 {
     for (const Span& span : columns)
     {
@@ -692,11 +692,13 @@ void WriteRow(const Sum* sums, std::uint32_t width, const TargetFormat& t, std::
     const std::uint64_t divisor = t.divisor;
     if (shift >= 0)
     {
-        WriteRowBy<Bytes>(sums, width, t, [shift](auto sum) { return sum >> shift; }, out);
+        WriteRowBy<Bytes>(
+            sums, width, t, [shift](auto sum) { return sum >> shift; }, out);
     }
     else
     {
-        WriteRowBy<Bytes>(sums, width, t, [divisor](auto sum) { return sum / divisor; }, out);
+        WriteRowBy<Bytes>(
+            sums, width, t, [divisor](auto sum) { return sum / divisor; }, out);
     }
 }
 
@@ -752,8 +754,7 @@ std::uint32_t TEX_MipSide(std::uint32_t side, std::uint32_t level)
     return side;
 }
 
-std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
-                               std::uint32_t levels)
+std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t levels)
 {
     std::uint64_t total = 0;
     for (std::uint32_t level = 1; level <= levels; ++level)
@@ -768,8 +769,8 @@ std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::u
 std::uint64_t TEX_StoredImageSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                   std::uint32_t blockBytes, std::uint32_t levels)
 {
-    const std::uint64_t image = blockBytes ? std::uint64_t{width / 4} * (height / 4) * blockBytes
-                                           : std::uint64_t{width} * height * depth / 8;
+    const std::uint64_t image =
+        blockBytes ? std::uint64_t{width / 4} * (height / 4) * blockBytes : std::uint64_t{width} * height * depth / 8;
     return image + TEX_MipChainSize(width, height, depth, levels);
 }
 
@@ -868,8 +869,8 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
     const std::uint32_t sourceBytes = source->depth / 8;
     const std::uint32_t targetBytes = target->targetDepth / 8;
     // A pixel is read and written as one 32-bit word.
-    if (columns.empty() || rows.empty() || !source->pixels || sourceBytes == 0 || targetBytes == 0 ||
-        sourceBytes > 4 || targetBytes > 4)
+    if (columns.empty() || rows.empty() || !source->pixels || sourceBytes == 0 || targetBytes == 0 || sourceBytes > 4 ||
+        targetBytes > 4)
     {
         return 0;
     }
@@ -879,8 +880,12 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         std::memset(target->pixels, 0, std::uint64_t{target->width} * target->height * targetBytes);
     }
     const Channels channels = ChannelsOf(source, sourceBytes);
-    TargetFormat format{{target->redMask, target->greenMask, target->blueMask, target->alphaMask}, {}, {}, 0,
-                        std::uint64_t{stepX} * stepY, -1};
+    TargetFormat format{{target->redMask, target->greenMask, target->blueMask, target->alphaMask},
+                        {},
+                        {},
+                        0,
+                        std::uint64_t{stepX} * stepY,
+                        -1};
     format.outside = ~(format.mask[0] | format.mask[1] | format.mask[2] | format.mask[3]);
     for (int k = 0; k < 4; ++k)
     {
@@ -972,21 +977,20 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
         {
             const std::uint8_t* line = source->pixels + sy * rowBytes;
-            WithPixelBytes(sourceBytes,
-                           [&](auto bytes)
-                           {
-                               // Whole bytes are summed in vector lanes only where a pixel has 3 or 4.
-                               if (bytes >= 3 && channels.wholeBytes)
-                               {
-                                   AddRowOf<bytes, bytes >= 3>(line, columns, channels, Weight(r, sy), sy == r.first,
-                                                               sums.data());
-                               }
-                               else
-                               {
-                                   AddRowOf<bytes, false>(line, columns, channels, Weight(r, sy), sy == r.first,
-                                                          sums.data());
-                               }
-                           });
+            WithPixelBytes(
+                sourceBytes,
+                [&](auto bytes)
+                {
+                    // Whole bytes are summed in vector lanes only where a pixel has 3 or 4.
+                    if (bytes >= 3 && channels.wholeBytes)
+                    {
+                        AddRowOf<bytes, bytes >= 3>(line, columns, channels, Weight(r, sy), sy == r.first, sums.data());
+                    }
+                    else
+                    {
+                        AddRowOf<bytes, false>(line, columns, channels, Weight(r, sy), sy == r.first, sums.data());
+                    }
+                });
         }
         writeRow(ty, sums.data());
     }
@@ -999,8 +1003,8 @@ int TEX_ResizeNearest(const TEX_ImageInfo* source, TEX_ImageInfo* target)
                                  target);
 }
 
-int TEX_ResizeNearestRows(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
-                          std::uint64_t pitch, TEX_ImageInfo* target)
+int TEX_ResizeNearestRows(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, std::uint64_t pitch,
+                          TEX_ImageInfo* target)
 {
     if (target->width > 1024 || !pixels || !target->pixels || target->width == 0 || target->height == 0)
     {
@@ -1070,8 +1074,7 @@ __attribute__((target("ssse3"))) __m128i WidenFour(__m128i in, __m128i shuffle)
 
 // Sixteen pixels per step from the end backwards: all 48 source bytes are loaded (the last load reads 4
 // bytes beyond them, inside the 4-byte-per-pixel buffer) before the 64 bytes are stored.
-__attribute__((target("ssse3"))) std::uint32_t WidenBlocks(std::uint8_t* pixels, std::uint32_t count,
-                                                           bool argb)
+__attribute__((target("ssse3"))) std::uint32_t WidenBlocks(std::uint8_t* pixels, std::uint32_t count, bool argb)
 {
     const __m128i shuffle = argb ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
                                  : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);

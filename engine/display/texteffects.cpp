@@ -31,8 +31,9 @@ void RemoveAll(DISP_TextVisual* visual)
 }
 
 // The quads of the range's letters that this draw wrote, in letter order.
-template <class Operation> void ForQuads(DISP_TextVisual* visual, const DISP_TextString* string, std::int32_t start,
-                                         std::int32_t count, Operation operation)
+template <class Operation>
+void ForQuads(DISP_TextVisual* visual, const DISP_TextString* string, std::int32_t start, std::int32_t count,
+              Operation operation)
 {
     for (std::int32_t i = start; i < start + count; ++i)
     {
@@ -217,10 +218,10 @@ void DISP_Text_SetEffectParam2(OBJ_GameObject* object, std::int32_t key, std::in
         return;
     }
     const int index = id == 150 || id == 250 || id == 450 || id == 550 || id == 650 ? 0
-                      : id == 551 || id == 651                                     ? 1
-                      : id == 552 || id == 652                                     ? 2
-                      : id == 553                                                  ? 3
-                                                                                   : -1;
+                      : id == 551 || id == 651                                      ? 1
+                      : id == 552 || id == 652                                      ? 2
+                      : id == 553                                                   ? 3
+                                                                                    : -1;
     if (index >= 0)
     {
         DISP_LetterEffect_SetFloat(e, index, value);

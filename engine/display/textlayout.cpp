@@ -163,8 +163,8 @@ void SizeLetter(DISP_TextVisual* visual, DISP_TextLetter& letter, const MATH_Vec
         const float gw = g->uRight - g->uLeft + g->extraA + g->extraB;
         ratio = gw != 0.0f ? (g->vBottom - g->vTop) / gw : 1.0f;
     }
-    letter.height = font ? DISP_Text_ToPixels(size.x * ratio, visual->viewHeight)
-                         : DISP_Text_ToPixels(size.x, visual->viewWidth);
+    letter.height =
+        font ? DISP_Text_ToPixels(size.x * ratio, visual->viewHeight) : DISP_Text_ToPixels(size.x, visual->viewWidth);
 }
 
 void ShowWhole(DISP_TextString* string)
@@ -306,8 +306,7 @@ void DISP_Text_SetNumber(OBJ_GameObject* object, std::int32_t n, float value, st
     DISP_Text_SetString(object, n, text);
 }
 
-void DISP_Text_InsertNumber(OBJ_GameObject* object, std::int32_t n, std::int32_t a, float value,
-                            std::int32_t decimals)
+void DISP_Text_InsertNumber(OBJ_GameObject* object, std::int32_t n, std::int32_t a, float value, std::int32_t decimals)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 9), static_cast<double>(value));
@@ -376,7 +375,8 @@ std::int32_t DISP_Text_CountLines(OBJ_GameObject* object, std::int32_t n, std::i
 std::int32_t DISP_Text_CountTagged(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b,
                                    std::int32_t tag)
 {
-    return CountInRange(object, n, a, b, [tag](const DISP_TextLetter& letter)
+    return CountInRange(object, n, a, b,
+                        [tag](const DISP_TextLetter& letter)
                         { return static_cast<std::int32_t>((letter.code & DISP_TL_TAG) >> 16) == tag; });
 }
 
@@ -478,8 +478,8 @@ std::int32_t DISP_Text_LineExtent(DISP_TextVisual* visual, std::int32_t n, std::
     return high;
 }
 
-void DISP_Text_BoundingBox(DISP_TextVisual* visual, std::int32_t n, std::int32_t a, std::int32_t b,
-                           MATH_Vector* minOut, MATH_Vector* maxOut)
+void DISP_Text_BoundingBox(DISP_TextVisual* visual, std::int32_t n, std::int32_t a, std::int32_t b, MATH_Vector* minOut,
+                           MATH_Vector* maxOut)
 {
     const DISP_TextString* string = DISP_Text_GetString(visual, n);
     std::int32_t start = 0;
@@ -546,8 +546,7 @@ MATH_Vector* DISP_Text_GetMaxCorner(OBJ_GameObject* object, std::int32_t n, std:
     return out;
 }
 
-MATH_Vector* DISP_Text_GetSize(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b,
-                               MATH_Vector* out)
+MATH_Vector* DISP_Text_GetSize(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b, MATH_Vector* out)
 {
     MATH_Vector min;
     MATH_Vector max;

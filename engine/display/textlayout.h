@@ -18,8 +18,7 @@ void DISP_Text_SetString(OBJ_GameObject* object, std::int32_t n, const char* tex
 void DISP_Text_InsertString(OBJ_GameObject* object, std::int32_t n, std::int32_t a, const char* text);
 // Decimals are taken within 0..9.
 void DISP_Text_SetNumber(OBJ_GameObject* object, std::int32_t n, float value, std::int32_t decimals);
-void DISP_Text_InsertNumber(OBJ_GameObject* object, std::int32_t n, std::int32_t a, float value,
-                            std::int32_t decimals);
+void DISP_Text_InsertNumber(OBJ_GameObject* object, std::int32_t n, std::int32_t a, float value, std::int32_t decimals);
 void DISP_Text_InsertInt(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t value);
 void DISP_Text_DeleteLetters(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b);
 
@@ -40,8 +39,8 @@ void DISP_Text_SetLettersSize(OBJ_GameObject* object, std::int32_t n, std::int32
 std::int32_t DISP_Text_LineExtent(DISP_TextVisual* visual, std::int32_t n, std::int32_t a, std::int32_t b,
                                   std::int32_t* minOut, std::int32_t* maxOut, std::int32_t from);
 // Pixel corners of the letters of the range (0 for an empty range).
-void DISP_Text_BoundingBox(DISP_TextVisual* visual, std::int32_t n, std::int32_t a, std::int32_t b,
-                           MATH_Vector* minOut, MATH_Vector* maxOut);
+void DISP_Text_BoundingBox(DISP_TextVisual* visual, std::int32_t n, std::int32_t a, std::int32_t b, MATH_Vector* minOut,
+                           MATH_Vector* maxOut);
 // The range's box in fractions of the view: its corners and its size.
 MATH_Vector* DISP_Text_GetMinCorner(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b,
                                     MATH_Vector* out);

@@ -286,8 +286,8 @@ private:
 
 const char* DISP_Text_ActionGlyphText(std::uint8_t character)
 {
-    const bool glyph = character == 179 || character == 181 || character == 182 ||
-                       (character >= 185 && character <= 190);
+    const bool glyph =
+        character == 179 || character == 181 || character == 182 || (character >= 185 && character <= 190);
     if (!glyph)
     {
         return nullptr;

@@ -121,8 +121,7 @@ void DISP_Text_BeginDraw(DISP_TextDrawState* state)
     context->currentRenderFlags = (context->currentRenderFlags & ~kRenderCleared) | kRenderSet;
 }
 
-void DISP_Text_AlignString(DISP_TextDrawState* state, DISP_TextVisual* visual, std::int32_t n,
-                           DISP_TextString* string)
+void DISP_Text_AlignString(DISP_TextDrawState* state, DISP_TextVisual* visual, std::int32_t n, DISP_TextString* string)
 {
     MATH_Vector min;
     MATH_Vector max;
@@ -142,13 +141,13 @@ void DISP_Text_AlignString(DISP_TextDrawState* state, DISP_TextVisual* visual, s
     {
         if (h == DISP_TS_CENTRE || h == DISP_TS_RIGHT)
         {
-            state->boxOffsetX -= h == DISP_TS_CENTRE ? (string->boxMinX + string->boxMaxX) / 2.0f
-                                                     : string->boxMaxX - string->boxMinX;
+            state->boxOffsetX -=
+                h == DISP_TS_CENTRE ? (string->boxMinX + string->boxMaxX) / 2.0f : string->boxMaxX - string->boxMinX;
         }
         if (v == DISP_TS_MIDDLE || v == DISP_TS_BOTTOM)
         {
-            state->boxOffsetY -= v == DISP_TS_MIDDLE ? (string->boxMinY + string->boxMaxY) / 2.0f
-                                                     : string->boxMaxY - string->boxMinY;
+            state->boxOffsetY -=
+                v == DISP_TS_MIDDLE ? (string->boxMinY + string->boxMaxY) / 2.0f : string->boxMaxY - string->boxMinY;
         }
     }
     if (v != 0)
@@ -384,7 +383,8 @@ void DISP_Text_Render(OBJ_GameObject* object)
     }
     visual->frameStamp = context->frameCounter;
     visual->viewWidth = static_cast<std::uint16_t>(std::clamp(MATH_SaturateToInt(context->camera.viewWidth), 0, 65535));
-    visual->viewHeight = static_cast<std::uint16_t>(std::clamp(MATH_SaturateToInt(context->camera.viewHeight), 0, 65535));
+    visual->viewHeight =
+        static_cast<std::uint16_t>(std::clamp(MATH_SaturateToInt(context->camera.viewHeight), 0, 65535));
     visual->quadCount = 0;
     std::fill(visual->quadNumbers, visual->quadNumbers + visual->letterCapacity, -1);
     DISP_TextDrawState state{};

@@ -27,8 +27,7 @@ struct DISP_TextDrawState
 inline constexpr std::int32_t DISP_TEXT_MAX_QUADS = 3750;
 
 void DISP_Text_BeginDraw(DISP_TextDrawState* state);
-void DISP_Text_AlignString(DISP_TextDrawState* state, DISP_TextVisual* visual, std::int32_t n,
-                           DISP_TextString* string);
+void DISP_Text_AlignString(DISP_TextDrawState* state, DISP_TextVisual* visual, std::int32_t n, DISP_TextString* string);
 void DISP_Text_AlignLine(DISP_TextDrawState* state, DISP_TextVisual* visual, std::int32_t n, std::int32_t letter);
 // Screen points (fractions of the view, or pixels) at a depth made camera space.
 void DISP_Text_ScreenToCamera(MATH_Vector* out, float x, float y, float depth);

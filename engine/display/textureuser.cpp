@@ -96,4 +96,3 @@ void DISP_TextureUser_MarkUsed(std::uint8_t* map, std::int32_t count)
         }
     }
 }
-

@@ -271,8 +271,8 @@ std::int32_t DISP_Text_ResolveStart(const DISP_TextVisual* visual, const DISP_Te
     return a < 0 || a >= string->letterCount ? string->letterCount : a;
 }
 
-std::int32_t DISP_Text_ResolveCount(const DISP_TextVisual* visual, const DISP_TextString* string,
-                                    std::int32_t start, std::int32_t b)
+std::int32_t DISP_Text_ResolveCount(const DISP_TextVisual* visual, const DISP_TextString* string, std::int32_t start,
+                                    std::int32_t b)
 {
     const std::int32_t rest = string->letterCount - start;
     if (b < -9)
@@ -424,8 +424,8 @@ void DISP_Text_UpperCase(OBJ_GameObject* object, std::int32_t n, std::int32_t a,
              });
 }
 
-std::int32_t DISP_Text_CopyChars(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b,
-                                 char* buffer, std::size_t size)
+std::int32_t DISP_Text_CopyChars(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b, char* buffer,
+                                 std::size_t size)
 {
     std::size_t copied = 0;
     ForRange(DISP_ObjGetTextVisual(object), n, a, b,

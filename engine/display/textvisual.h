@@ -129,8 +129,8 @@ void DISP_Text_SetLetterPos(DISP_TextVisual* visual, std::int32_t n, const MATH_
 
 // Letter ranges: the start letter and the count (from that start), both within the string.
 std::int32_t DISP_Text_ResolveStart(const DISP_TextVisual* visual, const DISP_TextString* string, std::int32_t a);
-std::int32_t DISP_Text_ResolveCount(const DISP_TextVisual* visual, const DISP_TextString* string,
-                                    std::int32_t start, std::int32_t b);
+std::int32_t DISP_Text_ResolveCount(const DISP_TextVisual* visual, const DISP_TextString* string, std::int32_t start,
+                                    std::int32_t b);
 // The letter array index of the first letter of a resolved range; false when the range is empty.
 bool DISP_Text_ResolveRange(const DISP_TextVisual* visual, const DISP_TextString* string, std::int32_t a,
                             std::int32_t b, std::int32_t* start, std::int32_t* count);
@@ -157,8 +157,8 @@ void DISP_Text_SetLettersAttr(DISP_TextVisual* visual, std::int32_t n, std::int3
                               std::uint32_t value, std::int32_t filter);
 void DISP_Text_UpperCase(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b);
 // Copies at most size character codes of the range (no terminator); the number copied.
-std::int32_t DISP_Text_CopyChars(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b,
-                                 char* buffer, std::size_t size);
+std::int32_t DISP_Text_CopyChars(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b, char* buffer,
+                                 std::size_t size);
 
 // The eight global text slots that strings embed with the \d escape.
 void DISP_TextSlot_Set(std::int32_t slot, const char* text);

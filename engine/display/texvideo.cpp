@@ -38,10 +38,9 @@ void OpenStream(TEX_VideoStream* stream, const std::uint8_t* data)
     // A size word that reaches past the archive is cut to the archive's end.
     if (!BIG_ReadSizeWord(stream->position, &size))
     {
-        size =
-            archive > stream->readPosition
-                ? static_cast<std::uint32_t>(std::min<std::uint64_t>(archive - stream->readPosition, kNone))
-                : 0;
+        size = archive > stream->readPosition
+                   ? static_cast<std::uint32_t>(std::min<std::uint64_t>(archive - stream->readPosition, kNone))
+                   : 0;
     }
     stream->endPosition = stream->readPosition + size;
 }
@@ -73,8 +72,7 @@ void TEX_VideoRewind()
 
 void* TEX_VideoInit(const std::uint8_t* data, std::uint32_t length, std::int32_t, std::int32_t)
 {
-    auto* stream =
-        static_cast<TEX_VideoStream*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(TEX_VideoStream)));
+    auto* stream = static_cast<TEX_VideoStream*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(TEX_VideoStream)));
     std::memset(stream, 0, sizeof *stream);
     stream->streamKey = kNone;
     stream->position = kNone;
@@ -88,10 +86,9 @@ void* TEX_VideoInit(const std::uint8_t* data, std::uint32_t length, std::int32_t
     g_current = stream;
     if (stream->position != kNone)
     {
-        stream->decoder =
-            new Mpeg2Decoder([](std::uint8_t* buffer, std::size_t size)
-                             { return size >= TEX_VIDEO_CHUNK ? TEX_VideoRead(buffer) : std::size_t{0}; },
-                             [] { TEX_VideoRewind(); }, Mpeg2Output::Rgb32);
+        stream->decoder = new Mpeg2Decoder([](std::uint8_t* buffer, std::size_t size)
+                                           { return size >= TEX_VIDEO_CHUNK ? TEX_VideoRead(buffer) : std::size_t{0}; },
+                                           [] { TEX_VideoRewind(); }, Mpeg2Output::Rgb32);
     }
     return stream;
 }
@@ -124,14 +121,12 @@ std::int32_t TEX_VideoUpdate(TEX_DynamicTexture* texture)
     const std::uint32_t tallest = kLargestPictureScale * texture->height;
     decoder.LimitPictureSize(widest, tallest);
     const Mpeg2Picture* picture = decoder.NextPicture();
-    if (!picture && decoder.Refused() && (decoder.Width() > widest || decoder.Height() > tallest) &&
-        !stream->reported)
+    if (!picture && decoder.Refused() && (decoder.Width() > widest || decoder.Height() > tallest) && !stream->reported)
     {
         stream->reported = true;
         DISP_DebugPrintf("Video texture %d: the stream's pictures (%u x %u) are too large for the texture "
                          "(%u x %u): not played\n",
-                         texture->textureIndex, decoder.Width(), decoder.Height(), texture->width,
-                         texture->height);
+                         texture->textureIndex, decoder.Width(), decoder.Height(), texture->width, texture->height);
     }
     // Pictures without a size are skipped.
     if (!picture || picture->width == 0 || picture->height == 0 || !picture->planes[0])

@@ -55,8 +55,7 @@ std::int32_t PixelCells(const TEX_DynamicTexture* texture, std::int32_t width, s
 
 std::uint32_t WanderedCoordinate(float position, std::int32_t size)
 {
-    const auto wrapped =
-        static_cast<std::uint32_t>(MATH_SaturateToInt(position)) % static_cast<std::uint32_t>(size);
+    const auto wrapped = static_cast<std::uint32_t>(MATH_SaturateToInt(position)) % static_cast<std::uint32_t>(size);
     return std::min(wrapped, static_cast<std::uint32_t>(size - 8));
 }
 
@@ -137,8 +136,8 @@ void TEX_WaterDrops(TEX_DynamicTexture* texture)
         xs[i] = WanderedCoordinate(drop.x, w);
         ys[i] = WanderedCoordinate(drop.y, h);
     }
-    const auto amplitude = static_cast<std::int16_t>(
-        MATH_SaturateToInt(std::sin(static_cast<float>(g_dropCalls) * 0.2f) * 200.0f));
+    const auto amplitude =
+        static_cast<std::int16_t>(MATH_SaturateToInt(std::sin(static_cast<float>(g_dropCalls) * 0.2f) * 200.0f));
     for (int i = 0; i < 4; ++i)
     {
         AddDrop(state, xs[i], ys[i], amplitude);

@@ -81,11 +81,13 @@ std::uint8_t* DISP_CollectWorldTextures(DISP_DisplayContext* context, std::int32
     {
         return map;
     }
-    WOR_Table_ForEach(&world->allObjects, [map](OBJ_GameObject* object) {
-        CollectVisual(VisualOf(object), map, true);
-        CollectBones(object, map);
-        MarkModifiers(object, map);
-    });
+    WOR_Table_ForEach(&world->allObjects,
+                      [map](OBJ_GameObject* object)
+                      {
+                          CollectVisual(VisualOf(object), map, true);
+                          CollectBones(object, map);
+                          MarkModifiers(object, map);
+                      });
     MDF_RenderRecord_MarkTextures(map);
     DISP_TextureUser_MarkUsed(map, count);
     return map;

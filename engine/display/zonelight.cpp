@@ -31,9 +31,8 @@ float Length(const MATH_Vector& v)
 std::uint32_t ZonePointCount(const OBJ_GameObject* light)
 {
     const DISP_Light* record = DISP_ObjectLight(light);
-    return record && record->fogHandles
-               ? std::min<std::uint32_t>(record->fogHandles->count, DISP_FOG_VOLUME_ENTRIES)
-               : 0;
+    return record && record->fogHandles ? std::min<std::uint32_t>(record->fogHandles->count, DISP_FOG_VOLUME_ENTRIES)
+                                        : 0;
 }
 } // namespace
 

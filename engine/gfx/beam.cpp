@@ -76,11 +76,10 @@ void DrawCapped(const GFX_Beam& b, const MATH_Vector& d, const MATH_Vector& n)
     const MATH_Vector& e = b.end;
     const MATH_Vector s1{s.x + cap.x, s.y + cap.y, s.z + cap.z};
     const MATH_Vector e1{e.x - cap.x, e.y - cap.y, e.z - cap.z};
-    const MATH_Vector positions[8] = {
-        {s1.x + n.x, s1.y + n.y, s1.z + n.z}, {s1.x - n.x, s1.y - n.y, s1.z - n.z},
-        {e1.x - n.x, e1.y - n.y, e1.z - n.z}, {e1.x + n.x, e1.y + n.y, e1.z + n.z},
-        {s.x + n.x, s.y + n.y, s.z + n.z},    {s.x - n.x, s.y - n.y, s.z - n.z},
-        {e.x - n.x, e.y - n.y, e.z - n.z},    {e.x + n.x, e.y + n.y, e.z + n.z}};
+    const MATH_Vector positions[8] = {{s1.x + n.x, s1.y + n.y, s1.z + n.z}, {s1.x - n.x, s1.y - n.y, s1.z - n.z},
+                                      {e1.x - n.x, e1.y - n.y, e1.z - n.z}, {e1.x + n.x, e1.y + n.y, e1.z + n.z},
+                                      {s.x + n.x, s.y + n.y, s.z + n.z},    {s.x - n.x, s.y - n.y, s.z - n.z},
+                                      {e.x - n.x, e.y - n.y, e.z - n.z},    {e.x + n.x, e.y + n.y, e.z + n.z}};
     const std::uint32_t clear = b.colour & 0x00FFFFFF;
     const std::uint32_t colours[8] = {b.colour, b.colour, b.colour, b.colour, clear, clear, clear, clear};
     const float w = middle / kTextureLength;

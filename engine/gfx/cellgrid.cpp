@@ -102,8 +102,7 @@ int GFX_RenderCellGrid(GFX_Effect*, void* data)
         {
             const float right = x + view.width * grid->columnWidths[c];
             const MATH_Vector corners[4] = {GFX_ViewToWorld(x, y, depth), GFX_ViewToWorld(right, y, depth),
-                                            GFX_ViewToWorld(right, bottom, depth),
-                                            GFX_ViewToWorld(x, bottom, depth)};
+                                            GFX_ViewToWorld(right, bottom, depth), GFX_ViewToWorld(x, bottom, depth)};
             GFX_SetQuad(q++, corners, grid->palette[grid->cells[kSide * r + c] & 7]);
             x = right;
         }

@@ -92,12 +92,11 @@ void GFX_ComponentUpdate(GFX_Component* component, float frameTime)
     // A frame of half a second or more makes the whole rise in one step: the step never wraps its byte.
     const float raw = frameTime * 255.0f / kFlashHalf + 0.5f;
     const std::uint32_t step = raw > 0.0f ? (raw < 255.0f ? static_cast<std::uint32_t>(raw) : 255u) : 0u;
-    const std::uint64_t half = static_cast<std::uint64_t>(
-        static_cast<double>(cvn::Clock::GetInstance()->ticksPerSecond) * kFlashHalf);
+    const std::uint64_t half =
+        static_cast<std::uint64_t>(static_cast<double>(cvn::Clock::GetInstance()->ticksPerSecond) * kFlashHalf);
     if (component->m_stopwatch.GetElapsedTicks() < half)
     {
-        component->flash =
-            component->flash < 255 - step ? static_cast<std::uint8_t>(component->flash + step) : 255;
+        component->flash = component->flash < 255 - step ? static_cast<std::uint8_t>(component->flash + step) : 255;
         return;
     }
     if (component->flash > step)
@@ -111,8 +110,8 @@ void GFX_ComponentUpdate(GFX_Component* component, float frameTime)
     component->flags &= ~GFX_CF_FLASH_BITS;
 }
 
-std::uint32_t GFX_ComponentAlpha(const GFX_CompoundEffect* data, const GFX_Component* component,
-                                 std::uint8_t a, std::uint8_t b)
+std::uint32_t GFX_ComponentAlpha(const GFX_CompoundEffect* data, const GFX_Component* component, std::uint8_t a,
+                                 std::uint8_t b)
 {
     const std::uint32_t o = OpacityByte(data);
     std::uint32_t d = a == 255 ? o * 256 : o * a;
@@ -131,8 +130,7 @@ std::uint32_t GFX_ComponentAlpha(const GFX_CompoundEffect* data, const GFX_Compo
     return (d * 256) & 0xFF000000u;
 }
 
-std::uint32_t GFX_ComponentColour(const GFX_CompoundEffect* data, const GFX_Component* component,
-                                  std::uint32_t rgb)
+std::uint32_t GFX_ComponentColour(const GFX_CompoundEffect* data, const GFX_Component* component, std::uint32_t rgb)
 {
     return GFX_ComponentAlpha(data, component, 255, 255) | rgb;
 }
@@ -185,8 +183,7 @@ void GFX_ObjectComponent::AlphaToMaterials(float opacity)
     const DISP_Geometry* geometry = DISP_GeometryOf(visual->graphicObject);
     for (std::uint32_t e = 0; e < geometry->elementCount; ++e)
     {
-        applyTo(list->subMaterials[geometry->elements[e].materialNumber %
-                                   static_cast<std::uint32_t>(list->count)]);
+        applyTo(list->subMaterials[geometry->elements[e].materialNumber % static_cast<std::uint32_t>(list->count)]);
     }
 }
 

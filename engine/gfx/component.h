@@ -26,8 +26,7 @@ inline constexpr std::uint32_t GFX_CF_FLASH_ONLY = 0x8000;
 inline constexpr std::uint32_t GFX_CF_FLASH_WHOLE = 0x10000;
 inline constexpr std::uint32_t GFX_CF_GLOW = 0x20000;
 // Cleared while no flash runs.
-inline constexpr std::uint32_t GFX_CF_FLASH_BITS =
-    GFX_CF_RESTART | GFX_CF_FALLING | GFX_CF_FLASH_WHOLE | GFX_CF_GLOW;
+inline constexpr std::uint32_t GFX_CF_FLASH_BITS = GFX_CF_RESTART | GFX_CF_FALLING | GFX_CF_FLASH_WHOLE | GFX_CF_GLOW;
 
 inline constexpr std::uint8_t GFX_NO_MATERIAL = 255;
 
@@ -79,11 +78,10 @@ private:
 void GFX_ComponentUpdate(GFX_Component* component, float frameTime);
 // The alpha rule: a colour whose top byte is the alpha of the effect's opacity scaled by a and b (255
 // counts as 1), gated by the flash with flag 0x8000.
-std::uint32_t GFX_ComponentAlpha(const GFX_CompoundEffect* data, const GFX_Component* component,
-                                 std::uint8_t a, std::uint8_t b);
+std::uint32_t GFX_ComponentAlpha(const GFX_CompoundEffect* data, const GFX_Component* component, std::uint8_t a,
+                                 std::uint8_t b);
 // The widget's own alpha (opacity alone) with the given colour.
-std::uint32_t GFX_ComponentColour(const GFX_CompoundEffect* data, const GFX_Component* component,
-                                  std::uint32_t rgb);
+std::uint32_t GFX_ComponentColour(const GFX_CompoundEffect* data, const GFX_Component* component, std::uint32_t rgb);
 // The grey flash colour: the rule with the flash and the alpha byte, each of red, green and blue half of it.
 std::uint32_t GFX_ComponentFlashColour(const GFX_CompoundEffect* data, const GFX_Component* component);
 
@@ -139,13 +137,12 @@ private:
 class GFX_QuadComponent : public GFX_Component
 {
 public:
-    GFX_QuadComponent(std::uint32_t initialFlags, float x, float y, float width, float height,
-                      std::uint8_t main, std::uint8_t fill, float param);
+    GFX_QuadComponent(std::uint32_t initialFlags, float x, float y, float width, float height, std::uint8_t main,
+                      std::uint8_t fill, float param);
     void Draw(const GFX_ComponentDraw& draw) override;
     float GetParam() const override { return param; }
     void SetParam(float value) override { param = value; }
-    void SetParams6(float x, float y, float width, float height, std::uint8_t main,
-                    std::uint8_t fill) override;
+    void SetParams6(float x, float y, float width, float height, std::uint8_t main, std::uint8_t fill) override;
 
     // Fractions of the view, from its top-left corner; the effect's origin is added to x and y.
     float x, y, width, height;

@@ -17,8 +17,7 @@ namespace
 GFX_CompoundEffect* FindCompound(std::int32_t id)
 {
     GFX_Effect* effect = GFX_FindEffect(GFX_ListForId(WOR_CurrentWorld, id), id);
-    return effect && effect->kind == GFX_KIND_COMPOUND ? static_cast<GFX_CompoundEffect*>(effect->data)
-                                                       : nullptr;
+    return effect && effect->kind == GFX_KIND_COMPOUND ? static_cast<GFX_CompoundEffect*>(effect->data) : nullptr;
 }
 
 GFX_Component** FindSlot(std::int32_t id, std::int32_t index)
@@ -99,8 +98,7 @@ std::uint32_t GFX_GetComponentFlags(OBJ_GameObject*, std::int32_t id, std::int32
     return ReadComponent<std::uint32_t>(id, index, [](const GFX_Component& c) { return c.flags; });
 }
 
-void GFX_SetComponentFlags(OBJ_GameObject*, std::int32_t id, std::int32_t index, std::uint32_t set,
-                           std::uint32_t clear)
+void GFX_SetComponentFlags(OBJ_GameObject*, std::int32_t id, std::int32_t index, std::uint32_t set, std::uint32_t clear)
 {
     WithComponent(id, index, [&](GFX_Component& c) { c.flags = set | (c.flags & ~clear); });
 }
@@ -125,8 +123,8 @@ void GFX_SetComponentValue2(OBJ_GameObject*, std::int32_t id, std::int32_t index
     WithComponent(id, index, [&](GFX_Component& c) { c.value2 = value; });
 }
 
-void GFX_SetComponentBytes(OBJ_GameObject*, std::int32_t id, std::int32_t index, float flashMaterial,
-                           float alpha, float mainOverlayMaterial)
+void GFX_SetComponentBytes(OBJ_GameObject*, std::int32_t id, std::int32_t index, float flashMaterial, float alpha,
+                           float mainOverlayMaterial)
 {
     WithComponent(id, index,
                   [&](GFX_Component& c)
@@ -157,14 +155,13 @@ void GFX_SetComponentParams4(OBJ_GameObject*, std::int32_t id, std::int32_t inde
     WithComponent(id, index, [&](GFX_Component& c) { c.SetParams4(values); });
 }
 
-void GFX_SetComponentParams6(OBJ_GameObject*, std::int32_t id, std::int32_t index, float x, float y,
-                             float width, float height, float mainMaterial, float fillMaterial)
+void GFX_SetComponentParams6(OBJ_GameObject*, std::int32_t id, std::int32_t index, float x, float y, float width,
+                             float height, float mainMaterial, float fillMaterial)
 {
-    WithComponent(id, index,
-                  [&](GFX_Component& c) {
-                      c.SetParams6(x, y, width, height, MATH_SaturateToByte(mainMaterial),
-                                   MATH_SaturateToByte(fillMaterial));
-                  });
+    WithComponent(
+        id, index,
+        [&](GFX_Component& c)
+        { c.SetParams6(x, y, width, height, MATH_SaturateToByte(mainMaterial), MATH_SaturateToByte(fillMaterial)); });
 }
 
 void GFX_SetComponent(OBJ_GameObject*, std::int32_t id, std::int32_t index, GFX_Component* component)
@@ -202,51 +199,43 @@ void GFX_AddObjectBlendComponent(OBJ_GameObject* me, std::int32_t id, std::int32
 }
 
 void GFX_AddQuadComponent(GFX_QuadClass quadClass, OBJ_GameObject* me, std::int32_t id, std::int32_t index,
-                          std::uint32_t flags, float x, float y, float width, float height,
-                          float mainMaterial, float fillMaterial)
+                          std::uint32_t flags, float x, float y, float width, float height, float mainMaterial,
+                          float fillMaterial)
 {
     GFX_SetComponent(me, id, index,
-                     GFX_NewQuadComponent(quadClass, flags, x, y, width, height,
-                                          MATH_SaturateToByte(mainMaterial),
+                     GFX_NewQuadComponent(quadClass, flags, x, y, width, height, MATH_SaturateToByte(mainMaterial),
                                           MATH_SaturateToByte(fillMaterial)));
 }
 
-void GFX_AddRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                                 float x, float y, float width, float height, float mainMaterial,
-                                 float fillMaterial)
+void GFX_AddRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                                 float y, float width, float height, float mainMaterial, float fillMaterial)
 {
-    GFX_AddQuadComponent(GFX_QuadClass::Radial, me, id, index, flags, x, y, width, height, mainMaterial,
-                         fillMaterial);
+    GFX_AddQuadComponent(GFX_QuadClass::Radial, me, id, index, flags, x, y, width, height, mainMaterial, fillMaterial);
 }
 
-void GFX_AddSignedRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index,
-                                       std::uint32_t flags, float x, float y, float width, float height,
-                                       float mainMaterial, float fillMaterial)
+void GFX_AddSignedRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                                       float x, float y, float width, float height, float mainMaterial,
+                                       float fillMaterial)
 {
     GFX_AddQuadComponent(GFX_QuadClass::SignedRadial, me, id, index, flags, x, y, width, height, mainMaterial,
                          fillMaterial);
 }
 
-void GFX_AddBarGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                              float x, float y, float width, float height, float mainMaterial,
-                              float fillMaterial)
+void GFX_AddBarGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                              float y, float width, float height, float mainMaterial, float fillMaterial)
 {
-    GFX_AddQuadComponent(GFX_QuadClass::Bar, me, id, index, flags, x, y, width, height, mainMaterial,
-                         fillMaterial);
+    GFX_AddQuadComponent(GFX_QuadClass::Bar, me, id, index, flags, x, y, width, height, mainMaterial, fillMaterial);
 }
 
-void GFX_AddStateIconComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                               float x, float y, float width, float height, float mainMaterial,
-                               float fillMaterial)
+void GFX_AddStateIconComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                               float y, float width, float height, float mainMaterial, float fillMaterial)
 {
     GFX_AddQuadComponent(GFX_QuadClass::StateIcon, me, id, index, flags, x, y, width, height, mainMaterial,
                          fillMaterial);
 }
 
-void GFX_AddImageComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                           float x, float y, float width, float height, float mainMaterial,
-                           float fillMaterial)
+void GFX_AddImageComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                           float y, float width, float height, float mainMaterial, float fillMaterial)
 {
-    GFX_AddQuadComponent(GFX_QuadClass::Image, me, id, index, flags, x, y, width, height, mainMaterial,
-                         fillMaterial);
+    GFX_AddQuadComponent(GFX_QuadClass::Image, me, id, index, flags, x, y, width, height, mainMaterial, fillMaterial);
 }

@@ -31,14 +31,14 @@ void GFX_SetComponentLevel(OBJ_GameObject* me, std::int32_t id, std::int32_t ind
 float GFX_GetComponentValue2(OBJ_GameObject* me, std::int32_t id, std::int32_t index);
 void GFX_SetComponentValue2(OBJ_GameObject* me, std::int32_t id, std::int32_t index, float value);
 // Script numbers saturate into bytes (NaN gives 0).
-void GFX_SetComponentBytes(OBJ_GameObject* me, std::int32_t id, std::int32_t index, float flashMaterial,
-                           float alpha, float mainOverlayMaterial);
+void GFX_SetComponentBytes(OBJ_GameObject* me, std::int32_t id, std::int32_t index, float flashMaterial, float alpha,
+                           float mainOverlayMaterial);
 void GFX_RestartComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index);
 float GFX_GetComponentParam(OBJ_GameObject* me, std::int32_t id, std::int32_t index);
 void GFX_SetComponentParam(OBJ_GameObject* me, std::int32_t id, std::int32_t index, float value);
 void GFX_SetComponentParams4(OBJ_GameObject* me, std::int32_t id, std::int32_t index, const float* values);
-void GFX_SetComponentParams6(OBJ_GameObject* me, std::int32_t id, std::int32_t index, float x, float y,
-                             float width, float height, float mainMaterial, float fillMaterial);
+void GFX_SetComponentParams6(OBJ_GameObject* me, std::int32_t id, std::int32_t index, float x, float y, float width,
+                             float height, float mainMaterial, float fillMaterial);
 // Takes the component: it replaces (destroys) the slot's component, or is destroyed when the effect or
 // the index is not there.
 void GFX_SetComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, GFX_Component* component);
@@ -47,31 +47,25 @@ void GFX_SetComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, G
 GFX_Component* GFX_GetComponent(std::int32_t id, std::int32_t index);
 
 void GFX_AddObjectComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags);
-void GFX_AddObjectLevelComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index,
-                                 std::uint32_t flags);
+void GFX_AddObjectLevelComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags);
 void GFX_AddObjectBlendComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
                                  float start, float end);
 
 // x, y, width and height in interface units; the material bytes saturate from the script numbers.
-using GFX_QuadCreator = void (*)(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                                 float x, float y, float width, float height, float mainMaterial,
-                                 float fillMaterial);
-void GFX_AddRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                                 float x, float y, float width, float height, float mainMaterial,
-                                 float fillMaterial);
-void GFX_AddSignedRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index,
-                                       std::uint32_t flags, float x, float y, float width, float height,
-                                       float mainMaterial, float fillMaterial);
-void GFX_AddBarGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                              float x, float y, float width, float height, float mainMaterial,
-                              float fillMaterial);
-void GFX_AddStateIconComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                               float x, float y, float width, float height, float mainMaterial,
-                               float fillMaterial);
-void GFX_AddImageComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
-                           float x, float y, float width, float height, float mainMaterial,
-                           float fillMaterial);
+using GFX_QuadCreator = void (*)(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                                 float y, float width, float height, float mainMaterial, float fillMaterial);
+void GFX_AddRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                                 float y, float width, float height, float mainMaterial, float fillMaterial);
+void GFX_AddSignedRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                                       float x, float y, float width, float height, float mainMaterial,
+                                       float fillMaterial);
+void GFX_AddBarGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                              float y, float width, float height, float mainMaterial, float fillMaterial);
+void GFX_AddStateIconComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                               float y, float width, float height, float mainMaterial, float fillMaterial);
+void GFX_AddImageComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags, float x,
+                           float y, float width, float height, float mainMaterial, float fillMaterial);
 // The creators above, by class.
 void GFX_AddQuadComponent(GFX_QuadClass quadClass, OBJ_GameObject* me, std::int32_t id, std::int32_t index,
-                          std::uint32_t flags, float x, float y, float width, float height,
-                          float mainMaterial, float fillMaterial);
+                          std::uint32_t flags, float x, float y, float width, float height, float mainMaterial,
+                          float fillMaterial);

@@ -128,8 +128,7 @@ GFX_Effect* GFX_FindEffectByWalk(GFX_EffectList* list, std::uint16_t id);
 inline GFX_Effect* GFX_CurrentEffectFor(const GFX_EffectList* list, std::int32_t id)
 {
     GFX_Effect* effect = GFX_Current.effect;
-    return effect && GFX_Current.list == list && effect->id == static_cast<std::uint16_t>(id) ? effect
-                                                                                              : nullptr;
+    return effect && GFX_Current.list == list && effect->id == static_cast<std::uint16_t>(id) ? effect : nullptr;
 }
 inline GFX_Effect* GFX_FindEffect(GFX_EffectList* list, std::int32_t id)
 {

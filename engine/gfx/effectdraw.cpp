@@ -4,7 +4,6 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/renderobject.h"
-#include "engine/display/geometry.h"
 #include "engine/gfx/sharedgeometry.h"
 
 #include <cassert>
@@ -121,12 +120,10 @@ bool GFX_ReserveQuads(std::int32_t quads)
     for (std::int32_t q = 0; q < quads; ++q)
     {
         const auto f = static_cast<std::uint16_t>(4 * q);
-        element.faces[2 * q] = {{f, static_cast<std::uint16_t>(f + 1), static_cast<std::uint16_t>(f + 2)},
-                                {0, 1, 2},
-                                0};
-        element.faces[2 * q + 1] = {{static_cast<std::uint16_t>(f + 2), static_cast<std::uint16_t>(f + 3), f},
-                                    {2, 3, 0},
-                                    0};
+        element.faces[2 * q] = {
+            {f, static_cast<std::uint16_t>(f + 1), static_cast<std::uint16_t>(f + 2)}, {0, 1, 2}, 0};
+        element.faces[2 * q + 1] = {
+            {static_cast<std::uint16_t>(f + 2), static_cast<std::uint16_t>(f + 3), f}, {2, 3, 0}, 0};
     }
     return true;
 }

@@ -13,8 +13,8 @@
 #include "engine/gfx/particleemitter.h"
 #include "engine/gfx/puffs.h"
 #include "engine/gfx/screeneffect.h"
-#include "engine/gfx/screengauge.h"
 #include "engine/gfx/screenfades.h"
+#include "engine/gfx/screengauge.h"
 #include "engine/gfx/sparks.h"
 #include "engine/gfx/streaks.h"
 #include "engine/gfx/textsnapshot.h"
@@ -32,15 +32,14 @@ constexpr std::uint16_t kBlended = GFX_EF_BLEND;
 GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
                   void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size)
 {
-    return {create,  render,  release, nullptr,           nullptr, nullptr,
-            nullptr, nullptr, flags,   GFX_Creators::All, true,    size};
+    return {create, render, release, nullptr, nullptr, nullptr, nullptr, nullptr, flags, GFX_Creators::All, true, size};
 }
 
 // Kinds 4 and 5 share one record, render and end-of-frame step; created inactive, render result unused.
 GFX_KindRow Glow(void* (*create)(OBJ_GameObject*))
 {
-    return {create,  GFX_RenderGlow, nullptr, nullptr,           nullptr, nullptr,
-            nullptr, GFX_Glow_EndFrame, 0, GFX_Creators::All, false, sizeof(GFX_Glow)};
+    return {create,  GFX_RenderGlow,    nullptr, nullptr,           nullptr, nullptr,
+            nullptr, GFX_Glow_EndFrame, 0,       GFX_Creators::All, false,   sizeof(GFX_Glow)};
 }
 
 // A built kind with its own parameter setters.
@@ -51,16 +50,16 @@ GFX_KindRow WithSetters(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effe
                         void (*setVector)(void*, std::int32_t, std::uint16_t, const float*), std::uint16_t flags,
                         bool resultUsed, std::uint32_t size)
 {
-    return {create, render, release, nullptr, setFloat, setInt, setVector, nullptr, flags, GFX_Creators::All,
-            resultUsed, size};
+    return {create,    render,  release, nullptr,           setFloat,   setInt,
+            setVector, nullptr, flags,   GFX_Creators::All, resultUsed, size};
 }
 
 } // namespace
 
 GFX_KindRow GFX_KindTable[GFX_KIND_COUNT] = {
     {},
-    {GFX_CreateBeam, GFX_RenderBeam, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, GFX_Creators::All,
-     false, sizeof(GFX_Beam)},
+    {GFX_CreateBeam, GFX_RenderBeam, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, GFX_Creators::All, false,
+     sizeof(GFX_Beam)},
     Built(GFX_CreateLightning, GFX_RenderLightning, GFX_FreeLightning, 0, sizeof(GFX_Lightning)),
     // Kind 3 exists in no form: every create of it fails.
     {},
@@ -71,8 +70,7 @@ GFX_KindRow GFX_KindTable[GFX_KIND_COUNT] = {
     WithSetters(GFX_CreateCellGrid, GFX_RenderCellGrid, nullptr, nullptr, nullptr, GFX_CellGrid_SetVector, kRemove,
                 true, sizeof(GFX_CellGrid)),
     Built(GFX_CreateMotionTracer, GFX_RenderMotionTracer, nullptr, kRemove, sizeof(GFX_MotionTracer)),
-    Built(GFX_CreateSparkFountain, GFX_RenderSparkFountain, GFX_FreeSparkFountain, kRemove,
-          sizeof(GFX_SparkFountain)),
+    Built(GFX_CreateSparkFountain, GFX_RenderSparkFountain, GFX_FreeSparkFountain, kRemove, sizeof(GFX_SparkFountain)),
     WithSetters(GFX_CreateStreakList, GFX_RenderStreakList, GFX_FreeStreakList, GFX_StreakList_SetFloat,
                 GFX_StreakList_SetInt, GFX_StreakList_SetVector, kRemove, true, sizeof(GFX_StreakList)),
     Built(GFX_CreateScreenBlend, GFX_RenderScreenBlend, nullptr, kRemove, sizeof(GFX_ScreenBlend)),

@@ -103,8 +103,7 @@ std::uint32_t FirstFree(const GFX_EffectList* list, std::uint32_t from, std::uin
 
 // The bitmap index of the first id at or after the counter that no live effect of the range holds,
 // wrapping once to the range's start; -1 when all are live.
-std::int64_t SearchFreeIndex(const GFX_EffectList* list, std::uint16_t counter, std::uint32_t first,
-                             std::uint32_t end)
+std::int64_t SearchFreeIndex(const GFX_EffectList* list, std::uint16_t counter, std::uint32_t first, std::uint32_t end)
 {
     const std::uint32_t from = counter < first || counter >= end ? first : counter;
     const std::uint32_t start = from - kBitmapBase;
@@ -160,8 +159,8 @@ GFX_Effect* NewNode(int kind, std::uint16_t id, void* data, OBJ_GameObject* owne
 
 // Inlined into the two ranged creators, so that each gets its range as constants.
 [[gnu::always_inline]] inline std::int32_t CreateRanged(GFX_EffectList* list, int kind, OBJ_GameObject* owner,
-                                                        std::uint16_t& counter, std::uint32_t first,
-                                                        std::uint32_t end, std::uint32_t bits)
+                                                        std::uint16_t& counter, std::uint32_t first, std::uint32_t end,
+                                                        std::uint32_t bits)
 {
     if (!list || !GFX_EnsureSharedGeometry())
     {
@@ -262,8 +261,7 @@ void ForgetInList(GFX_EffectList* list, const OBJ_GameObject* object)
 
 bool Kept(const GFX_Effect* node, std::uint32_t reason)
 {
-    return reason == kReasonKeepOwners && node->owner &&
-           !(node->owner->secondFlags & OBJ_SF_ACTIVATION_BLOCKED);
+    return reason == kReasonKeepOwners && node->owner && !(node->owner->secondFlags & OBJ_SF_ACTIVATION_BLOCKED);
 }
 
 } // namespace

@@ -206,18 +206,11 @@ AI_Word IsPostEffectOn(AI_Node* node)
 } // namespace
 
 const AI_NativeRow AI_EffectRows[] = {
-    {15400, CreateEffect},      {15401, DeleteEffect},
-    {15402, ShadeScreen},       {15403, CreateEffectWithId},
-    {15410, SetEffectFlag},     {15412, SetEffectMaterial},
-    {15414, Kind1Query},        {15415, GetEffectFloat},
-    {15416, SetEffectFloat},    {15417, GetEffectInt},
-    {15418, SetEffectInt},      {15419, GetEffectVector},
-    {15420, SetEffectVector},
-    {15422, SetEffectLifetime}, {15423, CreateEffectHighId},
-    {15424, SetEffectObject},   {15425, RemoveScreenEffects},
-    {15426, SetGlobalSwitch},   {15514, CreateExplosion},
-    {15516, StartScreenFade},
-    {15600, SetPostEffect},     {15601, GetPostEffectParam},
-    {15602, IsPostEffectOn},
+    {15400, CreateEffect},        {15401, DeleteEffect},       {15402, ShadeScreen},        {15403, CreateEffectWithId},
+    {15410, SetEffectFlag},       {15412, SetEffectMaterial},  {15414, Kind1Query},         {15415, GetEffectFloat},
+    {15416, SetEffectFloat},      {15417, GetEffectInt},       {15418, SetEffectInt},       {15419, GetEffectVector},
+    {15420, SetEffectVector},     {15422, SetEffectLifetime},  {15423, CreateEffectHighId}, {15424, SetEffectObject},
+    {15425, RemoveScreenEffects}, {15426, SetGlobalSwitch},    {15514, CreateExplosion},    {15516, StartScreenFade},
+    {15600, SetPostEffect},       {15601, GetPostEffectParam}, {15602, IsPostEffectOn},
 };
 const std::size_t AI_EffectRowCount = sizeof AI_EffectRows / sizeof AI_EffectRows[0];

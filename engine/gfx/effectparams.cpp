@@ -99,13 +99,11 @@ constexpr GFX_ParamEntry kFloatKind12[] = {{GFX_EntryKind::Setter, 0},
                                            {GFX_EntryKind::Float, offsetof(GFX_RibbonTrail, gravity)},
                                            {GFX_EntryKind::Float, offsetof(GFX_RibbonTrail, gravity)}};
 constexpr GFX_ParamEntry kFloatKind13[] = {
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0},
-    {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0}};
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0}};
 constexpr GFX_ParamEntry kFloatKind14[] = {{GFX_EntryKind::Float, offsetof(GFX_WindowMask, left)},
                                            {GFX_EntryKind::Float, offsetof(GFX_WindowMask, top)},
                                            {GFX_EntryKind::Float, offsetof(GFX_WindowMask, right)},
@@ -151,12 +149,10 @@ constexpr GFX_ParamEntry kFloatKind21[] = {{GFX_EntryKind::Float, offsetof(GFX_A
 constexpr GFX_ParamEntry kFloatKind22[] = {{GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
                                            {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
                                            {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}};
-constexpr GFX_ParamEntry kFloatKind23[] = {{GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, x)},
-                                           {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, y)},
-                                           {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, width)},
-                                           {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, height)},
-                                           {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, level)},
-                                           {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, alpha)}};
+constexpr GFX_ParamEntry kFloatKind23[] = {
+    {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, x)},     {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, y)},
+    {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, width)}, {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, height)},
+    {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, level)}, {GFX_EntryKind::Float, offsetof(GFX_ScreenGauge, alpha)}};
 constexpr GFX_ParamEntry kFloatKind24[] = {{GFX_EntryKind::Float, offsetof(GFX_CompoundEffect, value)},
                                            {GFX_EntryKind::Float, offsetof(GFX_CompoundEffect, opacity)}};
 constexpr GFX_ParamEntry kFloatKind25[] = {{GFX_EntryKind::Float, offsetof(GFX_ScreenFade, fadeIn)},
@@ -237,13 +233,11 @@ constexpr GFX_ParamEntry kIntKind12[] = {{GFX_EntryKind::Setter, 0},
                                          {GFX_EntryKind::Int32, offsetof(GFX_RibbonTrail, gravity)},
                                          {GFX_EntryKind::Int32, offsetof(GFX_RibbonTrail, gravity)}};
 constexpr GFX_ParamEntry kIntKind13[] = {
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0},
-    {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0}};
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::None, 0},
+    {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0},   {GFX_EntryKind::None, 0}};
 constexpr GFX_ParamEntry kIntKind14[] = {{GFX_EntryKind::Int32, offsetof(GFX_WindowMask, maskFlags)},
                                          {GFX_EntryKind::Int32, offsetof(GFX_WindowMask, colour)},
                                          {GFX_EntryKind::Int32, offsetof(GFX_WindowMask, markColour)}};
@@ -292,36 +286,30 @@ constexpr GFX_ParamEntry kVectorKind7[] = {{GFX_EntryKind::Vector, offsetof(GFX_
                                            {GFX_EntryKind::Setter, 0},
                                            {GFX_EntryKind::Setter, 0}};
 constexpr GFX_ParamEntry kVectorKind8[] = {{GFX_EntryKind::Vector, offsetof(GFX_MotionTracer, colour)}};
-constexpr GFX_ParamEntry kVectorKind9[] = {
-    {GFX_EntryKind::Vector, offsetof(GFX_SparkFountain, position)},
-    {GFX_EntryKind::Vector, offsetof(GFX_SparkFountain, axis)},
-    {GFX_EntryKind::Vector, offsetof(GFX_SparkFountain, acceleration)}};
+constexpr GFX_ParamEntry kVectorKind9[] = {{GFX_EntryKind::Vector, offsetof(GFX_SparkFountain, position)},
+                                           {GFX_EntryKind::Vector, offsetof(GFX_SparkFountain, axis)},
+                                           {GFX_EntryKind::Vector, offsetof(GFX_SparkFountain, acceleration)}};
 constexpr GFX_ParamEntry kVectorKind10[] = {{GFX_EntryKind::Setter, offsetof(GFX_Streak, position)},
                                             {GFX_EntryKind::Setter, offsetof(GFX_Streak, velocity)}};
 constexpr GFX_ParamEntry kVectorKind12[] = {
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}};
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}};
 constexpr GFX_ParamEntry kVectorKind13[] = {
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
-    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}};
-constexpr GFX_ParamEntry kVectorKind16[] = {
-    {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, turningFirst)},
-    {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, turningSecond)},
-    {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, mapOrigin)},
-    {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, mapExtent)},
-    {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, iconOffset)},
-    {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, fixedFirst)},
-    {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, fixedSecond)}};
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0},
+    {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}};
+constexpr GFX_ParamEntry kVectorKind16[] = {{GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, turningFirst)},
+                                            {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, turningSecond)},
+                                            {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, mapOrigin)},
+                                            {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, mapExtent)},
+                                            {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, iconOffset)},
+                                            {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, fixedFirst)},
+                                            {GFX_EntryKind::Vector, offsetof(GFX_MinimapPanel, fixedSecond)}};
 constexpr GFX_ParamEntry kVectorKind17[] = {{GFX_EntryKind::Vector, offsetof(GFX_ObjectRedraw, position)}};
 constexpr GFX_ParamEntry kVectorKind18[] = {{GFX_EntryKind::Vector, offsetof(GFX_LightBurst, position)}};
 constexpr GFX_ParamEntry kVectorKind20[] = {{GFX_EntryKind::Vector, offsetof(GFX_ExhaustStream, position)},
@@ -332,9 +320,8 @@ constexpr GFX_ParamEntry kVectorKind21[] = {{GFX_EntryKind::Vector, offsetof(GFX
 constexpr GFX_ParamEntry kVectorKind22[] = {
     {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}, {GFX_EntryKind::Setter, 0}};
 constexpr GFX_ParamEntry kVectorKind24[] = {{GFX_EntryKind::Vector, offsetof(GFX_CompoundEffect, origin)}};
-constexpr GFX_ParamEntry kObjectKind26[] = {
-    {GFX_EntryKind::ObjectWord, offsetof(GFX_ScreenEffect, state)},
-    {GFX_EntryKind::ObjectWord, offsetof(GFX_ScreenEffect, flashFlags)}};
+constexpr GFX_ParamEntry kObjectKind26[] = {{GFX_EntryKind::ObjectWord, offsetof(GFX_ScreenEffect, state)},
+                                            {GFX_EntryKind::ObjectWord, offsetof(GFX_ScreenEffect, flashFlags)}};
 
 } // namespace
 
@@ -599,8 +586,7 @@ std::int32_t GFX_GetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::i
     }
 }
 
-void GFX_SetEffectIntParamByWalk(GFX_EffectList* list, std::int32_t id, std::int32_t number,
-                                 std::int32_t value)
+void GFX_SetEffectIntParamByWalk(GFX_EffectList* list, std::int32_t id, std::int32_t number, std::int32_t value)
 {
     if (GFX_Effect* effect = GFX_FindEffectByWalk(list, static_cast<std::uint16_t>(id)))
     {
@@ -635,8 +621,7 @@ void GFX_SetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_
     }
 }
 
-void GFX_SetEffectObjectParam(GFX_EffectList* list, std::int32_t id, std::int32_t number,
-                              OBJ_GameObject* object)
+void GFX_SetEffectObjectParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, OBJ_GameObject* object)
 {
     const Target target = Find(list, id, number, GFX_ValueType::Object);
     if (target.entry.kind == GFX_EntryKind::ObjectWord)

@@ -82,8 +82,7 @@ inline GFX_ParamEntry GFX_ParamEntryOf(const GFX_Effect* effect, GFX_ValueType t
     const GFX_ParamRow& row = GFX_RowsOf(type)[effect->kind];
     // One unsigned compare covers numbers below and above the row.
     const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(row.first);
-    return index < static_cast<std::uint32_t>(row.count) ? row.entries[index]
-                                                         : GFX_ParamEntry{GFX_EntryKind::None, 0};
+    return index < static_cast<std::uint32_t>(row.count) ? row.entries[index] : GFX_ParamEntry{GFX_EntryKind::None, 0};
 }
 
 // The writes by number to one effect. Inline, like the current-effect lookup, because scripts write to
@@ -137,8 +136,7 @@ inline void GFX_WriteIntParam(GFX_Effect* effect, std::int32_t number, std::int3
 // The writes by id to an effect other than the current one: a walk, out of line, that makes the node
 // found current.
 void GFX_SetEffectFloatParamByWalk(GFX_EffectList* list, std::int32_t id, std::int32_t number, float value);
-void GFX_SetEffectIntParamByWalk(GFX_EffectList* list, std::int32_t id, std::int32_t number,
-                                 std::int32_t value);
+void GFX_SetEffectIntParamByWalk(GFX_EffectList* list, std::int32_t id, std::int32_t number, std::int32_t value);
 
 float GFX_GetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::int32_t number);
 inline void GFX_SetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, float value)
@@ -151,8 +149,7 @@ inline void GFX_SetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::
     GFX_SetEffectFloatParamByWalk(list, id, number, value);
 }
 std::int32_t GFX_GetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t number);
-inline void GFX_SetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t number,
-                                  std::int32_t value)
+inline void GFX_SetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, std::int32_t value)
 {
     if (GFX_Effect* effect = GFX_CurrentEffectFor(list, id))
     {
@@ -165,6 +162,5 @@ inline void GFX_SetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::in
 float* GFX_GetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_t number);
 void GFX_SetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, const float* value);
 // Stores the object's 32-bit address word (0 for null).
-void GFX_SetEffectObjectParam(GFX_EffectList* list, std::int32_t id, std::int32_t number,
-                              OBJ_GameObject* object);
+void GFX_SetEffectObjectParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, OBJ_GameObject* object);
 std::int32_t GFX_Kind1Query(std::int32_t number, std::int32_t a, std::int32_t b, std::int32_t c);

@@ -199,8 +199,7 @@ std::int32_t GFX_DrawScreenShade(std::int32_t, std::int32_t alpha)
     if (context->driver.v_DrawElement)
     {
         const MATH_Vector corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-        DISP_Face faces[3] = {
-            {{0, 1, 2}, {0, 0, 0}, 0}, {{2, 3, 0}, {0, 0, 0}, 0}, {{0, 0, 0}, {0, 0, 0}, 0xFFFFFFFF}};
+        DISP_Face faces[3] = {{{0, 1, 2}, {0, 0, 0}, 0}, {{2, 3, 0}, {0, 0, 0}, 0}, {{0, 0, 0}, {0, 0, 0}, 0xFFFFFFFF}};
         DISP_Element element{2, 0, faces, nullptr, nullptr};
         const float coordinates[2] = {0, 0};
         context->driver.v_DrawElement(&element, corners, coordinates, 4);

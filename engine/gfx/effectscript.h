@@ -93,8 +93,7 @@ inline void GFX_SetEffectFlagById(OBJ_GameObject*, std::int32_t id, std::int32_t
     GFX_SetEffectFlag(GFX_ScriptList(id), id, bit, on);
 }
 // The visual's material of the object, or sub-material n (modulo their count) of a multi-material.
-void GFX_SetEffectMaterialFromObject(OBJ_GameObject* me, std::int32_t id, OBJ_GameObject* object,
-                                     std::int32_t n);
+void GFX_SetEffectMaterialFromObject(OBJ_GameObject* me, std::int32_t id, OBJ_GameObject* object, std::int32_t n);
 // The explosion preset owned by me, with the material of the object's visual; nothing without one.
 void GFX_CreateExplosionForObject(OBJ_GameObject* me, float size, float duration, MATH_Vector position,
                                   OBJ_GameObject* object);

@@ -80,9 +80,8 @@ float Clamp(float value, float low, float high)
 }
 } // namespace
 
-GFX_QuadComponent* GFX_NewQuadComponent(GFX_QuadClass quadClass, std::uint32_t flags, float x, float y,
-                                        float width, float height, std::uint8_t mainMaterial,
-                                        std::uint8_t fillMaterial)
+GFX_QuadComponent* GFX_NewQuadComponent(GFX_QuadClass quadClass, std::uint32_t flags, float x, float y, float width,
+                                        float height, std::uint8_t mainMaterial, std::uint8_t fillMaterial)
 {
     switch (quadClass)
     {
@@ -91,8 +90,7 @@ GFX_QuadComponent* GFX_NewQuadComponent(GFX_QuadClass quadClass, std::uint32_t f
         return new GFX_RadialComponent(flags, x, y, width, height, mainMaterial, fillMaterial,
                                        quadClass == GFX_QuadClass::SignedRadial);
     case GFX_QuadClass::Bar:
-        return new GFX_BarComponent(flags, x, y, width, height, mainMaterial, fillMaterial,
-                                    GFX_BAR_GAUGE_SHAPE);
+        return new GFX_BarComponent(flags, x, y, width, height, mainMaterial, fillMaterial, GFX_BAR_GAUGE_SHAPE);
     case GFX_QuadClass::StateIcon:
         return new GFX_StateIconComponent(flags, x, y, width, height, mainMaterial, fillMaterial, 0.0f);
     case GFX_QuadClass::Image:
@@ -148,9 +146,8 @@ int GFX_BarComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
         pair(6, s.x + s.w * (f + 1.0f - r - kSoftEdge), 1.0f - r - kSoftEdge);
         pair(4, s.x + s.w * (1.0f - r + f), 1.0f - r);
     }
-    static constexpr GFX_Triangle kBar[] = {{0, 1, 8, 0, 1, 8},     {1, 8, 9, 1, 8, 9},
-                                            {8, 9, 10, 8, 9, 10},   {9, 10, 11, 9, 10, 11},
-                                            {10, 11, 2, 10, 11, 2}, {11, 2, 3, 11, 2, 3}};
+    static constexpr GFX_Triangle kBar[] = {{0, 1, 8, 0, 1, 8},     {1, 8, 9, 1, 8, 9},     {8, 9, 10, 8, 9, 10},
+                                            {9, 10, 11, 9, 10, 11}, {10, 11, 2, 10, 11, 2}, {11, 2, 3, 11, 2, 3}};
     GFX_SetSharedTriangles(0, kBar, 6, mainMaterial);
     DrawnElements(1);
     Colours(GFX_ComponentColour(data, this, kGrey));
@@ -242,8 +239,7 @@ bool GFX_BarComponent::Pass9(const GFX_CompoundEffect* data)
         {
             scale = (m_level - kGlowStart) / (kGlowFull - kGlowStart);
         }
-        auto scaled = [scale](std::uint32_t v)
-        { return static_cast<std::uint32_t>(static_cast<float>(v) * scale); };
+        auto scaled = [scale](std::uint32_t v) { return static_cast<std::uint32_t>(static_cast<float>(v) * scale); };
         const std::uint32_t glow = scaled(a) << 24 | scaled(c) << 16 | scaled(c) << 8 | scaled(c);
         for (int i = 12; i < 16; ++i)
         {
@@ -354,8 +350,8 @@ bool GFX_StateIconComponent::Pass9(const GFX_CompoundEffect* data)
     return true;
 }
 
-GFX_RadialComponent::GFX_RadialComponent(std::uint32_t flags, float x, float y, float w, float h,
-                                         std::uint8_t main, std::uint8_t fill, bool isSigned)
+GFX_RadialComponent::GFX_RadialComponent(std::uint32_t flags, float x, float y, float w, float h, std::uint8_t main,
+                                         std::uint8_t fill, bool isSigned)
     : GFX_QuadComponent(flags, x, y, w, h, main, fill, 0.0f), m_signed(isSigned)
 {
 }

@@ -15,9 +15,8 @@ enum class GFX_QuadClass
 };
 
 // A new component of the class with its construction defaults, in the engine allocator.
-GFX_QuadComponent* GFX_NewQuadComponent(GFX_QuadClass quadClass, std::uint32_t flags, float x, float y,
-                                        float width, float height, std::uint8_t mainMaterial,
-                                        std::uint8_t fillMaterial);
+GFX_QuadComponent* GFX_NewQuadComponent(GFX_QuadClass quadClass, std::uint32_t flags, float x, float y, float width,
+                                        float height, std::uint8_t mainMaterial, std::uint8_t fillMaterial);
 
 // The bar: left cap, right cap, stretch and offset.
 struct GFX_BarShape
@@ -33,8 +32,8 @@ inline constexpr GFX_BarShape GFX_BAR_GAUGE_SHAPE{0.8125f, 0.09375f, 3.0f, 0.4f}
 class GFX_BarComponent : public GFX_QuadComponent
 {
 public:
-    GFX_BarComponent(std::uint32_t flags, float x, float y, float w, float h, std::uint8_t main,
-                     std::uint8_t fill, const GFX_BarShape& shape);
+    GFX_BarComponent(std::uint32_t flags, float x, float y, float w, float h, std::uint8_t main, std::uint8_t fill,
+                     const GFX_BarShape& shape);
     int Build(const GFX_CompoundEffect* data, const Rect& screen) override;
     bool Pass7(const GFX_CompoundEffect* data) override;
     bool Pass8(const GFX_CompoundEffect* data) override;
@@ -68,8 +67,8 @@ private:
 class GFX_RadialComponent : public GFX_QuadComponent
 {
 public:
-    GFX_RadialComponent(std::uint32_t flags, float x, float y, float w, float h, std::uint8_t main,
-                        std::uint8_t fill, bool isSigned);
+    GFX_RadialComponent(std::uint32_t flags, float x, float y, float w, float h, std::uint8_t main, std::uint8_t fill,
+                        bool isSigned);
     int Build(const GFX_CompoundEffect* data, const Rect& screen) override;
     bool Pass9(const GFX_CompoundEffect* data) override;
 

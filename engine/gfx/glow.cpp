@@ -65,7 +65,7 @@ float SampledFraction(const GFX_Glow* glow, const MATH_Vector& tested, float dep
         return GFX_SampleVisible(bounds, screen.x, screen.y, depth) ? 1.0f : 0.0f;
     }
     const bool four = pattern == 0x100;
-    const float (*steps)[2] = four ? kFourSteps : kNineSteps;
+    const float(*steps)[2] = four ? kFourSteps : kNineSteps;
     const int count = four ? 4 : 9;
     const float weight = four ? 0.25f : 0.1111f;
     MATH_Vector a = GFX_WorldToView(tested);
@@ -150,8 +150,8 @@ void Draw(const GFX_Glow* glow, const MATH_Vector& w)
         for (int i = 0; i < 9; ++i)
         {
             Corners(corners, c, camera, h * glow->layerSizes[i]);
-            const std::uint32_t colour = faded ? DISP_ColorLerp(0, glow->layerColours[i], glow->fade)
-                                               : glow->layerColours[i];
+            const std::uint32_t colour =
+                faded ? DISP_ColorLerp(0, glow->layerColours[i], glow->fade) : glow->layerColours[i];
             GFX_DrawQuad(corners, colour, glow->layerMaterials[i], kGlowDrawClear);
         }
         return;

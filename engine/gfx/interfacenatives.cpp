@@ -58,8 +58,7 @@ template <void (*Set)(OBJ_GameObject*, std::int32_t, std::int32_t, float)> AI_Wo
     return AI_Next(node);
 }
 
-template <void (*Add)(OBJ_GameObject*, std::int32_t, std::int32_t, std::uint32_t)>
-AI_Word AddObject(AI_Node* node)
+template <void (*Add)(OBJ_GameObject*, std::int32_t, std::int32_t, std::uint32_t)> AI_Word AddObject(AI_Node* node)
 {
     const std::uint32_t flags = TakeFlags();
     const Slot s = TakeSlot();
@@ -102,8 +101,8 @@ template <GFX_QuadCreator Add> AI_Word AddQuad(AI_Node* node)
     const Placement p = TakePlacement();
     const std::uint32_t flags = TakeFlags();
     const Slot s = TakeSlot();
-    Add(AI_CurObject, s.id, s.index, flags, p.values[0], p.values[1], p.values[2], p.values[3],
-        p.mainMaterial, p.fillMaterial);
+    Add(AI_CurObject, s.id, s.index, flags, p.values[0], p.values[1], p.values[2], p.values[3], p.mainMaterial,
+        p.fillMaterial);
     return AI_Next(node);
 }
 
@@ -179,5 +178,4 @@ const AI_NativeRow AI_InterfaceEffectRows[] = {
     {15466, AddQuad<GFX_AddSignedRadialGaugeComponent>},
     {15515, SetMinimapObject},
 };
-const std::size_t AI_InterfaceEffectRowCount =
-    sizeof AI_InterfaceEffectRows / sizeof AI_InterfaceEffectRows[0];
+const std::size_t AI_InterfaceEffectRowCount = sizeof AI_InterfaceEffectRows / sizeof AI_InterfaceEffectRows[0];

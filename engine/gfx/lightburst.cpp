@@ -25,7 +25,7 @@ constexpr std::int32_t kAllHidden = 0x1FF;
 constexpr std::int32_t kRingMask = 0xFF;
 constexpr std::uint32_t kBurstDrawClear = GFX_DRAW_CLEAR | 0x1000000;
 // The ring samples' steps, in units of the ring radius, from the position in view space.
-constexpr float kRingSteps[8][2] = {{1, 0},       {-0.3f, 0.7f},  {-0.7f, 0.3f},  {-0.7f, -0.3f},
+constexpr float kRingSteps[8][2] = {{1, 0},         {-0.3f, 0.7f}, {-0.7f, 0.3f}, {-0.7f, -0.3f},
                                     {-0.3f, -0.7f}, {0.3f, -0.7f}, {0.7f, -0.3f}, {0.7f, 0.3f}};
 constexpr float kCoordinates[3][2] = {{0.5f, 0}, {0, 1}, {1, 1}};
 
@@ -123,9 +123,8 @@ void Draw(const GFX_LightBurst* burst, const std::uint32_t* directionColours)
             geometry->colours[1 + f + k] = colour;
         }
         const auto v = static_cast<std::uint16_t>(f);
-        element.faces[drawn] = {{v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2)},
-                                {0, 1, 2},
-                                0};
+        element.faces[drawn] = {
+            {v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2)}, {0, 1, 2}, 0};
         ++drawn;
     }
     if (drawn == 0)
@@ -188,10 +187,10 @@ void GFX_LightBurst_BuildRays(GFX_LightBurst* burst)
     for (std::int32_t j = 0; j < pairs; ++j)
     {
         const float base = static_cast<float>(j) * kTwoPi / static_cast<float>(pairs);
-        BuildRay(&burst->rays[2 * j], base, burst->jitterA, burst->lengthMinA, burst->lengthMaxA,
-                 burst->widthMinA, burst->widthMaxA);
-        BuildRay(&burst->rays[2 * j + 1], base, burst->jitterB, burst->lengthMinB, burst->lengthMaxB,
-                 burst->widthMinB, burst->widthMaxB);
+        BuildRay(&burst->rays[2 * j], base, burst->jitterA, burst->lengthMinA, burst->lengthMaxA, burst->widthMinA,
+                 burst->widthMaxA);
+        BuildRay(&burst->rays[2 * j + 1], base, burst->jitterB, burst->lengthMinB, burst->lengthMaxB, burst->widthMinB,
+                 burst->widthMaxB);
     }
 }
 
@@ -231,8 +230,7 @@ int GFX_RenderLightBurst(GFX_Effect*, void* data)
     auto* burst = static_cast<GFX_LightBurst*>(data);
     if (burst->forcedHidden)
     {
-        burst->sampleMask =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(burst->sampleMask) << 16) + kAllHidden;
+        burst->sampleMask = static_cast<std::int32_t>(static_cast<std::uint32_t>(burst->sampleMask) << 16) + kAllHidden;
     }
     else if (burst->burstFlags & GFX_BURST_TESTED)
     {
@@ -249,8 +247,8 @@ int GFX_RenderLightBurst(GFX_Effect*, void* data)
     bool any = false;
     for (int k = 0; k < 8; ++k)
     {
-        const float target = (2.0f * static_cast<float>(Visible(mask, k)) + static_cast<float>(Visible(mask, k - 1 + 8)) +
-                              static_cast<float>(Visible(mask, k + 1))) /
+        const float target = (2.0f * static_cast<float>(Visible(mask, k)) +
+                              static_cast<float>(Visible(mask, k - 1 + 8)) + static_cast<float>(Visible(mask, k + 1))) /
                              4.0f * s;
         float& weight = burst->weights[k];
         // A zero or non-number divisor (no ring radius, no follow or frame time) takes the target at once.

@@ -43,7 +43,8 @@ std::int32_t RoundedCount(std::int32_t wanted)
 // Points laid straight along the line, evenly spaced.
 GFX_BoltPoint* StraightPoints(std::int32_t n)
 {
-    auto* points = static_cast<GFX_BoltPoint*>(Engine()->MallocOrThrow(static_cast<std::size_t>(n) * sizeof(GFX_BoltPoint)));
+    auto* points =
+        static_cast<GFX_BoltPoint*>(Engine()->MallocOrThrow(static_cast<std::size_t>(n) * sizeof(GFX_BoltPoint)));
     for (std::int32_t j = 0; j < n; ++j)
     {
         points[j] = {0.0f, 0.0f, static_cast<float>(j + 1) / static_cast<float>(n + 1)};
@@ -274,7 +275,8 @@ void GFX_Lightning_Jitter(GFX_Lightning* b)
             const float a = MATH_RandRange(-spread, spread);
             p.angle = w * p.angle + inverse * ((left.angle + right.angle) / 2 + a);
             const float r = GFX_RandomFraction();
-            p.radius = w * p.radius + inverse * ((left.radius + right.radius) / 2 + b->amplitude / static_cast<float>(g) * r);
+            p.radius =
+                w * p.radius + inverse * ((left.radius + right.radius) / 2 + b->amplitude / static_cast<float>(g) * r);
         }
     }
 }

@@ -49,8 +49,7 @@ DISP_Geometry* Table(bool (*fill)(int, GFX_ShapeMesh*), int n, float scale)
 DISP_Geometry* Cube()
 {
     GFX_ShapeMesh mesh{};
-    GFX_ShapeMesh_AddHexahedron(&mesh, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
-                                {0.0f, 0.0f, 1.0f});
+    GFX_ShapeMesh_AddHexahedron(&mesh, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     return GFX_ShapeMesh_ToGeometry(mesh, 1.0f, 0);
 }
 

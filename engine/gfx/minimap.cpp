@@ -58,8 +58,7 @@ void RemoveTracked(GFX_MinimapPanel* panel, const OBJ_GameObject* object, std::i
 
 void* GFX_CreateMinimapPanel(OBJ_GameObject*)
 {
-    auto* panel =
-        static_cast<GFX_MinimapPanel*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_MinimapPanel)));
+    auto* panel = static_cast<GFX_MinimapPanel*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_MinimapPanel)));
     std::memset(panel, 0, sizeof *panel);
     panel->openTime = kOpenTime;
     panel->flashingBlock = kNoBlock;
@@ -83,8 +82,7 @@ void GFX_MinimapPanel_SetInt(void* data, std::int32_t number, std::uint16_t, std
         value ? Open(panel) : Close(panel);
         break;
     case 16101:
-        panel->panelFlags =
-            value ? panel->panelFlags & ~GFX_MINIMAP_VARIANT : panel->panelFlags | GFX_MINIMAP_VARIANT;
+        panel->panelFlags = value ? panel->panelFlags & ~GFX_MINIMAP_VARIANT : panel->panelFlags | GFX_MINIMAP_VARIANT;
         panel->appliedMask = kApplyAgain;
         break;
     case 16102:
@@ -106,8 +104,8 @@ void GFX_MinimapPanel_SetInt(void* data, std::int32_t number, std::uint16_t, std
     }
 }
 
-GFX_MinimapPanel* GFX_SetMinimapObject(GFX_EffectList* list, std::int32_t id, OBJ_GameObject* object,
-                                       std::int32_t mode, std::int32_t value)
+GFX_MinimapPanel* GFX_SetMinimapObject(GFX_EffectList* list, std::int32_t id, OBJ_GameObject* object, std::int32_t mode,
+                                       std::int32_t value)
 {
     GFX_Effect* effect = GFX_FindEffect(list, id);
     if (!effect || effect->kind != GFX_KIND_MINIMAP)

@@ -128,8 +128,7 @@ void PlaceIcons(const GFX_MinimapPanel* panel, MAT_Level* map)
         SetOffset(&map->vWord, 0.0f);
         if (level)
         {
-            ShowIcon(level, panel, 0, -(1.0f - place.x) + panel->iconOffset.x,
-                     -(1.0f - place.y) + panel->iconOffset.y);
+            ShowIcon(level, panel, 0, -(1.0f - place.x) + panel->iconOffset.x, -(1.0f - place.y) + panel->iconOffset.y);
             HideFrom(level->next);
         }
         return;
@@ -264,8 +263,8 @@ void BuildQuad(const MATH_Vector* v, const MATH_Vector& centre, float scale)
     // Through the camera as it is (perspective included): the corners keep their depth on screen.
     for (int i = 0; i < 4; ++i)
     {
-        geometry->positions[i] = GFX_ViewToWorld(centre.x + (v[i].x - centre.x) * scale,
-                                                 centre.y + (v[i].y - centre.y) * scale, v[i].z);
+        geometry->positions[i] =
+            GFX_ViewToWorld(centre.x + (v[i].x - centre.x) * scale, centre.y + (v[i].y - centre.y) * scale, v[i].z);
     }
     static constexpr GFX_Triangle kQuad[] = {{0, 1, 2, 0, 1, 2}, {2, 3, 0, 2, 3, 0}};
     GFX_SetSharedTriangles(0, kQuad, 2, 0);
@@ -323,8 +322,7 @@ void GFX_MinimapPanel_UpdatePalette(GFX_MinimapPanel* panel, const MAT_Level* ma
     for (int k = 1; k <= kBlocks; ++k)
     {
         const bool second = static_cast<std::uint32_t>(panel->blockMask) >> (k - 1) & 1;
-        std::memcpy(palette->colours + kBlockColours * k, second ? third : base,
-                    kBlockColours * sizeof(std::uint32_t));
+        std::memcpy(palette->colours + kBlockColours * k, second ? third : base, kBlockColours * sizeof(std::uint32_t));
     }
     // Only blocks 1 to 31 exist: a larger flashing byte flashes nothing.
     if (panel->flashingBlock < kBlocks)

@@ -5,8 +5,8 @@
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/kindrecord.h"
-#include "engine/world/anipasses.h"
 #include "engine/world/animation.h"
+#include "engine/world/anipasses.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 

@@ -35,8 +35,7 @@ template <class Particle> Particle* Reallocate(Particle* old, std::int32_t count
     {
         return nullptr;
     }
-    auto* particles =
-        static_cast<Particle*>(GFX_NewZeroed(static_cast<std::size_t>(count) * sizeof(Particle)));
+    auto* particles = static_cast<Particle*>(GFX_NewZeroed(static_cast<std::size_t>(count) * sizeof(Particle)));
     for (std::int32_t i = 0; i < count; ++i)
     {
         particles[i].free = 1;
@@ -221,8 +220,8 @@ constexpr ExplosionColumn kExplosion[4] = {
      {0.05f, 0.05f, 0.03f}},
 };
 
-void MakeExplosionEmitter(GFX_EffectList* list, const ExplosionColumn& c, float a, float b,
-                          const MATH_Vector& p, OBJ_GameObject* owner, DISP_GraphicObject* material)
+void MakeExplosionEmitter(GFX_EffectList* list, const ExplosionColumn& c, float a, float b, const MATH_Vector& p,
+                          OBJ_GameObject* owner, DISP_GraphicObject* material)
 {
     const float v = 1.0f / b;
     const std::int32_t id = GFX_CreateEffect(list, kKindEmitter, owner);
@@ -231,8 +230,7 @@ void MakeExplosionEmitter(GFX_EffectList* list, const ExplosionColumn& c, float 
         return;
     }
     GFX_SetEffectMaterial(list, id, material);
-    const auto setFloat = [&](std::int32_t number, float value)
-    { GFX_SetEffectFloatParam(list, id, number, value); };
+    const auto setFloat = [&](std::int32_t number, float value) { GFX_SetEffectFloatParam(list, id, number, value); };
     const auto setInt = [&](std::int32_t number, std::int32_t value)
     { GFX_SetEffectIntParam(list, id, number, value); };
     const auto setVector = [&](std::int32_t number, const MATH_Vector& value)
@@ -454,8 +452,8 @@ void GFX_ParticleEmitter_Step(GFX_ParticleEmitter* e, float t)
         }
         else
         {
-            p->colour = DISP_ColorLerp(e->middleColour, e->endColour,
-                                       (p->age - e->firstPhase) * e->secondPhaseReciprocal);
+            p->colour =
+                DISP_ColorLerp(e->middleColour, e->endColour, (p->age - e->firstPhase) * e->secondPhaseReciprocal);
         }
         p->position.x += t * (p->velocity.x + e->drift.x);
         p->position.y += t * (p->velocity.y + e->drift.y);

@@ -11,15 +11,13 @@
 #include "engine/gfx/quadbatch.h"
 #include "engine/world/gameobject.h"
 
-
 namespace
 {
 constexpr float kSixtieth = 1.0f / 60.0f;
 
 // The capacity rule of 6100 and 20100: above 0 and different reallocates keeping the kept slots, at or
 // below 0 frees; live never exceeds the slots.
-template <class Record, class Item>
-void SetCapacity(Record* r, Item*& items, std::int32_t value)
+template <class Record, class Item> void SetCapacity(Record* r, Item*& items, std::int32_t value)
 {
     const std::int32_t capacity = GFX_ClampItemCount(value, GFX_ITEM_CAP, "puffs", &r->capLogged);
     if (capacity != r->capacity || capacity == 0)

@@ -58,8 +58,8 @@ void StartChunk(GFX_QuadBatch* batch)
     batch->chunk = std::min(batch->total - batch->done, GFX_SHARED_MAX_VERTICES / shape.corners);
     batch->inChunk = 0;
     const std::uint32_t before = GFX_SharedReservations();
-    batch->ready = GFX_ReserveSharedGeometry1(shape.corners * batch->chunk, shape.corners,
-                                              shape.triangles * batch->chunk, true);
+    batch->ready =
+        GFX_ReserveSharedGeometry1(shape.corners * batch->chunk, shape.corners, shape.triangles * batch->chunk, true);
     if (!batch->ready)
     {
         g_pattern.items = 0;
@@ -70,8 +70,8 @@ void StartChunk(GFX_QuadBatch* batch)
     batch->colours = g->colours + 1;
     g->elements[0].materialNumber = static_cast<std::uint32_t>(batch->subMaterial);
     // Successive particle draws ask for the same faces: they stay written while nobody else reserved.
-    const bool kept = g_pattern.reservation == before && g_pattern.items >= batch->chunk &&
-                      SameShape(g_pattern.shape, shape);
+    const bool kept =
+        g_pattern.reservation == before && g_pattern.items >= batch->chunk && SameShape(g_pattern.shape, shape);
     if (!kept)
     {
         WritePattern(g, shape, batch->chunk);
@@ -91,8 +91,8 @@ void FinishChunk(GFX_QuadBatch* batch)
 }
 } // namespace
 
-GFX_QuadBatch GFX_QuadBatch_Begin(std::int32_t total, std::int32_t subMaterial, bool draw,
-                                  const GFX_ItemShape& shape, std::uint32_t clear)
+GFX_QuadBatch GFX_QuadBatch_Begin(std::int32_t total, std::int32_t subMaterial, bool draw, const GFX_ItemShape& shape,
+                                  std::uint32_t clear)
 {
     GFX_QuadBatch batch{std::max(total, 0), 0, 0, 0, subMaterial, draw, false, shape, clear, nullptr, nullptr};
     if (batch.total > 0)

@@ -132,11 +132,9 @@ void DrawMask(const GFX_WindowMask& mask, const GFX_ViewRect& view, float e)
     {
         return;
     }
-    const float pixels[12][2] = {{L, T},      {R, T},       {R, B},          {L, B},
-                                 {left, top}, {right, top}, {right, bottom}, {left, bottom},
-                                 {left, T},   {right, T},   {right, B},      {left, B}};
-    static constexpr std::uint16_t kStrips[4][4] = {
-        {0, 8, 11, 3}, {8, 9, 5, 4}, {9, 1, 2, 10}, {7, 6, 10, 11}};
+    const float pixels[12][2] = {{L, T},          {R, T},         {R, B},    {L, B},     {left, top}, {right, top},
+                                 {right, bottom}, {left, bottom}, {left, T}, {right, T}, {right, B},  {left, B}};
+    static constexpr std::uint16_t kStrips[4][4] = {{0, 8, 11, 3}, {8, 9, 5, 4}, {9, 1, 2, 10}, {7, 6, 10, 11}};
     FillScreenQuads(pixels, 12, kMaskDepth, mask.colour, kStrips, 4);
     GFX_DrawSharedObject(GFX_DRAW_CLEAR, GFX_DRAW_SET);
     if (!(mask.maskFlags & GFX_MASK_CORNER_MARKS) || !GFX_ReserveSharedGeometry1(24, 4, 16, true))
@@ -145,10 +143,8 @@ void DrawMask(const GFX_WindowMask& mask, const GFX_ViewRect& view, float e)
     }
     const float ix = mask.markInsetX, iy = mask.markInsetY, ax = mask.markArmX, ay = mask.markArmY;
     const float s = mask.markThickness;
-    const float xs[2][3] = {{left + ix, left + ix + ax, left + ix + s},
-                            {right - ix, right - ix - ax, right - ix - s}};
-    const float ys[2][3] = {{top + iy, top + iy + ay, top + iy + s},
-                            {bottom - iy, bottom - iy - ay, bottom - iy - s}};
+    const float xs[2][3] = {{left + ix, left + ix + ax, left + ix + s}, {right - ix, right - ix - ax, right - ix - s}};
+    const float ys[2][3] = {{top + iy, top + iy + ay, top + iy + s}, {bottom - iy, bottom - iy - ay, bottom - iy - s}};
     // Top-left, top-right, bottom-right, bottom-left: which of the primed x and y each mark uses.
     static constexpr int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     float marks[24][2];
@@ -156,8 +152,7 @@ void DrawMask(const GFX_WindowMask& mask, const GFX_ViewRect& view, float e)
     {
         const float* x = xs[kCorners[m][0]];
         const float* y = ys[kCorners[m][1]];
-        const float corner[6][2] = {{x[0], y[0]}, {x[1], y[0]}, {x[1], y[2]},
-                                    {x[2], y[2]}, {x[2], y[1]}, {x[0], y[1]}};
+        const float corner[6][2] = {{x[0], y[0]}, {x[1], y[0]}, {x[1], y[2]}, {x[2], y[2]}, {x[2], y[1]}, {x[0], y[1]}};
         std::memcpy(marks[6 * m], corner, sizeof corner);
     }
     DISP_Geometry* geometry = GFX_SharedGeometry();

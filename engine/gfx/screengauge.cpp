@@ -62,8 +62,7 @@ DISP_GraphicObject* OwnerMaterial(const OBJ_GameObject* owner)
 
 void* GFX_CreateScreenGauge(OBJ_GameObject* owner)
 {
-    auto* gauge =
-        static_cast<GFX_ScreenGauge*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_ScreenGauge)));
+    auto* gauge = static_cast<GFX_ScreenGauge*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_ScreenGauge)));
     std::memset(gauge, 0, sizeof *gauge);
     gauge->alpha = 1.0f;
     gauge->materialA = -1;
@@ -117,8 +116,7 @@ GFX_GaugeStyle GFX_Gauge_Style(std::int32_t a, std::int32_t b)
     }
 }
 
-int GFX_Gauge_BuildPanel(const GFX_GaugePlace& p, float fraction, std::int32_t subMaterial,
-                         std::uint32_t colour)
+int GFX_Gauge_BuildPanel(const GFX_GaugePlace& p, float fraction, std::int32_t subMaterial, std::uint32_t colour)
 {
     if (!GFX_ReserveSharedGeometry1(4, 4, 2, true))
     {
@@ -135,8 +133,8 @@ int GFX_Gauge_BuildPanel(const GFX_GaugePlace& p, float fraction, std::int32_t s
     return 4;
 }
 
-int GFX_Gauge_BuildLevel(const GFX_GaugePlace& p, float fill, std::int32_t background,
-                         std::int32_t fillMaterial, std::uint32_t colour)
+int GFX_Gauge_BuildLevel(const GFX_GaugePlace& p, float fill, std::int32_t background, std::int32_t fillMaterial,
+                         std::uint32_t colour)
 {
     if (!GFX_ReserveSharedGeometry(8, 8, 2, 2, true))
     {
@@ -187,10 +185,8 @@ int GFX_Gauge_BuildTube(const GFX_GaugePlace& p, std::int32_t subMaterial, std::
     for (int k = 0; k < 5; ++k)
     {
         const auto a = static_cast<std::uint16_t>(2 * k);
-        const std::uint16_t first[3] = {static_cast<std::uint16_t>(a + 1), a,
-                                        static_cast<std::uint16_t>(a + 3)};
-        const std::uint16_t second[3] = {a, static_cast<std::uint16_t>(a + 3),
-                                         static_cast<std::uint16_t>(a + 2)};
+        const std::uint16_t first[3] = {static_cast<std::uint16_t>(a + 1), a, static_cast<std::uint16_t>(a + 3)};
+        const std::uint16_t second[3] = {a, static_cast<std::uint16_t>(a + 3), static_cast<std::uint16_t>(a + 2)};
         for (int j = 0; j < 3; ++j)
         {
             strip[2 * k][j] = strip[2 * k][3 + j] = first[j];
@@ -223,11 +219,10 @@ int GFX_Gauge_BuildFrame(float cx, float cy, float viewWidth, float viewHeight, 
     static constexpr float kCoordinates[8] = {0, 1, 1, 1, 0, 0, 1, 0};
     std::memcpy(geometry->coordinates, kCoordinates, sizeof kCoordinates);
     static constexpr GFX_Triangle kNine[] = {
-        {0, 4, 1, 0, 2, 1},    {4, 1, 5, 2, 1, 3},   {1, 5, 2, 1, 3, 1},   {5, 2, 6, 3, 1, 3},
-        {2, 6, 3, 1, 3, 0},    {6, 3, 7, 3, 0, 2},   {4, 8, 5, 2, 2, 3},   {8, 5, 9, 2, 3, 3},
-        {5, 9, 6, 3, 3, 3},    {9, 6, 10, 3, 3, 3},  {6, 10, 7, 3, 3, 2},  {10, 7, 11, 3, 2, 2},
-        {8, 12, 9, 2, 0, 3},   {12, 9, 13, 0, 3, 1}, {9, 13, 10, 3, 1, 3}, {13, 10, 14, 1, 3, 1},
-        {10, 14, 11, 3, 1, 2}, {14, 11, 15, 1, 2, 0}};
+        {0, 4, 1, 0, 2, 1},    {4, 1, 5, 2, 1, 3},    {1, 5, 2, 1, 3, 1},   {5, 2, 6, 3, 1, 3},   {2, 6, 3, 1, 3, 0},
+        {6, 3, 7, 3, 0, 2},    {4, 8, 5, 2, 2, 3},    {8, 5, 9, 2, 3, 3},   {5, 9, 6, 3, 3, 3},   {9, 6, 10, 3, 3, 3},
+        {6, 10, 7, 3, 3, 2},   {10, 7, 11, 3, 2, 2},  {8, 12, 9, 2, 0, 3},  {12, 9, 13, 0, 3, 1}, {9, 13, 10, 3, 1, 3},
+        {13, 10, 14, 1, 3, 1}, {10, 14, 11, 3, 1, 2}, {14, 11, 15, 1, 2, 0}};
     GFX_SetSharedTriangles(0, kNine, 18, static_cast<std::uint32_t>(subMaterial));
     Colours(16, colour);
     return 16;
@@ -235,8 +230,7 @@ int GFX_Gauge_BuildFrame(float cx, float cy, float viewWidth, float viewHeight, 
 
 void GFX_Gauge_ScaleLevels(MAT_Material* material, float alpha, GFX_GaugeAlphaUndo* undo)
 {
-    for (MAT_Level* level = material->levels; level && undo->count < GFX_GaugeAlphaUndo::kCapacity;
-         level = level->next)
+    for (MAT_Level* level = material->levels; level && undo->count < GFX_GaugeAlphaUndo::kCapacity; level = level->next)
     {
         if ((level->flags & kBlendBits) != kBlendTransparent || !(level->flags & kTransparencyMark))
         {
@@ -331,18 +325,16 @@ int GFX_RenderScreenGauge(GFX_Effect*, void* data)
         {
             context->driver.v_DrawRect(0.0f, 0.0f, 1.0f, 1.0f, (alphaByte / 2) << 24, kDimMode);
         }
-        n = GFX_Gauge_BuildFrame(p.viewLeft + p.viewWidth, p.viewTop + p.viewHeight, p.viewWidth,
-                                 p.viewHeight, gauge->width, gauge->height, 0.05f, 0.066667f,
-                                 gauge->materialA, colour);
+        n = GFX_Gauge_BuildFrame(p.viewLeft + p.viewWidth, p.viewTop + p.viewHeight, p.viewWidth, p.viewHeight,
+                                 gauge->width, gauge->height, 0.05f, 0.066667f, gauge->materialA, colour);
         break;
     case GFX_GaugeStyle::FrameCentre:
-        n = GFX_Gauge_BuildFrame(p.viewLeft + p.viewWidth / 2, p.viewTop + p.viewHeight / 2, p.viewWidth,
-                                 p.viewHeight, gauge->width, gauge->height, 0.05f, 0.066667f,
-                                 gauge->materialA, colour);
+        n = GFX_Gauge_BuildFrame(p.viewLeft + p.viewWidth / 2, p.viewTop + p.viewHeight / 2, p.viewWidth, p.viewHeight,
+                                 gauge->width, gauge->height, 0.05f, 0.066667f, gauge->materialA, colour);
         break;
     case GFX_GaugeStyle::FrameAt:
-        n = GFX_Gauge_BuildFrame(p.x, p.y, p.viewWidth, p.viewHeight, gauge->width, gauge->height, 0.015f,
-                                 0.03f, gauge->materialA, colour);
+        n = GFX_Gauge_BuildFrame(p.x, p.y, p.viewWidth, p.viewHeight, gauge->width, gauge->height, 0.015f, 0.03f,
+                                 gauge->materialA, colour);
         break;
     case GFX_GaugeStyle::None:
         break;

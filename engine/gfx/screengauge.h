@@ -40,14 +40,12 @@ GFX_GaugeStyle GFX_Gauge_Style(std::int32_t a, std::int32_t b);
 
 // The builders fill the shared geometry and answer the vertex count (0 when refused). The panel shows
 // the fraction of its width (1 for the plain panel, the fill for the fill bar).
-int GFX_Gauge_BuildPanel(const GFX_GaugePlace& place, float fraction, std::int32_t subMaterial,
+int GFX_Gauge_BuildPanel(const GFX_GaugePlace& place, float fraction, std::int32_t subMaterial, std::uint32_t colour);
+int GFX_Gauge_BuildLevel(const GFX_GaugePlace& place, float fill, std::int32_t background, std::int32_t fillMaterial,
                          std::uint32_t colour);
-int GFX_Gauge_BuildLevel(const GFX_GaugePlace& place, float fill, std::int32_t background,
-                         std::int32_t fillMaterial, std::uint32_t colour);
 int GFX_Gauge_BuildTube(const GFX_GaugePlace& place, std::int32_t subMaterial, std::uint32_t alphaByte);
-int GFX_Gauge_BuildFrame(float centreX, float centreY, float viewWidth, float viewHeight, float width,
-                         float height, float borderX, float borderY, std::int32_t subMaterial,
-                         std::uint32_t colour);
+int GFX_Gauge_BuildFrame(float centreX, float centreY, float viewWidth, float viewHeight, float width, float height,
+                         float borderX, float borderY, std::int32_t subMaterial, std::uint32_t colour);
 
 // The level values the alpha scaling changed, in order.
 struct GFX_GaugeAlphaUndo

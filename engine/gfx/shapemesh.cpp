@@ -288,8 +288,7 @@ bool GFX_ShapeMesh_AddPolygon(GFX_ShapeMesh* mesh, int sides, float radius, floa
     return true;
 }
 
-bool GFX_ShapeMesh_AddStroke(GFX_ShapeMesh* mesh, float x0, float y0, float x1, float y1, float halfWidth,
-                             float depth)
+bool GFX_ShapeMesh_AddStroke(GFX_ShapeMesh* mesh, float x0, float y0, float x1, float y1, float halfWidth, float depth)
 {
     const float dx = x1 - x0, dy = y1 - y0;
     const float length = std::sqrt(dx * dx + dy * dy);

@@ -59,8 +59,7 @@ bool GFX_ShapeMesh_AddDart(GFX_ShapeMesh* mesh, GFX_ShapeAxis axis, int sides, f
 // A flat regular n-gon facing +z about offset, its first corner at angle turn.
 bool GFX_ShapeMesh_AddPolygon(GFX_ShapeMesh* mesh, int sides, float radius, float turn, MATH_Vector offset);
 // A bar from (x0, y0) to (x1, y1) in the xy plane, half-width w, from z = 0 up to depth.
-bool GFX_ShapeMesh_AddStroke(GFX_ShapeMesh* mesh, float x0, float y0, float x1, float y1, float halfWidth,
-                             float depth);
+bool GFX_ShapeMesh_AddStroke(GFX_ShapeMesh* mesh, float x0, float y0, float x1, float y1, float halfWidth, float depth);
 
 // A geometry with one element (material 0) holding the mesh's triangles, positions = vertices x factor,
 // coordinateCount zeroed texture coordinates, and smooth normals. Reference count 0.

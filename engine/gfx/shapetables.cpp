@@ -71,7 +71,7 @@ struct TableRow
     std::span<const Part> parts;
 };
 
-constexpr TableRow kTables[] = {{3, kCone},  {4, kCross},     {5, kDownCone},  {8, kArrow}, {9, kAxes},
+constexpr TableRow kTables[] = {{3, kCone},     {4, kCross}, {5, kDownCone},   {8, kArrow}, {9, kAxes},
                                 {10, kCompass}, {11, kBall}, {12, kSmallBall}, {28, kLamp}};
 
 bool Add(GFX_ShapeMesh* mesh, const Part& p)
@@ -119,7 +119,7 @@ constexpr float kHalfWidth = 0.015f, kDepth = 0.025f;
 
 // The seven segments a-g of the digits: top, upper right, lower right, bottom, lower left, upper left,
 // middle.
-constexpr Stroke kSegments[7] = {{0, kH, kW, kH}, {kW, kMid, kW, kH}, {kW, 0, kW, kMid}, {0, 0, kW, 0},
+constexpr Stroke kSegments[7] = {{0, kH, kW, kH}, {kW, kMid, kW, kH}, {kW, 0, kW, kMid},  {0, 0, kW, 0},
                                  {0, 0, 0, kMid}, {0, kMid, 0, kH},   {0, kMid, kW, kMid}};
 // Bit s lights segment s.
 constexpr std::uint8_t kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};

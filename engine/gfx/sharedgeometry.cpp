@@ -38,8 +38,8 @@ void EnsureColours(std::int32_t vertices)
     if (g_capacity.colours < vertices)
     {
         const std::size_t bytes = 4 * static_cast<std::size_t>(vertices) + 20;
-        g_colourBlock = static_cast<std::uint32_t*>(
-            g_colourBlock ? Engine()->ReallocOrThrow(g_colourBlock, bytes) : Engine()->MallocOrThrow(bytes));
+        g_colourBlock = static_cast<std::uint32_t*>(g_colourBlock ? Engine()->ReallocOrThrow(g_colourBlock, bytes)
+                                                                  : Engine()->MallocOrThrow(bytes));
         g_capacity.colours = vertices;
     }
     ColourArray()[0] = static_cast<std::uint32_t>(vertices);
@@ -96,18 +96,15 @@ void ResizeLater(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n,
     {
         Engine()->Free(g_geometry->positions);
         Engine()->Free(g_geometry->normals);
-        g_geometry->positions =
-            static_cast<MATH_Vector*>(Allocate(static_cast<std::uint64_t>(v), sizeof(MATH_Vector)));
-        g_geometry->normals =
-            static_cast<MATH_Vector*>(Allocate(static_cast<std::uint64_t>(v), sizeof(MATH_Vector)));
+        g_geometry->positions = static_cast<MATH_Vector*>(Allocate(static_cast<std::uint64_t>(v), sizeof(MATH_Vector)));
+        g_geometry->normals = static_cast<MATH_Vector*>(Allocate(static_cast<std::uint64_t>(v), sizeof(MATH_Vector)));
         g_capacity.vertices = v;
     }
     g_geometry->vertexCount = static_cast<std::uint32_t>(v);
     if (g_capacity.coordinates < t)
     {
         Engine()->Free(g_geometry->coordinates);
-        g_geometry->coordinates =
-            static_cast<float*>(Allocate(static_cast<std::uint64_t>(t), 2 * sizeof(float)));
+        g_geometry->coordinates = static_cast<float*>(Allocate(static_cast<std::uint64_t>(t), 2 * sizeof(float)));
         g_capacity.coordinates = t;
     }
     g_geometry->coordinateCount = static_cast<std::uint32_t>(t);
@@ -115,9 +112,9 @@ void ResizeLater(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n,
     {
         // New element records start zeroed, so that freeing the geometry never sees garbage arrays.
         const std::size_t bytes = static_cast<std::size_t>(e) * sizeof(DISP_Element);
-        g_geometry->elements = static_cast<DISP_Element*>(
-            g_geometry->elements ? Engine()->ReallocOrThrow(g_geometry->elements, bytes)
-                                 : Engine()->MallocOrThrow(bytes));
+        g_geometry->elements =
+            static_cast<DISP_Element*>(g_geometry->elements ? Engine()->ReallocOrThrow(g_geometry->elements, bytes)
+                                                            : Engine()->MallocOrThrow(bytes));
         std::memset(g_geometry->elements + g_capacity.elements, 0,
                     static_cast<std::size_t>(e - g_capacity.elements) * sizeof(DISP_Element));
         g_capacity.elements = e;
@@ -221,8 +218,7 @@ void GFX_FreeSharedGeometry()
 
 bool GFX_BuildSharedGeometry()
 {
-    return GFX_ReserveSharedGeometry(kFirstVertices, kFirstCoordinates, kFirstElements, kFirstTriangles,
-                                     true);
+    return GFX_ReserveSharedGeometry(kFirstVertices, kFirstCoordinates, kFirstElements, kFirstTriangles, true);
 }
 
 std::uint32_t GFX_SharedReservations()

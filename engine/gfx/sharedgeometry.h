@@ -15,8 +15,7 @@ inline constexpr std::int32_t GFX_SHARED_MAX_ELEMENTS = 64;
 // than 15000 vertices, more than 64 elements, or a negative count. True when the pair is ready to draw.
 bool GFX_ReserveSharedGeometry(std::int32_t vertices, std::int32_t coordinates, std::int32_t elements,
                                std::int32_t triangles, bool colours);
-bool GFX_ReserveSharedGeometry1(std::int32_t vertices, std::int32_t coordinates, std::int32_t triangles,
-                                bool colours);
+bool GFX_ReserveSharedGeometry1(std::int32_t vertices, std::int32_t coordinates, std::int32_t triangles, bool colours);
 // For an element below the element count; anything else does nothing.
 void GFX_ReserveElementTriangles(std::int32_t element, std::int32_t triangles);
 // Removes the object (with the geometry) and frees the colour block; the next reserve builds anew.

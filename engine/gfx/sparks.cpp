@@ -127,8 +127,7 @@ void GFX_SparkFountain_Emit(GFX_SparkFountain* f, float dt)
     }
 }
 
-GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b, float k, int mode,
-                                      float maxWidth)
+GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b, float k, int mode, float maxWidth)
 {
     MATH_Vector d;
     MATH_Vec3Sub(&d, &a, &b);

@@ -38,5 +38,4 @@ struct GFX_StretchedStreak
     MATH_Vector b;
     float width;
 };
-GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b, float k, int mode,
-                                      float maxWidth);
+GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b, float k, int mode, float maxWidth);

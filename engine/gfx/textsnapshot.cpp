@@ -137,8 +137,8 @@ int GFX_RenderTextSnapshot(GFX_Effect*, void* data)
     for (std::int32_t v = 0; v < 4 * n; ++v)
     {
         const float* corner = snapshot->corners + 3 * v;
-        geometry->positions[v] = GFX_ViewToWorld(view.left + view.width * corner[0],
-                                                 view.top + view.height * corner[1], corner[2]);
+        geometry->positions[v] =
+            GFX_ViewToWorld(view.left + view.width * corner[0], view.top + view.height * corner[1], corner[2]);
         const int c = v % 4;
         geometry->colours[1 + v] = c == 0 || c == 3 ? top : bottom;
     }

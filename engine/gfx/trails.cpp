@@ -9,7 +9,6 @@
 #include "engine/gfx/quadbatch.h"
 #include "engine/gfx/sharedgeometry.h"
 
-
 namespace
 {
 constexpr float kStep = 0.02f;
@@ -37,9 +36,8 @@ GFX_TrailPointTemplate* SelectedTemplate(GFX_RibbonTrail* t)
 
 GFX_TrailStrand* SelectedStrand(GFX_RibbonTrail* t)
 {
-    return t->allocated && t->selectedStrand >= 0 && t->selectedStrand < t->strandCount
-               ? &t->strands[t->selectedStrand]
-               : nullptr;
+    return t->allocated && t->selectedStrand >= 0 && t->selectedStrand < t->strandCount ? &t->strands[t->selectedStrand]
+                                                                                        : nullptr;
 }
 
 // A count before allocation: 1 or more, within the cap; rows x points within the vertex limit.

@@ -31,12 +31,11 @@ std::uint32_t U32(const std::uint8_t* bytes)
 }
 
 // LZO1X decompression of at most the capacity's worth; produced gets the byte count.
-bool Decompress(const std::uint8_t* source, std::uint32_t size, std::uint8_t* destination,
-                std::uint32_t capacity, std::uint32_t* produced)
+bool Decompress(const std::uint8_t* source, std::uint32_t size, std::uint8_t* destination, std::uint32_t capacity,
+                std::uint32_t* produced)
 {
     lzo_uint length = capacity;
-    const bool done =
-        LzoReady() && lzo1x_decompress_safe(source, size, destination, &length, nullptr) == LZO_E_OK;
+    const bool done = LzoReady() && lzo1x_decompress_safe(source, size, destination, &length, nullptr) == LZO_E_OK;
     *produced = static_cast<std::uint32_t>(length);
     return done;
 }
@@ -47,17 +46,17 @@ const std::uint8_t* Decode(BIGcomp_Context* context, const std::uint8_t* inputEn
 {
     if (!context->compressed)
     {
-        const auto take = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>({static_cast<std::uint64_t>(inputEnd - context->source), room,
-                                     std::uint64_t{maxBlocks} * BIGcomp_kMaxDecoded}));
+        const auto take =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>({static_cast<std::uint64_t>(inputEnd - context->source),
+                                                                room, std::uint64_t{maxBlocks} * BIGcomp_kMaxDecoded}));
         std::memcpy(context->destination, context->source, take);
         context->destination += take;
         context->decoded += take;
         context->source += take;
         return context->source;
     }
-    for (std::uint32_t done = 0;
-         !context->ended && !context->corrupt && context->source < inputEnd && done < maxBlocks; ++done)
+    for (std::uint32_t done = 0; !context->ended && !context->corrupt && context->source < inputEnd && done < maxBlocks;
+         ++done)
     {
         const auto available = static_cast<std::uint32_t>(inputEnd - context->source);
         const std::uint8_t* block = context->source;
@@ -67,8 +66,7 @@ const std::uint8_t* Decode(BIGcomp_Context* context, const std::uint8_t* inputEn
             context->source += 4;
             break;
         }
-        if (!BIGcomp_IsBlockComplete(context, block, available) ||
-            !BIGcomp_HasRoomForBlock(context, block, room))
+        if (!BIGcomp_IsBlockComplete(context, block, available) || !BIGcomp_HasRoomForBlock(context, block, room))
         {
             break;
         }
@@ -79,8 +77,7 @@ const std::uint8_t* Decode(BIGcomp_Context* context, const std::uint8_t* inputEn
         {
             std::memcpy(context->destination, block + BIGcomp_kHeaderSize, decodedSize);
         }
-        else if (!BIGcomp_DecodeBlock(storedWord, &decodedSize, block + BIGcomp_kHeaderSize,
-                                      context->destination))
+        else if (!BIGcomp_DecodeBlock(storedWord, &decodedSize, block + BIGcomp_kHeaderSize, context->destination))
         {
             context->corrupt = true;
             break;
@@ -105,8 +102,7 @@ int BIGcomp_DecodeBlock(std::uint32_t storedWord, std::uint32_t* decodedSize, co
         return Decompress(source, stored, destination, wanted, decodedSize) && *decodedSize == wanted;
     }
     // The first pass gives the once-compressed bytes, which may be a little larger than the block.
-    auto* temporary =
-        static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(BIGcomp_kMaxStored));
+    auto* temporary = static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(BIGcomp_kMaxStored));
     std::uint32_t once = 0;
     const bool done = Decompress(source, stored, temporary, BIGcomp_kMaxStored, &once) &&
                       Decompress(temporary, once, destination, wanted, decodedSize) && *decodedSize == wanted;
@@ -114,8 +110,8 @@ int BIGcomp_DecodeBlock(std::uint32_t storedWord, std::uint32_t* decodedSize, co
     return done;
 }
 
-const std::uint8_t* BIGcomp_DecodeBlocks(BIGcomp_Context* context, std::uint32_t n,
-                                         const std::uint8_t* inputEnd, std::uint32_t room)
+const std::uint8_t* BIGcomp_DecodeBlocks(BIGcomp_Context* context, std::uint32_t n, const std::uint8_t* inputEnd,
+                                         std::uint32_t room)
 {
     return Decode(context, inputEnd, room, n);
 }
@@ -149,8 +145,7 @@ bool BIGcomp_IsBlockComplete(BIGcomp_Context* context, const std::uint8_t* block
 
 std::uint32_t BIGcomp_GetBlockSize(const BIGcomp_Context* context, const std::uint8_t* block)
 {
-    return context->compressed ? (U32(block + 4) & ~BIGcomp_kTwoPass) + BIGcomp_kHeaderSize
-                               : BIGcomp_kMaxDecoded;
+    return context->compressed ? (U32(block + 4) & ~BIGcomp_kTwoPass) + BIGcomp_kHeaderSize : BIGcomp_kMaxDecoded;
 }
 
 bool BIGcomp_HasRoomForBlock(const BIGcomp_Context* context, const std::uint8_t* block, std::uint32_t room)
@@ -166,8 +161,7 @@ int BIGcomp_CompressBuffer(const void* data, std::uint32_t n, void** allocation,
         return 0;
     }
     lzo_uint length = kBufferSize;
-    if (lzo1x_1_compress(static_cast<const std::uint8_t*>(data), n, s_buffer, &length, s_workMemory) !=
-        LZO_E_OK)
+    if (lzo1x_1_compress(static_cast<const std::uint8_t*>(data), n, s_buffer, &length, s_workMemory) != LZO_E_OK)
     {
         return 0;
     }

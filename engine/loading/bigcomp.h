@@ -32,8 +32,8 @@ int BIGcomp_DecodeBlock(std::uint32_t storedWord, std::uint32_t* decodedSize, co
 // Decodes up to n blocks that lie wholly before the input end and fit in the room (an uncompressed bin
 // copies up to n pieces of 0x20000 bytes); stops after the end block. Returns the source position after
 // the last block handled.
-const std::uint8_t* BIGcomp_DecodeBlocks(BIGcomp_Context* context, std::uint32_t n,
-                                         const std::uint8_t* inputEnd, std::uint32_t room);
+const std::uint8_t* BIGcomp_DecodeBlocks(BIGcomp_Context* context, std::uint32_t n, const std::uint8_t* inputEnd,
+                                         std::uint32_t room);
 // Every block that lies wholly before the input end and fits in the room: returns the source position of
 // the first block not decoded (past the end word once the end block is met). An uncompressed bin copies
 // all it can.

@@ -77,10 +77,9 @@ void ReadHeader()
     Require(BIG_ReadAt(0, bytes, kHeaderSize), "no header");
     BIG_Header& header = s_archive.header;
     std::memcpy(header.tag, bytes, 4);
-    std::uint32_t* fields[] = {&header.unused4,     &header.highestIndex, &header.unused12,
-                               &header.cleared16,   &header.unused20[0],  &header.unused20[1],
-                               &header.unused20[2], &header.unused20[3],  &header.blockCount,
-                               &header.universeKey};
+    std::uint32_t* fields[] = {&header.unused4,     &header.highestIndex, &header.unused12,    &header.cleared16,
+                               &header.unused20[0], &header.unused20[1],  &header.unused20[2], &header.unused20[3],
+                               &header.blockCount,  &header.universeKey};
     for (std::uint32_t i = 0; i < std::size(fields); ++i)
     {
         *fields[i] = LOA_Field32(bytes + 4 + 4 * i);
@@ -96,8 +95,8 @@ void ReadDescriptors()
     {
         return;
     }
-    s_archive.blocks = static_cast<BIG_FatBlock*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{count} * sizeof(BIG_FatBlock)));
+    s_archive.blocks =
+        static_cast<BIG_FatBlock*>(MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{count} * sizeof(BIG_FatBlock)));
     std::uint64_t position = kHeaderSize;
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -135,8 +134,8 @@ void ReadEntries()
     }
     // Blocks do not share entries: more entries than the file can hold is a lie.
     Require(total <= s_archive.size / kEntrySize, "more FAT entries than the file holds");
-    const auto capacity = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::uint64_t{s_archive.header.highestIndex} + 1, total));
+    const auto capacity =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{s_archive.header.highestIndex} + 1, total));
     LOA_SortedPairs fat;
     LOA_InitSortedPairs(&fat, capacity);
     fat.increment = kFatIncrement;
@@ -482,9 +481,9 @@ std::uint8_t* BIG_ReadItem(std::uint32_t position, std::uint32_t* size, int foll
 
 void* BIG_ReadItemAlloc(std::uint32_t position, std::uint32_t* size, int followLanguage, std::uint64_t* end)
 {
-    const BIG_ItemMemory fresh{
-        [](std::uint32_t n) { return static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(n)); },
-        [](std::uint8_t* bytes) { MEM_Free(bytes); }};
+    const BIG_ItemMemory fresh{[](std::uint32_t n)
+                               { return static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(n)); },
+                               [](std::uint8_t* bytes) { MEM_Free(bytes); }};
     std::uint8_t* bytes = BIG_ReadItem(position, size, followLanguage, fresh, end);
     if (*size == 0)
     {

@@ -32,8 +32,7 @@ constexpr std::uint32_t kNameLimit = 256;
 bool IsSafeDiskName(const char* name)
 {
     const std::string_view text(name);
-    if (text.empty() || text.front() == '/' || text.front() == '\\' ||
-        text.find(':') != std::string_view::npos)
+    if (text.empty() || text.front() == '/' || text.front() == '\\' || text.find(':') != std::string_view::npos)
     {
         return false;
     }
@@ -188,8 +187,7 @@ void SND_DiskFile_StartRead(SND_DiskFile* file, std::uint32_t offset, std::uint3
     OpenWindow(file, std::min(offset, file->size), std::min(n, left));
 }
 
-int SND_DiskFile_Poll(SND_DiskFile* file, std::uint32_t n, void* destination, std::uint32_t* count,
-                      bool waitAll)
+int SND_DiskFile_Poll(SND_DiskFile* file, std::uint32_t n, void* destination, std::uint32_t* count, bool waitAll)
 {
     *count = 0;
     if (n == 0)

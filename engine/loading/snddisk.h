@@ -68,8 +68,7 @@ SND_DiskFile* SND_Disk_OpenFile(SND_Disk* disk, const char* name, std::uint32_t 
 std::uint32_t SND_DiskFile_Read(SND_DiskFile* file, std::uint32_t n, void* destination);
 // A window of n bytes from the offset, cut at the end of the file's data.
 void SND_DiskFile_StartRead(SND_DiskFile* file, std::uint32_t offset, std::uint32_t n);
-int SND_DiskFile_Poll(SND_DiskFile* file, std::uint32_t n, void* destination, std::uint32_t* count,
-                      bool waitAll);
+int SND_DiskFile_Poll(SND_DiskFile* file, std::uint32_t n, void* destination, std::uint32_t* count, bool waitAll);
 bool SND_DiskFile_IsComplete(SND_DiskFile* file);
 void SND_DiskFile_Abort(SND_DiskFile* file);
 // Origins 0 and 1 from the start, 2 from the end; others give 0xFFFFFFFF. Reopens the window from there

@@ -15,25 +15,22 @@ thread_local bool t_sortedInsert = true;
 std::uint32_t LowerBound(std::uint32_t key, const LOA_SortedPairs* pairs)
 {
     const LOA_SortedPair* begin = pairs->pairs;
-    const LOA_SortedPair* at =
-        std::lower_bound(begin, begin + pairs->count, key,
-                         [](const LOA_SortedPair& pair, std::uint32_t k) { return pair.key < k; });
+    const LOA_SortedPair* at = std::lower_bound(
+        begin, begin + pairs->count, key, [](const LOA_SortedPair& pair, std::uint32_t k) { return pair.key < k; });
     return static_cast<std::uint32_t>(at - begin);
 }
 
 void Grow(LOA_SortedPairs* pairs)
 {
     // An increment of 0 would never make room.
-    const std::uint64_t capacity =
-        std::uint64_t{pairs->capacity} + std::max<std::uint32_t>(pairs->increment, 1);
+    const std::uint64_t capacity = std::uint64_t{pairs->capacity} + std::max<std::uint32_t>(pairs->increment, 1);
     if (capacity > UINT32_MAX)
     {
         throw cvn::MemoryException("There is not enough memory!");
     }
     const std::size_t bytes = static_cast<std::size_t>(capacity) * sizeof(LOA_SortedPair);
     Allocator* allocator = MEM_GetDefaultAllocator();
-    void* grown =
-        pairs->pairs ? allocator->ReallocOrThrow(pairs->pairs, bytes) : allocator->MallocOrThrow(bytes);
+    void* grown = pairs->pairs ? allocator->ReallocOrThrow(pairs->pairs, bytes) : allocator->MallocOrThrow(bytes);
     pairs->pairs = static_cast<LOA_SortedPair*>(grown);
     pairs->capacity = static_cast<std::uint32_t>(capacity);
 }
@@ -44,8 +41,8 @@ void LOA_InitSortedPairs(LOA_SortedPairs* pairs, std::uint32_t n)
     pairs->count = 0;
     pairs->capacity = n;
     pairs->increment = n;
-    pairs->pairs = n > 0 ? static_cast<LOA_SortedPair*>(MEM_GetDefaultAllocator()->MallocOrThrow(
-                               std::size_t{n} * sizeof(LOA_SortedPair)))
+    pairs->pairs = n > 0 ? static_cast<LOA_SortedPair*>(
+                               MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{n} * sizeof(LOA_SortedPair)))
                          : nullptr;
 }
 

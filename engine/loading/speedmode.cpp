@@ -118,8 +118,8 @@ void Decode()
     s_speed.blocks.source = s_speed.input + s_speed.inputPosition;
     s_speed.blocks.destination = s_speed.output + s_speed.outputSize;
     s_speed.blocks.decoded = 0;
-    const std::uint8_t* next = BIGcomp_DecodeAllAvailableBlocks(
-        &s_speed.blocks, s_speed.input + s_speed.inputValid, kOutputWindow - s_speed.outputSize);
+    const std::uint8_t* next = BIGcomp_DecodeAllAvailableBlocks(&s_speed.blocks, s_speed.input + s_speed.inputValid,
+                                                                kOutputWindow - s_speed.outputSize);
     s_speed.inputPosition = static_cast<std::uint32_t>(next - s_speed.input);
     s_speed.outputSize += s_speed.blocks.decoded;
 }

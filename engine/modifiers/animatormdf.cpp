@@ -317,8 +317,8 @@ void Apply(MDF_Modifier* modifier, void*)
     MATH_Matrix* r = &object->matrices[0];
     if (data->flags & MDF_ANIMATOR_ROTATION)
     {
-        static void (*const kRotation[3])(MATH_Matrix*, float, bool) = {
-            MATH_MatrixRotationX, MATH_MatrixRotationY, MATH_MatrixRotationZ};
+        static void (*const kRotation[3])(MATH_Matrix*, float, bool) = {MATH_MatrixRotationX, MATH_MatrixRotationY,
+                                                                        MATH_MatrixRotationZ};
         MATH_Matrix m = MATH_IdentityMatrix;
         for (int i = 0; i < 3; ++i)
         {
@@ -400,8 +400,7 @@ void Reinit(MDF_Modifier* modifier)
         if (s <= oscillator->period)
         {
             oscillator->track.PhaseFromValue();
-            oscillator->track.Setup(1.0f, 0.0f, 0.0f,
-                                    oscillator->period * (oscillator->quarterPeriod ? 0.25f : 0.5f));
+            oscillator->track.Setup(1.0f, 0.0f, 0.0f, oscillator->period * (oscillator->quarterPeriod ? 0.25f : 0.5f));
         }
     }
 }

@@ -6,8 +6,8 @@
 #include "engine/base/quaternion.h"
 #include "engine/base/vec3.h"
 #include "engine/loading/readers.h"
-#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/matrixrows.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 
@@ -94,9 +94,8 @@ void PlaceLink(MDF_ChainData* data, int i, float dt, float* extra)
     MATH_Vec3ScaleInPlace(&step, newLength);
     MATH_Vec3AddTo(&at, &step);
     MATH_SetTranslation(&c->matrices[0], &at);
-    OBJ_GameObject* father = (c->identityFlags & OBJ_ID_ATTACHED) && c->base && c->base->hierarchy
-                                 ? c->base->hierarchy->father
-                                 : nullptr;
+    OBJ_GameObject* father =
+        (c->identityFlags & OBJ_ID_ATTACHED) && c->base && c->base->hierarchy ? c->base->hierarchy->father : nullptr;
     if (father)
     {
         MATH_Matrix inverse;
@@ -152,6 +151,6 @@ void MDF_Chain_Resolve(MDF_Modifier* modifier)
 
 void MDF_Chain_Register()
 {
-    MDF_RegisterType({MDF_TYPE_CHAIN, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load,
-                      MDF_Chain_Resolve, nullptr});
+    MDF_RegisterType(
+        {MDF_TYPE_CHAIN, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, MDF_Chain_Resolve, nullptr});
 }

@@ -17,8 +17,7 @@ void MDF_DrawList_Add(MDF_DrawList* list, MDF_Modifier* modifier)
     {
         if (!list->overflowLogged)
         {
-            DISP_LogPrintf("More than %d %s in a frame: the rest are not drawn\n", list->capacity,
-                           list->what);
+            DISP_LogPrintf("More than %d %s in a frame: the rest are not drawn\n", list->capacity, list->what);
             list->overflowLogged = true;
         }
         return;

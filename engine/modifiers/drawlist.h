@@ -43,8 +43,8 @@ struct MDF_OwnGeometry
     DISP_GraphicObject* material;
 };
 // Draws the geometry, made the context's current one, with the entry's matrix handed to the renderer and the
-// display flags added; every colour source reads the geometry's own colours, and the owner's lighting flag stays only when its visual
-// carries it. The context is restored after. Nothing without a context or a material.
+// display flags added; every colour source reads the geometry's own colours, and the owner's lighting flag stays only
+// when its visual carries it. The context is restored after. Nothing without a context or a material.
 void MDF_DrawList_DrawGeometry(const MDF_Modifier* modifier, const MATH_Matrix* matrix, std::uint32_t drawFlags,
                                const MDF_OwnGeometry& own);
 // Empties the list for the next frame.

@@ -395,8 +395,7 @@ void Create(OBJ_GameObject*, MDF_Modifier* modifier, const void* templateData)
         if (from->script.entries)
         {
             const std::size_t bytes = std::size_t{from->script.entryCount} * sizeof(MDF_EffectScriptEntry);
-            d->script.entries =
-                static_cast<MDF_EffectScriptEntry*>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes));
+            d->script.entries = static_cast<MDF_EffectScriptEntry*>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes));
             std::memcpy(d->script.entries, from->script.entries, bytes);
         }
         break;
@@ -484,12 +483,10 @@ void Place(MDF_Modifier* modifier)
         for (int i = 0; i < 4; ++i)
         {
             OBJ_GameObject* object = p.objects[i];
-            DISP_ParticleGenerator* generator =
-                VisualOf(object) ? DISP_ObjGetParticleGenerator(object) : nullptr;
+            DISP_ParticleGenerator* generator = VisualOf(object) ? DISP_ObjGetParticleGenerator(object) : nullptr;
             if (generator)
             {
-                const MATH_Vector at{base.x + p.offsets[i].x, base.y + p.offsets[i].y,
-                                     base.z + p.offsets[i].z};
+                const MATH_Vector at{base.x + p.offsets[i].x, base.y + p.offsets[i].y, base.z + p.offsets[i].z};
                 DISP_PartGen_AddEntry(generator, object, &at, nullptr, nullptr, nullptr, nullptr, 0.0f);
             }
         }
@@ -512,9 +509,8 @@ void Glare(MDF_Modifier* modifier)
     float b = g.sizeB;
     if (g.viewScaled)
     {
-        const MATH_Matrix* view = DISP_CurrentContext && DISP_CurrentContext->stack.top
-                                      ? DISP_CurrentContext->stack.top
-                                      : &MATH_IdentityMatrix;
+        const MATH_Matrix* view = DISP_CurrentContext && DISP_CurrentContext->stack.top ? DISP_CurrentContext->stack.top
+                                                                                        : &MATH_IdentityMatrix;
         MATH_Vector x;
         MATH_Vector z;
         MATH_TransformVector(&x, view, &MATH_XAxis);
@@ -544,8 +540,7 @@ void Light(MDF_Modifier* modifier)
 {
     MDF_EffectLight& l = DataOf(modifier)->light;
     OBJ_GameObject* owner = modifier->owner;
-    const OBJ_Visual* visual =
-        (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
+    const OBJ_Visual* visual = (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
     if (!visual || !DISP_CurrentContext)
     {
         return;
@@ -631,9 +626,8 @@ void Burn(MDF_Modifier* modifier)
         b.time += step;
         if (b.savedPalette)
         {
-            MDF_Effect_RecolourPalette(MDF_Effect_FindChildTexture(owner, b.textureChild),
-                                       Fraction(b.time, b.duration), b.lowestAlpha, b.highestAlpha,
-                                       b.savedPalette);
+            MDF_Effect_RecolourPalette(MDF_Effect_FindChildTexture(owner, b.textureChild), Fraction(b.time, b.duration),
+                                       b.lowestAlpha, b.highestAlpha, b.savedPalette);
         }
         if (PlayingBack())
         {
@@ -664,9 +658,8 @@ void Burn(MDF_Modifier* modifier)
 MAT_Material* ChildOf(DISP_GraphicObject* selector, std::int32_t first, std::int32_t i)
 {
     const std::int64_t c = std::int64_t{first} + i;
-    return c >= 0 && c <= INT32_MAX
-               ? MAT_AsMaterial(MAT_GetSubMaterial(selector, static_cast<std::int32_t>(c)))
-               : nullptr;
+    return c >= 0 && c <= INT32_MAX ? MAT_AsMaterial(MAT_GetSubMaterial(selector, static_cast<std::int32_t>(c)))
+                                    : nullptr;
 }
 
 std::uint32_t SelectorMask(DISP_GraphicObject* selector, std::int32_t first, std::int32_t count)
@@ -707,9 +700,8 @@ void SetChildAlpha(DISP_GraphicObject* selector, std::int32_t first, std::int32_
 DISP_GraphicObject* FadeSelector(const MDF_Modifier* modifier)
 {
     const MDF_EffectFade& f = DataOf(modifier)->fade;
-    return MDF_Effect_FindChildTexture(modifier->owner, f.firstChild)
-               ? modifier->owner->base->visual->material
-               : nullptr;
+    return MDF_Effect_FindChildTexture(modifier->owner, f.firstChild) ? modifier->owner->base->visual->material
+                                                                      : nullptr;
 }
 
 void FadeStep(MDF_Modifier* modifier)
@@ -717,13 +709,12 @@ void FadeStep(MDF_Modifier* modifier)
     MDF_EffectFade& f = DataOf(modifier)->fade;
     OBJ_GameObject* owner = modifier->owner;
     const float fraction = Fraction(f.time, f.duration);
-    f.currentAlpha =
-        f.startAlpha + static_cast<std::int32_t>(static_cast<float>(255 - f.startAlpha) * fraction);
+    f.currentAlpha = f.startAlpha + static_cast<std::int32_t>(static_cast<float>(255 - f.startAlpha) * fraction);
     MDF_Effect_SetType30(owner, f.type30Key, true,
                          static_cast<std::uint32_t>(std::max(f.currentAlpha - f.type30Offset, 0)),
                          static_cast<std::uint32_t>(f.currentAlpha));
-    MDF_Effect_SetType6Byte(
-        owner, static_cast<std::uint32_t>((1.0f - fraction) * static_cast<float>(f.type6Byte & 0xFF)));
+    MDF_Effect_SetType6Byte(owner,
+                            static_cast<std::uint32_t>((1.0f - fraction) * static_cast<float>(f.type6Byte & 0xFF)));
     if (DISP_GraphicObject* selector = FadeSelector(modifier))
     {
         SetChildAlpha(selector, f.firstChild, f.childCount, f.currentAlpha, f.childMask);
@@ -764,9 +755,8 @@ void Fade(MDF_Modifier* modifier)
         f.childMask = selector ? SelectorMask(selector, f.firstChild, f.childCount) : 0;
         if (!(f.type6Byte & kType6ByteSaved))
         {
-            const OBJ_GameObject* current = DISP_CurrentContext && DISP_CurrentContext->currentObject
-                                                ? DISP_CurrentContext->currentObject
-                                                : owner;
+            const OBJ_GameObject* current =
+                DISP_CurrentContext && DISP_CurrentContext->currentObject ? DISP_CurrentContext->currentObject : owner;
             const std::int32_t byte = MDF_Effect_GetType6Byte(current);
             f.type6Byte = static_cast<std::uint32_t>(byte < 0 ? 0 : byte) | kType6ByteSaved;
         }
@@ -894,8 +884,7 @@ void MDF_Effect_SetWord(MDF_EffectData* data, int n, std::uint32_t value)
     }
 }
 
-void MDF_Effect_SetType30(OBJ_GameObject* owner, std::int32_t key, bool on, std::uint32_t value3,
-                          std::uint32_t value4)
+void MDF_Effect_SetType30(OBJ_GameObject* owner, std::int32_t key, bool on, std::uint32_t value3, std::uint32_t value4)
 {
     if (key < 0 || !owner || !owner->extended)
     {
@@ -936,8 +925,8 @@ void MDF_Effect_SetType47(OBJ_GameObject* owner, std::int32_t key, bool on)
         {
             continue;
         }
-        MDF_EffectSequence* sequence = MDF_EffectSeq_FindSequence(static_cast<MDF_EffectSeqData*>(m->data),
-                                                                  static_cast<std::uint32_t>(key));
+        MDF_EffectSequence* sequence =
+            MDF_EffectSeq_FindSequence(static_cast<MDF_EffectSeqData*>(m->data), static_cast<std::uint32_t>(key));
         if (!sequence)
         {
             return;

@@ -150,8 +150,8 @@ void MDF_Effect_RestorePalette(MAT_Material* child, const std::uint32_t* saved)
     Reload(entries.palette);
 }
 
-void MDF_Effect_RecolourPalette(MAT_Material* child, float f, std::uint32_t lowestAlpha,
-                                std::uint32_t highestAlpha, const std::uint32_t* saved)
+void MDF_Effect_RecolourPalette(MAT_Material* child, float f, std::uint32_t lowestAlpha, std::uint32_t highestAlpha,
+                                const std::uint32_t* saved)
 {
     const Entries entries = child && saved ? PaletteEntries(LevelTexture(child)) : Entries{};
     if (!entries.palette)
@@ -171,8 +171,7 @@ void MDF_Effect_RecolourPalette(MAT_Material* child, float f, std::uint32_t lowe
     Reload(entries.palette);
 }
 
-void MDF_Effect_GradientPalette(MAT_Material* child, std::int32_t a, std::int32_t b,
-                                const std::uint32_t* saved)
+void MDF_Effect_GradientPalette(MAT_Material* child, std::int32_t a, std::int32_t b, const std::uint32_t* saved)
 {
     const Entries entries = child && saved ? PaletteEntries(LevelTexture(child)) : Entries{};
     if (!entries.palette)

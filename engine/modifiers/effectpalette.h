@@ -19,8 +19,8 @@ void MDF_Effect_SavePalette(const OBJ_GameObject* owner, std::int32_t index, std
 // Writes the saved entries back into the child's palette.
 void MDF_Effect_RestorePalette(MAT_Material* child, const std::uint32_t* saved);
 // Entries whose saved alpha lies in [lowest, highest] move toward their burnt colour by f.
-void MDF_Effect_RecolourPalette(MAT_Material* child, float f, std::uint32_t lowestAlpha,
-                                std::uint32_t highestAlpha, const std::uint32_t* saved);
+void MDF_Effect_RecolourPalette(MAT_Material* child, float f, std::uint32_t lowestAlpha, std::uint32_t highestAlpha,
+                                const std::uint32_t* saved);
 // Entries below alpha a take their burnt colour, those from a to b move back toward their own colour.
 void MDF_Effect_GradientPalette(MAT_Material* child, std::int32_t a, std::int32_t b, const std::uint32_t* saved);
 // A packed colour (red in the low byte) with its lightness kept and the burnt hue and saturation; top byte 0.

@@ -101,8 +101,7 @@ void EndEntry(MDF_EffectEmitter* emitter)
         return;
     }
     DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(emitter->generator);
-    DISP_PartGenInstance* instance =
-        emitter->generator ? DISP_PartGen_InstanceOf(emitter->generator) : nullptr;
+    DISP_PartGenInstance* instance = emitter->generator ? DISP_PartGen_InstanceOf(emitter->generator) : nullptr;
     if (generator && instance)
     {
         if (generator->flags & kEntryKept)
@@ -164,11 +163,10 @@ void StartEmitter(OBJ_GameObject* owner, MDF_EffectEmitter* emitter)
     {
         DISP_PartGen_RemoveEntryByKey(instance, emitter->entryKey);
     }
-    const MATH_Vector axes[3] = {{r.m[0][0], r.m[0][1], r.m[0][2]},
-                                 {r.m[1][0], r.m[1][1], r.m[1][2]},
-                                 {r.m[2][0], r.m[2][1], r.m[2][2]}};
-    emitter->entryKey = DISP_PartGen_AddEntry(generator, emitter->generator, &emitter->offset, &axes[0],
-                                              &axes[1], &axes[2], target, PosedDepth());
+    const MATH_Vector axes[3] = {
+        {r.m[0][0], r.m[0][1], r.m[0][2]}, {r.m[1][0], r.m[1][1], r.m[1][2]}, {r.m[2][0], r.m[2][1], r.m[2][2]}};
+    emitter->entryKey = DISP_PartGen_AddEntry(generator, emitter->generator, &emitter->offset, &axes[0], &axes[1],
+                                              &axes[2], target, PosedDepth());
     if (instance)
     {
         DISP_PartGen_SetEntryFlags(instance, emitter->entryKey, kEntryKept, 0);
@@ -198,8 +196,7 @@ void StartFade(OBJ_GameObject* owner, MDF_EffectLevelFade* fade)
     {
         fade->savedValue = MAT_LevelValue(level);
         fade->savedDisabled = level->flags & MAT_LEVEL_DISABLED;
-        MAT_SetLevelValue(
-            level, static_cast<std::uint8_t>(fade->duration < kShortest || back ? fade->to : fade->from));
+        MAT_SetLevelValue(level, static_cast<std::uint8_t>(fade->duration < kShortest || back ? fade->to : fade->from));
         fade->flags |= MDF_EF_SAVED;
     }
     fade->timer = 0.0f;
@@ -241,9 +238,8 @@ void UpdateFade(OBJ_GameObject* owner, MDF_EffectLevelFade* fade, float ft)
         if (level)
         {
             const float span = static_cast<float>(fade->to - fade->from);
-            MAT_SetLevelValue(
-                level, static_cast<std::uint8_t>(
-                           fade->from + static_cast<std::int32_t>(span * fade->timer / fade->duration)));
+            MAT_SetLevelValue(level, static_cast<std::uint8_t>(
+                                         fade->from + static_cast<std::int32_t>(span * fade->timer / fade->duration)));
             if (back && (fade->flags & MDF_EF_DISABLE_AT_END))
             {
                 SetLevelDisabled(level, false);
@@ -347,8 +343,8 @@ void UpdateSequence(MDF_EffectSequence* sequence, float ft)
         MDF_EffectSeqEmitterLink* link = &sequence->emitterLinks[i];
         if (link->emitter && !(link->emitter->flags & MDF_EE_START))
         {
-            StepLink(link, link->emitter->flags & MDF_EE_TIMED, link->start + link->duration, sequence->time,
-                     back, [&] { StartEmitterLink(sequence, link); });
+            StepLink(link, link->emitter->flags & MDF_EE_TIMED, link->start + link->duration, sequence->time, back,
+                     [&] { StartEmitterLink(sequence, link); });
         }
     }
     for (std::int32_t i = 0; i < sequence->fadeLinkCount; ++i)
@@ -356,8 +352,8 @@ void UpdateSequence(MDF_EffectSequence* sequence, float ft)
         MDF_EffectSeqFadeLink* link = &sequence->fadeLinks[i];
         if (link->fade && !(link->fade->flags & MDF_EF_START))
         {
-            StepLink(link, link->fade->flags & MDF_EF_RUNNING, link->start + link->fade->duration,
-                     sequence->time, back, [&] { StartFadeLink(sequence, link); });
+            StepLink(link, link->fade->flags & MDF_EF_RUNNING, link->start + link->fade->duration, sequence->time, back,
+                     [&] { StartFadeLink(sequence, link); });
         }
     }
     if (sequence->time < 0.0f || sequence->time + kEmitterTail > sequence->length)
@@ -490,8 +486,7 @@ bool ReadItems(MDF_Modifier* modifier, LOA_Cursor* cursor, std::uint32_t version
         s->emitterLinkCount = ReadCount(cursor);
         s->flags = LOA_ReadInt(cursor, 0) & ~(MDF_ES_START | MDF_ES_RUNNING);
         LOA_ReadData(cursor, nullptr, kNameBytes, 0);
-        linkBytes +=
-            std::uint64_t(s->emitterLinkCount) * emitterLinkBytes + std::uint64_t(s->fadeLinkCount) * 8;
+        linkBytes += std::uint64_t(s->emitterLinkCount) * emitterLinkBytes + std::uint64_t(s->fadeLinkCount) * 8;
     }
     if (cursor->overrun || linkBytes > LOA_BytesLeft(cursor))
     {
@@ -534,8 +529,8 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     }
     MDF_EffectSeqData* data = DataOf(modifier);
     OBJ_GameObject* owner = modifier->owner;
-    const bool hasMaterial = owner && (owner->identityFlags & OBJ_ID_VISUAL) && owner->base &&
-                             owner->base->visual && owner->base->visual->material;
+    const bool hasMaterial = owner && (owner->identityFlags & OBJ_ID_VISUAL) && owner->base && owner->base->visual &&
+                             owner->base->visual->material;
     for (std::int32_t i = 0; hasMaterial && i < data->fadeCount; ++i)
     {
         MDF_EffectLevelFade* f = &data->fades[i];
@@ -631,8 +626,8 @@ template <class Item> Item* FindByKey(Item* items, std::int32_t count, std::uint
 
 void MDF_EffectSeq_Register()
 {
-    MDF_RegisterType({MDF_TYPE_EFFECT_SEQUENCE, Create, Destroy, Apply, MDF_EmptyOperation, Load,
-                      MDF_EffectSeq_Reset, nullptr});
+    MDF_RegisterType(
+        {MDF_TYPE_EFFECT_SEQUENCE, Create, Destroy, Apply, MDF_EmptyOperation, Load, MDF_EffectSeq_Reset, nullptr});
 }
 
 void MDF_EffectSeq_SyncArrays(MDF_EffectSeqData* data)

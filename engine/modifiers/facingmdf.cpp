@@ -7,8 +7,8 @@
 #include "engine/display/displaycontext.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
-#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/matrixrows.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -133,8 +133,7 @@ void Overlay(OBJ_GameObject* object, MATH_Matrix* m, float d)
     MATH_Vector corner;
     DISP_Camera_ScreenToCamera(&DISP_CurrentContext->camera, &corner, &screen);
     m->flags |= MATH_MF_SCALE | MATH_MF_TRANSLATION | MATH_MF_ROTATION;
-    const MATH_Vector scale{corner.x / OverlayBound(object, 12), 1.0f,
-                            -(corner.y / OverlayBound(object, 14))};
+    const MATH_Vector scale{corner.x / OverlayBound(object, 12), 1.0f, -(corner.y / OverlayBound(object, 14))};
     MATH_MatrixSetScale(m, &scale);
 }
 
@@ -273,8 +272,7 @@ void CopyRotationApply(MDF_Modifier* modifier, void*)
         return;
     }
     MATH_Matrix rotation = MATH_IdentityMatrix;
-    MATH_MatrixCopyRotationOnly(&rotation,
-                                &static_cast<MDF_TargetData*>(modifier->data)->target->matrices[0]);
+    MATH_MatrixCopyRotationOnly(&rotation, &static_cast<MDF_TargetData*>(modifier->data)->target->matrices[0]);
     MATH_MatrixCopyRotation(&object->matrices[0], &rotation);
     OBJ_ComputeLocalMatrix(object);
 }
@@ -296,10 +294,10 @@ void MDF_Facing_Register()
 {
     MDF_RegisterType({MDF_TYPE_BILLBOARD, BillboardCreate, MDF_EmptyModifierOperation, BillboardApply,
                       MDF_EmptyOperation, BillboardLoad, MDF_EmptyModifierOperation, nullptr});
-    MDF_RegisterType({MDF_TYPE_CAMERA_PLACE, CameraPlaceCreate, MDF_DestroyData, CameraPlaceApply,
-                      MDF_EmptyOperation, CameraPlaceLoad, CameraPlaceReinit, nullptr});
-    MDF_RegisterType({MDF_TYPE_COPY_ROTATION, TargetCreate, MDF_DestroyDataClear, CopyRotationApply,
-                      MDF_EmptyOperation, TargetLoad, nullptr, nullptr});
-    MDF_RegisterType({MDF_TYPE_COPY_POSITION, TargetCreate, MDF_DestroyDataClear, CopyPositionApply,
-                      MDF_EmptyOperation, TargetLoad, nullptr, nullptr});
+    MDF_RegisterType({MDF_TYPE_CAMERA_PLACE, CameraPlaceCreate, MDF_DestroyData, CameraPlaceApply, MDF_EmptyOperation,
+                      CameraPlaceLoad, CameraPlaceReinit, nullptr});
+    MDF_RegisterType({MDF_TYPE_COPY_ROTATION, TargetCreate, MDF_DestroyDataClear, CopyRotationApply, MDF_EmptyOperation,
+                      TargetLoad, nullptr, nullptr});
+    MDF_RegisterType({MDF_TYPE_COPY_POSITION, TargetCreate, MDF_DestroyDataClear, CopyPositionApply, MDF_EmptyOperation,
+                      TargetLoad, nullptr, nullptr});
 }

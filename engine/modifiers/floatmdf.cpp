@@ -21,8 +21,8 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace
@@ -313,20 +313,23 @@ void PushParticles(MDF_FloatData* data, const OBJ_GameObject* object, const MATH
     {
         return;
     }
-    WOR_Table_ForEach(&WOR_CurrentWorld->allObjects, [&](OBJ_GameObject* other) {
-        const DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(other);
-        DISP_PartGenInstance* instance =
-            generator && (generator->flags2 & DISP_PG_F2_FORCES) ? DISP_PartGen_InstanceOf(other) : nullptr;
-        if (!instance || instance->entryCount <= 0 || !other->volume || !other->matrices ||
-            !StrictlyInside(other, push.position))
-        {
-            return;
-        }
-        for (std::int32_t i = 0; i < instance->entryCount; ++i)
-        {
-            DISP_PartGen_AddPush(&instance->entries[i], &push);
-        }
-    });
+    WOR_Table_ForEach(&WOR_CurrentWorld->allObjects,
+                      [&](OBJ_GameObject* other)
+                      {
+                          const DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(other);
+                          DISP_PartGenInstance* instance = generator && (generator->flags2 & DISP_PG_F2_FORCES)
+                                                               ? DISP_PartGen_InstanceOf(other)
+                                                               : nullptr;
+                          if (!instance || instance->entryCount <= 0 || !other->volume || !other->matrices ||
+                              !StrictlyInside(other, push.position))
+                          {
+                              return;
+                          }
+                          for (std::int32_t i = 0; i < instance->entryCount; ++i)
+                          {
+                              DISP_PartGen_AddPush(&instance->entries[i], &push);
+                          }
+                      });
 }
 
 void Apply(MDF_Modifier* modifier, void*)

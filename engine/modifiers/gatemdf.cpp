@@ -29,8 +29,8 @@ void Create(OBJ_GameObject*, MDF_Modifier* modifier, const void* templateData)
     modifier->flags = MDF_FLAG_DISPLAY;
 }
 
-void ReadSide(LOA_Cursor* cursor, bool narrow, std::uint16_t* flags, MDF_GateSide* side,
-              COL_ZoneOption21* option21, std::uint32_t* extra)
+void ReadSide(LOA_Cursor* cursor, bool narrow, std::uint16_t* flags, MDF_GateSide* side, COL_ZoneOption21* option21,
+              std::uint32_t* extra)
 {
     *flags = static_cast<std::uint16_t>(MDF_ReadSettingsFlags(cursor, narrow));
     side->threshold = LOA_ReadFloat(cursor, 0);
@@ -146,8 +146,7 @@ void Apply(MDF_Modifier* modifier, void*)
 
 void MDF_Gate_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_GATE, Create, MDF_DestroyDataClear, Apply, MDF_EmptyOperation, Load, nullptr, nullptr});
+    MDF_RegisterType({MDF_TYPE_GATE, Create, MDF_DestroyDataClear, Apply, MDF_EmptyOperation, Load, nullptr, nullptr});
 }
 
 void MDF_Gate_ApplyFade(MDF_GateData* data, const MATH_Vector& sight)

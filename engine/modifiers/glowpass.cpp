@@ -84,8 +84,7 @@ void MDF_GlowPass_AddObject(OBJ_GameObject* object)
     else if (!g_objectOverflowLogged)
     {
         // Such an object is drawn nowhere this frame.
-        DISP_LogPrintf("More than %d glowing objects in a frame: the rest are not drawn\n",
-                       MDF_GLOW_LIST_SIZE);
+        DISP_LogPrintf("More than %d glowing objects in a frame: the rest are not drawn\n", MDF_GLOW_LIST_SIZE);
         g_objectOverflowLogged = true;
     }
 }

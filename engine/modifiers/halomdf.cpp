@@ -161,8 +161,7 @@ void Draw(MDF_HaloData* data, float f, bool toward)
     if (toward)
     {
         const MATH_Matrix& camera = context->camera.placement;
-        MATH_Vector d{camera.m[3][0] - owner->matrices[0].m[3][0],
-                      camera.m[3][1] - owner->matrices[0].m[3][1],
+        MATH_Vector d{camera.m[3][0] - owner->matrices[0].m[3][0], camera.m[3][1] - owner->matrices[0].m[3][1],
                       camera.m[3][2] - owner->matrices[0].m[3][2]};
         MATH_Vec3Normalize(&d);
         MATH_Vec3AddScaled(&point, &point, &d, data->cameraOffset);
@@ -184,8 +183,8 @@ void Draw(MDF_HaloData* data, float f, bool toward)
     }
     MATH_Vector* savedVertices = context->currentVertices;
     context->currentVertices = data->sprite.points;
-    MAT_DrawSprites(&data->sprite.geometry.header,
-                    data->material ? data->material : &MAT_DefaultMaterial.header, &data->sprite.list);
+    MAT_DrawSprites(&data->sprite.geometry.header, data->material ? data->material : &MAT_DefaultMaterial.header,
+                    &data->sprite.list);
     context->currentVertices = savedVertices;
     if (material)
     {

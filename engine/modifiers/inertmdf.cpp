@@ -67,6 +67,5 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
 
 void MDF_Inert_Register()
 {
-    MDF_RegisterType({MDF_TYPE_INERT, Create, Destroy, MDF_EmptyOperation, MDF_EmptyOperation, Load, Reinit,
-                      nullptr});
+    MDF_RegisterType({MDF_TYPE_INERT, Create, Destroy, MDF_EmptyOperation, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

@@ -107,6 +107,5 @@ void Apply(MDF_Modifier* modifier, void*)
 
 void MDF_LagAxis_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_LAG_AXIS, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
+    MDF_RegisterType({MDF_TYPE_LAG_AXIS, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

@@ -48,8 +48,7 @@ void LogRefusal(std::uint32_t type)
 
 bool HasList(const OBJ_GameObject* object)
 {
-    return object && (object->identityFlags & OBJ_ID_EXTENDED_DATA) && object->extended &&
-           object->extended->modifiers;
+    return object && (object->identityFlags & OBJ_ID_EXTENDED_DATA) && object->extended && object->extended->modifiers;
 }
 
 void SetFrozen(OBJ_GameObject* object, bool frozen)
@@ -189,8 +188,7 @@ void MDF_DestroyChain(MDF_Modifier* first)
     }
 }
 
-std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor, int follow,
-                                  OBJ_GameObject* object)
+std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor, int follow, OBJ_GameObject* object)
 {
     LOA_Cursor at = *cursor;
     // The kept modifiers, linked privately until the whole list has loaded.
@@ -367,8 +365,7 @@ MDF_Modifier* MDF_FindModifier(const OBJ_GameObject* object, std::uint32_t type,
             }
             break;
         case 28:
-            if (n < 0 ? readers.firstWord && readers.firstWord(m) == ~n
-                      : readers.keyField && readers.keyField(m) == n)
+            if (n < 0 ? readers.firstWord && readers.firstWord(m) == ~n : readers.keyField && readers.keyField(m) == n)
             {
                 return m;
             }

@@ -84,8 +84,7 @@ MDF_Modifier* MDF_CreateModifier(OBJ_GameObject* object, std::uint32_t type, con
 // Reads records up to the terminator at the cursor (which stays) and links the kept ones at the slot.
 // Returns the bytes up to the terminator, excluded; -1 when the list is refused, in which case every
 // modifier it made is destroyed and the slot is left as it was.
-std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor, int follow,
-                                  OBJ_GameObject* object);
+std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor, int follow, OBJ_GameObject* object);
 // Replaces the object's list by copies of the source list (a null source only clears the head).
 void MDF_CopyModifierList(OBJ_GameObject* object, const MDF_Modifier* source);
 void MDF_UnlinkModifier(OBJ_GameObject* object, MDF_Modifier* modifier);

@@ -154,8 +154,7 @@ void MDF_SetEntryCount(MDF_Modifier* node, std::int32_t count)
         MEM_GetDefaultAllocator()->ReallocOrThrow(data->entries, std::size_t{wanted} * sizeof(MDF_Entry)));
     if (wanted > data->allocated)
     {
-        std::memset(data->entries + data->allocated, 0,
-                    std::size_t{wanted - data->allocated} * sizeof(MDF_Entry));
+        std::memset(data->entries + data->allocated, 0, std::size_t{wanted - data->allocated} * sizeof(MDF_Entry));
     }
     data->allocated = wanted;
     data->count = wanted;

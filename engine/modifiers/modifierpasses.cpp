@@ -29,8 +29,8 @@ void MDF_ApplyUpdatePass(WOR_World* world)
                       {
                           if (!(object->secondFlags & (OBJ_SF_HIDDEN | OBJ_SF_NOT_SHOWN)))
                           {
-                              MDF_WalkWithGraphicObject<&MDF_TypeEntry::apply>(
-                                  object, true, MDF_EnabledFor<MDF_FLAG_UPDATE>{});
+                              MDF_WalkWithGraphicObject<&MDF_TypeEntry::apply>(object, true,
+                                                                               MDF_EnabledFor<MDF_FLAG_UPDATE>{});
                           }
                       });
 }

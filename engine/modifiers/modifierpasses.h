@@ -24,8 +24,7 @@ inline void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask)
         return;
     }
     MDF_WalkWithGraphicObject<&MDF_TypeEntry::apply>(
-        object, true,
-        [mask](std::uint32_t flags) { return (flags & mask) != 0 && !(flags & MDF_FLAG_DISABLED); });
+        object, true, [mask](std::uint32_t flags) { return (flags & mask) != 0 && !(flags & MDF_FLAG_DISABLED); });
 }
 // Unapply of every enabled display-pass modifier.
 inline void MDF_UnapplyDisplayPass(OBJ_GameObject* object)

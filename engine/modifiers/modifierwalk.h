@@ -13,9 +13,8 @@ using MDF_Operation = void (*MDF_TypeEntry::*)(MDF_Modifier*, void*);
 
 inline MDF_Modifier* MDF_ListOf(const OBJ_GameObject* object)
 {
-    return object && (object->identityFlags & OBJ_ID_EXTENDED_DATA) && object->extended
-               ? object->extended->modifiers
-               : nullptr;
+    return object && (object->identityFlags & OBJ_ID_EXTENDED_DATA) && object->extended ? object->extended->modifiers
+                                                                                        : nullptr;
 }
 
 inline void* MDF_GraphicObjectOf(const OBJ_GameObject* object)

@@ -197,8 +197,7 @@ float MDF_GradientNoise2D(float x, float y)
     const std::uint32_t b11 = Permuted(j + by1);
     const float sx = Smooth(rx0);
     const float sy = Smooth(ry0);
-    const auto at = [&](std::uint32_t b, float rx, float ry)
-    { return rx * tables.g2[b][0] + ry * tables.g2[b][1]; };
+    const auto at = [&](std::uint32_t b, float rx, float ry) { return rx * tables.g2[b][0] + ry * tables.g2[b][1]; };
     float u = at(b00, rx0, ry0);
     float v = at(b10, rx1, ry0);
     const float a = u + sx * (v - u);

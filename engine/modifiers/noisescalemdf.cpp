@@ -71,6 +71,5 @@ void Unapply(MDF_Modifier* modifier, void*)
 
 void MDF_NoiseScale_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_NOISE_SCALE, Create, MDF_DestroyDataClear, Apply, Unapply, Load, nullptr, nullptr});
+    MDF_RegisterType({MDF_TYPE_NOISE_SCALE, Create, MDF_DestroyDataClear, Apply, Unapply, Load, nullptr, nullptr});
 }

@@ -4,8 +4,7 @@
 
 void MDF_SetModifierTarget(MDF_Modifier* modifier, OBJ_GameObject* object)
 {
-    if (modifier && modifier->type && (modifier->type->id & 0xFFFFFF) == MDF_TYPE_OBJECT_REFERENCE &&
-        modifier->data)
+    if (modifier && modifier->type && (modifier->type->id & 0xFFFFFF) == MDF_TYPE_OBJECT_REFERENCE && modifier->data)
     {
         static_cast<MDF_Type11Data*>(modifier->data)->object = object;
     }

@@ -202,8 +202,7 @@ void BurstApply(MDF_Modifier* modifier, void*)
     {
         const float t = AI_Time_GetGameTime();
         const float n = MATH_GradientNoise1(t);
-        data->threshold =
-            Drawn(data->flags, MDF_BURST_NOISY_THRESHOLD, n, data->thresholdMin, data->thresholdMax);
+        data->threshold = Drawn(data->flags, MDF_BURST_NOISY_THRESHOLD, n, data->thresholdMin, data->thresholdMax);
         data->second = Drawn(data->flags, MDF_BURST_NOISY_SECOND, n, data->secondMin, data->secondMax);
         data->period = Drawn(data->flags, MDF_BURST_NOISY_PERIOD, n, data->periodMin, data->periodMax);
         data->fired = 0;
@@ -220,8 +219,8 @@ void BurstApply(MDF_Modifier* modifier, void*)
         data->fired = 1;
         const MATH_Matrix* m = modifier->owner->matrices;
         const MATH_Vector position{m->m[3][0], m->m[3][1], m->m[3][2]};
-        data->entryKey = DISP_PartGen_AddEntry(generator, data->target, &position, nullptr, nullptr, nullptr,
-                                               nullptr, 0.0f);
+        data->entryKey =
+            DISP_PartGen_AddEntry(generator, data->target, &position, nullptr, nullptr, nullptr, nullptr, 0.0f);
     }
 }
 
@@ -241,15 +240,15 @@ void BurstReinit(MDF_Modifier* modifier)
 
 void MDF_Emitter_Register()
 {
-    MDF_RegisterType({MDF_TYPE_EMITTER, EmitterCreate, EmitterDestroy, MDF_EmptyOperation, EmitterUnapply,
-                      EmitterLoad, MDF_EmptyModifierOperation, nullptr});
+    MDF_RegisterType({MDF_TYPE_EMITTER, EmitterCreate, EmitterDestroy, MDF_EmptyOperation, EmitterUnapply, EmitterLoad,
+                      MDF_EmptyModifierOperation, nullptr});
     MDF_SetDataWordAccess(MDF_TYPE_EMITTER, EmitterGetWord, EmitterSetWord);
 }
 
 void MDF_Burst_Register()
 {
-    MDF_RegisterType({MDF_TYPE_BURST, BurstCreate, MDF_DestroyDataClear, BurstApply, BurstUnapply, BurstLoad,
-                      BurstReinit, nullptr});
+    MDF_RegisterType(
+        {MDF_TYPE_BURST, BurstCreate, MDF_DestroyDataClear, BurstApply, BurstUnapply, BurstLoad, BurstReinit, nullptr});
 }
 
 void MDF_Emitter_Run(DISP_ParticleGenerator* generator, OBJ_GameObject* target, OBJ_GameObject* emitter,

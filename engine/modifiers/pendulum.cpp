@@ -78,8 +78,7 @@ MDF_PendulumPlane* AllocPlanes(std::uint32_t count)
 
 OBJ_GameObject* Anchor(OBJ_GameObject* object)
 {
-    return object && object->base && object->base->hierarchy ? object->base->hierarchy->initialFather
-                                                             : nullptr;
+    return object && object->base && object->base->hierarchy ? object->base->hierarchy->initialFather : nullptr;
 }
 
 OBJ_GameObject* FatherOf(OBJ_GameObject* object)
@@ -120,8 +119,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
 
 // MDF_Pendulum_Step with the inverse of the anchor's matrix already taken.
 void Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_Matrix* second, const MATH_Matrix* anchor,
-          const MATH_Matrix& inverse, OBJ_GameObject* forceObject, const MATH_Vector* extraForce,
-          int noForce);
+          const MATH_Matrix& inverse, OBJ_GameObject* forceObject, const MATH_Vector* extraForce, int noForce);
 
 void Apply(MDF_Modifier* modifier, void*)
 {
@@ -168,8 +166,8 @@ void Reinit(MDF_Modifier* modifier)
     data->flags |= MDF_PENDULUM_SKIP;
     // The father, or past channel fathers the first ancestor that is not one.
     OBJ_GameObject* father = FatherOf(object);
-    for (int depth = 0;
-         father && (father->identityFlags & OBJ_ID_CHANNEL) && FatherOf(father) && depth < kMaxChain; ++depth)
+    for (int depth = 0; father && (father->identityFlags & OBJ_ID_CHANNEL) && FatherOf(father) && depth < kMaxChain;
+         ++depth)
     {
         father = FatherOf(father);
     }
@@ -381,9 +379,8 @@ void MDF_Pendulum_ApplyWedges(const MDF_PendulumData* data, const MATH_Vector* n
 OBJ_GameObject* MDF_TopmostAttachedAncestor(OBJ_GameObject* object)
 {
     constexpr std::uint32_t kAttachedChannel = OBJ_ID_ATTACHED | OBJ_ID_CHANNEL;
-    for (int depth = 0;
-         object && (object->identityFlags & kAttachedChannel) == kAttachedChannel && object->base &&
-         object->base->hierarchy && object->base->hierarchy->father && depth < kMaxChain;
+    for (int depth = 0; object && (object->identityFlags & kAttachedChannel) == kAttachedChannel && object->base &&
+                        object->base->hierarchy && object->base->hierarchy->father && depth < kMaxChain;
          ++depth)
     {
         object = object->base->hierarchy->father;
@@ -414,8 +411,7 @@ void Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_Matrix* second
         return;
     }
     const bool playback = PlayingBack();
-    MATH_Vector m =
-        playback ? MDF_Sub(anchorAt, data->anchorPosition) : MDF_Sub(data->anchorPosition, anchorAt);
+    MATH_Vector m = playback ? MDF_Sub(anchorAt, data->anchorPosition) : MDF_Sub(data->anchorPosition, anchorAt);
     MATH_TransformVector(&m, &inverse, &m);
     MATH_Vector n = Direction(data->rod);
     // A zero rod has no direction: the anchor motion is kept whole.
@@ -431,8 +427,8 @@ void Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_Matrix* second
     ForceFieldManager* manager = ENG_GetForceFieldManager();
     MATH_Vector field{0.0f, 0.0f, 0.0f};
     if (!noForce && manager && forceObject &&
-        manager->ComputeForce(forceObject,
-                              forceObject->extended ? forceObject->extended->forceReceiver : nullptr, &field))
+        manager->ComputeForce(forceObject, forceObject->extended ? forceObject->extended->forceReceiver : nullptr,
+                              &field))
     {
         f = Scaled(field, data->forceScale * (playback ? -1.0f : 1.0f));
         MATH_Vec3AddTo(&f, &constant);

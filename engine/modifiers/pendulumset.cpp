@@ -202,8 +202,7 @@ void StepInstance(MDF_PendulumSetData* data, MDF_PendulumInstance& instance, OBJ
     {
         MATH_Matrix inverseAnchor;
         MATH_MatrixInvert(&inverseAnchor, &instance.anchor);
-        const MATH_Vector push =
-            mode == 1 ? Pushes(data, owner, MDF_Row(&w, 3)) : MATH_Vector{0.0f, 0.0f, 0.0f};
+        const MATH_Vector push = mode == 1 ? Pushes(data, owner, MDF_Row(&w, 3)) : MATH_Vector{0.0f, 0.0f, 0.0f};
         MDF_Pendulum_Step(&instance.pendulum, &w, &instance.rest, &instance.anchor, owner, &push, mode == 2);
         MATH_MatrixMul(&instance.current, &w, &inverseAnchor);
     }
@@ -240,8 +239,7 @@ void Apply(MDF_Modifier* modifier, void*)
     {
         return;
     }
-    OBJ_Visual* visual =
-        (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
+    OBJ_Visual* visual = (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
     if (visual)
     {
         visual->flags |= kVisualDrawing;
@@ -349,6 +347,5 @@ void MDF_PendulumSet_PlayHitSound(MDF_PendulumSetData* data, OBJ_GameObject* obj
 
 void MDF_PendulumSet_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_PENDULUM_SET, Create, Destroy, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
+    MDF_RegisterType({MDF_TYPE_PENDULUM_SET, Create, Destroy, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

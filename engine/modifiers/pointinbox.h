@@ -13,8 +13,8 @@ inline int COL_PointInBox(const MATH_Vector* point, float tolerance, const MATH_
 }
 inline int COL_PointInBoxExact(const MATH_Vector* min, const MATH_Vector* max, const MATH_Vector* point)
 {
-    return point->x >= min->x && point->x <= max->x && point->y >= min->y && point->y <= max->y &&
-           point->z >= min->z && point->z <= max->z;
+    return point->x >= min->x && point->x <= max->x && point->y >= min->y && point->y <= max->y && point->z >= min->z &&
+           point->z <= max->z;
 }
 // The point transformed by the matrix first.
 int COL_PointInBoxTransformed(const MATH_Vector* min, const MATH_Vector* max, const MATH_Vector* point,

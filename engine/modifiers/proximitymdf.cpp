@@ -102,8 +102,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     data->target = nullptr;
     if (key != 0 && key != 0xFFFFFFFF)
     {
-        LOA_AddLoadRequest(key, reinterpret_cast<void**>(&data->target), OBJ_LoadGameObject,
-                           LOA_kReportMissingKey);
+        LOA_AddLoadRequest(key, reinterpret_cast<void**>(&data->target), OBJ_LoadGameObject, LOA_kReportMissingKey);
     }
     modifier->owner->passiveFlags |= MDF_LIST_PROXIMITY;
     return static_cast<std::uint32_t>(cursor->at - start);
@@ -157,8 +156,7 @@ void BlendOne(const MDF_ProximityData* p)
 
 void MDF_Proximity_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_PROXIMITY, Create, Destroy, Apply, MDF_EmptyOperation, Load, nullptr, nullptr});
+    MDF_RegisterType({MDF_TYPE_PROXIMITY, Create, Destroy, Apply, MDF_EmptyOperation, Load, nullptr, nullptr});
 }
 
 void MDF_Proximity_UpdateAll()

@@ -24,8 +24,7 @@ constexpr float kBudget = 0.01f;
 constexpr float kStep = 0.001f;
 constexpr float kFlat = 0.00001f;
 constexpr std::uint32_t kDrawFlags = 0x800 | 0x8;
-constexpr float kUv[6][2] = {{0.25f, 0.0f}, {0.75f, 0.0f}, {0.25f, 1.0f},
-                             {0.75f, 1.0f}, {1.0f, 0.5f},  {0.0f, 0.5f}};
+constexpr float kUv[6][2] = {{0.25f, 0.0f}, {0.75f, 0.0f}, {0.25f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.5f}, {0.0f, 0.5f}};
 
 MDF_DrawEntry g_entries[MDF_RIBBON_LIST_SIZE];
 MDF_DrawList g_list{g_entries, MDF_RIBBON_LIST_SIZE, "ribbons", 0, false};
@@ -176,8 +175,7 @@ RingRuns Runs(const MDF_RibbonData* data)
 }
 
 // Moves n points into the owner's plane at the attach point's height (local y = y).
-void PullOntoPlane(MATH_Vector* points, std::int32_t n, const MATH_Matrix& owner, const MATH_Matrix& inverse,
-                   float y)
+void PullOntoPlane(MATH_Vector* points, std::int32_t n, const MATH_Matrix& owner, const MATH_Matrix& inverse, float y)
 {
     MATH_TransformPoints(points, &inverse, points, n);
     for (std::int32_t i = 0; i < n; ++i)
@@ -391,8 +389,8 @@ void DrawOne(MDF_Modifier* modifier, const MATH_Matrix* matrix)
 
 void MDF_Ribbon_Register()
 {
-    MDF_RegisterType({MDF_TYPE_RIBBON, Create, Destroy, MDF_EmptyOperation, Unapply, Load,
-                      MDF_EmptyModifierOperation, MarkTextures});
+    MDF_RegisterType({MDF_TYPE_RIBBON, Create, Destroy, MDF_EmptyOperation, Unapply, Load, MDF_EmptyModifierOperation,
+                      MarkTextures});
     MDF_SetKeyReaders(
         MDF_TYPE_RIBBON, [](const MDF_Modifier* m) { return DataOf(m)->key; }, nullptr);
 }
@@ -402,8 +400,7 @@ MDF_RibbonKey MDF_Ribbon_KeyAt(const MDF_RibbonData* data, std::int32_t a)
     const std::int32_t m = data->middleIndex;
     const auto lerp = [](const MDF_RibbonKey& from, const MDF_RibbonKey& to, float f)
     {
-        return MDF_RibbonKey{from.tip + (to.tip - from.tip) * f,
-                             from.halfWidth + (to.halfWidth - from.halfWidth) * f,
+        return MDF_RibbonKey{from.tip + (to.tip - from.tip) * f, from.halfWidth + (to.halfWidth - from.halfWidth) * f,
                              DISP_ColorLerp(from.colour, to.colour, f)};
     };
     if (a == 0)
@@ -416,8 +413,7 @@ MDF_RibbonKey MDF_Ribbon_KeyAt(const MDF_RibbonData* data, std::int32_t a)
     }
     if (a < data->capacity)
     {
-        return lerp(data->middle, data->end,
-                    static_cast<float>(a - m) / static_cast<float>(data->capacity - m));
+        return lerp(data->middle, data->end, static_cast<float>(a - m) / static_cast<float>(data->capacity - m));
     }
     return data->end;
 }

@@ -148,8 +148,7 @@ void MDF_Rope_Grab(MDF_RopeData* rope, const OBJ_GameObject* object, const MATH_
                 ReleaseHeld(rope, i);
             }
         }
-        else if ((segment.kind == MDF_RS_FREE || segment.kind == MDF_RS_FOLLOWER) && object &&
-                 segment.object == object)
+        else if ((segment.kind == MDF_RS_FREE || segment.kind == MDF_RS_FOLLOWER) && object && segment.object == object)
         {
             segment.kind = MDF_RS_FREE;
             candidate = &segment;

@@ -143,8 +143,7 @@ void Apply(MDF_Modifier* modifier, void*)
     OBJ_GameObject* top = MDF_TopmostAttachedAncestor(object);
     ForceFieldManager* manager = ENG_GetForceFieldManager();
     MATH_Vector field{0.0f, 0.0f, 0.0f};
-    if (manager && top &&
-        manager->ComputeForce(top, top->extended ? top->extended->forceReceiver : nullptr, &field))
+    if (manager && top && manager->ComputeForce(top, top->extended ? top->extended->forceReceiver : nullptr, &field))
     {
         const MATH_Vector pull = Scaled(field, data->fieldScale * (playback ? -1.0f : 1.0f));
         MATH_Vec3AddTo(&a, &pull);
@@ -171,6 +170,5 @@ void Apply(MDF_Modifier* modifier, void*)
 
 void MDF_Spring_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_SPRING, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
+    MDF_RegisterType({MDF_TYPE_SPRING, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

@@ -106,8 +106,7 @@ void Destroy(MDF_Modifier* modifier)
 
 template <typename T> T* AllocRecords(std::uint32_t count)
 {
-    return count ? static_cast<T*>(MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{count} * sizeof(T)))
-                 : nullptr;
+    return count ? static_cast<T*>(MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{count} * sizeof(T))) : nullptr;
 }
 
 // The stored list: n {base, direction}. False when the bytes left cannot hold it.
@@ -236,8 +235,8 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
             return 0;
         }
         data->material = nullptr;
-        LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material),
-                           DISP_LoadGraphicObject, LOA_kReportMissingKey);
+        LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material), DISP_LoadGraphicObject,
+                           LOA_kReportMissingKey);
     }
     if (data->materialKey == kOldMaterialKey)
     {
@@ -271,8 +270,7 @@ void MarkTextures(MDF_Modifier* modifier, std::uint8_t* usage)
 void Build(MDF_Modifier* modifier, void* graphicObject)
 {
     MDF_SpriteFieldData* data = DataOf(modifier);
-    if (MDF_SpriteField_Generate(data, static_cast<DISP_GraphicObject*>(graphicObject), modifier->owner,
-                                 g_clock))
+    if (MDF_SpriteField_Generate(data, static_cast<DISP_GraphicObject*>(graphicObject), modifier->owner, g_clock))
     {
         MDF_SpriteField_BuildGeometry(data, modifier->owner, g_clock);
         MDF_DrawList_Add(&g_list, modifier);
@@ -286,9 +284,9 @@ void DrawOne(MDF_Modifier* modifier, const MATH_Matrix* matrix)
     {
         return;
     }
-    MDF_DrawList_DrawGeometry(modifier, matrix, kDrawFlags,
-                              {&data->geometry, data->parts, data->geometry.elementCount, data->vertices,
-                               data->colours, data->material});
+    MDF_DrawList_DrawGeometry(
+        modifier, matrix, kDrawFlags,
+        {&data->geometry, data->parts, data->geometry.elementCount, data->vertices, data->colours, data->material});
 }
 } // namespace
 

@@ -80,8 +80,7 @@ std::uint32_t CardCap(std::uint32_t flags)
     {
         return MDF_SPRITE_FIELD_MAX_CARDS;
     }
-    return (flags & MDF_SF_ONE_BASE) ? MDF_SPRITE_FIELD_MAX_CARDS_WITH_ONE_BASE
-                                     : MDF_SPRITE_FIELD_MAX_CARDS_WITH_BASES;
+    return (flags & MDF_SF_ONE_BASE) ? MDF_SPRITE_FIELD_MAX_CARDS_WITH_ONE_BASE : MDF_SPRITE_FIELD_MAX_CARDS_WITH_BASES;
 }
 
 // Vertices and triangles of n cards with the flags' base quads.
@@ -171,8 +170,8 @@ void SizeArrays(MDF_SpriteFieldData* data, std::uint64_t wanted)
     const std::uint32_t cap = CardCap(data->flags);
     if (wanted > cap)
     {
-        DISP_LogPrintf("Sprite field of %llu elements: only %u are built\n",
-                       static_cast<unsigned long long>(wanted), cap);
+        DISP_LogPrintf("Sprite field of %llu elements: only %u are built\n", static_cast<unsigned long long>(wanted),
+                       cap);
     }
     const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, cap));
     if (!data->elements)
@@ -244,10 +243,10 @@ void PlaceElement(const MDF_SpriteFieldData* data, const MATH_Vector* g, Cell ce
         *u += amplitude * Cached(use, tableU, cell.cacheIndex, [&] { return MDF_GradientNoise2D(qx, qy); });
         *v += amplitude * Cached(use, tableV, cell.cacheIndex, [&] { return MDF_GradientNoise2D(qx, qx); });
     };
-    sway(p[MDF_SFP_BASE_SWAY], p[MDF_SFP_BASE_SWAY_FREQUENCY], flags & MDF_SF_BASE_SWAY_MOVES, &cell.u,
-         &cell.v, g_cache.baseU, g_cache.baseV);
-    sway(p[MDF_SFP_TIP_SWAY], p[MDF_SFP_TIP_SWAY_FREQUENCY], flags & MDF_SF_TIP_SWAY_MOVES, &cell.ut,
-         &cell.vt, g_cache.tipU, g_cache.tipV);
+    sway(p[MDF_SFP_BASE_SWAY], p[MDF_SFP_BASE_SWAY_FREQUENCY], flags & MDF_SF_BASE_SWAY_MOVES, &cell.u, &cell.v,
+         g_cache.baseU, g_cache.baseV);
+    sway(p[MDF_SFP_TIP_SWAY], p[MDF_SFP_TIP_SWAY_FREQUENCY], flags & MDF_SF_TIP_SWAY_MOVES, &cell.ut, &cell.vt,
+         g_cache.tipU, g_cache.tipV);
     float size = p[MDF_SFP_SIZE];
     if (p[MDF_SFP_SIZE_NOISE] != 0.0f)
     {
@@ -280,8 +279,7 @@ void NoiseSize(const MDF_SpriteFieldData* data, MDF_SpriteElement* element, std:
     element->size = std::max(0.0f, element->size + p[MDF_SFP_SIZE_NOISE] * (moves ? z : std::fabs(z)));
 }
 
-std::uint32_t Grid(MDF_SpriteFieldData* data, const MATH_Vector* g, std::uint32_t limit, float t,
-                   bool checker)
+std::uint32_t Grid(MDF_SpriteFieldData* data, const MATH_Vector* g, std::uint32_t limit, float t, bool checker)
 {
     const std::int64_t rows = NonNegative(data->countA);
     const std::int64_t columns = NonNegative(data->countB);
@@ -356,8 +354,7 @@ bool BonePosition(const OBJ_GameObject* object, std::uint32_t i, MATH_Vector* ou
         const OBJ_BoneLink& link = static_cast<const OBJ_BoneLink*>(bones->entries)[i];
         if (link.owner)
         {
-            *out = {link.owner->matrices[0].m[3][0], link.owner->matrices[0].m[3][1],
-                    link.owner->matrices[0].m[3][2]};
+            *out = {link.owner->matrices[0].m[3][0], link.owner->matrices[0].m[3][1], link.owner->matrices[0].m[3][2]};
             return true;
         }
         if (!link.matrix)
@@ -374,8 +371,8 @@ bool BonePosition(const OBJ_GameObject* object, std::uint32_t i, MATH_Vector* ou
     return true;
 }
 
-std::uint32_t Skinned(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject,
-                      const DISP_Geometry* geometry, OBJ_GameObject* owner, std::uint32_t limit, float t)
+std::uint32_t Skinned(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject, const DISP_Geometry* geometry,
+                      OBJ_GameObject* owner, std::uint32_t limit, float t)
 {
     const std::uint32_t options = static_cast<std::uint32_t>(data->countB) & 0xFFFF;
     const std::uint32_t count = std::min({data->elementCount, data->storedCount, limit});
@@ -387,9 +384,8 @@ std::uint32_t Skinned(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObje
     {
         return 0;
     }
-    OBJ_GameObject* drawn = DISP_CurrentContext && DISP_CurrentContext->currentObject
-                                ? DISP_CurrentContext->currentObject
-                                : owner;
+    OBJ_GameObject* drawn =
+        DISP_CurrentContext && DISP_CurrentContext->currentObject ? DISP_CurrentContext->currentObject : owner;
     MATH_Matrix skin[MDF_SPRITE_FIELD_SKIN_MATRICES];
     for (MATH_Matrix& m : skin)
     {
@@ -434,8 +430,7 @@ std::uint32_t Skinned(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObje
             }
             MATH_Vector p;
             MATH_TransformPoint(&p, &skin[record.bones[i]], &record.position);
-            MATH_Vec3AddScaled(&element.base, &element.base, &p,
-                               static_cast<float>(record.weights[i]) / 255.0f);
+            MATH_Vec3AddScaled(&element.base, &element.base, &p, static_cast<float>(record.weights[i]) / 255.0f);
         }
         MATH_Vec3Sub(&element.direction, &element.base, &reference);
         MATH_Vec3Normalize(&element.direction);
@@ -467,8 +462,8 @@ void Surface(MDF_SpriteFieldData* data, const MATH_Vector* g)
 }
 } // namespace
 
-bool MDF_SpriteField_Generate(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject,
-                              OBJ_GameObject* owner, float clock)
+bool MDF_SpriteField_Generate(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject, OBJ_GameObject* owner,
+                              float clock)
 {
     if (!(data->params[MDF_SFP_SIZE] > kLeastSize))
     {
@@ -477,9 +472,8 @@ bool MDF_SpriteField_Generate(MDF_SpriteFieldData* data, DISP_GraphicObject* gra
     const DISP_Geometry* geometry = DISP_GraphicObjectTypeIndex(graphicObject) == DISP_TYPE_GEOMETRY
                                         ? reinterpret_cast<const DISP_Geometry*>(graphicObject)
                                         : nullptr;
-    const MATH_Vector* g = geometry && geometry->positions && geometry->vertexCount >= kPlacementPoints
-                               ? geometry->positions
-                               : nullptr;
+    const MATH_Vector* g =
+        geometry && geometry->positions && geometry->vertexCount >= kPlacementPoints ? geometry->positions : nullptr;
     const std::uint32_t mode = data->mode;
     const bool placed =
         mode == MDF_SF_GRID || mode == MDF_SF_SCATTER || mode == MDF_SF_DISK || mode == MDF_SF_CHECKERBOARD;
@@ -677,10 +671,10 @@ void MDF_SpriteField_BuildGeometry(MDF_SpriteFieldData* data, OBJ_GameObject* ow
             }
         }
         m = Clamp01(m);
-        const std::uint32_t root = (flags & MDF_SF_SHARED_LOOK) ? SharedLookColour(data->rootColour, m)
-                                                                : DISP_ColorScale(data->rootColour, m);
-        const std::uint32_t tip = (flags & MDF_SF_SHARED_LOOK) ? SharedLookColour(data->tipColour, m)
-                                                               : DISP_ColorScale(data->tipColour, m);
+        const std::uint32_t root =
+            (flags & MDF_SF_SHARED_LOOK) ? SharedLookColour(data->rootColour, m) : DISP_ColorScale(data->rootColour, m);
+        const std::uint32_t tip =
+            (flags & MDF_SF_SHARED_LOOK) ? SharedLookColour(data->tipColour, m) : DISP_ColorScale(data->tipColour, m);
         float z = 0.0f;
         if (p[MDF_SFP_WIDTH_NOISE] != 0.0f)
         {

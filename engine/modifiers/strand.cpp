@@ -37,8 +37,7 @@ MDF_StrandData* DataOf(const MDF_Modifier* modifier)
     return static_cast<MDF_StrandData*>(modifier->data);
 }
 
-template <typename T>
-T* AllocArray(std::uint32_t count)
+template <typename T> T* AllocArray(std::uint32_t count)
 {
     if (count == 0)
     {
@@ -316,8 +315,7 @@ bool LoadBody(MDF_StrandData* data, LOA_Cursor* cursor, std::uint32_t version)
         data->followFactor = LOA_ReadFloat(cursor, 0);
         if (!cursor->overrun && key != 0 && key != 0xFFFFFFFF)
         {
-            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&data->target), OBJ_LoadGameObject,
-                               LOA_kReportMissingKey);
+            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&data->target), OBJ_LoadGameObject, LOA_kReportMissingKey);
         }
     }
     if (!Fits(cursor, data->pointCount, kStreamPointBytes) || !LoadPoints(data, cursor, version))
@@ -380,7 +378,6 @@ void ResetPoint(MDF_StrandPoint* point)
     point->acceleration = point->force = point->extra = MATH_ZeroVector;
 }
 
-
 void CopyToPartner(MDF_StrandPoint* point)
 {
     MDF_StrandPoint* partner = point->partner;
@@ -402,9 +399,9 @@ void ApplyForces(MDF_StrandData* data, float h)
     OBJ_GameObject* owner = data->owner;
     ForceFieldManager* manager = ENG_GetForceFieldManager();
     MATH_Vector field{};
-    const bool hasField = manager && owner &&
-                          manager->ComputeForce(owner, owner->extended ? owner->extended->forceReceiver : nullptr,
-                                                &field);
+    const bool hasField =
+        manager && owner &&
+        manager->ComputeForce(owner, owner->extended ? owner->extended->forceReceiver : nullptr, &field);
     if (hasField)
     {
         MATH_Vector local;
@@ -727,8 +724,7 @@ MDF_Modifier* FirstStrand(const OBJ_GameObject* object)
 
 void MDF_Strand_Register()
 {
-    MDF_RegisterType({MDF_TYPE_STRAND, Create, Destroy, Apply, MDF_EmptyOperation, Load, MDF_Strand_Reinit,
-                      nullptr});
+    MDF_RegisterType({MDF_TYPE_STRAND, Create, Destroy, Apply, MDF_EmptyOperation, Load, MDF_Strand_Reinit, nullptr});
 }
 
 bool MDF_Strand_BindPoints(MDF_Modifier* modifier)

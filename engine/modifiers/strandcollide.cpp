@@ -21,7 +21,6 @@ namespace
 constexpr float kBestHit = 0.2f;
 constexpr int kMaxElements = 8;
 
-
 bool IsSphereVolume(const OBJ_BoundingVolume* volume)
 {
     std::uint32_t kind;
@@ -109,9 +108,9 @@ bool CollideMesh(MDF_StrandData* strand, const OBJ_GameObject* object, const COL
             // The collision loader checked the group indices.
             assert(entry.group < mesh->groupCount);
             const std::uint32_t base = COL_NormalBase(mesh, entry.group);
-            touched |= MDF_Strand_CollideTriangles(strand, object->matrices, entry.count, entry.faces,
-                                                   mesh->groups[entry.group].faces, mesh->vertices,
-                                                   mesh->normals + base);
+            touched |=
+                MDF_Strand_CollideTriangles(strand, object->matrices, entry.count, entry.faces,
+                                            mesh->groups[entry.group].faces, mesh->vertices, mesh->normals + base);
         }
     }
     return touched;

@@ -200,9 +200,8 @@ void MDF_Strand_StartDescent(MDF_StrandData* strand)
     for (int i = 0; i < 2; ++i)
     {
         const float a = d.swingAmplitude[i] * kDegrees;
-        d.swingLimit[i] = std::sin(a) * d.lengthBelowTop > d.sidewaysLimit
-                              ? std::asin(d.sidewaysLimit / d.lengthBelowTop)
-                              : a;
+        d.swingLimit[i] =
+            std::sin(a) * d.lengthBelowTop > d.sidewaysLimit ? std::asin(d.sidewaysLimit / d.lengthBelowTop) : a;
     }
 }
 

@@ -86,8 +86,8 @@ void Apply(MDF_Modifier* modifier, void*)
         }
         return;
     }
-    static void (*const kRotation[3])(MATH_Matrix*, float, bool) = {
-        MATH_MatrixRotationX, MATH_MatrixRotationY, MATH_MatrixRotationZ};
+    static void (*const kRotation[3])(MATH_Matrix*, float, bool) = {MATH_MatrixRotationX, MATH_MatrixRotationY,
+                                                                    MATH_MatrixRotationZ};
     const bool clock = data->flags & MDF_SWING_CLOCK;
     MATH_Matrix m = MATH_IdentityMatrix;
     for (int a = 0; a < 3; ++a)
@@ -129,6 +129,5 @@ void MDF_StepTrack(PhaseTrack* track, float dt, bool clock)
 
 void MDF_Swing_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_SWING, Create, MDF_DestroyDataClear, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
+    MDF_RegisterType({MDF_TYPE_SWING, Create, MDF_DestroyDataClear, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

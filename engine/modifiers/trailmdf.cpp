@@ -233,8 +233,7 @@ void BonePoint(const MDF_TrailData* data, std::uint32_t index, const MATH_Vector
 {
     const OBJ_GameObject* owner = data->owner;
     const MATH_Matrix bone = BoneMatrix(owner, index);
-    MATH_Vector local{bone.m[3][0] + data->offset.x, bone.m[3][1] + data->offset.y,
-                      bone.m[3][2] + data->offset.z};
+    MATH_Vector local{bone.m[3][0] + data->offset.x, bone.m[3][1] + data->offset.y, bone.m[3][2] + data->offset.z};
     MATH_TransformPoint(position, &owner->matrices[0], &local);
     const std::uint32_t mode = data->axisMode;
     if (mode == 3)
@@ -294,8 +293,7 @@ void Sample(MDF_TrailData* data)
         MDF_TrailSample* history = &data->history[std::size_t{n} * MDF_TRAIL_SAMPLES];
         const MDF_TrailSample& previous = history[(data->ring + MDF_TRAIL_SAMPLES - 1) % MDF_TRAIL_SAMPLES];
         const float length = data->bones[n].segmentLength;
-        const MATH_Vector q =
-            (data->axisMode == 3 || centred) ? Midpoint(previous.a, previous.b) : previous.a;
+        const MATH_Vector q = (data->axisMode == 3 || centred) ? Midpoint(previous.a, previous.b) : previous.a;
         MATH_Vector position;
         MATH_Vector direction;
         BonePoint(data, data->bones[n].boneIndex, q, &position, &direction);
@@ -487,8 +485,7 @@ void MDF_Trail_Draw(MDF_TrailData* data)
     {
         for (std::uint32_t n = 0; n < data->boneCount; ++n)
         {
-            FaceCamera(data, &data->history[std::size_t{n} * MDF_TRAIL_SAMPLES],
-                       data->bones[n].segmentLength);
+            FaceCamera(data, &data->history[std::size_t{n} * MDF_TRAIL_SAMPLES], data->bones[n].segmentLength);
         }
     }
     // A trail whose material is absent or not loaded yet is not drawn.
@@ -531,6 +528,6 @@ void MDF_Trail_ShareMaterial(MDF_TrailData* data, DISP_GraphicObject* material)
 
 void MDF_Trail_Register()
 {
-    MDF_RegisterType({MDF_TYPE_TRAIL, Create, Destroy, Apply, MDF_EmptyOperation, Load,
-                      MDF_EmptyModifierOperation, MarkTextures});
+    MDF_RegisterType(
+        {MDF_TYPE_TRAIL, Create, Destroy, Apply, MDF_EmptyOperation, Load, MDF_EmptyModifierOperation, MarkTextures});
 }

@@ -173,8 +173,8 @@ void Apply(MDF_Modifier* modifier, void*)
 
 void MDF_IK_Register()
 {
-    MDF_RegisterType({MDF_TYPE_TWO_BONE_IK, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, nullptr,
-                      nullptr});
+    MDF_RegisterType(
+        {MDF_TYPE_TWO_BONE_IK, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, nullptr, nullptr});
 }
 
 MDF_IKData* MDF_IK_Find(const OBJ_GameObject* object)

@@ -76,10 +76,9 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const std::uint32_t editorId = LOA_ReadInt(cursor, 0);
-        data->array[i] = !resolve ? editorId
-                         : editorId == kNoEditorId
-                             ? 0
-                             : ADDR32_FromPtr(SND_fn_hGetSoundEventHandleFromEditorId(editorId));
+        data->array[i] = !resolve                  ? editorId
+                         : editorId == kNoEditorId ? 0
+                                                   : ADDR32_FromPtr(SND_fn_hGetSoundEventHandleFromEditorId(editorId));
     }
     if (VoiceMessageManager* manager = active ? SNDG_GetVoiceMessages() : nullptr)
     {

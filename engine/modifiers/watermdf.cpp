@@ -23,8 +23,7 @@ MDF_WaterData* DataOf(const MDF_Modifier* modifier)
     return static_cast<MDF_WaterData*>(modifier->data);
 }
 
-template <typename T>
-T* Alloc(std::size_t count)
+template <typename T> T* Alloc(std::size_t count)
 {
     return static_cast<T*>(MDF_AllocData(sizeof(T) * count));
 }
@@ -494,8 +493,8 @@ void MDF_Water_Release(MDF_WaterData* water)
     water->initialised = 0;
 }
 
-void MDF_Water_Disturb(const void*, MATH_Vector* points, float* strengths, int count, int snap,
-                       MATH_Vector* outMin, MATH_Vector* outMax)
+void MDF_Water_Disturb(const void*, MATH_Vector* points, float* strengths, int count, int snap, MATH_Vector* outMin,
+                       MATH_Vector* outMax)
 {
     for (MDF_WaterData* water = g_surfaces; water && count > 0; water = water->next)
     {

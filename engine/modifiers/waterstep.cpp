@@ -52,10 +52,7 @@ struct Lines
 
     int Count() const { return vertical ? p->H : p->W; }
     int Length() const { return vertical ? p->W : p->H; }
-    float& At(int line, int i) const
-    {
-        return vertical ? p->heights[line * p->W + i] : p->heights[i * p->W + line];
-    }
+    float& At(int line, int i) const { return vertical ? p->heights[line * p->W + i] : p->heights[i * p->W + line]; }
     void Fill(int line, int from, int to, float value) const
     {
         for (int i = from; i < to; ++i)

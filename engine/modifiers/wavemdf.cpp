@@ -171,10 +171,7 @@ void MDF_Wave_Displace(const MDF_WaveData* data, MATH_Vector* vertices, std::uin
                        const std::uint8_t* weights, std::uint32_t weightStride, std::uint32_t weightCount)
 {
     const std::uint32_t flags = data->flags;
-    const int axis = (flags & MDF_WAVE_AXIS_X)   ? 0
-                     : (flags & MDF_WAVE_AXIS_Y) ? 1
-                     : (flags & MDF_WAVE_AXIS_Z) ? 2
-                                                 : -1;
+    const int axis = (flags & MDF_WAVE_AXIS_X) ? 0 : (flags & MDF_WAVE_AXIS_Y) ? 1 : (flags & MDF_WAVE_AXIS_Z) ? 2 : -1;
     if (axis < 0)
     {
         return;
@@ -230,6 +227,5 @@ void MDF_Wave_Displace(const MDF_WaveData* data, MATH_Vector* vertices, std::uin
 
 void MDF_Wave_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_WAVE, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
+    MDF_RegisterType({MDF_TYPE_WAVE, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

@@ -131,8 +131,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
         return 0;
     }
     // More than ten portals cannot be held: only ten keys are read.
-    MDF_Zone_ResizePortals(data,
-                           static_cast<std::int32_t>(std::min<std::uint32_t>(count, MDF_ZONE_MAX_PORTALS)));
+    MDF_Zone_ResizePortals(data, static_cast<std::int32_t>(std::min<std::uint32_t>(count, MDF_ZONE_MAX_PORTALS)));
     for (std::int32_t i = 0; i < data->portalCount; ++i)
     {
         const std::uint32_t key = LOA_ReadInt(cursor, 0);
@@ -196,8 +195,7 @@ Blend PortalBlend(WOR_World* world, MDF_ZoneData* a, const MATH_Vector& camera)
         MDF_ZoneData* b = nullptr;
         for (MDF_ZoneData* q = g_zones; q && !b; q = q->next)
         {
-            if (q != a && q->world == world && q->object != a->object && q->object->matrices &&
-                ListsPortal(q, p))
+            if (q != a && q->world == world && q->object != a->object && q->object->matrices && ListsPortal(q, p))
             {
                 b = q;
             }
@@ -207,16 +205,14 @@ Blend PortalBlend(WOR_World* world, MDF_ZoneData* a, const MATH_Vector& camera)
             break;
         }
         const int axis = static_cast<const MDF_GateData*>(gate->data)->axis;
-        const bool aHigher =
-            MDF_Component(Translation(a->object), axis) > MDF_Component(Translation(b->object), axis);
+        const bool aHigher = MDF_Component(Translation(a->object), axis) > MDF_Component(Translation(b->object), axis);
         Blend blend{aHigher ? b : a, aHigher ? a : b, 1.0f};
         const float v = MDF_ViewTerm(MDF_CameraSight(), axis).value_or(0.0f);
         const MATH_Vector t = Translation(p);
         MATH_Vector d;
         MATH_Vec3Sub(&d, &camera, &t);
         const float pos = MDF_Component(d, axis);
-        const float bound =
-            pos > 0.0f ? MDF_Component(p->volume->max, axis) : MDF_Component(p->volume->min, axis);
+        const float bound = pos > 0.0f ? MDF_Component(p->volume->max, axis) : MDF_Component(p->volume->min, axis);
         // On the middle plane of a box with a bound of 0 the place term is 0/0: the view term decides.
         const float place = bound != 0.0f ? pos / bound : 0.0f;
         const float w = pos > 0.0f ? v - place : v + place;
@@ -266,13 +262,12 @@ void Option25(const Blend& b)
         DISP_SetRenderOption(kTint, 0);
         return;
     }
-    FillMissing(b, MDF_RS_TINT,
-                [](MDF_RenderSettings& self, const MDF_RenderSettings&) { self.tint = 0xFFFFFFFF; });
+    FillMissing(b, MDF_RS_TINT, [](MDF_RenderSettings& self, const MDF_RenderSettings&) { self.tint = 0xFFFFFFFF; });
     DISP_SetRenderOption(kTint, 1);
     for (int i = 2; i >= 0; --i)
     {
-        DISP_SetRenderOptionParam(
-            kTint, i, BlendByte(Byte(b.upper->values.tint, i), Byte(b.lower->values.tint, i), b.w));
+        DISP_SetRenderOptionParam(kTint, i,
+                                  BlendByte(Byte(b.upper->values.tint, i), Byte(b.lower->values.tint, i), b.w));
     }
 }
 
@@ -327,8 +322,7 @@ void Option8(const Blend& b)
         DISP_SetRenderOptionParam(kOption8, 0, 0.5f);
         return;
     }
-    FillMissing(b, MDF_RS_OPTION8,
-                [](MDF_RenderSettings& self, const MDF_RenderSettings&) { self.option8 = 0.5f; });
+    FillMissing(b, MDF_RS_OPTION8, [](MDF_RenderSettings& self, const MDF_RenderSettings&) { self.option8 = 0.5f; });
     DISP_SetRenderOptionParam(kOption8, 0, Mix(b.upper->values.option8, b.lower->values.option8, b.w));
 }
 
@@ -339,8 +333,7 @@ void Option22(const Blend& b)
         DISP_SetRenderOption(kGlow, 0);
         return;
     }
-    FillMissing(b, MDF_RS_OPTION22,
-                [](MDF_RenderSettings& self, const MDF_RenderSettings&) { self.option22 = 0; });
+    FillMissing(b, MDF_RS_OPTION22, [](MDF_RenderSettings& self, const MDF_RenderSettings&) { self.option22 = 0; });
     const float v = Mix(float(b.upper->values.option22), float(b.lower->values.option22), b.w) + 0.5f;
     DISP_SetRenderOption(kGlow, static_cast<std::int64_t>(v) != 0);
 }
@@ -410,8 +403,7 @@ void LeaveZones()
 
 void MDF_Zone_Register()
 {
-    MDF_RegisterType(
-        {MDF_TYPE_ZONE, Create, Destroy, MDF_EmptyOperation, MDF_EmptyOperation, Load, nullptr, nullptr});
+    MDF_RegisterType({MDF_TYPE_ZONE, Create, Destroy, MDF_EmptyOperation, MDF_EmptyOperation, Load, nullptr, nullptr});
 }
 
 void MDF_Zone_ResizePortals(MDF_ZoneData* data, std::int32_t count)
@@ -425,8 +417,8 @@ void MDF_Zone_ResizePortals(MDF_ZoneData* data, std::int32_t count)
         data->portalCapacity = 0;
         return;
     }
-    data->portals = static_cast<OBJ_GameObject**>(MEM_GetDefaultAllocator()->ReallocOrThrow(
-        data->portals, sizeof(OBJ_GameObject*) * std::size_t(count)));
+    data->portals = static_cast<OBJ_GameObject**>(
+        MEM_GetDefaultAllocator()->ReallocOrThrow(data->portals, sizeof(OBJ_GameObject*) * std::size_t(count)));
     for (std::int32_t i = data->portalCapacity; i < count; ++i)
     {
         data->portals[i] = nullptr;

@@ -37,7 +37,7 @@ struct MusicMessage
 {
     std::int32_t cue;
     MusicMessageType type;
-    bool duringPlayback; // handled while the rewind recorder plays back
+    bool duringPlayback;   // handled while the rewind recorder plays back
     std::int32_t channels; // handled by channels 0 up to this count
 };
 

@@ -102,7 +102,6 @@ std::int32_t AlwaysZero(SndObject, std::int32_t)
     return 0;
 }
 
-
 std::int32_t SwitchValue(SndObject object, std::int32_t index)
 {
     const OBJ_GameObject* o = GameObject(object);
@@ -268,15 +267,23 @@ std::int32_t AlwaysAlive(SndObject, std::int32_t)
 constexpr SndPartCallbacks kParts{PartPoint, PartZero, AlwaysAlive, 0};
 
 const SndSoundTypeSet kSets[] = {
-    {{Zero, Zero, TimeScale, AlwaysZero, Parameter, nullptr, nullptr, nullptr, nullptr, nullptr}, MusicName, nullptr,
+    {{Zero, Zero, TimeScale, AlwaysZero, Parameter, nullptr, nullptr, nullptr, nullptr, nullptr},
+     MusicName,
+     nullptr,
      kParts},
     {{ObjectPosition, ObjectVelocity, TimeScale, SwitchValue, Parameter, nullptr, nullptr, FirstAxis, SecondAxis,
       ThirdAxis},
-     VoiceName, ObjectRollOff, kParts},
+     VoiceName,
+     ObjectRollOff,
+     kParts},
     {{ObjectPosition, ObjectVelocity, TimeScale, SwitchValue, Parameter, nullptr, Audible, FirstAxis, SecondAxis,
       ThirdAxis},
-     CharacterName, ObjectRollOff, kParts},
-    {{Zero, Zero, TimeScale, AlwaysZero, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, MusicName, nullptr,
+     CharacterName,
+     ObjectRollOff,
+     kParts},
+    {{Zero, Zero, TimeScale, AlwaysZero, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     MusicName,
+     nullptr,
      kParts},
 };
 

@@ -32,4 +32,3 @@ void SNDG_MicrophoneVelocity(float* vector);
 // The listener's front is the negated second row of its orientation object, its top the negated first.
 void SNDG_MicrophoneFront(float* vector);
 void SNDG_MicrophoneTop(float* vector);
-

@@ -326,8 +326,8 @@ std::int32_t SNDG_PlayEventOnPart(std::int32_t part, const OBJ_GameObject* objec
     return Play(part, object, channel, event, force, 0.0f, false, true);
 }
 
-std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel,
-                                    std::uint32_t event, int force, float fadeIn)
+std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
+                                    int force, float fadeIn)
 {
     return Play(part, object, channel, event, force, fadeIn, false, true);
 }
@@ -557,7 +557,8 @@ std::int32_t SNDG_GetChannelLastEvent(int channel)
     {
         return -1;
     }
-    return static_cast<std::int32_t>(SND_fn_ulGetEditorIdFromHandle(SND_fn_hGetLastEventSoundObjectType(TypeOf(channel))));
+    return static_cast<std::int32_t>(
+        SND_fn_ulGetEditorIdFromHandle(SND_fn_hGetLastEventSoundObjectType(TypeOf(channel))));
 }
 
 float SNDG_GetEventDuration(std::uint32_t event)

@@ -51,8 +51,8 @@ std::int32_t SNDG_PlayEvent(const OBJ_GameObject* object, int channel, std::uint
 std::int32_t SNDG_PlayEventOnPart(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
                                   int force);
 // The start fade in seconds; 0 for the event's own.
-std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel,
-                                    std::uint32_t event, int force, float fadeIn);
+std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
+                                    int force, float fadeIn);
 // The id is converted whether id mode is on or not.
 std::int32_t SNDG_PlayEventById(const OBJ_GameObject* object, int channel, std::uint32_t editorId, int force);
 std::int32_t SNDG_PlayEventByIdOnPart(std::int32_t part, const OBJ_GameObject* object, int channel,

@@ -240,8 +240,7 @@ void ACT_FreeActionBlock(ACT_Action* action)
     FreeParsedAction(action);
 }
 
-ACT_Transition* ACT_FindTransition(const ACT_ActionKit* kit, std::uint16_t from, std::uint8_t item,
-                                   std::uint32_t to)
+ACT_Transition* ACT_FindTransition(const ACT_ActionKit* kit, std::uint16_t from, std::uint8_t item, std::uint32_t to)
 {
     if (!kit || from == ACT_NONE || from >= kit->count)
     {
@@ -262,8 +261,8 @@ void ACT_SaveInitActions(ACT_ActionKit* kit)
     {
         return;
     }
-    kit->saved = static_cast<ACT_Action**>(MEM_GetDefaultAllocator()->MallocOrThrow(
-        sizeof(ACT_Action*) * std::max<std::uint32_t>(kit->count, 1)));
+    kit->saved = static_cast<ACT_Action**>(
+        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ACT_Action*) * std::max<std::uint32_t>(kit->count, 1)));
     for (std::uint32_t i = 0; i < kit->count; ++i)
     {
         kit->saved[i] = kit->actions[i];

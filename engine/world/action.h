@@ -76,8 +76,7 @@ void* ACT_LoadActionKit(std::uint32_t position);
 void* ACT_LoadAction(std::uint32_t position);
 
 // The transition under `to` in the table of item `item` of action `from`, or null.
-ACT_Transition* ACT_FindTransition(const ACT_ActionKit* kit, std::uint16_t from, std::uint8_t item,
-                                   std::uint32_t to);
+ACT_Transition* ACT_FindTransition(const ACT_ActionKit* kit, std::uint16_t from, std::uint8_t item, std::uint32_t to);
 
 void ACT_SaveInitActions(ACT_ActionKit* kit);
 void ACT_ActionRestoreInit(ACT_ActionKit* kit, int yield);

@@ -32,8 +32,8 @@ void ApplyItem(OBJ_GameObject* object, ANI_Player* player, const ACT_ActionItem&
         std::uint32_t& flags = object->base->dynamics->flags;
         flags = (flags & ~kDynamicsModeBits) | (std::uint32_t{(item.mode >> 4) & 0x7u} << kDynamicsModeShift);
     }
-    player->flags = static_cast<std::uint8_t>((player->flags & ~(ANI_PF_MODE | ANI_PF_FINISHED)) |
-                                              (item.mode & ANI_PF_MODE));
+    player->flags =
+        static_cast<std::uint8_t>((player->flags & ~(ANI_PF_MODE | ANI_PF_FINISHED)) | (item.mode & ANI_PF_MODE));
     ANI_SetPlayerSpeed(&player->controller, item.speed);
 }
 
@@ -55,9 +55,8 @@ bool AtLastEventEnd(const ANI_Player* player)
     return last->duration / 60.0f == state.time;
 }
 
-const ACT_Transition* ChooseTransition(ANI_AnimData* animation, std::uint32_t id, bool restart,
-                                       bool hadInForce, const ACT_Transition& inForce,
-                                       const ACT_Transition* given)
+const ACT_Transition* ChooseTransition(ANI_AnimData* animation, std::uint32_t id, bool restart, bool hadInForce,
+                                       const ACT_Transition& inForce, const ACT_Transition* given)
 {
     if (!ACT_TransitionsOn || !animation->action)
     {
@@ -66,8 +65,7 @@ const ACT_Transition* ChooseTransition(ANI_AnimData* animation, std::uint32_t id
     const ACT_ActionKit* kit = animation->actionKit;
     if (!given || given->action != id)
     {
-        const ACT_Transition* r =
-            given ? given : ACT_FindTransition(kit, animation->actionId, animation->item, id);
+        const ACT_Transition* r = given ? given : ACT_FindTransition(kit, animation->actionId, animation->item, id);
         if (r && !(id == animation->actionId && (r->flags & ACT_TF_CHOOSE)))
         {
             return r;
@@ -77,8 +75,7 @@ const ACT_Transition* ChooseTransition(ANI_AnimData* animation, std::uint32_t id
     {
         return nullptr;
     }
-    const ACT_Transition* entry =
-        given ? given : ACT_FindTransition(kit, static_cast<std::uint16_t>(id), 0, id);
+    const ACT_Transition* entry = given ? given : ACT_FindTransition(kit, static_cast<std::uint16_t>(id), 0, id);
     if (entry && (entry->flags & ACT_TF_CHOOSE) &&
         (restart || id != animation->actionId || (entry->flags & ACT_TF_ALWAYS)))
     {
@@ -122,8 +119,7 @@ void HandOver(OBJ_GameObject* object, ANI_AnimData* animation, const ACT_Transit
     transition->blend = r.blend;
     transition->fromAction = animation->actionId;
     transition->fromItem = animation->item;
-    transition->transitionFlags =
-        static_cast<std::uint8_t>(r.flags | (inProgress ? ANI_TRANSITION_FIXED_POSE : 0));
+    transition->transitionFlags = static_cast<std::uint8_t>(r.flags | (inProgress ? ANI_TRANSITION_FIXED_POSE : 0));
     transition->transitionState = 0;
     transition->blendElapsed = 0;
     transition->blendFactor = 0.0f;

@@ -105,9 +105,9 @@ void Show(OBJ_GameObject* object, OBJ_GameObject* channel, ANI_AnimData* animati
 // Links of the model's bone array, owned by the animated object and aimed at its bones.
 void CopyBoneLinks(OBJ_GameObject* channel, OBJ_GameObject* model, OBJ_GameObject* object)
 {
-    const bool modelLinks = (model->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS)) ==
-                                (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS) &&
-                            model->base->bones && model->base->bones->count;
+    const bool modelLinks =
+        (model->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS)) == (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS) &&
+        model->base->bones && model->base->bones->count;
     if (!modelLinks)
     {
         if (channel->identityFlags & OBJ_ID_BONE_ARRAY)
@@ -122,8 +122,8 @@ void CopyBoneLinks(OBJ_GameObject* channel, OBJ_GameObject* model, OBJ_GameObjec
     const auto* source = static_cast<const OBJ_BoneLink*>(from->entries);
     auto* links = static_cast<OBJ_BoneLink*>(channel->base->bones->entries);
     const OBJ_BoneArray* bones = object->base->bones;
-    const bool matrices = bones && (object->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS)) ==
-                                       OBJ_ID_BONE_ARRAY;
+    const bool matrices =
+        bones && (object->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS)) == OBJ_ID_BONE_ARRAY;
     for (std::uint32_t b = 0; b < from->count; ++b)
     {
         links[b].owner = object;
@@ -209,8 +209,9 @@ void ANI_ShareSkeleton(OBJ_GameObject* object, OBJ_GameObject* other)
     ANI_AnimData* animation = ANI_Get(object);
     const ANI_AnimData* source = ANI_Get(other);
     // The object asked for its own skeleton takes back the one it kept aside.
-    LST_TableRef* wanted = !source ? nullptr : other == object && animation->ownSkeleton ? animation->ownSkeleton
-                                                                                         : source->skeleton;
+    LST_TableRef* wanted = !source                                     ? nullptr
+                           : other == object && animation->ownSkeleton ? animation->ownSkeleton
+                                                                       : source->skeleton;
     if (!animation || !wanted || animation->skeleton == wanted)
     {
         return;
@@ -248,8 +249,9 @@ void ANI_ShareActionKit(OBJ_GameObject* object, OBJ_GameObject* other)
 {
     ANI_AnimData* animation = ANI_Get(object);
     const ANI_AnimData* source = ANI_Get(other);
-    ACT_ActionKit* wanted = !source ? nullptr : other == object && animation->ownActionKit ? animation->ownActionKit
-                                                                                           : source->actionKit;
+    ACT_ActionKit* wanted = !source                                      ? nullptr
+                            : other == object && animation->ownActionKit ? animation->ownActionKit
+                                                                         : source->actionKit;
     if (!animation || !animation->actionKit || !wanted || animation->actionKit == wanted)
     {
         return;
@@ -317,9 +319,8 @@ void ANI_SetChannelVisual(OBJ_GameObject* object, int channelRef, int model, boo
     {
         return;
     }
-    OBJ_GameObject* source = model >= 0 && static_cast<std::uint32_t>(model) < members->count
-                                 ? members->objects[model]
-                                 : nullptr;
+    OBJ_GameObject* source =
+        model >= 0 && static_cast<std::uint32_t>(model) < members->count ? members->objects[model] : nullptr;
     if (!VisualOf(source))
     {
         // No model: the channel keeps its record but shows nothing of the last one.
@@ -343,8 +344,7 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     }
     if ((object->identityFlags & (OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED)) != (OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED))
     {
-        OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED,
-                                OBJ_CURRENT_FLAGS);
+        OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED, OBJ_CURRENT_FLAGS);
     }
     ANI_AnimData* animation = ANI_Get(object);
     if (!animation)

@@ -218,10 +218,9 @@ void ANI_UpdateLayerFades(ANI_LayeredController* controller, float dt)
         }
         else if (e < in)
         {
-            slot.weight =
-                (slot.approach & ANI_SLOT_APPROACH)
-                    ? dt / (dt + (in - e))
-                    : ANI_Ease(e / in, slot.fadeIn & ACT_BLEND_EASE_IN, slot.fadeIn & ACT_BLEND_EASE_OUT);
+            slot.weight = (slot.approach & ANI_SLOT_APPROACH)
+                              ? dt / (dt + (in - e))
+                              : ANI_Ease(e / in, slot.fadeIn & ACT_BLEND_EASE_IN, slot.fadeIn & ACT_BLEND_EASE_OUT);
             state = ANI_SLOT_FADING_IN;
         }
         else if (const float r = t - e; r <= 0.0f)
@@ -235,8 +234,8 @@ void ANI_UpdateLayerFades(ANI_LayeredController* controller, float dt)
         }
         else
         {
-            const float out = stopping ? slot.stopLength / x
-                                       : static_cast<float>((slot.fadeOut & ACT_BLEND_LENGTH) + 1) / 60.0f;
+            const float out =
+                stopping ? slot.stopLength / x : static_cast<float>((slot.fadeOut & ACT_BLEND_LENGTH) + 1) / 60.0f;
             if (r < out)
             {
                 // Fading out plays the fade-in curve backwards: the ease bits change places.
@@ -259,8 +258,7 @@ void ANI_UpdateLayerFades(ANI_LayeredController* controller, float dt)
     }
 }
 
-void ANI_RunLayerSlots(ANI_LayeredController* controller, OBJ_GameObject* object, ANI_AnimData* animation,
-                       float dt)
+void ANI_RunLayerSlots(ANI_LayeredController* controller, OBJ_GameObject* object, ANI_AnimData* animation, float dt)
 {
     EVE_Context* context = EVE_GetContext();
     for (int s = 0; s < 2; ++s)

@@ -53,8 +53,7 @@ void ACT_SetLayerAction(ANI_LayeredController* controller, OBJ_GameObject* objec
 // float so that a script's frame count (length = frames / 60) survives; negative or NaN stops at once.
 void ANI_StopLayerSlot(ANI_LayeredController* controller, OBJ_GameObject* object, float length);
 void ANI_UpdateLayerFades(ANI_LayeredController* controller, float dt);
-void ANI_RunLayerSlots(ANI_LayeredController* controller, OBJ_GameObject* object, ANI_AnimData* animation,
-                       float dt);
+void ANI_RunLayerSlots(ANI_LayeredController* controller, OBJ_GameObject* object, ANI_AnimData* animation, float dt);
 void ANI_ComputeSlotBoneMask(ANI_LayeredController* controller);
 bool ANI_LayerSlotFading(const ANI_LayeredController* controller);
 std::uint64_t ANI_LayerFadingMask(ANI_LayeredController* controller);

@@ -160,8 +160,8 @@ bool Attached(OBJ_GameObject* channel)
 }
 } // namespace
 
-void ANI_LookAt(OBJ_GameObject* object, const MATH_Vector* point, float rate, int type, bool keepRange,
-                bool fullRange, bool headOnly, bool bodyOnly)
+void ANI_LookAt(OBJ_GameObject* object, const MATH_Vector* point, float rate, int type, bool keepRange, bool fullRange,
+                bool headOnly, bool bodyOnly)
 {
     ANI_AnimData* animation = ANI_Get(object);
     if (!animation || !animation->channelList || !animation->actionKit || !animation->action ||

@@ -11,5 +11,5 @@ inline constexpr int ANI_LOOK_WIDE = 0;
 // share of it, while the current action item allows looking; otherwise the head returns to rest over
 // six frames. keepRange turns back to rest for a point far outside the neck's reach; fullRange lifts
 // every limit; headOnly gives the head the whole yaw, bodyOnly keeps it.
-void ANI_LookAt(OBJ_GameObject* object, const MATH_Vector* point, float rate, int type, bool keepRange,
-                bool fullRange, bool headOnly, bool bodyOnly);
+void ANI_LookAt(OBJ_GameObject* object, const MATH_Vector* point, float rate, int type, bool keepRange, bool fullRange,
+                bool headOnly, bool bodyOnly);

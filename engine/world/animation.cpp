@@ -90,8 +90,7 @@ ANI_AnimData* ANI_Create()
 
 ANI_AnimData* ANI_Get(const OBJ_GameObject* object)
 {
-    return object && (object->identityFlags & OBJ_ID_ANIMATED) && object->base ? object->base->animation
-                                                                               : nullptr;
+    return object && (object->identityFlags & OBJ_ID_ANIMATED) && object->base ? object->base->animation : nullptr;
 }
 
 void ANI_Free(ANI_AnimData* animation, int yield)
@@ -221,8 +220,7 @@ void ANI_ResolveTrackLists(ANI_AnimData* animation)
 
 bool ANI_IsBlending(const ANI_AnimData* animation)
 {
-    return animation && (animation->playFlags & ANI_PLAY_TRANSITION) &&
-           ANI_HasPlayer(animation->players[1]) &&
+    return animation && (animation->playFlags & ANI_PLAY_TRANSITION) && ANI_HasPlayer(animation->players[1]) &&
            !(animation->players[1]->transitionFlags & ANI_TRANSITION_FIXED_POSE);
 }
 
@@ -297,8 +295,7 @@ OBJ_GameObject* ANI_GetChannelObject(OBJ_GameObject* object, int id)
     {
         return nullptr;
     }
-    const std::uint32_t count =
-        std::min<std::uint32_t>(ANI_GetChannelCount(animation->channelList), ANI_MAX_CHANNELS);
+    const std::uint32_t count = std::min<std::uint32_t>(ANI_GetChannelCount(animation->channelList), ANI_MAX_CHANNELS);
     for (std::uint32_t i = 0; i < count; ++i)
     {
         OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
@@ -387,8 +384,7 @@ void ANI_AttachChannels(ANI_ChannelList* list, OBJ_GameObject* object)
             hierarchy->father = hierarchy->initialFather = object;
             if (!(channel->identityFlags & OBJ_ID_INITIAL_MATRIX))
             {
-                OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_INITIAL_MATRIX,
-                                        OBJ_CURRENT_FLAGS);
+                OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_INITIAL_MATRIX, OBJ_CURRENT_FLAGS);
                 *OBJ_GetInitialMatrix(channel) = MATH_IdentityMatrix;
             }
             hierarchy->local = *OBJ_GetInitialMatrix(channel);
@@ -424,13 +420,12 @@ std::uint32_t ANI_PosedChannelCount(OBJ_GameObject* object)
     {
         return 0;
     }
-    std::uint32_t count =
-        std::min<std::uint32_t>(ANI_GetChannelCount(animation->channelList), ANI_MAX_CHANNELS);
+    std::uint32_t count = std::min<std::uint32_t>(ANI_GetChannelCount(animation->channelList), ANI_MAX_CHANNELS);
     if (ANI_HasPlayer(animation->players[0]))
     {
         const OBJ_BoneArray* bones = object->base->bones;
-        const bool matrices = (object->identityFlags & OBJ_ID_BONE_ARRAY) && bones &&
-                              !(object->identityFlags & OBJ_ID_BONE_LINKS);
+        const bool matrices =
+            (object->identityFlags & OBJ_ID_BONE_ARRAY) && bones && !(object->identityFlags & OBJ_ID_BONE_LINKS);
         count = std::min<std::uint32_t>(count, matrices ? bones->count : 0);
     }
     return count;
@@ -445,16 +440,14 @@ void ANI_ComputeChannelMatrix(OBJ_GameObject* channel, OBJ_GameObject* object, M
     const OBJ_BoneArray* bones = object->base ? object->base->bones : nullptr;
     const bool fatherBone = fatherIndex != ANI_NO_CHANNEL && fatherIndex < ANI_MAX_CHANNELS &&
                             (object->identityFlags & OBJ_ID_BONE_ARRAY) &&
-                            !(object->identityFlags & OBJ_ID_BONE_LINKS) && bones &&
-                            fatherIndex < bones->count;
+                            !(object->identityFlags & OBJ_ID_BONE_LINKS) && bones && fatherIndex < bones->count;
     if (father == object)
     {
         *out = *OBJ_GetLocalMatrix(channel);
     }
     else if (father && fatherBone)
     {
-        MATH_MatrixMul(out, OBJ_GetLocalMatrix(channel),
-                       static_cast<const MATH_Matrix*>(bones->entries) + fatherIndex);
+        MATH_MatrixMul(out, OBJ_GetLocalMatrix(channel), static_cast<const MATH_Matrix*>(bones->entries) + fatherIndex);
     }
     else
     {
@@ -517,8 +510,8 @@ void ANI_Reset(OBJ_GameObject* object)
         if (channel && object->base->bones && i < object->base->bones->count &&
             !(object->identityFlags & OBJ_ID_BONE_LINKS))
         {
-            ANI_ComputeChannelMatrix(channel, object,
-                                     static_cast<MATH_Matrix*>(object->base->bones->entries) + i, true);
+            ANI_ComputeChannelMatrix(channel, object, static_cast<MATH_Matrix*>(object->base->bones->entries) + i,
+                                     true);
         }
     }
     if (animation->display.flags & OBJ_DISPLAY_COPIED)

@@ -58,7 +58,7 @@ struct ANI_AnimData
     ACT_Action* action;
     ACT_ActionKit* actionKit;
     ACT_ActionKit* ownActionKit; // kept, with its use, while the object plays another object's kit
-    ACT_Transition transition; // in force; action ACT_NONE when none (the pending action id)
+    ACT_Transition transition;   // in force; action ACT_NONE when none (the pending action id)
     std::uint16_t actionId;
     std::uint8_t item;
     std::uint8_t repeat;

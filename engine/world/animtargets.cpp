@@ -28,7 +28,8 @@ void WOR_ClearAnimationTargets(WOR_World* world)
                               OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
                               if (channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base->visual)
                               {
-                                  channel->base->visual->display.targets[0] = channel->base->visual->display.targets[1] = nullptr;
+                                  channel->base->visual->display.targets[0] =
+                                      channel->base->visual->display.targets[1] = nullptr;
                               }
                           }
                       });

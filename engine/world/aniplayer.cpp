@@ -80,8 +80,7 @@ void ANI_FreePlayer(ANI_Player* player, bool withLists)
 void ANI_AllocLayers(ANI_LayerController* controller, bool eight)
 {
     const int count = eight ? ANI_MAX_LAYERS : 1;
-    controller->layers =
-        static_cast<ANI_Layer*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_Layer) * count));
+    controller->layers = static_cast<ANI_Layer*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_Layer) * count));
     std::memset(controller->layers, 0, sizeof(ANI_Layer) * count);
     controller->layers[0].flags = eight ? ANI_LF_EIGHT : 0;
 }
@@ -327,8 +326,7 @@ void ANI_NormaliseLayerWeights(ANI_LayerController* controller)
         dominant = largestAt;
     }
     layers[dominant].flags &= ~ANI_LF_NOT_DOMINANT;
-    if (first.weight != 0.0f && (first.flags & ANI_LF_BRING_IN_PHASE) && HasList(first) &&
-        first.duration != 0)
+    if (first.weight != 0.0f && (first.flags & ANI_LF_BRING_IN_PHASE) && HasList(first) && first.duration != 0)
     {
         if (first.flags & ANI_LF_CYCLE_ENDED)
         {
@@ -470,8 +468,7 @@ void ANI_SeekLayersToEnd(ANI_LayerController* controller)
     }
 }
 
-void ANI_BlendMatrix(MATH_Matrix* source, MATH_Matrix* accumulator, float factor, bool started,
-                     bool* startedOut)
+void ANI_BlendMatrix(MATH_Matrix* source, MATH_Matrix* accumulator, float factor, bool started, bool* startedOut)
 {
     if (!source)
     {
@@ -532,8 +529,7 @@ void BlendChannels(OBJ_GameObject* object, const ANI_ChannelList* list, MATH_Mat
             continue;
         }
         OBJ_GameObject* channel = ANI_GetChannel(list, i);
-        ANI_BlendMatrix(channel ? OBJ_GetLocalMatrix(channel) : nullptr, &buffer[i], factor, wasStarted,
-                        started);
+        ANI_BlendMatrix(channel ? OBJ_GetLocalMatrix(channel) : nullptr, &buffer[i], factor, wasStarted, started);
     }
 }
 } // namespace
@@ -549,8 +545,8 @@ void ANI_BlendChannels(OBJ_GameObject* object, const ANI_ChannelList* list, MATH
     }
 }
 
-void ANI_BlendChannelsMasked(OBJ_GameObject* object, const ANI_ChannelList* list, MATH_Matrix* buffer,
-                             float factor, bool* started, const std::uint64_t* mask)
+void ANI_BlendChannelsMasked(OBJ_GameObject* object, const ANI_ChannelList* list, MATH_Matrix* buffer, float factor,
+                             bool* started, const std::uint64_t* mask)
 {
     BlendChannels(object, list, buffer, factor, started, mask);
 }

@@ -91,8 +91,7 @@ bool ANI_HasExtraLayers(const ANI_LayerController* controller);
 bool ANI_LayerHasList(const ANI_LayerController* controller, int index);
 void ANI_SeekLayersToEnd(ANI_LayerController* controller);
 
-void ANI_BlendMatrix(MATH_Matrix* source, MATH_Matrix* accumulator, float factor, bool started,
-                     bool* startedOut);
+void ANI_BlendMatrix(MATH_Matrix* source, MATH_Matrix* accumulator, float factor, bool started, bool* startedOut);
 void ANI_BlendRoot(const MATH_Quaternion* rotation, MATH_Quaternion* rotationOut, const MATH_Vector* position,
                    MATH_Vector* positionOut, float factor, bool* started);
 // buffer holds 65 matrices: one per channel position below 64, entry 64 for the extra matrix.
@@ -100,6 +99,6 @@ inline constexpr int ANI_BLEND_ENTRIES = 65;
 void ANI_BlendChannels(OBJ_GameObject* object, const ANI_ChannelList* list, MATH_Matrix* buffer, float factor,
                        bool* started, MATH_Matrix* extra);
 // Only the channels whose bit is set (all without a mask); never positions of 64 and more with a mask.
-void ANI_BlendChannelsMasked(OBJ_GameObject* object, const ANI_ChannelList* list, MATH_Matrix* buffer,
-                             float factor, bool* started, const std::uint64_t* mask);
+void ANI_BlendChannelsMasked(OBJ_GameObject* object, const ANI_ChannelList* list, MATH_Matrix* buffer, float factor,
+                             bool* started, const std::uint64_t* mask);
 float ANI_Ease(float x, bool easeIn, bool easeOut);

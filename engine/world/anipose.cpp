@@ -41,8 +41,7 @@ bool Shown(const OBJ_GameObject* object)
 void PoseChainDepth(OBJ_GameObject* object, int depth)
 {
     OBJ_GameObject* owner = Father(object);
-    for (int i = 0; owner && (owner->identityFlags & OBJ_ID_CHANNEL) && Father(owner) && i < OBJ_MAX_CHAIN;
-         ++i)
+    for (int i = 0; owner && (owner->identityFlags & OBJ_ID_CHANNEL) && Father(owner) && i < OBJ_MAX_CHAIN; ++i)
     {
         owner = Father(owner);
     }
@@ -73,8 +72,7 @@ void PoseChannels(OBJ_GameObject* object, ANI_AnimData* animation)
             continue;
         }
         MATH_Matrix scratch;
-        MATH_Matrix* out =
-            boneMatrices && i < bones->count ? static_cast<MATH_Matrix*>(bones->entries) + i : &scratch;
+        MATH_Matrix* out = boneMatrices && i < bones->count ? static_cast<MATH_Matrix*>(bones->entries) + i : &scratch;
         ANI_ComputeChannelMatrix(channel, object, out, true);
     }
 }
@@ -229,8 +227,7 @@ void ANI_PoseAllPlayers(OBJ_GameObject* object)
             if (s.weight > 0.0f && s.weight < 1.0f)
             {
                 bool slotStarted = true;
-                ANI_BlendChannelsMasked(object, animation->channelList, buffer, s.weight, &slotStarted,
-                                        &s.mask);
+                ANI_BlendChannelsMasked(object, animation->channelList, buffer, s.weight, &slotStarted, &s.mask);
             }
         }
         controller->current = current;

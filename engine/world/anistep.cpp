@@ -272,8 +272,8 @@ void ANI_AnimateObject(OBJ_GameObject* object, ANI_AnimData* animation, float dt
         const float length = BlendLength(transition->blend);
         if (e < length)
         {
-            transition->blendFactor = ANI_Ease(e / length, transition->blend & ACT_BLEND_EASE_IN,
-                                               transition->blend & ACT_BLEND_EASE_OUT);
+            transition->blendFactor =
+                ANI_Ease(e / length, transition->blend & ACT_BLEND_EASE_IN, transition->blend & ACT_BLEND_EASE_OUT);
             transition->blendElapsed = static_cast<std::uint16_t>(e * kBlendUnits);
             if (v && (transition->flags & ANI_PF_MODE) == ANI_MODE_SPEED_FROM_MOTION)
             {
@@ -339,8 +339,7 @@ void ANI_StepPlayer(OBJ_GameObject* object, ANI_AnimData* animation, ANI_Player*
     }
     ANI_Player* transition = animation->players[1];
     const bool fixedPose = (animation->playFlags & ANI_PLAY_TRANSITION) && ANI_HasPlayer(transition) &&
-                           (transition->transitionFlags & ANI_TRANSITION_FIXED_POSE) &&
-                           animation->channelList;
+                           (transition->transitionFlags & ANI_TRANSITION_FIXED_POSE) && animation->channelList;
     MATH_Matrix pose[ANI_BLEND_ENTRIES];
     bool stored = false;
     if (fixedPose)
@@ -356,15 +355,13 @@ void ANI_StepPlayer(OBJ_GameObject* object, ANI_AnimData* animation, ANI_Player*
         ANI_Layer* first = FirstLayer(player);
         if (!(player->flags & ANI_PF_FINISHED) && first)
         {
-            ANI_RunArgs args{object, animation, player,
-                             animation->deferredChange ? animation->deferredTime : t, false};
+            ANI_RunArgs args{object, animation, player, animation->deferredChange ? animation->deferredTime : t, false};
             float leftover = 0.0f;
             if (ANI_RunPlayer(&player->controller, args, &leftover) == 1)
             {
                 t = FromLayerTime(leftover, *first);
                 ACT_NextItem(object, animation);
-                if ((animation->playFlags & ANI_PLAY_TRANSITION) && ANI_HasPlayer(animation->players[1]) &&
-                    t != 0.0f)
+                if ((animation->playFlags & ANI_PLAY_TRANSITION) && ANI_HasPlayer(animation->players[1]) && t != 0.0f)
                 {
                     animation->players[1]->carriedTime = t;
                     animation->players[1]->transitionState |= ANI_TS_CARRIED;
@@ -513,8 +510,7 @@ void ANI_RunBoneTracks(ANI_Layer* layer, const ANI_RunArgs& args)
     }
     for (int i = 0; i < count; ++i)
     {
-        states[i].flags =
-            static_cast<std::uint16_t>((states[i].flags & ~EVE_RF_RUNNING) | (saved[i] & EVE_RF_RUNNING));
+        states[i].flags = static_cast<std::uint16_t>((states[i].flags & ~EVE_RF_RUNNING) | (saved[i] & EVE_RF_RUNNING));
     }
 }
 
@@ -608,8 +604,7 @@ float LayerFraction(const ANI_Layer& layer)
 // The step time of a layer of the player: a transition player plays its carried time.
 float MixTime(const ANI_RunArgs& args)
 {
-    return args.transition && (args.player->transitionState & ANI_TS_CARRIED) ? args.player->carriedTime
-                                                                              : args.time;
+    return args.transition && (args.player->transitionState & ANI_TS_CARRIED) ? args.player->carriedTime : args.time;
 }
 } // namespace
 

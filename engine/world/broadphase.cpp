@@ -100,8 +100,7 @@ void ApplyChanges(WOR_BroadPhase* set)
         const WOR_PairChange& change = pending->changes[i];
         const std::uint32_t bit = BitIndex(change.a, change.b);
         pending->touched[bit / 32] &= ~(1u << (bit % 32));
-        const bool now =
-            TestBit(set->axes[0], bit) && TestBit(set->axes[1], bit) && TestBit(set->axes[2], bit);
+        const bool now = TestBit(set->axes[0], bit) && TestBit(set->axes[1], bit) && TestBit(set->axes[2], bit);
         if (now && !change.before)
         {
             COL_PairList_Add(set->slots[change.a], set->slots[change.b]);
@@ -128,16 +127,16 @@ void SortAxis(WOR_BroadPhase* set, int axisIndex)
         while (j > 0 && moving.value < points[j - 1].value - kTie)
         {
             const WOR_EndPoint& passed = points[j - 1];
-            const bool otherKind = (passed.kind & (WOR_BP_LOWER | WOR_BP_UPPER)) !=
-                                   (moving.kind & (WOR_BP_LOWER | WOR_BP_UPPER));
+            const bool otherKind =
+                (passed.kind & (WOR_BP_LOWER | WOR_BP_UPPER)) != (moving.kind & (WOR_BP_LOWER | WOR_BP_UPPER));
             if (otherKind && passed.index != moving.index)
             {
                 const std::uint32_t bit = BitIndex(moving.index, passed.index);
                 const bool lower = moving.kind & WOR_BP_LOWER;
                 if (WriteBit(axis, bit, lower))
                 {
-                    const bool others = TestBit(set->axes[(axisIndex + 1) % 3], bit) &&
-                                        TestBit(set->axes[(axisIndex + 2) % 3], bit);
+                    const bool others =
+                        TestBit(set->axes[(axisIndex + 1) % 3], bit) && TestBit(set->axes[(axisIndex + 2) % 3], bit);
                     NoteChange(set, bit, moving, passed, !lower && others, lower, others);
                 }
             }
@@ -186,8 +185,7 @@ void RemoveFrom(OBJ_GameObject* owner, const OBJ_GameObject* other)
     {
         if (list->items[i] == other)
         {
-            std::memmove(list->items + i, list->items + i + 1,
-                         (list->count - i - 1) * sizeof(OBJ_GameObject*));
+            std::memmove(list->items + i, list->items + i + 1, (list->count - i - 1) * sizeof(OBJ_GameObject*));
             list->items[--list->count] = nullptr;
             return;
         }
@@ -266,17 +264,15 @@ void WOR_BroadPhase_Insert(OBJ_GameObject* object, WOR_BroadPhase* set)
         WOR_EndPoint* points = set->axes[a]->points + set->count;
         if (sphere)
         {
-            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_LOWER,
-                         &volume->min.x, 0.0f};
-            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_UPPER,
-                         &volume->min.x, 0.0f};
+            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_LOWER, &volume->min.x, 0.0f};
+            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_UPPER, &volume->min.x, 0.0f};
         }
         else
         {
-            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_LOWER,
-                         &volume->min.x + a, 0.0f};
-            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_UPPER,
-                         &volume->max.x + a, 0.0f};
+            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_LOWER, &volume->min.x + a,
+                         0.0f};
+            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_UPPER, &volume->max.x + a,
+                         0.0f};
         }
         points[0].value = EndValue(points[0], a);
         points[1].value = EndValue(points[1], a);

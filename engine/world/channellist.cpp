@@ -42,8 +42,7 @@ Holders::iterator FindHolder(const OBJ_GameObject* object, const ANI_ChannelList
 
 ANI_ChannelList* ANI_CreateChannelList()
 {
-    auto* list =
-        static_cast<ANI_ChannelList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelList)));
+    auto* list = static_cast<ANI_ChannelList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelList)));
     std::memset(list, 0, sizeof *list);
     MEM_PairArray_Init(&list->objects, 0, kGrowth);
     return list;
@@ -158,8 +157,7 @@ void ANI_AddChannelListToWorld(LST_TableRef* skeleton, WOR_World* world)
     }
 }
 
-OBJ_GameObject* ANI_FindChannelCopy(const LST_TableRef* skeleton, const ANI_ChannelList* list,
-                                    OBJ_GameObject* object)
+OBJ_GameObject* ANI_FindChannelCopy(const LST_TableRef* skeleton, const ANI_ChannelList* list, OBJ_GameObject* object)
 {
     if (object == ANI_FATHER_MARK_1 || object == ANI_FATHER_MARK_2)
     {
@@ -259,11 +257,9 @@ void ANI_UpdateSkinFlags(OBJ_GameObject* object)
     for (std::uint32_t i = 0; i < count; ++i)
     {
         OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
-        const OBJ_Visual* visual = channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base
-                                       ? channel->base->visual
-                                       : nullptr;
-        const std::uint32_t type =
-            visual ? DISP_GraphicObjectTypeIndex(visual->graphicObject) : DISP_TYPE_PLAIN;
+        const OBJ_Visual* visual =
+            channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base ? channel->base->visual : nullptr;
+        const std::uint32_t type = visual ? DISP_GraphicObjectTypeIndex(visual->graphicObject) : DISP_TYPE_PLAIN;
         if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL) && visual->material &&
             !(DISP_MaterialElementFlags(visual->material, -1, nullptr) & kNoSkinMaterialFlag))
         {

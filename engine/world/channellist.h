@@ -60,8 +60,7 @@ std::uint32_t ANI_FindChannelIndex(const ANI_ChannelList* list, const OBJ_GameOb
 void ANI_AddChannelListToWorld(LST_TableRef* skeleton, WOR_World* world);
 // Duplicates the skeleton's objects into the list, fathers carried over to their copies.
 void ANI_CopyChannelObjects(WOR_World* world, LST_TableRef* skeleton, ANI_ChannelList* list);
-OBJ_GameObject* ANI_FindChannelCopy(const LST_TableRef* skeleton, const ANI_ChannelList* list,
-                                    OBJ_GameObject* object);
+OBJ_GameObject* ANI_FindChannelCopy(const LST_TableRef* skeleton, const ANI_ChannelList* list, OBJ_GameObject* object);
 // Lower the use count; at zero remove the channel objects up to the first live object that is not one,
 // and free the list.
 void ANI_ReleaseChannelList(ANI_ChannelList* list, int yield);

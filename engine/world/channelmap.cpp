@@ -28,8 +28,7 @@ void* ANI_LoadChannelMap(std::uint32_t position)
     {
         return nullptr;
     }
-    auto* map =
-        static_cast<ANI_ChannelMap*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelMap)));
+    auto* map = static_cast<ANI_ChannelMap*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelMap)));
     std::memset(map, 0xFF, sizeof *map);
     map->useCount = 0;
     map->count = static_cast<std::uint16_t>(count);

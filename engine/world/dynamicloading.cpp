@@ -1,5 +1,5 @@
-#include "engine/display/texpass.h"
 #include "engine/world/dynamicloading.h"
+#include "engine/display/texpass.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aidynfunc.h"
@@ -19,12 +19,12 @@
 #include "engine/world/streamingyield.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
 #include "engine/world/worldtables.h"
-#include "engine/world/worlddrop.h"
 #include "platform/clock.h"
 #include "platform/handle.h"
 #include "platform/sync.h"
@@ -68,8 +68,7 @@ bool IsVariantItem(std::uint32_t key)
 }
 } // namespace
 
-DYN_ListPlan DYN_PlanList(const DYN_KeySet& newKeys, DYN_StateMap& states, const DYN_KeySet& current,
-                          bool streaming)
+DYN_ListPlan DYN_PlanList(const DYN_KeySet& newKeys, DYN_StateMap& states, const DYN_KeySet& current, bool streaming)
 {
     DYN_ListPlan plan;
     for (auto it = states.begin(); it != states.end();)

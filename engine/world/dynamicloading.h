@@ -35,8 +35,7 @@ struct DYN_ListPlan
 // A key named again goes from 3 to 1; a merged key no longer named goes to 3 unless the current set
 // still names it (in streaming mode); a key already at 3 and no longer named is destroyed; state 0 stays;
 // a new key not in the map is to load.
-DYN_ListPlan DYN_PlanList(const DYN_KeySet& newKeys, DYN_StateMap& states, const DYN_KeySet& current,
-                          bool streaming);
+DYN_ListPlan DYN_PlanList(const DYN_KeySet& newKeys, DYN_StateMap& states, const DYN_KeySet& current, bool streaming);
 
 class DynamicLoading
 {

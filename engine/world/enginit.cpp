@@ -2,13 +2,14 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
-#include "engine/collision/sharedfloat.h"
 #include "engine/base/arrayregister.h"
-#include "engine/collision/objecttrace.h"
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
+#include "engine/collision/objecttrace.h"
+#include "engine/collision/sharedfloat.h"
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
+#include "engine/gfx/effect.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/bigstream.h"
@@ -18,7 +19,6 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/clockhooks.h"
-#include "engine/gfx/effect.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/fixedframe.h"
 #include "engine/world/forcefield.h"
@@ -28,13 +28,13 @@
 #include "engine/world/particleservices.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
+#include "engine/world/scriptmenuhooks.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
-#include "engine/world/scriptmenuhooks.h"
 
 #include <new>
 
@@ -72,8 +72,7 @@ void ClearWorldState()
 
 void CreateRecorder()
 {
-    auto* recorder =
-        static_cast<VCR_Recorder*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder)));
+    auto* recorder = static_cast<VCR_Recorder*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder)));
     VCR_Init(recorder);
     ENG_Recorder = recorder;
 }

@@ -110,8 +110,8 @@ private:
         track->keyFormat = plan->keyFormat;
         track->eventCount = plan->eventCount;
         const std::size_t eventBytes = sizeof(EVE_Event) * plan->eventCount;
-        auto* block = static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(
-            plan->keyBytes + eventBytes ? plan->keyBytes + eventBytes : 8));
+        auto* block = static_cast<std::uint8_t*>(
+            MEM_GetDefaultAllocator()->MallocOrThrow(plan->keyBytes + eventBytes ? plan->keyBytes + eventBytes : 8));
         std::memset(block, 0, plan->keyBytes + eventBytes);
         track->keyBuffer = plan->keyBytes ? block : nullptr;
         track->events = reinterpret_cast<EVE_Event*>(block + plan->keyBytes);

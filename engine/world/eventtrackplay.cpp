@@ -170,8 +170,7 @@ int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* l
     const int last = track->eventCount - 1;
     const bool loops = track->flags & EVE_TF_LOOP;
     OBJ_GameObject* const target = context->target;
-    const bool animated =
-        target && target == context->owner && (target->identityFlags & OBJ_ID_ANIMATED) && main;
+    const bool animated = target && target == context->owner && (target->identityFlags & OBJ_ID_ANIMATED) && main;
     if (main && dt > 0.0f && state->eventIndex == last && loops &&
         state->time >= Seconds(EVE_GetEvent(track, state, last)))
     {
@@ -473,8 +472,8 @@ void EVE_UpdateWorldTracks(WOR_World* world)
                       [&](OBJ_GameObject* object)
                       {
                           OBJ_ExtendedData* extended = object->extended;
-                          if (!(object->secondFlags & OBJ_SF_PRESENT) ||
-                              (object->secondFlags & OBJ_SF_REMOVED) || !extended || !extended->eventTracks ||
+                          if (!(object->secondFlags & OBJ_SF_PRESENT) || (object->secondFlags & OBJ_SF_REMOVED) ||
+                              !extended || !extended->eventTracks ||
                               ((extended->extendedFlags & kExtendedFaded) && object->fadeLevel == 0))
                           {
                               return;
@@ -491,8 +490,7 @@ void EVE_UpdateWorldTracks(WOR_World* world)
     context->worldPass = 0;
 }
 
-int EVE_PlayTrackStep(OBJ_GameObject* owner, EVE_TrackList* list, EVE_RunState* state, EVE_Track* track,
-                      float dt)
+int EVE_PlayTrackStep(OBJ_GameObject* owner, EVE_TrackList* list, EVE_RunState* state, EVE_Track* track, float dt)
 {
     if (!owner)
     {
@@ -550,8 +548,8 @@ void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix)
             return;
         }
         const int count = OBJ_MatrixCount(object->identityFlags);
-        auto* block = static_cast<MATH_Matrix*>(MEM_GetDefaultAllocator()->MallocOrThrow(
-            sizeof(MATH_Matrix) * static_cast<std::size_t>(count + 1)));
+        auto* block = static_cast<MATH_Matrix*>(
+            MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Matrix) * static_cast<std::size_t>(count + 1)));
         std::memcpy(block, object->matrices, sizeof(MATH_Matrix) * static_cast<std::size_t>(count));
         MATH_Matrix* old = object->matrices;
         object->matrices = block;

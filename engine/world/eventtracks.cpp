@@ -30,9 +30,8 @@ constexpr std::int32_t kQuitUses = 1000000;
 // The size of a track's block: the key buffer, then the events.
 std::size_t KeyBufferBytes(const EVE_Track& track)
 {
-    return track.keyBuffer
-               ? static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(track.events) - track.keyBuffer)
-               : 0;
+    return track.keyBuffer ? static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(track.events) - track.keyBuffer)
+                           : 0;
 }
 
 void FreeTrackBlocks(EVE_TrackList* list)

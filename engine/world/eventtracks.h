@@ -159,11 +159,9 @@ int EVE_FindEventAtTime(const EVE_Track* track, float* time);
 int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* leftover);
 int EVE_UpdateTrackSet(EVE_TrackSet* set, float* leftover);
 void EVE_UpdateWorldTracks(WOR_World* world);
-int EVE_PlayTrackStep(OBJ_GameObject* owner, EVE_TrackList* list, EVE_RunState* state, EVE_Track* track,
-                      float dt);
+int EVE_PlayTrackStep(OBJ_GameObject* owner, EVE_TrackList* list, EVE_RunState* state, EVE_Track* track, float dt);
 void EVE_JumpAllTracks(float time);
 // Runs the event's AI nodes on the target (or its bone); returns the int they leave, 0 when none.
 int Event_CallAI(EVE_Event* event);
 // Stores the object's reference matrix, growing its matrix block by one when it has none yet.
 void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix);
-

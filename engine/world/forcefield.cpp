@@ -169,8 +169,8 @@ int ForceSource::TestZone(OBJ_GameObject* object, float* distance)
         length = local.y - h;
     }
     int free = 1;
-    COL_RayCastWorld(WOR_CurrentWorld, object, &start, &direction, length, 0, OBJ_ID_COLLISION_MAP, 0, &free,
-                     0, 0, 0, 0, 0, object, 0.0f, 0.0f);
+    COL_RayCastWorld(WOR_CurrentWorld, object, &start, &direction, length, 0, OBJ_ID_COLLISION_MAP, 0, &free, 0, 0, 0,
+                     0, 0, object, 0.0f, 0.0f);
     *distance = std::fmin(*distance, local.y);
     return free ? 1 : 0;
 }
@@ -251,8 +251,7 @@ void ForceSingleSourceReceiver::Destroy()
 void ForceSingleSourceReceiver::Refresh()
 {
     Release(m_source);
-    const MDF_Modifier* first =
-        m_followed && m_followed->extended ? m_followed->extended->modifiers : nullptr;
+    const MDF_Modifier* first = m_followed && m_followed->extended ? m_followed->extended->modifiers : nullptr;
     // Only a modifier that owns a force source has one in its data.
     m_source = MDF_GetForceSource(first);
     if (m_source)

@@ -21,9 +21,9 @@
 #include "engine/world/forcefield.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/liveobjects.h"
+#include "engine/world/objectdump.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objgroup.h"
-#include "engine/world/objectdump.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
 #include "engine/world/recorder.h"
@@ -92,9 +92,8 @@ void CopyBones(OBJ_GameObject* copy, const OBJ_GameObject* source)
     {
         return;
     }
-    const std::size_t size =
-        std::size_t{from->count} *
-        (source->identityFlags & OBJ_ID_BONE_LINKS ? sizeof(OBJ_BoneLink) : sizeof(MATH_Matrix));
+    const std::size_t size = std::size_t{from->count} *
+                             (source->identityFlags & OBJ_ID_BONE_LINKS ? sizeof(OBJ_BoneLink) : sizeof(MATH_Matrix));
     to->entries = MEM_GetDefaultAllocator()->MallocOrThrow(size);
     std::memcpy(to->entries, from->entries, size);
     to->count = from->count;
@@ -216,8 +215,7 @@ void FreeExtendedData(OBJ_GameObject* object)
 
 int OBJ_MatrixCount(std::uint32_t identityFlags)
 {
-    return 1 + ((identityFlags & OBJ_ID_INITIAL_MATRIX) ? 1 : 0) +
-           ((identityFlags & OBJ_ID_REFERENCE_MATRIX) ? 1 : 0);
+    return 1 + ((identityFlags & OBJ_ID_INITIAL_MATRIX) ? 1 : 0) + ((identityFlags & OBJ_ID_REFERENCE_MATRIX) ? 1 : 0);
 }
 
 MATH_Matrix* OBJ_GetInitialMatrix(OBJ_GameObject* object)
@@ -242,8 +240,8 @@ OBJ_GameObject* OBJ_GameObject_Create(std::uint32_t identityFlags)
     object->byte16 = 16;
 
     const int matrixCount = OBJ_MatrixCount(identityFlags);
-    object->matrices = static_cast<MATH_Matrix*>(MEM_GetDefaultAllocator()->MallocOrThrow(
-        sizeof(MATH_Matrix) * static_cast<std::size_t>(matrixCount)));
+    object->matrices = static_cast<MATH_Matrix*>(
+        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Matrix) * static_cast<std::size_t>(matrixCount)));
     InitIdentity(object->matrices, matrixCount);
 
     if (identityFlags & OBJ_ID_BASE_DATA)
@@ -295,8 +293,7 @@ OBJ_GameObject* OBJ_GameObject_Create(std::uint32_t identityFlags)
         }
         if (identityFlags & OBJ_ID_MESSAGE_QUEUE)
         {
-            object->extended->messageQueue =
-                static_cast<AI_MessageQueue*>(OBJ_AllocZeroed(sizeof(AI_MessageQueue)));
+            object->extended->messageQueue = static_cast<AI_MessageQueue*>(OBJ_AllocZeroed(sizeof(AI_MessageQueue)));
         }
     }
     return object;
@@ -329,10 +326,9 @@ void OBJ_AllocBoneArray(OBJ_GameObject* object, std::uint32_t count, bool links)
         object->base->bones = nullptr;
         object->identityFlags &= ~(OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS);
     }
-    OBJ_ChangeIdentityFlags(object,
-                            (object->identityFlags & ~OBJ_ID_BONE_LINKS) | OBJ_ID_BONE_ARRAY |
-                                (links ? OBJ_ID_BONE_LINKS : 0),
-                            OBJ_CURRENT_FLAGS);
+    OBJ_ChangeIdentityFlags(
+        object, (object->identityFlags & ~OBJ_ID_BONE_LINKS) | OBJ_ID_BONE_ARRAY | (links ? OBJ_ID_BONE_LINKS : 0),
+        OBJ_CURRENT_FLAGS);
     OBJ_BoneArray* bones = object->base->bones;
     MEM_Free(bones->entries);
     const std::size_t size = std::size_t{count} * (links ? sizeof(OBJ_BoneLink) : sizeof(MATH_Matrix));
@@ -340,8 +336,8 @@ void OBJ_AllocBoneArray(OBJ_GameObject* object, std::uint32_t count, bool links)
     bones->count = count;
 }
 
-OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* source, int registerInWorld,
-                                         int copyExtra, const MATH_Vector* position)
+OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* source, int registerInWorld, int copyExtra,
+                                         const MATH_Vector* position)
 {
     OBJ_GameObject* copy = OBJ_GameObject_Create(source->identityFlags | OBJ_ID_GENERATED);
     copy->identityFlags &= ~OBJ_ID_LINK_TABLE;
@@ -354,8 +350,7 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
     copy->byte16 = source->byte16;
     copy->thirdFlags = source->thirdFlags;
 
-    std::uint32_t second =
-        (copy->secondFlags & ~kCopiedSecondFlags) | (source->secondFlags & kCopiedSecondFlags);
+    std::uint32_t second = (copy->secondFlags & ~kCopiedSecondFlags) | (source->secondFlags & kCopiedSecondFlags);
     second |= OBJ_SF_PRESENT;
     if (copyExtra)
     {

@@ -198,8 +198,8 @@ struct OBJ_ExtendedData
 
 // Creation, duplication and removal.
 OBJ_GameObject* OBJ_GameObject_Create(std::uint32_t identityFlags);
-OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* source, int registerInWorld,
-                                         int copyExtra, const MATH_Vector* position);
+OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* source, int registerInWorld, int copyExtra,
+                                         const MATH_Vector* position);
 void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield);
 
 // The extended data without touching the flags; the ensure form only when 0x2000 is clear, then sets it.

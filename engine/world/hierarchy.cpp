@@ -328,8 +328,8 @@ OBJ_GameObject* OBJ_GetChannelRoot(OBJ_GameObject* object)
 {
     for (int depth = 0; depth < OBJ_MAX_CHAIN; ++depth)
     {
-        const bool attachedChannel = (object->identityFlags & (OBJ_ID_ATTACHED | OBJ_ID_CHANNEL)) ==
-                                     (OBJ_ID_ATTACHED | OBJ_ID_CHANNEL);
+        const bool attachedChannel =
+            (object->identityFlags & (OBJ_ID_ATTACHED | OBJ_ID_CHANNEL)) == (OBJ_ID_ATTACHED | OBJ_ID_CHANNEL);
         OBJ_GameObject* father = attachedChannel ? CurrentFather(object) : nullptr;
         if (!father)
         {
@@ -377,6 +377,5 @@ void OBJ_UpdateHierarchyPass(WOR_World* world)
 
 void OBJ_UpdateChannelAttachedPass(WOR_World* world)
 {
-    WOR_Table_ForEach(&world->attachedUnderChannel,
-                      [](OBJ_GameObject* object) { OBJ_ComputeGlobalMatrix(object); });
+    WOR_Table_ForEach(&world->attachedUnderChannel, [](OBJ_GameObject* object) { OBJ_ComputeGlobalMatrix(object); });
 }

@@ -28,9 +28,9 @@
 #include "engine/world/scriptmenuhooks.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/transitionzones.h"
-#include "engine/world/worlddrop.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "platform/message.h"
 
 #include <string>

@@ -142,14 +142,13 @@ void DumpAnimation(OBJ_GameObject* object, LineBuffer& line)
     {
         EVE_GetTrackTimes(&first->controller.layers[0].set, 0, &elapsed, nullptr);
     }
-    line.Advance(std::snprintf(line.End(), line.Left(), "\ta\t%u\t%u\t%u\t%.6f", animation->actionId,
-                               animation->item, animation->repeat, elapsed));
+    line.Advance(std::snprintf(line.End(), line.Left(), "\ta\t%u\t%u\t%u\t%.6f", animation->actionId, animation->item,
+                               animation->repeat, elapsed));
     for (int id : {2, 3})
     {
         const OBJ_GameObject* channel = ANI_GetChannelObject(object, id);
         const MATH_Matrix& m = channel ? channel->matrices[0] : MATH_IdentityMatrix;
-        line.Advance(
-            std::snprintf(line.End(), line.Left(), "\t%.6f\t%.6f\t%.6f", m.m[3][0], m.m[3][1], m.m[3][2]));
+        line.Advance(std::snprintf(line.End(), line.Left(), "\t%.6f\t%.6f\t%.6f", m.m[3][0], m.m[3][1], m.m[3][2]));
     }
 }
 
@@ -174,8 +173,8 @@ void DumpVolume(const OBJ_GameObject* object, LineBuffer& line)
     {
         return;
     }
-    line.Advance(std::snprintf(line.End(), line.Left(), "\tv\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f", v->min.x,
-                               v->min.y, v->min.z, v->max.x, v->max.y, v->max.z));
+    line.Advance(std::snprintf(line.End(), line.Left(), "\tv\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f", v->min.x, v->min.y,
+                               v->min.z, v->max.x, v->max.y, v->max.z));
 }
 
 // A matrix that carries axis scales: "s" and the scales of the X, Y and Z axes.
@@ -183,8 +182,7 @@ void DumpScale(const MATH_Matrix& m, LineBuffer& line)
 {
     if (m.flags & MATH_MF_SCALE)
     {
-        line.Advance(
-            std::snprintf(line.End(), line.Left(), "\ts\t%.6f\t%.6f\t%.6f", m.m[0][3], m.m[1][3], m.m[2][3]));
+        line.Advance(std::snprintf(line.End(), line.Left(), "\ts\t%.6f\t%.6f\t%.6f", m.m[0][3], m.m[1][3], m.m[2][3]));
     }
 }
 
@@ -199,13 +197,12 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     line.Advance(std::snprintf(
         line.End(), line.Left(), "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
         static_cast<unsigned long long>(g_frame), static_cast<long long>(TIM_Clock.gameTime / 1000), key,
-        NameOf(object, key),
-        m.m[3][0], m.m[3][1], m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2], object->secondFlags));
+        NameOf(object, key), m.m[3][0], m.m[3][1], m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2], object->secondFlags));
     const EVE_TrackSet* set = object->extended ? object->extended->eventTracks : nullptr;
     if (set && set->list && set->runStates && set->list->trackCount)
     {
-        line.Advance(std::snprintf(line.End(), line.Left(), "\t%u\t%.6f", set->runStates[0].eventIndex,
-                                   set->runStates[0].time));
+        line.Advance(
+            std::snprintf(line.End(), line.Left(), "\t%u\t%.6f", set->runStates[0].eventIndex, set->runStates[0].time));
     }
     DumpAnimation(object, line);
     line.used += MDF_DumpModifiers(object, line.End(), line.Left());
@@ -260,12 +257,10 @@ void DumpCamera(std::string& lines)
                                static_cast<long long>(TIM_Clock.gameTime / 1000), at.x, at.y, at.z));
     for (const Option& option : kOptions)
     {
-        line.Advance(
-            std::snprintf(line.End(), line.Left(), "\t%d\t%d", option.id, DISP_IsRenderOptionOn(option.id)));
+        line.Advance(std::snprintf(line.End(), line.Left(), "\t%d\t%d", option.id, DISP_IsRenderOptionOn(option.id)));
         for (int p = 0; p < option.parameters; ++p)
         {
-            line.Advance(
-                std::snprintf(line.End(), line.Left(), "\t%.6f", DISP_GetRenderOptionParam(option.id, p)));
+            line.Advance(std::snprintf(line.End(), line.Left(), "\t%.6f", DISP_GetRenderOptionParam(option.id, p)));
         }
     }
     lines.append(text, line.used);

@@ -107,8 +107,8 @@ void ChangeBones(OBJ_GameObject* object, std::uint32_t newFlags, std::uint32_t o
             }
             else
             {
-                auto* matrices = static_cast<MATH_Matrix*>(MEM_GetDefaultAllocator()->MallocOrThrow(
-                    std::size_t{bones->count} * sizeof(MATH_Matrix)));
+                auto* matrices = static_cast<MATH_Matrix*>(
+                    MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{bones->count} * sizeof(MATH_Matrix)));
                 for (std::uint32_t i = 0; i < bones->count; ++i)
                 {
                     matrices[i] = MATH_IdentityMatrix;
@@ -128,8 +128,8 @@ void ChangeBones(OBJ_GameObject* object, std::uint32_t newFlags, std::uint32_t o
 void ResizeVolume(OBJ_GameObject* object, std::uint32_t newFlags)
 {
     const bool large = newFlags & OBJ_ID_LARGE_VOLUME;
-    auto* volume = static_cast<OBJ_BoundingVolume*>(
-        OBJ_AllocZeroed(large ? OBJ_LARGE_VOLUME_SIZE : OBJ_SMALL_VOLUME_SIZE));
+    auto* volume =
+        static_cast<OBJ_BoundingVolume*>(OBJ_AllocZeroed(large ? OBJ_LARGE_VOLUME_SIZE : OBJ_SMALL_VOLUME_SIZE));
     std::memcpy(volume, object->volume, OBJ_SMALL_VOLUME_SIZE);
     MEM_Free(object->volume);
     object->volume = volume;
@@ -201,8 +201,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
     {
         newFlags &= ~OBJ_ID_ANIMATED;
     }
-    if (Arrives(OBJ_ID_VISUAL, newFlags, oldFlags) &&
-        ((oldFlags & OBJ_ID_ANIMATED) || (newFlags & OBJ_ID_ANIMATED)))
+    if (Arrives(OBJ_ID_VISUAL, newFlags, oldFlags) && ((oldFlags & OBJ_ID_ANIMATED) || (newFlags & OBJ_ID_ANIMATED)))
     {
         newFlags &= (oldFlags & OBJ_ID_ANIMATED) ? ~OBJ_ID_VISUAL : ~OBJ_ID_ANIMATED;
     }

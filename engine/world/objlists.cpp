@@ -133,8 +133,7 @@ void* LST_LoadTableRef(std::uint32_t position)
     const std::uint32_t key = LOA_ReadInt(&cursor, 0);
     auto* record = NewRecord<LST_TableRef>();
     record->value = LOA_ReadInt(&cursor, 0);
-    LOA_AddLoadRequest(key, reinterpret_cast<void**>(&record->table), LST_LoadObjectTable,
-                       LOA_kReportMissingKey);
+    LOA_AddLoadRequest(key, reinterpret_cast<void**>(&record->table), LST_LoadObjectTable, LOA_kReportMissingKey);
     return record;
 }
 
@@ -276,9 +275,9 @@ OBJ_GameObject* LST_GetObjectAt(const LST_ObjectTable* table, std::uint32_t n)
 
 LST_LinkEntry* OBJ_Links_FindEntry(const OBJ_GameObject* object, const LST_Pair* network)
 {
-    const LST_LinkTable* table =
-        object && (object->identityFlags & OBJ_ID_LINK_TABLE) && object->extended ? object->extended->linkTable
-                                                                                   : nullptr;
+    const LST_LinkTable* table = object && (object->identityFlags & OBJ_ID_LINK_TABLE) && object->extended
+                                     ? object->extended->linkTable
+                                     : nullptr;
     for (std::uint32_t i = 0; table && i < table->count; ++i)
     {
         if (table->entries[i].network == network)

@@ -436,9 +436,9 @@ private:
         {
             LOA_ReadVector(&m_c, &vector, 0);
         }
-        for (std::uint32_t* word : {&data.objects[0], &data.objects[1], &data.items[0], &data.items[1],
-                                    &data.texts[0][0], &data.texts[0][1], &data.texts[1][0], &data.texts[1][1],
-                                    &data.flags, &data.initialFlags})
+        for (std::uint32_t* word :
+             {&data.objects[0], &data.objects[1], &data.items[0], &data.items[1], &data.texts[0][0], &data.texts[0][1],
+              &data.texts[1][0], &data.texts[1][1], &data.flags, &data.initialFlags})
         {
             *word = LOA_ReadInt(&m_c, 0);
         }

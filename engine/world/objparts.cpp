@@ -20,7 +20,9 @@ namespace
 {
 std::size_t ZoneShapeSize(std::uint8_t kind)
 {
-    return kind == COL_ZONE_BOX ? sizeof(COL_AxisBox) : kind == COL_ZONE_SPHERE ? sizeof(COL_Sphere) : sizeof(COL_Cylinder);
+    return kind == COL_ZONE_BOX      ? sizeof(COL_AxisBox)
+           : kind == COL_ZONE_SPHERE ? sizeof(COL_Sphere)
+                                     : sizeof(COL_Cylinder);
 }
 
 void* CopyShape(const COL_Zone& zone)
@@ -79,7 +81,8 @@ void PrepareZoneSet(OBJ_GameObject* object, COL_ZoneSet* set)
         set->ownCount = 0;
         set->slotCount = set->definitionSlots = definition->zoneCount;
         MEM_Free(set->slotIndices);
-        set->slotIndices = static_cast<std::uint8_t*>(OBJ_AllocZeroed(definition->zoneCount ? definition->zoneCount : 1));
+        set->slotIndices =
+            static_cast<std::uint8_t*>(OBJ_AllocZeroed(definition->zoneCount ? definition->zoneCount : 1));
         for (std::uint8_t i = 0; i < set->slotCount; ++i)
         {
             set->slotIndices[i] = i;
@@ -143,8 +146,7 @@ OBJ_CollisionRecord* OBJ_EnsureCollisionRecord(OBJ_GameObject* object)
     OBJ_EnsureExtendedData(object);
     if (!object->extended->collision)
     {
-        object->extended->collision =
-            static_cast<OBJ_CollisionRecord*>(OBJ_AllocZeroed(sizeof(OBJ_CollisionRecord)));
+        object->extended->collision = static_cast<OBJ_CollisionRecord*>(OBJ_AllocZeroed(sizeof(OBJ_CollisionRecord)));
     }
     return object->extended->collision;
 }
@@ -157,8 +159,7 @@ void OBJ_CreatePairList(OBJ_GameObject* object)
         return;
     }
     record->pairs = static_cast<OBJ_PairList*>(OBJ_AllocZeroed(sizeof(OBJ_PairList)));
-    record->pairs->items =
-        static_cast<OBJ_GameObject**>(OBJ_AllocZeroed(sizeof(OBJ_GameObject*) * OBJ_PAIR_LIST_ROOM));
+    record->pairs->items = static_cast<OBJ_GameObject**>(OBJ_AllocZeroed(sizeof(OBJ_GameObject*) * OBJ_PAIR_LIST_ROOM));
 }
 
 void OBJ_FreePairList(OBJ_CollisionRecord* record)
@@ -444,8 +445,8 @@ DYN_ForceRecord* DYN_CreateForceRecord()
     return static_cast<DYN_ForceRecord*>(OBJ_AllocZeroed(sizeof(DYN_ForceRecord)));
 }
 
-void DYN_InitForceRecord(DYN_ForceRecord* record, const MATH_Vector* a, const MATH_Vector* b,
-                         const MATH_Vector* c, float friction)
+void DYN_InitForceRecord(DYN_ForceRecord* record, const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* c,
+                         float friction)
 {
     const MATH_Vector* vectors[3] = {a, b, c};
     for (int i = 0; i < 3; ++i)
@@ -485,8 +486,7 @@ DYN_ConstraintRecord* DYN_CreateConstraintRecord()
 OBJ_ShapeIndex* OBJ_CreateShapeIndex()
 {
     auto* index = static_cast<OBJ_ShapeIndex*>(OBJ_AllocZeroed(sizeof(OBJ_ShapeIndex)));
-    index->words =
-        static_cast<std::int32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(4 * sizeof(std::int32_t)));
+    index->words = static_cast<std::int32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(4 * sizeof(std::int32_t)));
     for (int i = 0; i < 4; ++i)
     {
         index->words[i] = -1;

@@ -40,8 +40,7 @@ inline constexpr std::uint32_t DYN_F_FORCE = 0x4;
 inline constexpr std::uint32_t DYN_F_ROTATION = 0x10000;
 inline constexpr std::uint32_t DYN_F_FACTOR = 0x20000;
 inline constexpr std::uint32_t DYN_F_CONSTRAINT = 0x200000;
-inline constexpr std::uint32_t DYN_F_SUB_RECORDS =
-    DYN_F_FORCE | DYN_F_ROTATION | DYN_F_FACTOR | DYN_F_CONSTRAINT;
+inline constexpr std::uint32_t DYN_F_SUB_RECORDS = DYN_F_FORCE | DYN_F_ROTATION | DYN_F_FACTOR | DYN_F_CONSTRAINT;
 // The flags, mass and limits an object's dynamics start with (limits just below the largest float).
 inline constexpr std::uint32_t DYN_INITIAL_FLAGS = 0x80000041;
 inline constexpr std::uint32_t DYN_LIMIT_BITS = 0x7F7FFFF8;
@@ -56,7 +55,7 @@ struct DYN_ForceRecord
 // The body record of a rotating body.
 struct DYN_RotationRecord
 {
-    std::uint32_t flags; // bit 0 may settle upright, bit 1 keeps its line items upright and sleeps on ground
+    std::uint32_t flags;  // bit 0 may settle upright, bit 1 keeps its line items upright and sleeps on ground
     MATH_Vector angular;  // angular momentum L
     MATH_Vector angular2; // torque T
     float limit;          // the largest |L|
@@ -135,8 +134,8 @@ void DYN_Init(DYN_DynamicsData* record, std::uint32_t flags, float mass, float l
 void DYN_InitForObject(DYN_DynamicsData* record, MATH_Vector* position);
 void DYN_Free(DYN_DynamicsData* record);
 DYN_ForceRecord* DYN_CreateForceRecord();
-void DYN_InitForceRecord(DYN_ForceRecord* record, const MATH_Vector* a, const MATH_Vector* b,
-                         const MATH_Vector* c, float friction);
+void DYN_InitForceRecord(DYN_ForceRecord* record, const MATH_Vector* a, const MATH_Vector* b, const MATH_Vector* c,
+                         float friction);
 DYN_FactorRecord* DYN_CreateFactorRecord();
 void DYN_InitFactorRecord(DYN_FactorRecord* record);
 DYN_RotationRecord* DYN_CreateRotationRecord();

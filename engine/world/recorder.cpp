@@ -83,16 +83,11 @@ std::uint32_t ChooseAspects(OBJ_GameObject* object)
         std::uint16_t flag;
         std::uint32_t aspect;
     };
-    static constexpr Rule kRules[] = {{0x0400, VCR_ASPECT_ACTION},
-                                      {0x0080, VCR_ASPECT_LAYER_WEIGHTS},
-                                      {0x0002, VCR_ASPECT_LAYER_ACTIONS},
-                                      {0x0001, VCR_ASPECT_FATHER_LINK},
-                                      {0x0100, VCR_ASPECT_POSITION},
-                                      {0x0200, VCR_ASPECT_ROTATION},
-                                      {0x1000, VCR_ASPECT_AI},
-                                      {0x2000, VCR_ASPECT_DYNAMICS},
-                                      {0x4000, VCR_ASPECT_FATHER_SAMPLE},
-                                      {0x8000, VCR_ASPECT_CURSORS}};
+    static constexpr Rule kRules[] = {
+        {0x0400, VCR_ASPECT_ACTION},      {0x0080, VCR_ASPECT_LAYER_WEIGHTS}, {0x0002, VCR_ASPECT_LAYER_ACTIONS},
+        {0x0001, VCR_ASPECT_FATHER_LINK}, {0x0100, VCR_ASPECT_POSITION},      {0x0200, VCR_ASPECT_ROTATION},
+        {0x1000, VCR_ASPECT_AI},          {0x2000, VCR_ASPECT_DYNAMICS},      {0x4000, VCR_ASPECT_FATHER_SAMPLE},
+        {0x8000, VCR_ASPECT_CURSORS}};
     std::uint32_t aspects = 0;
     for (const Rule& rule : kRules)
     {
@@ -148,8 +143,7 @@ void MakeTracks(VCR_Entry* entry)
     {
         return;
     }
-    const int firstRing =
-        (entry->aspects & VCR_ASPECT_FIELD_OF_VIEW) ? VCR_FIRST_RING_WITH_VIEW : VCR_FIRST_RING;
+    const int firstRing = (entry->aspects & VCR_ASPECT_FIELD_OF_VIEW) ? VCR_FIRST_RING_WITH_VIEW : VCR_FIRST_RING;
     entry->tracks = EVE_CreateRecordingTracks(first, firstRing, second, VCR_SECOND_RING);
     for (int i = 0; i < VCR_ASPECT_COUNT; ++i)
     {
@@ -171,8 +165,7 @@ void FreeEntry(VCR_Entry* entry)
 
 void SetStamps(VCR_Entry* entry, std::int64_t now)
 {
-    entry->sampleStamp = entry->actionStamp = entry->layerActionsStamp = entry->fatherStamp =
-        entry->viewStamp = now;
+    entry->sampleStamp = entry->actionStamp = entry->layerActionsStamp = entry->fatherStamp = entry->viewStamp = now;
 }
 
 // The first records of the on-change aspects.
@@ -256,8 +249,8 @@ void VCR_Init(VCR_Recorder* recorder)
     recorder->rewindStep = 16666;
     recorder->timeUnit = EVE_RECORDER_TIME_UNIT;
     recorder->millisecondFactor = 1000;
-    recorder->entries = static_cast<VCR_Entry**>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Entry*) * kInitialEntries));
+    recorder->entries =
+        static_cast<VCR_Entry**>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Entry*) * kInitialEntries));
     recorder->entryCapacity = kInitialEntries;
 }
 
@@ -284,8 +277,8 @@ VCR_Entry* VCR_FindEntry(const VCR_Recorder* recorder, const OBJ_GameObject* obj
 void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object)
 {
     if (!recorder || !object || !object->extended || !(object->extended->extendedFlags & kRecordedFlags) ||
-        (object->secondFlags & kNotRecordedSecondFlags) == kNotRecordedSecondFlags ||
-        RecordingForbiddenHere() || VCR_FindEntry(recorder, object))
+        (object->secondFlags & kNotRecordedSecondFlags) == kNotRecordedSecondFlags || RecordingForbiddenHere() ||
+        VCR_FindEntry(recorder, object))
     {
         return;
     }
@@ -306,8 +299,8 @@ void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object)
     if (recorder->entryCount == recorder->entryCapacity)
     {
         const int capacity = recorder->entryCapacity * 2;
-        recorder->entries = static_cast<VCR_Entry**>(
-            allocator->ReallocOrThrow(recorder->entries, sizeof(VCR_Entry*) * capacity));
+        recorder->entries =
+            static_cast<VCR_Entry**>(allocator->ReallocOrThrow(recorder->entries, sizeof(VCR_Entry*) * capacity));
         recorder->entryCapacity = capacity;
     }
     recorder->entries[recorder->entryCount++] = entry;
@@ -515,8 +508,7 @@ void VCR_Restart(VCR_Recorder* recorder)
 void VCR_CloseSample(VCR_Recorder* recorder)
 {
     const std::int64_t now = Now();
-    recorder->sampleLengths[recorder->sampleIndex] =
-        static_cast<std::int32_t>((now - recorder->sampleClock) / 1000);
+    recorder->sampleLengths[recorder->sampleIndex] = static_cast<std::int32_t>((now - recorder->sampleClock) / 1000);
     recorder->sampleScales[recorder->sampleIndex] = TIM_Clock.timeScale;
     for (int i = 0; i < recorder->entryCount; ++i)
     {
@@ -608,11 +600,9 @@ void VCR_RecordStep(VCR_Recorder* recorder)
         if (due && (entry->aspects & VCR_ASPECT_LAYER_WEIGHTS))
         {
             EVE_Event* event = VCR_Append(entry, VCR_ASPECT_LAYER_WEIGHTS, elapsed, false, 1);
-            EVE_CaptureLayerWeights(reinterpret_cast<EVE_LayerWeightsRecord*>(EVE_GetRecord(event)),
-                                    entry->object);
+            EVE_CaptureLayerWeights(reinterpret_cast<EVE_LayerWeightsRecord*>(EVE_GetRecord(event)), entry->object);
         }
-        if ((entry->aspects & VCR_ASPECT_LAYER_ACTIONS) &&
-            now - entry->layerActionsStamp > kLayerActionsPeriod)
+        if ((entry->aspects & VCR_ASPECT_LAYER_ACTIONS) && now - entry->layerActionsStamp > kLayerActionsPeriod)
         {
             VCR_WriteLayerActionsRecord(entry, now);
         }
@@ -623,8 +613,8 @@ void VCR_RecordStep(VCR_Recorder* recorder)
             VCR_TrackOf(entry, VCR_ASPECT_FATHER_LINK, &track, &state);
             OBJ_GameObject* father = EVE_RecordedFather(entry->object);
             const std::uint32_t word = father ? ADDR32_FromPtr(father) : EVE_NO_OBJECT;
-            const auto* last = track->eventCount ? reinterpret_cast<const EVE_FatherRecord*>(EVE_GetRecord(
-                                                       EVE_GetEvent(track, state, track->eventCount - 1)))
+            const auto* last = track->eventCount ? reinterpret_cast<const EVE_FatherRecord*>(
+                                                       EVE_GetRecord(EVE_GetEvent(track, state, track->eventCount - 1)))
                                                  : nullptr;
             const bool changed = !last || last->father != word;
             if (changed || now - entry->fatherStamp > kFatherPeriod)

@@ -107,8 +107,7 @@ bool VCR_TrackOf(VCR_Entry* entry, std::uint32_t aspect, EVE_Track** track, EVE_
     return true;
 }
 
-EVE_Event* VCR_Append(VCR_Entry* entry, std::uint32_t aspect, std::int64_t elapsed, bool capped,
-                      std::uint16_t duration)
+EVE_Event* VCR_Append(VCR_Entry* entry, std::uint32_t aspect, std::int64_t elapsed, bool capped, std::uint16_t duration)
 {
     EVE_Track* track;
     EVE_RunState* state;
@@ -127,8 +126,7 @@ EVE_Event* VCR_Append(VCR_Entry* entry, std::uint32_t aspect, std::int64_t elaps
 
 void VCR_WriteActionRecord(VCR_Entry* entry, std::int64_t now)
 {
-    auto* record =
-        RecordOf<EVE_ActionRecord>(VCR_Append(entry, VCR_ASPECT_ACTION, now - entry->actionStamp, true, 0));
+    auto* record = RecordOf<EVE_ActionRecord>(VCR_Append(entry, VCR_ASPECT_ACTION, now - entry->actionStamp, true, 0));
     if (record)
     {
         EVE_CaptureAction(record, entry->object);
@@ -149,8 +147,8 @@ void VCR_WriteLayerActionsRecord(VCR_Entry* entry, std::int64_t now)
 
 void VCR_WriteFatherRecord(VCR_Entry* entry, std::int64_t now)
 {
-    auto* record = RecordOf<EVE_FatherRecord>(
-        VCR_Append(entry, VCR_ASPECT_FATHER_LINK, now - entry->fatherStamp, true, 1));
+    auto* record =
+        RecordOf<EVE_FatherRecord>(VCR_Append(entry, VCR_ASPECT_FATHER_LINK, now - entry->fatherStamp, true, 1));
     if (record)
     {
         EVE_CaptureFatherLink(record, entry->object);
@@ -173,8 +171,7 @@ void VCR_WriteSampleRecords(VCR_Entry* entry, std::int64_t length, std::int64_t 
     }
     if (auto* r = RecordOf<EVE_AIRecord>(VCR_Append(entry, VCR_ASPECT_AI, length, false, 1)))
     {
-        EVE_CaptureAI(r, object, LastActionRecord(entry),
-                      static_cast<float>(now - entry->actionStamp) * 1e-6f);
+        EVE_CaptureAI(r, object, LastActionRecord(entry), static_cast<float>(now - entry->actionStamp) * 1e-6f);
     }
     if (auto* r = RecordOf<EVE_DynamicsRecord>(VCR_Append(entry, VCR_ASPECT_DYNAMICS, length, false, 1)))
     {

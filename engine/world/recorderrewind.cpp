@@ -56,8 +56,7 @@ void Play(VCR_Entry* entry, std::uint32_t aspect, float m)
 // the entry reached, then the layer weights and the layer actions.
 void PlayActionGroup(VCR_Recorder* recorder, VCR_Entry* entry, float m)
 {
-    const auto* ai =
-        entry->lastAI ? reinterpret_cast<const EVE_AIRecord*>(EVE_GetRecord(entry->lastAI)) : nullptr;
+    const auto* ai = entry->lastAI ? reinterpret_cast<const EVE_AIRecord*>(EVE_GetRecord(entry->lastAI)) : nullptr;
     if (recorder->state == VCR_STATE_ENDING && (entry->aspects & VCR_ASPECT_AI) && ai)
     {
         EVE_ApplyActionRecord(&ai->action, entry->object, ai->actionAge);
@@ -151,8 +150,7 @@ void PlaceAfterReplay(VCR_Entry* entry)
 
 void VCR_StartRewind(VCR_Recorder* recorder)
 {
-    if (recorder->entryCount == 0 || recorder->sampleLengths[recorder->sampleIndex] < 0 ||
-        recorder->budget == 0)
+    if (recorder->entryCount == 0 || recorder->sampleLengths[recorder->sampleIndex] < 0 || recorder->budget == 0)
     {
         return;
     }
@@ -167,8 +165,7 @@ void VCR_StartRewind(VCR_Recorder* recorder)
     {
         // The sample's length in milliseconds divided by 60, as the game has it: a few microseconds only.
         const double length = recorder->sampleLengths[recorder->sampleIndex];
-        recorder->budget =
-            static_cast<std::int64_t>(static_cast<double>(VCR_MAX_BUDGET) - (500000.0 - length / 60.0));
+        recorder->budget = static_cast<std::int64_t>(static_cast<double>(VCR_MAX_BUDGET) - (500000.0 - length / 60.0));
     }
     recorder->sampleTimeLeft = std::int64_t{recorder->sampleLengths[recorder->sampleIndex]} * 1000;
     recorder->sampleLengths[recorder->sampleIndex] = 0;
@@ -187,8 +184,7 @@ void VCR_RewindStep(VCR_Recorder* recorder)
 {
     const double dt = static_cast<double>(TIM_Clock.frameDelta);
     const double speed = recorder->rewindSpeed;
-    std::int64_t step =
-        RoundToMilliseconds(-(dt * recorder->sampleScales[recorder->sampleIndex] * speed)) - 1000;
+    std::int64_t step = RoundToMilliseconds(-(dt * recorder->sampleScales[recorder->sampleIndex] * speed)) - 1000;
     recorder->sampleTimeLeft += step;
     const std::int64_t plain = RoundToMilliseconds(-(dt * speed));
     const std::int64_t w = plain - step - 1000;
@@ -319,8 +315,7 @@ void VCR_RestoreAfterRewind(VCR_Recorder* recorder)
             {
                 if (list->tracks[t].eventCount)
                 {
-                    list->tracks[t].eventCount =
-                        static_cast<std::uint16_t>(entry->tracks->runStates[t].eventIndex + 1);
+                    list->tracks[t].eventCount = static_cast<std::uint16_t>(entry->tracks->runStates[t].eventIndex + 1);
                 }
             }
             const auto back = [&](std::uint32_t aspect)
@@ -331,8 +326,7 @@ void VCR_RestoreAfterRewind(VCR_Recorder* recorder)
                 {
                     return now;
                 }
-                return now -
-                       static_cast<std::int64_t>(static_cast<double>(state->time) / recorder->timeUnit * 1e6);
+                return now - static_cast<std::int64_t>(static_cast<double>(state->time) / recorder->timeUnit * 1e6);
             };
             entry->actionStamp = back(VCR_ASPECT_ACTION);
             entry->layerActionsStamp = back(VCR_ASPECT_LAYER_ACTIONS);

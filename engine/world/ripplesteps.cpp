@@ -8,8 +8,8 @@ namespace
 // The surface's buffers seen as a ripple field: the byte buffer holds the shades, the colour buffer the image.
 RPL_RippleField FieldOf(const COL_RippleSurface* s)
 {
-    return {s->width, s->height, s->current, s->previous, s->wallMask, s->wallMaskLength,
-            s->bytes, s->colours, s->texture};
+    return {s->width,          s->height, s->current, s->previous, s->wallMask,
+            s->wallMaskLength, s->bytes,  s->colours, s->texture};
 }
 } // namespace
 

@@ -52,8 +52,7 @@ void CopyVolume(OBJ_BoundingVolume* to, const OBJ_GameObject* object)
 {
     *to = {};
     std::memcpy(static_cast<void*>(to), object->volume,
-                (object->identityFlags & OBJ_ID_LARGE_VOLUME) ? OBJ_LARGE_VOLUME_SIZE
-                                                              : OBJ_SMALL_VOLUME_SIZE);
+                (object->identityFlags & OBJ_ID_LARGE_VOLUME) ? OBJ_LARGE_VOLUME_SIZE : OBJ_SMALL_VOLUME_SIZE);
 }
 
 bool BoxContains(const OBJ_BoundingVolume& volume, const float* translation, const MATH_Vector& c)
@@ -77,8 +76,8 @@ void BuildStatics(ROOM_Room* room, const MDF_SectorData* data)
     {
         return;
     }
-    room->statics.objects = static_cast<OBJ_GameObject**>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(table->count * sizeof(OBJ_GameObject*)));
+    room->statics.objects =
+        static_cast<OBJ_GameObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(table->count * sizeof(OBJ_GameObject*)));
     for (std::uint32_t i = 0; i < table->count; ++i)
     {
         OBJ_GameObject* object = table->objects[i];
@@ -219,8 +218,7 @@ void NarrowFrustum(const ROOM_Portal* portal)
     for (int i = 0; i < 4; ++i)
     {
         corners[i] = {portal->outline[i].x + at.x, portal->outline[i].y + at.y, portal->outline[i].z + at.z};
-        centre = {centre.x + corners[i].x * 0.25f, centre.y + corners[i].y * 0.25f,
-                  centre.z + corners[i].z * 0.25f};
+        centre = {centre.x + corners[i].x * 0.25f, centre.y + corners[i].y * 0.25f, centre.z + corners[i].z * 0.25f};
     }
     const MATH_Vector area = COL_Cross(COL_Sub(corners[1], corners[0]), COL_Sub(corners[3], corners[0]));
     if (COL_LengthSq(area) <= 1e-12f)
@@ -230,8 +228,7 @@ void NarrowFrustum(const ROOM_Portal* portal)
     MATH_Vector sides[4];
     for (int i = 0; i < 4; ++i)
     {
-        sides[i] =
-            COL_Cross(COL_Sub(corners[i], frustum.position), COL_Sub(corners[(i + 1) & 3], frustum.position));
+        sides[i] = COL_Cross(COL_Sub(corners[i], frustum.position), COL_Sub(corners[(i + 1) & 3], frustum.position));
     }
     // The camera in the portal's plane sees no opening to narrow to.
     const float facing = COL_Dot(sides[0], COL_Sub(centre, frustum.position));
@@ -580,8 +577,7 @@ void ROOM_Cull(ROOM_Manager* manager, const DISP_Camera* camera, WOR_World* worl
     }
     manager->camera = camera;
     manager->world = world;
-    const MATH_Vector position = {camera->placement.m[3][0], camera->placement.m[3][1],
-                                  camera->placement.m[3][2]};
+    const MATH_Vector position = {camera->placement.m[3][0], camera->placement.m[3][1], camera->placement.m[3][2]};
     ROOM_FindCameraRoom(manager, &position);
     if (manager->ambiguous || !ROOM_CullingOn)
     {

@@ -126,9 +126,8 @@ void ScreenTextTable::Draw()
     }
 }
 
-void ScreenTextGroup::Init(float start, float end, float fadeTime, std::int32_t fromColour,
-                           std::int32_t toColour, float fromAlpha, float toAlpha, bool repeats,
-                           bool followsVideo)
+void ScreenTextGroup::Init(float start, float end, float fadeTime, std::int32_t fromColour, std::int32_t toColour,
+                           float fromAlpha, float toAlpha, bool repeats, bool followsVideo)
 {
     delay = start < 0.0f ? -start : 0.0f;
     startTime = start < 0.0f ? 0.0f : start;

@@ -31,8 +31,8 @@ public:
     virtual ~ScreenTextTable() = default;
 
     // At normalised (x, y); the entry's index, or -1 when all 20 are used.
-    virtual int Add(const char* text, float x, float y, std::uint32_t colour, std::uint32_t size,
-                    std::uint32_t styleA, std::uint32_t styleB, std::uint8_t fontSize);
+    virtual int Add(const char* text, float x, float y, std::uint32_t colour, std::uint32_t size, std::uint32_t styleA,
+                    std::uint32_t styleB, std::uint8_t fontSize);
     // Frees the owned texts and empties the entries.
     virtual void Reset();
     // Updates the registered groups, then draws every used entry.
@@ -58,8 +58,8 @@ public:
 
     // A negative start time is a delay of that length and a start at 0; an end time of -1 lasts a year;
     // colours of -1 leave the entries' colours alone.
-    virtual void Init(float startTime, float endTime, float fade, std::int32_t startColour,
-                      std::int32_t endColour, float startAlpha, float endAlpha, bool repeat, bool videoTime);
+    virtual void Init(float startTime, float endTime, float fade, std::int32_t startColour, std::int32_t endColour,
+                      float startAlpha, float endAlpha, bool repeat, bool videoTime);
     virtual void Start();
     // Adds a table entry to the group; false when its ten slots are used.
     virtual bool AddText(int entry);

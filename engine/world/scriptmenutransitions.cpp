@@ -34,8 +34,7 @@ std::uint64_t Ticks(float seconds)
     {
         return 0;
     }
-    const double ticks =
-        static_cast<double>(seconds) * static_cast<double>(cvn::Clock::GetInstance()->ticksPerSecond);
+    const double ticks = static_cast<double>(seconds) * static_cast<double>(cvn::Clock::GetInstance()->ticksPerSecond);
     return ticks >= 9.0e18 ? static_cast<std::uint64_t>(9.0e18) : static_cast<std::uint64_t>(ticks);
 }
 
@@ -81,8 +80,7 @@ template <class T> void Remove(std::vector<T*>& table, void* owner)
 
 // ---- transitions
 
-ScriptMenuTransition::ScriptMenuTransition(void* owner, std::uint64_t duration, std::uint64_t delay,
-                                           std::uint64_t end)
+ScriptMenuTransition::ScriptMenuTransition(void* owner, std::uint64_t duration, std::uint64_t delay, std::uint64_t end)
     : m_owner(owner), m_duration(duration), m_delay(delay), m_end(end)
 {
 }
@@ -172,11 +170,9 @@ float ScriptMenuTransition::Progress(std::uint64_t now) const
     return d < m_end ? kHold : 1.0f;
 }
 
-ScriptMenuAlphaFade::ScriptMenuAlphaFade(void* owner, int kind, std::uint8_t startAlpha,
-                                         std::uint8_t endAlpha, std::uint64_t duration, std::uint64_t delay,
-                                         std::uint64_t end)
-    : ScriptMenuTransition(owner, duration, delay, end), m_kind(kind), m_startAlpha(startAlpha),
-      m_endAlpha(endAlpha)
+ScriptMenuAlphaFade::ScriptMenuAlphaFade(void* owner, int kind, std::uint8_t startAlpha, std::uint8_t endAlpha,
+                                         std::uint64_t duration, std::uint64_t delay, std::uint64_t end)
+    : ScriptMenuTransition(owner, duration, delay, end), m_kind(kind), m_startAlpha(startAlpha), m_endAlpha(endAlpha)
 {
 }
 
@@ -298,15 +294,15 @@ std::uint64_t ScriptMenu_CurrentTime()
     return g_tables.now;
 }
 
-int ScriptMenu_CreateAlphaFade(void* owner, int kind, int startAlpha, int endAlpha, float duration,
-                               float delay, float end)
+int ScriptMenu_CreateAlphaFade(void* owner, int kind, int startAlpha, int endAlpha, float duration, float delay,
+                               float end)
 {
     // Any other kind leaves a null entry in its slot, which every walker skips.
     ScriptMenuTransition* fade = nullptr;
     if (kind == 0 || kind == 1)
     {
-        fade = new ScriptMenuAlphaFade(owner, kind, Alpha(startAlpha), Alpha(endAlpha), Ticks(duration),
-                                       Ticks(delay), Ticks(end));
+        fade = new ScriptMenuAlphaFade(owner, kind, Alpha(startAlpha), Alpha(endAlpha), Ticks(duration), Ticks(delay),
+                                       Ticks(end));
     }
     return Place(g_tables.transitions, fade);
 }
@@ -323,8 +319,7 @@ int ScriptMenu_CreateButtonReleased(void* owner, int pad, int button)
 
 int ScriptMenu_CreateStickPush(void* owner, int pad, int stick, int direction)
 {
-    return Place<ScriptMenuCondition>(g_tables.conditions,
-                                      new ScriptMenuStickPush(owner, pad, stick, direction));
+    return Place<ScriptMenuCondition>(g_tables.conditions, new ScriptMenuStickPush(owner, pad, stick, direction));
 }
 
 void ScriptMenu_RemoveElements(void* owner)
@@ -364,8 +359,7 @@ void ScriptMenu_UpdateTransitions()
 
 bool ScriptMenu_AnyStarted(const std::vector<ScriptMenuTransition*>& list)
 {
-    return std::any_of(list.begin(), list.end(),
-                       [](const ScriptMenuTransition* t) { return t && t->IsStarted(); });
+    return std::any_of(list.begin(), list.end(), [](const ScriptMenuTransition* t) { return t && t->IsStarted(); });
 }
 
 int ScriptMenu_AbortAll(const std::vector<ScriptMenuTransition*>& list)

@@ -62,8 +62,8 @@ private:
 class ScriptMenuAlphaFade final : public ScriptMenuTransition
 {
 public:
-    ScriptMenuAlphaFade(void* owner, int kind, std::uint8_t startAlpha, std::uint8_t endAlpha,
-                        std::uint64_t duration, std::uint64_t delay, std::uint64_t end);
+    ScriptMenuAlphaFade(void* owner, int kind, std::uint8_t startAlpha, std::uint8_t endAlpha, std::uint64_t duration,
+                        std::uint64_t delay, std::uint64_t end);
     virtual void SetTargetAlpha(ScriptMenuTarget* node, std::uint8_t alpha);
     std::uint8_t AlphaAt(float progress) const;
 
@@ -140,8 +140,8 @@ std::uint64_t ScriptMenu_CurrentTime();
 
 // The manager's operations: each takes the first free entry of its table (appending when none) and returns
 // its index. Times are seconds; alphas from the scripts are clamped to 0..255.
-int ScriptMenu_CreateAlphaFade(void* owner, int kind, int startAlpha, int endAlpha, float duration,
-                               float delay, float end);
+int ScriptMenu_CreateAlphaFade(void* owner, int kind, int startAlpha, int endAlpha, float duration, float delay,
+                               float end);
 int ScriptMenu_CreateButtonPressed(void* owner, int pad, int button);
 int ScriptMenu_CreateButtonReleased(void* owner, int pad, int button);
 int ScriptMenu_CreateStickPush(void* owner, int pad, int stick, int direction);

@@ -34,13 +34,13 @@ void ANI_SetUpChannelsOnce(OBJ_GameObject* object)
     {
         return;
     }
-    ANI_SetUpChannels(animation->defaultAnimationKey, animation->channelTableKey, animation->skeletonKey,
-                      object, WOR_CurrentWorld);
+    ANI_SetUpChannels(animation->defaultAnimationKey, animation->channelTableKey, animation->skeletonKey, object,
+                      WOR_CurrentWorld);
     animation->passFlags |= ANI_PASS_SET_UP;
 }
 
-void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32_t skeletonKey,
-                       OBJ_GameObject* object, WOR_World* world)
+void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32_t skeletonKey, OBJ_GameObject* object,
+                       WOR_World* world)
 {
     ANI_AnimData* animation = ANI_Get(object);
     if (!animation)
@@ -164,8 +164,7 @@ void OBJ_RefreshBoneLinks(OBJ_GameObject* object)
             continue;
         }
         const OBJ_BoneArray* sourceBones = source->base ? source->base->bones : nullptr;
-        if ((source->identityFlags & links) == OBJ_ID_BONE_ARRAY && sourceBones &&
-            link.boneIndex < sourceBones->count)
+        if ((source->identityFlags & links) == OBJ_ID_BONE_ARRAY && sourceBones && link.boneIndex < sourceBones->count)
         {
             link.matrix = static_cast<MATH_Matrix*>(sourceBones->entries) + link.boneIndex;
         }

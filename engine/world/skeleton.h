@@ -12,8 +12,8 @@ struct ANI_ChannelList;
 
 // Once per object (pass flag 0x04): ANI_SetUpChannels with the record's keys and the current world.
 void ANI_SetUpChannelsOnce(OBJ_GameObject* object);
-void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32_t skeletonKey,
-                       OBJ_GameObject* object, WOR_World* world);
+void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32_t skeletonKey, OBJ_GameObject* object,
+                       WOR_World* world);
 // Every modifier of the object and of each of the list's channels runs its attach operation with the list.
 void ANI_AttachGroupToModifiers(OBJ_GameObject* object, ANI_ChannelList* list);
 // Frees the channel visuals read with the object block; the channels keep the visuals they have.

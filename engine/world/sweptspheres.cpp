@@ -53,8 +53,7 @@ OBJ_GameObject* FatherOf(const OBJ_GameObject* object)
 
 // The entry of the centre into the sphere of the radius around a corner, when the sweep starts outside it.
 // Solved in double: near a tangent the entry moves fast with the rounding.
-bool CornerHit(const MATH_Vector& start, const MATH_Vector& motion, float radius, const MATH_Vector& corner,
-               float* t)
+bool CornerHit(const MATH_Vector& start, const MATH_Vector& motion, float radius, const MATH_Vector& corner, float* t)
 {
     const double mx = motion.x, my = motion.y, mz = motion.z;
     const double a = mx * mx + my * my + mz * mz;
@@ -62,8 +61,7 @@ bool CornerHit(const MATH_Vector& start, const MATH_Vector& motion, float radius
     {
         return false;
     }
-    const double wx = double(start.x) - corner.x, wy = double(start.y) - corner.y,
-                 wz = double(start.z) - corner.z;
+    const double wx = double(start.x) - corner.x, wy = double(start.y) - corner.y, wz = double(start.z) - corner.z;
     const double b = mx * wx + my * wy + mz * wz;
     const double c = wx * wx + wy * wy + wz * wz - double(radius) * radius;
     const double discriminant = b * b - a * c;
@@ -81,8 +79,8 @@ bool CornerHit(const MATH_Vector& start, const MATH_Vector& motion, float radius
 }
 
 // The earliest of the edges and corners: a corner may come before the edge interiors.
-bool EdgesAndCorners(const MATH_Vector& start, const MATH_Vector& motion, float radius,
-                     const MATH_Vector* v[3], float* fraction, MATH_Vector* point, bool* corner)
+bool EdgesAndCorners(const MATH_Vector& start, const MATH_Vector& motion, float radius, const MATH_Vector* v[3],
+                     float* fraction, MATH_Vector* point, bool* corner)
 {
     bool hit = false;
     for (int i = 0; i < 3; ++i)
@@ -112,8 +110,8 @@ bool EdgesAndCorners(const MATH_Vector& start, const MATH_Vector& motion, float 
     return hit;
 }
 
-void ReportWorld(const SWEEP_Context& c, const MATH_Vector& point, const MATH_Vector& normal,
-                 std::uint32_t flags, std::uint32_t group, std::uint32_t face, float fraction)
+void ReportWorld(const SWEEP_Context& c, const MATH_Vector& point, const MATH_Vector& normal, std::uint32_t flags,
+                 std::uint32_t group, std::uint32_t face, float fraction)
 {
     const MATH_Matrix& placement = c.collisionObject->matrices[0];
     MATH_Vector worldPoint, worldNormal;
@@ -237,8 +235,7 @@ void SWEEP_PrepareSphere(SWEEP_Context* c, const MATH_Matrix* objectMatrix)
     MATH_InverseTransformPoint(&c->endCentre, objectMatrix, &endWorld);
     c->motion = COL_Sub(c->endCentre, c->startCentre);
     c->middle = COL_Mul(COL_Add(c->startCentre, c->endCentre), 0.5f);
-    c->boundingRadius =
-        (COL_Length(c->motion) * 0.5f + c->radius) * MATH_MatrixGetMaxScale(&c->object->matrices[0]);
+    c->boundingRadius = (COL_Length(c->motion) * 0.5f + c->radius) * MATH_MatrixGetMaxScale(&c->object->matrices[0]);
 }
 
 void SWEEP_TestObject(SWEEP_Context* c)
@@ -274,9 +271,8 @@ bool GroupKept(const SWEEP_Context* c, const COL_Mesh* mesh, std::uint32_t group
 
 bool BoxesOverlap(const COL_Cell& cell, const MATH_Vector& middle, float radius)
 {
-    return cell.min.x <= middle.x + radius && cell.max.x >= middle.x - radius &&
-           cell.min.y <= middle.y + radius && cell.max.y >= middle.y - radius &&
-           cell.min.z <= middle.z + radius && cell.max.z >= middle.z - radius;
+    return cell.min.x <= middle.x + radius && cell.max.x >= middle.x - radius && cell.min.y <= middle.y + radius &&
+           cell.max.y >= middle.y - radius && cell.min.z <= middle.z + radius && cell.max.z >= middle.z - radius;
 }
 } // namespace
 
@@ -346,8 +342,8 @@ void SWEEP_TestTriangle(SWEEP_Context* c, const COL_Mesh* mesh, std::uint32_t gr
     MATH_Vector point, normal;
     int kind;
     if (!SWEEP_SphereTriangle(&c->startCentre, &c->endCentre, c->radius, &mesh->vertices[f.v[0]],
-                              &mesh->vertices[f.v[1]], &mesh->vertices[f.v[2]], &mesh->normals[normalIndex],
-                              &fraction, &point, &normal, &kind))
+                              &mesh->vertices[f.v[1]], &mesh->vertices[f.v[2]], &mesh->normals[normalIndex], &fraction,
+                              &point, &normal, &kind))
     {
         return;
     }
@@ -362,8 +358,8 @@ void SWEEP_TestTriangle(SWEEP_Context* c, const COL_Mesh* mesh, std::uint32_t gr
 }
 
 int SWEEP_SegmentTriangle(const MATH_Vector* start, const MATH_Vector* direction, const MATH_Vector* v0,
-                          const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal, float* t,
-                          float* u, float* v)
+                          const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal, float* t, float* u,
+                          float* v)
 {
     const float dn = COL_Dot(*direction, *normal);
     if (!(dn <= -0.0001f))
@@ -384,16 +380,13 @@ int SWEEP_SegmentTriangle(const MATH_Vector* start, const MATH_Vector* direction
     const MATH_Vector e1 = COL_Sub(*v1, *v0);
     const MATH_Vector e2 = COL_Sub(*v2, *v0);
     const MATH_Vector w = COL_Sub(hit, *v0);
-    const float det =
-        COL_Component(e1, i) * COL_Component(e2, j) - COL_Component(e1, j) * COL_Component(e2, i);
+    const float det = COL_Component(e1, i) * COL_Component(e2, j) - COL_Component(e1, j) * COL_Component(e2, i);
     if (det == 0.0f || !std::isfinite(det))
     {
         return 0;
     }
-    const float bu =
-        (COL_Component(w, i) * COL_Component(e2, j) - COL_Component(w, j) * COL_Component(e2, i)) / det;
-    const float bv =
-        (COL_Component(e1, i) * COL_Component(w, j) - COL_Component(e1, j) * COL_Component(w, i)) / det;
+    const float bu = (COL_Component(w, i) * COL_Component(e2, j) - COL_Component(w, j) * COL_Component(e2, i)) / det;
+    const float bv = (COL_Component(e1, i) * COL_Component(w, j) - COL_Component(e1, j) * COL_Component(w, i)) / det;
     if (!(bu >= 0.0f && bv >= 0.0f && bu + bv <= 1.0f))
     {
         return 0;
@@ -404,10 +397,9 @@ int SWEEP_SegmentTriangle(const MATH_Vector* start, const MATH_Vector* direction
     return 1;
 }
 
-int SWEEP_SphereTriangle(const MATH_Vector* start, const MATH_Vector* end, float radius,
-                         const MATH_Vector* v0, const MATH_Vector* v1, const MATH_Vector* v2,
-                         const MATH_Vector* normal, float* outFraction, MATH_Vector* outPoint,
-                         MATH_Vector* outNormal, int* outKind)
+int SWEEP_SphereTriangle(const MATH_Vector* start, const MATH_Vector* end, float radius, const MATH_Vector* v0,
+                         const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal, float* outFraction,
+                         MATH_Vector* outPoint, MATH_Vector* outNormal, int* outKind)
 {
     const MATH_Vector motion = COL_Sub(*end, *start);
     // Motion along or away from the face never reaches its front (the classification drops it too).
@@ -432,8 +424,7 @@ int SWEEP_SphereTriangle(const MATH_Vector* start, const MATH_Vector* end, float
         return 0;
     }
     // An edge pushes back from its line, a corner against the motion.
-    MATH_Vector n =
-        corner ? COL_Mul(motion, -1.0f) : COL_Sub(COL_Add(*start, COL_Mul(motion, fraction)), point);
+    MATH_Vector n = corner ? COL_Mul(motion, -1.0f) : COL_Sub(COL_Add(*start, COL_Mul(motion, fraction)), point);
     MATH_Vec3Normalize(&n);
     *outFraction = fraction;
     *outPoint = point;
@@ -474,8 +465,7 @@ void SWEEP_ResolveEarliest(SWEEP_Context* c)
     for (std::uint32_t i = static_cast<std::uint32_t>(c->firstReport); i < world->reportCount; ++i)
     {
         const COL_Report& report = world->reports[i];
-        if (report.object != c->object || (report.flags & SWEEP_RF_SKIPPED) ||
-            (!any && !(report.flags & mask)))
+        if (report.object != c->object || (report.flags & SWEEP_RF_SKIPPED) || (!any && !(report.flags & mask)))
         {
             continue;
         }

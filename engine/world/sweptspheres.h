@@ -62,21 +62,19 @@ void SWEEP_BuildSweep(const MATH_Vector* velocity, float time, const MATH_Matrix
 void SWEEP_PrepareSphere(SWEEP_Context* context, const MATH_Matrix* objectInverse);
 void SWEEP_TestObject(SWEEP_Context* context);
 void SWEEP_TestMesh(SWEEP_Context* context, const COL_Mesh* mesh);
-void SWEEP_TestTriangle(SWEEP_Context* context, const COL_Mesh* mesh, std::uint32_t group,
-                        std::uint32_t face);
+void SWEEP_TestTriangle(SWEEP_Context* context, const COL_Mesh* mesh, std::uint32_t group, std::uint32_t face);
 
 // The sphere from start to end against a triangle with its unit normal: the earliest contact over the face,
 // the edges and the corners, with its fraction of the sweep, point, normal and kind. Only motion against the
 // normal can hit.
-int SWEEP_SphereTriangle(const MATH_Vector* start, const MATH_Vector* end, float radius,
-                         const MATH_Vector* v0, const MATH_Vector* v1, const MATH_Vector* v2,
-                         const MATH_Vector* normal, float* outFraction, MATH_Vector* outPoint,
-                         MATH_Vector* outNormal, int* outKind);
+int SWEEP_SphereTriangle(const MATH_Vector* start, const MATH_Vector* end, float radius, const MATH_Vector* v0,
+                         const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal, float* outFraction,
+                         MATH_Vector* outPoint, MATH_Vector* outNormal, int* outKind);
 // The segment start + t direction (t in [0, 1]) against the front of the triangle; u and v are the
 // barycentric coordinates of the hit along V0-V1 and V0-V2.
 int SWEEP_SegmentTriangle(const MATH_Vector* start, const MATH_Vector* direction, const MATH_Vector* v0,
-                          const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal, float* t,
-                          float* u, float* v);
+                          const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal, float* t, float* u,
+                          float* v);
 // 0 for a contact to ignore (a group of kind 11 or 12, a face the motion does not go against); else the
 // report flags gain the swept mark and, by the height of the centre at contact above the contact point
 // against the threshold, ground, wall or ceiling. Centre and point are in the collision object's space.

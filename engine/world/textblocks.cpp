@@ -87,8 +87,8 @@ void CountReferences(TXT_List* list, std::uint32_t listKey)
         {
             if (block->references++ == 0)
             {
-                for (std::int32_t* users : {block->table ? &block->table->users : nullptr,
-                                            block->strings ? &block->strings->users : nullptr})
+                for (std::int32_t* users :
+                     {block->table ? &block->table->users : nullptr, block->strings ? &block->strings->users : nullptr})
                 {
                     if (users)
                     {
@@ -212,8 +212,7 @@ void* TXT_LoadDescriptor(std::uint32_t position)
     }
     auto* block = NewZeroed<TXT_Block>();
     block->count = tableSize / TXT_TEXT_ENTRY_SIZE;
-    LOA_AddLoadRequest(tableKeys[0], reinterpret_cast<void**>(&block->table), TXT_LoadTextTable,
-                       LOA_kReportMissingKey);
+    LOA_AddLoadRequest(tableKeys[0], reinterpret_cast<void**>(&block->table), TXT_LoadTextTable, LOA_kReportMissingKey);
     LOA_AddLoadRequest(tableKeys[1], reinterpret_cast<void**>(&block->strings), TXT_LoadStringData,
                        LOA_kReportMissingKey);
     return block;

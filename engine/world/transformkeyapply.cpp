@@ -157,8 +157,8 @@ void EVE_ApplyKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, int useOu
     MATH_Quaternion q;
     if (format & EVE_KF_MATRIX)
     {
-        const auto* source = static_cast<const MATH_Matrix*>(useOutValue ? EVE_GetKeyOutValue(event)
-                                                                         : EVE_GetKeyMatrix(event));
+        const auto* source =
+            static_cast<const MATH_Matrix*>(useOutValue ? EVE_GetKeyOutValue(event) : EVE_GetKeyMatrix(event));
         if (!source)
         {
             return;
@@ -200,8 +200,8 @@ namespace
 {
 // EVE_InterpolateKeyRotation with the formats of both keys already read (EVE_KF_NONE for a next event
 // that is no key).
-void InterpolateRotation(MATH_Matrix* matrix, const EVE_Event* event, std::uint16_t format,
-                         const EVE_Event* next, std::uint16_t nextFormat, float t)
+void InterpolateRotation(MATH_Matrix* matrix, const EVE_Event* event, std::uint16_t format, const EVE_Event* next,
+                         std::uint16_t nextFormat, float t)
 {
     if (format == EVE_KF_NONE || !(format & (EVE_KF_MATRIX | EVE_KF_ROTATION)))
     {
@@ -350,8 +350,8 @@ void EVE_ApplyTransformKey(EVE_Event* event)
     {
         HangChainEnd(destination, target, format & EVE_KF_CHAIN_END);
     }
-    const bool hierarchical = EVE_HierarchySwitch && (destination->identityFlags & OBJ_ID_ATTACHED) &&
-                              hierarchy && hierarchy->father;
+    const bool hierarchical =
+        EVE_HierarchySwitch && (destination->identityFlags & OBJ_ID_ATTACHED) && hierarchy && hierarchy->father;
     MATH_Matrix* matrix = hierarchical ? OBJ_GetLocalMatrix(destination) : destination->matrices;
     if (!matrix)
     {
@@ -387,16 +387,14 @@ void EVE_ApplyTransformKey(EVE_Event* event)
     }
 
     // Bones under the playing target play against its reference: reference x inverse target matrix.
-    const bool boneAgainstReference =
-        isBone && hierarchy && hierarchy->father == target && context->referenceMatrix;
+    const bool boneAgainstReference = isBone && hierarchy && hierarchy->father == target && context->referenceMatrix;
     MATH_Matrix boneReference = MATH_IdentityMatrix;
     if (boneAgainstReference)
     {
         MATH_Matrix inverse;
-        const MATH_Matrix* targetMatrix =
-            (target->identityFlags & OBJ_ID_ATTACHED) && OBJ_GetLocalMatrix(target)
-                ? OBJ_GetLocalMatrix(target)
-                : target->matrices;
+        const MATH_Matrix* targetMatrix = (target->identityFlags & OBJ_ID_ATTACHED) && OBJ_GetLocalMatrix(target)
+                                              ? OBJ_GetLocalMatrix(target)
+                                              : target->matrices;
         MATH_MatrixInvert(&inverse, targetMatrix);
         MATH_MatrixMul(&boneReference, context->referenceMatrix, &inverse);
     }

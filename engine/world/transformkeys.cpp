@@ -515,8 +515,7 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
     std::uint8_t* parts = scratch + 4;
     MATH_Quaternion rotation{};
     bool hasRotation = false;
-    const bool packedRotation =
-        (format & (EVE_KF_MATRIX | EVE_KF_ROTATION)) && (format & EVE_KF_FILE_PACKED_ROTATION);
+    const bool packedRotation = (format & (EVE_KF_MATRIX | EVE_KF_ROTATION)) && (format & EVE_KF_FILE_PACKED_ROTATION);
     const bool packedPosition = (format & EVE_KF_VECTORS) && (format & EVE_KF_FILE_PACKED_POSITION);
     if (packedRotation)
     {
@@ -604,8 +603,7 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
         const std::uint16_t kinds = format & (EVE_KF_MATRIX | EVE_KF_ROTATION);
         // A key holds vectors, or a matrix, or a rotation: its other offsets assume one kind. Its parts are
         // gathered in the scratch block, so a larger size word is refused before anything is copied.
-        if (kinds == (EVE_KF_MATRIX | EVE_KF_ROTATION) || ((format & EVE_KF_VECTORS) && kinds) ||
-            size > sizeof scratch)
+        if (kinds == (EVE_KF_MATRIX | EVE_KF_ROTATION) || ((format & EVE_KF_VECTORS) && kinds) || size > sizeof scratch)
         {
             return 0;
         }

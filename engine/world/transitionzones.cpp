@@ -4,16 +4,16 @@
 #include "engine/ai/aimessages.h"
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
+#include "engine/collision/colset.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
+#include "engine/modifiers/pointinbox.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
-#include "engine/collision/colset.h"
-#include "engine/modifiers/pointinbox.h"
 #include "platform/addr32.h"
 
 #include <algorithm>

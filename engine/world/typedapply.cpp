@@ -320,8 +320,7 @@ void ApplyFieldOfView(const EVE_FieldOfViewRecord* record)
         view->update(view);
     }
     ENG_Journal_Note("DISP_Camera_ComputeProjection");
-    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth,
-                                  context->screenHeight);
+    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth, context->screenHeight);
 }
 
 void ApplyTimeFactor(const EVE_TimeFactorRecord* record, OBJ_GameObject* object)
@@ -348,8 +347,7 @@ void EVE_ApplyTypedEvent(EVE_Event* event)
     switch (header->subtype)
     {
     case EVE_REC_ACTION:
-        EVE_ApplyActionRecord(reinterpret_cast<const EVE_ActionRecord*>(header), target,
-                              CursorTime() / TimeUnit());
+        EVE_ApplyActionRecord(reinterpret_cast<const EVE_ActionRecord*>(header), target, CursorTime() / TimeUnit());
         break;
     case EVE_REC_AI:
         if (atStart)
@@ -414,8 +412,7 @@ void EVE_RestoreRunStates(EVE_Event* event)
     {
         return;
     }
-    const int stored =
-        static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
+    const int stored = static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
     const int n = std::min(stored, static_cast<int>(set->list->trackCount));
     for (int i = 0; i < n; ++i)
     {
@@ -492,9 +489,8 @@ void EVE_StepActionFrames(OBJ_GameObject* object, ANI_AnimData* animation, float
     float t = seconds * factor;
     // From the current item, less the plays it has already made.
     int index = animation->item < action->itemCount ? animation->item : 0;
-    int used = index == animation->item
-                   ? std::max(0, std::max<int>(1, action->items[index].repeat) - animation->repeat)
-                   : 0; // plays of the item walked past
+    int used = index == animation->item ? std::max(0, std::max<int>(1, action->items[index].repeat) - animation->repeat)
+                                        : 0; // plays of the item walked past
     for (int pass = 0; pass < kMaxItemPasses; ++pass)
     {
         const ACT_ActionItem& item = action->items[index];
@@ -548,8 +544,8 @@ void EVE_StepActionFrames(OBJ_GameObject* object, ANI_AnimData* animation, float
     animation->repeat = static_cast<std::uint8_t>(std::max<int>(1, item.repeat) - used);
     if (DYN_DynamicsData* dynamics = DYN_RecordOf(object))
     {
-        dynamics->flags = (dynamics->flags & ~kDynamicsModeBits) |
-                          (std::uint32_t{(item.mode >> 4) & 0x7u} << kDynamicsModeShift);
+        dynamics->flags =
+            (dynamics->flags & ~kDynamicsModeBits) | (std::uint32_t{(item.mode >> 4) & 0x7u} << kDynamicsModeShift);
     }
     first->flags = static_cast<std::uint8_t>((first->flags & ~ANI_PF_MODE) | (item.mode & ANI_PF_MODE));
 }

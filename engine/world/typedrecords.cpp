@@ -152,16 +152,15 @@ void Event_DispatchByType(EVE_Track* track, EVE_Event* events, std::uint16_t sub
         if (subtype == EVE_REC_AI && object && object->extended && object->extended->ai &&
             object->extended->ai->model && object->extended->ai->model->variables)
         {
-            reinterpret_cast<EVE_AIRecord*>(header)->variableSize =
-                object->extended->ai->model->variables->blockSize;
+            reinterpret_cast<EVE_AIRecord*>(header)->variableSize = object->extended->ai->model->variables->blockSize;
         }
         events[i].flags = flags;
         events[i].data = ADDR32_FromPtr(header);
     }
 }
 
-void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind,
-                         std::uint16_t subtypeOrFormat, OBJ_GameObject* object)
+void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind, std::uint16_t subtypeOrFormat,
+                         OBJ_GameObject* object)
 {
     if (kind == EVE_KIND_TYPED)
     {
@@ -177,8 +176,7 @@ void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind
     }
 }
 
-EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount,
-                                        int secondCapacity)
+EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount, int secondCapacity)
 {
     auto* set = static_cast<EVE_TrackSet*>(AllocZeroed(sizeof(EVE_TrackSet)));
     auto* list = static_cast<EVE_TrackList*>(AllocZeroed(sizeof(EVE_TrackList)));
@@ -256,8 +254,7 @@ void EVE_CaptureAction(EVE_ActionRecord* record, OBJ_GameObject* object)
     record->speed = first ? first->controller.baseSpeed : -1.0f;
 }
 
-void EVE_CaptureAI(EVE_AIRecord* record, OBJ_GameObject* object, const EVE_ActionRecord* lastAction,
-                   float actionAge)
+void EVE_CaptureAI(EVE_AIRecord* record, OBJ_GameObject* object, const EVE_ActionRecord* lastAction, float actionAge)
 {
     AI_Instance* instance = object->extended ? object->extended->ai : nullptr;
     if (!instance)
@@ -420,8 +417,7 @@ void EVE_CaptureTimeFactor(EVE_TimeFactorRecord* record, OBJ_GameObject* object)
 
 void EVE_CaptureRunStates(EVE_CursorRecord* record, OBJ_GameObject* object)
 {
-    const int stored =
-        static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
+    const int stored = static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
     const int n = std::min(stored, OwnTrackCount(object));
     for (int i = 0; i < n; ++i)
     {

@@ -167,19 +167,17 @@ std::uint32_t EVE_RecordSize(std::uint16_t subtype, int trackCount);
 
 // Creating records for a track's events.
 void Event_DispatchByType(EVE_Track* track, EVE_Event* events, std::uint16_t subtype, OBJ_GameObject* object);
-void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind,
-                         std::uint16_t subtypeOrFormat, OBJ_GameObject* object);
+void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind, std::uint16_t subtypeOrFormat,
+                         OBJ_GameObject* object);
 // A set of first + second ring tracks with a list of its own; the records and keys are made per track by
 // EVE_InitTrackEvents. Every track starts filled to its capacity.
-EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount,
-                                        int secondCapacity);
+EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount, int secondCapacity);
 void EVE_FreeRecordingTracks(EVE_TrackSet* set);
 
 // Captures.
 void EVE_ResetAction(EVE_ActionRecord* record);
 void EVE_CaptureAction(EVE_ActionRecord* record, OBJ_GameObject* object);
-void EVE_CaptureAI(EVE_AIRecord* record, OBJ_GameObject* object, const EVE_ActionRecord* lastAction,
-                   float actionAge);
+void EVE_CaptureAI(EVE_AIRecord* record, OBJ_GameObject* object, const EVE_ActionRecord* lastAction, float actionAge);
 void EVE_CaptureDynamics(EVE_DynamicsRecord* record, OBJ_GameObject* object);
 void EVE_CaptureFatherLink(EVE_FatherRecord* record, OBJ_GameObject* object);
 void EVE_CaptureStrand(EVE_StrandRecord* record, OBJ_GameObject* object);

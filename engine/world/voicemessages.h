@@ -51,8 +51,8 @@ public:
     virtual ~VoiceMessageManager();
 
     // A 20th message is ignored.
-    virtual void Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount,
-                     const std::uint32_t* objects, std::int32_t flag);
+    virtual void Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount, const std::uint32_t* objects,
+                     std::int32_t flag);
     // Drops the messages of the object and its queued lines.
     virtual void Remove(OBJ_GameObject* object);
     // Drops the message with the id.

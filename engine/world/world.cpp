@@ -81,9 +81,7 @@ int MaterialClass(const OBJ_Visual* visual)
 
 int LayerOf(const OBJ_Visual* visual)
 {
-    return visual->material && (DISP_MaterialElementFlags(visual->material, -1, nullptr) & 0x600)
-               ? visual->order
-               : 0;
+    return visual->material && (DISP_MaterialElementFlags(visual->material, -1, nullptr) & 0x600) ? visual->order : 0;
 }
 
 const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
@@ -134,21 +132,18 @@ void RemoveObjects(WOR_World* world)
     WOR_Table_ForEach(&world->allObjects,
                       [](OBJ_GameObject* object)
                       {
-                          if ((object->identityFlags & OBJ_ID_GROUP) &&
-                              !(object->identityFlags & OBJ_ID_CHANNEL))
+                          if ((object->identityFlags & OBJ_ID_GROUP) && !(object->identityFlags & OBJ_ID_CHANNEL))
                           {
                               GRP_ObjDetachGroup(object, 0);
                           }
                       });
     // Objects made at run time go first: their removal reaches the world's own (the templates and managers
     // that made and listed them), never the reverse.
-    RemoveTableObjects(world, yield,
-                       [](const OBJ_GameObject* object)
-                       {
-                           return (object->identityFlags & OBJ_ID_GENERATED) &&
-                                  !(object->identityFlags & OBJ_ID_CHANNEL);
-                       },
-                       true);
+    RemoveTableObjects(
+        world, yield,
+        [](const OBJ_GameObject* object)
+        { return (object->identityFlags & OBJ_ID_GENERATED) && !(object->identityFlags & OBJ_ID_CHANNEL); },
+        true);
     RemoveTableObjects(world, yield,
                        [](const OBJ_GameObject* object) { return !(object->identityFlags & OBJ_ID_CHANNEL); });
     RemoveTableObjects(world, yield, [](const OBJ_GameObject*) { return true; });
@@ -204,8 +199,8 @@ int WOR_AddView(WOR_World* world)
     }
     if (index == world->viewCount)
     {
-        world->views = static_cast<WOR_View*>(MEM_GetDefaultAllocator()->ReallocOrThrow(
-            world->views, sizeof(WOR_View) * (world->viewCount + 1)));
+        world->views = static_cast<WOR_View*>(
+            MEM_GetDefaultAllocator()->ReallocOrThrow(world->views, sizeof(WOR_View) * (world->viewCount + 1)));
         ++world->viewCount;
     }
     WOR_View& view = world->views[index];

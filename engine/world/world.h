@@ -40,7 +40,6 @@ struct WOR_View
 
 inline constexpr std::uint8_t WOR_VIEW_ACTIVE = 0x1;
 
-
 inline constexpr std::uint32_t WOR_MAX_REPORTS = 1000;
 
 struct WOR_World

@@ -88,11 +88,9 @@ float ObjectSize(const OBJ_GameObject* object)
     return std::sqrt(SquaredDistance(volume->max, volume->min));
 }
 
-std::uint8_t LevelAt(const OBJ_GameObject* object, const MATH_Vector& viewer,
-                     const DISP_DisplayContext* context)
+std::uint8_t LevelAt(const OBJ_GameObject* object, const MATH_Vector& viewer, const DISP_DisplayContext* context)
 {
-    return WOR_FadeLevel(ObjectSize(object), SquaredDistance(Translation(object->matrices[0]), viewer),
-                         context);
+    return WOR_FadeLevel(ObjectSize(object), SquaredDistance(Translation(object->matrices[0]), viewer), context);
 }
 
 void Show(OBJ_GameObject* object, bool shown)
@@ -169,8 +167,7 @@ void SetCameraFromView(DISP_DisplayContext* context, const WOR_View& view)
     context->camera.viewWidthFraction = view.viewport[2];
     context->camera.viewHeightFraction = view.viewport[3];
     ENG_Journal_Note("DISP_Camera_ComputeProjection");
-    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth,
-                                  context->screenHeight);
+    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth, context->screenHeight);
     TellCamera(context);
 }
 
@@ -190,8 +187,8 @@ float Distance(const DISP_Camera* camera, const OBJ_GameObject* light)
                                           : DISP_LightBoxDistance(camera, light);
 }
 
-void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object, DISP_Light* light,
-                   ZoneLights* zones, const WOR_World* world)
+void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object, DISP_Light* light, ZoneLights* zones,
+                   const WOR_World* world)
 {
     const int index = DISP_FogTable_Add(light->colour, light->nearRadius, light->farRadius);
     if (index < 0)

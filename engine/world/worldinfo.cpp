@@ -101,9 +101,9 @@ void WOR_LoadWorldTable()
 
 const WOR_WorldTableEntry* WOR_FindWorldTableEntry(std::uint32_t listKey)
 {
-    const auto it = std::lower_bound(
-        g_worldTable.begin(), g_worldTable.end(), listKey,
-        [](const WOR_WorldTableEntry& entry, std::uint32_t key) { return entry.listKey < key; });
+    const auto it =
+        std::lower_bound(g_worldTable.begin(), g_worldTable.end(), listKey,
+                         [](const WOR_WorldTableEntry& entry, std::uint32_t key) { return entry.listKey < key; });
     return it != g_worldTable.end() && it->listKey == listKey ? &*it : nullptr;
 }
 

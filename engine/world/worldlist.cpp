@@ -1,6 +1,6 @@
+#include "engine/world/worldlist.h"
 #include "engine/display/texpass.h"
 #include "engine/gfx/sharedgeometry.h"
-#include "engine/world/worldlist.h"
 #include "engine/world/worlddrop.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -38,9 +38,9 @@
 #include "platform/dialog.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 std::uint32_t WOR_VariantItem = 0xFFFFFFFFu;
@@ -265,7 +265,8 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     {
         order[i] = i;
     }
-    std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) { return g_loadedKeys[a] < g_loadedKeys[b]; });
+    std::sort(order.begin(), order.end(),
+              [](std::size_t a, std::size_t b) { return g_loadedKeys[a] < g_loadedKeys[b]; });
     std::vector<std::uint32_t> sortedKeys;
     std::vector<WOR_World*> sortedWorlds;
     for (std::size_t i : order)

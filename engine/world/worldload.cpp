@@ -1,5 +1,5 @@
-#include "engine/display/texpass.h"
 #include "engine/world/worldload.h"
+#include "engine/display/texpass.h"
 
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/airefpatch.h"
@@ -15,13 +15,13 @@
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/animation.h"
-#include "engine/world/skeleton.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objload.h"
 #include "engine/world/objparts.h"
+#include "engine/world/skeleton.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
 #include "engine/world/worlddrop.h"
@@ -224,8 +224,7 @@ void* WOR_LoadObjectKeyList(std::uint32_t position)
     // Grown first, so that the entries the requests fill stay where they are.
     WOR_ObjectTable* table = &world->allObjects;
     const std::uint32_t needed =
-        static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start)) +
-        entries;
+        static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start)) + entries;
     if (needed + 1 > MEM_Array_Capacity(table))
     {
         WOR_Table_Reserve(table, needed + 1);
@@ -364,23 +363,27 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
         target->userValue = loaded->userValue;
         target->fadeThreshold = loaded->fadeThreshold;
     }
-    WOR_Table_ForEach(&loaded->allObjects, [&](OBJ_GameObject* object) {
-        if (!(object->passBits & kMarked))
-        {
-            WOR_CurrentWorld = target;
-            WOR_PrepareObject(target, object, setup, 1);
-        }
-    });
+    WOR_Table_ForEach(&loaded->allObjects,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if (!(object->passBits & kMarked))
+                          {
+                              WOR_CurrentWorld = target;
+                              WOR_PrepareObject(target, object, setup, 1);
+                          }
+                      });
     if (merge)
     {
-        WOR_Table_ForEach(&target->allObjects, [&](OBJ_GameObject* object) {
-            if (object->passBits & kMarked)
-            {
-                OBJ_ResetForReason(object, kResetLoadedWorld);
-                object->passBits &= ~kMarked;
-                WOR_AddObject(target, object, object->identityFlags);
-            }
-        });
+        WOR_Table_ForEach(&target->allObjects,
+                          [&](OBJ_GameObject* object)
+                          {
+                              if (object->passBits & kMarked)
+                              {
+                                  OBJ_ResetForReason(object, kResetLoadedWorld);
+                                  object->passBits &= ~kMarked;
+                                  WOR_AddObject(target, object, object->identityFlags);
+                              }
+                          });
         target->placement = loaded->placement;
         AppendNetworks(target, loaded);
         NAV_ActivateGridList(loaded->waypointNetworks);
@@ -441,32 +444,35 @@ void WOR_PrepareObject(WOR_World* world, OBJ_GameObject* object, int init, int r
 
 void WOR_ResolveAfterLoad(WOR_World* world)
 {
-    WOR_Table_ForEach(&world->allObjects, [](OBJ_GameObject* object) {
-        if ((object->thirdFlags & 0x2) || (object->identityFlags & OBJ_ID_GENERATED))
+    WOR_Table_ForEach(
+        &world->allObjects,
+        [](OBJ_GameObject* object)
         {
-            return;
-        }
-        object->thirdFlags |= 0x2;
-        OBJ_InitAfterLoad(object);
-        OBJ_CustomData* data = object->extended ? object->extended->customData : nullptr;
-        if (!(object->identityFlags & OBJ_ID_CUSTOM_DATA) || !data)
-        {
-            return;
-        }
-        // The two object references take only objects; the two item references any loaded item.
-        const LOA_LoaderCallback kinds[4] = {OBJ_LoadGameObject, OBJ_LoadGameObject, nullptr, nullptr};
-        std::uint32_t* references[4] = {&data->objects[0], &data->objects[1], &data->items[0], &data->items[1]};
-        for (int i = 0; i < 4; ++i)
-        {
-            if (InArchive(*references[i]))
+            if ((object->thirdFlags & 0x2) || (object->identityFlags & OBJ_ID_GENERATED))
             {
-                const std::uint32_t position = BIG_GetFilePos(*references[i]);
-                const std::uint32_t address =
-                    kinds[i] ? LOA_GetLoadedAddressOfKind(position, kinds[i]) : LOA_GetLoadedAddress(position);
-                *references[i] = address == LOA_kNone ? 0 : address;
+                return;
             }
-        }
-    });
+            object->thirdFlags |= 0x2;
+            OBJ_InitAfterLoad(object);
+            OBJ_CustomData* data = object->extended ? object->extended->customData : nullptr;
+            if (!(object->identityFlags & OBJ_ID_CUSTOM_DATA) || !data)
+            {
+                return;
+            }
+            // The two object references take only objects; the two item references any loaded item.
+            const LOA_LoaderCallback kinds[4] = {OBJ_LoadGameObject, OBJ_LoadGameObject, nullptr, nullptr};
+            std::uint32_t* references[4] = {&data->objects[0], &data->objects[1], &data->items[0], &data->items[1]};
+            for (int i = 0; i < 4; ++i)
+            {
+                if (InArchive(*references[i]))
+                {
+                    const std::uint32_t position = BIG_GetFilePos(*references[i]);
+                    const std::uint32_t address =
+                        kinds[i] ? LOA_GetLoadedAddressOfKind(position, kinds[i]) : LOA_GetLoadedAddress(position);
+                    *references[i] = address == LOA_kNone ? 0 : address;
+                }
+            }
+        });
 }
 
 void WOR_PrepareAfterLoad(WOR_World* world)

@@ -70,8 +70,7 @@ std::vector<SnapshotEntry> Snapshot(WOR_ObjectTable* table)
     {
         if (!ENG_IsFreeSlot(entry) && entry->ptr)
         {
-            snapshot.push_back(
-                {static_cast<OBJ_GameObject*>(entry->ptr), static_cast<std::size_t>(entry - begin)});
+            snapshot.push_back({static_cast<OBJ_GameObject*>(entry->ptr), static_cast<std::size_t>(entry - begin)});
         }
     }
     return snapshot;
@@ -247,9 +246,8 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
     {
         for (int i = 0; i < 3; ++i)
         {
-            object->passBits =
-                static_cast<std::uint8_t>((object->passBits & ~kStatePassBits[i]) |
-                                          ((world->passCounters[i] & 1) ? kStatePassBits[i] : 0));
+            object->passBits = static_cast<std::uint8_t>((object->passBits & ~kStatePassBits[i]) |
+                                                         ((world->passCounters[i] & 1) ? kStatePassBits[i] : 0));
         }
     }
     ResetExtendedParts(object);
@@ -266,16 +264,14 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
     }
     if ((object->identityFlags & OBJ_ID_DYNAMIC) && object->base && object->base->dynamics)
     {
-        DYN_InitForObject(object->base->dynamics,
-                          reinterpret_cast<MATH_Vector*>(&object->matrices[0].m[3][0]));
+        DYN_InitForObject(object->base->dynamics, reinterpret_cast<MATH_Vector*>(&object->matrices[0].m[3][0]));
     }
     if (object->secondFlags & OBJ_SF_ACTIVATION_BLOCKED)
     {
         object->secondFlags &= ~OBJ_SF_ACTIVATION_BLOCKED;
         WOR_ActivateObject(object, FilingWorld(object));
     }
-    object->stateBits =
-        static_cast<std::uint8_t>((object->stateBits & ~0x3) | ((object->stateBits >> 2) & 0x3));
+    object->stateBits = static_cast<std::uint8_t>((object->stateBits & ~0x3) | ((object->stateBits >> 2) & 0x3));
     if (OBJ_ExtendedData* extended = object->extended)
     {
         extended->extendedFlags &= static_cast<std::uint16_t>(~kExtendedFlagCleared);

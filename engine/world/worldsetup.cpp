@@ -56,8 +56,7 @@ void RefreshVisual(OBJ_GameObject* object)
     {
         return;
     }
-    if (visual->material &&
-        (DISP_MaterialElementFlags(visual->material, -1, nullptr) & kBlendingMaterialFlags))
+    if (visual->material && (DISP_MaterialElementFlags(visual->material, -1, nullptr) & kBlendingMaterialFlags))
     {
         visual->flags |= kBlendingBit;
     }

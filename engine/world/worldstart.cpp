@@ -3,13 +3,13 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/dynamicloading.h"
-#include "engine/world/transitionzones.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
+#include "engine/world/scriptmenuhooks.h"
+#include "engine/world/transitionzones.h"
 #include "engine/world/world.h"
 #include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
-#include "engine/world/scriptmenuhooks.h"
 
 namespace
 {

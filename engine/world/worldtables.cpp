@@ -252,8 +252,7 @@ void WOR_AddToPassiveLists(OBJ_GameObject* object, WOR_World* world)
         object->fadeLevel = 0;
         return;
     }
-    if (MDF_HasFlag(object, MDF_FLAG_DISPLAY) ||
-        (object->identityFlags & (OBJ_ID_VISUAL | OBJ_ID_ANIMATED)))
+    if (MDF_HasFlag(object, MDF_FLAG_DISPLAY) || (object->identityFlags & (OBJ_ID_VISUAL | OBJ_ID_ANIMATED)))
     {
         object->secondFlags |= OBJ_SF_FILED;
         MEM_List_Insert(&world->displayOrder, object);
@@ -407,9 +406,8 @@ void WOR_RemoveFromItsWorlds(OBJ_GameObject* object)
     }
 }
 
-int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output,
-                               int capacity, bool (*accept)(const OBJ_GameObject*, const void*),
-                               const void* context)
+int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output, int capacity,
+                               bool (*accept)(const OBJ_GameObject*, const void*), const void* context)
 {
     int count = 0;
     if (!father)
@@ -420,8 +418,8 @@ int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, O
                       [&](OBJ_GameObject* object)
                       {
                           if ((object->secondFlags & (OBJ_SF_ACTIVE | OBJ_SF_REMOVED)) == OBJ_SF_ACTIVE &&
-                              OBJ_HasFather(object) && object->base->hierarchy->father == father &&
-                              count < capacity && (!accept || accept(object, context)))
+                              OBJ_HasFather(object) && object->base->hierarchy->father == father && count < capacity &&
+                              (!accept || accept(object, context)))
                           {
                               output[count++] = object;
                           }
@@ -431,8 +429,7 @@ int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, O
 
 void WOR_MarkObjectsPresent(WOR_World* world)
 {
-    WOR_Table_ForEach(&world->allObjects,
-                      [](OBJ_GameObject* object) { object->secondFlags |= OBJ_SF_PRESENT; });
+    WOR_Table_ForEach(&world->allObjects, [](OBJ_GameObject* object) { object->secondFlags |= OBJ_SF_PRESENT; });
 }
 
 void WOR_ReleaseAbsentObjects(WOR_ObjectTable* table)
@@ -479,8 +476,8 @@ void WOR_RebuildAttachedUnderChannel(WOR_ObjectTable* attached)
     WOR_Table_ForEach(attached,
                       [&](OBJ_GameObject* object)
                       {
-                          if ((object->identityFlags & OBJ_ID_ATTACHED) &&
-                              !(object->identityFlags & OBJ_ID_CHANNEL) && ChannelAbove(object))
+                          if ((object->identityFlags & OBJ_ID_ATTACHED) && !(object->identityFlags & OBJ_ID_CHANNEL) &&
+                              ChannelAbove(object))
                           {
                               PushUnlessListed(&world->attachedUnderChannel, object);
                           }

@@ -68,8 +68,8 @@ void WOR_RemoveFromItsWorlds(OBJ_GameObject* object);
 void WOR_RegisterModifierTables(OBJ_GameObject* object, WOR_World* world);
 // The active, not removed objects of the world whose current father is the given one, in table order, at
 // most capacity of them; with accept, only those it accepts (given the context) count.
-int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output,
-                               int capacity, bool (*accept)(const OBJ_GameObject*, const void*) = nullptr,
+int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output, int capacity,
+                               bool (*accept)(const OBJ_GameObject*, const void*) = nullptr,
                                const void* context = nullptr);
 void WOR_MarkObjectsPresent(WOR_World* world);
 void WOR_ReleaseAbsentObjects(WOR_ObjectTable* table);

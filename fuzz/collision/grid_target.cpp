@@ -17,10 +17,9 @@ std::vector<std::uint8_t> Seed(const GridDesc& desc, Form form, ByteOrder order)
     std::vector<std::int32_t> offsets;
     const ColItem blocks = WriteGridBlocks(desc, order, &offsets);
     const ColItem grid = WriteGrid(desc, offsets, {form, order});
-    std::vector<std::uint8_t> seed{static_cast<std::uint8_t>((form == Form::Streamed ? kCompact : 0) |
-                                                             (order == ByteOrder::Big ? kSwapped : 0)),
-                                   static_cast<std::uint8_t>(grid.bytes.size()),
-                                   static_cast<std::uint8_t>(grid.bytes.size() >> 8)};
+    std::vector<std::uint8_t> seed{
+        static_cast<std::uint8_t>((form == Form::Streamed ? kCompact : 0) | (order == ByteOrder::Big ? kSwapped : 0)),
+        static_cast<std::uint8_t>(grid.bytes.size()), static_cast<std::uint8_t>(grid.bytes.size() >> 8)};
     seed.insert(seed.end(), grid.bytes.begin(), grid.bytes.end());
     seed.insert(seed.end(), blocks.bytes.begin(), blocks.bytes.end());
     return seed;

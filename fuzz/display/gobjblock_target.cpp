@@ -147,8 +147,7 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
         Skin skin;
         skin.bones = {bone, bone};
         seeds.push_back(Seed(kSkin, swapped, SkinBlock(skin, form)));
-        seeds.push_back(
-            Seed(kObject, swapped, Join(GobjHeader(8, 1, form), DetailSelectorBody(selector, form))));
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(8, 1, form), DetailSelectorBody(selector, form))));
         seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(6, 0, form), MarkerBody({1, 2, 3, 4}, form))));
         ElementSet set;
         set.elements = {{5, -1, {{{0, 1, 2, 0, 1, 2}, 0}, {{2, 1, 0, 2, 1, 0}, 0}}}, {6, -1, {}}};
@@ -156,8 +155,7 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
         TwoTextureObject twoTexture;
         twoTexture.words.assign(21, 9);
         twoTexture.firstKey = 0x0B000001;
-        seeds.push_back(
-            Seed(kObject, swapped, Join(GobjHeader(13, 1, form), TwoTextureBody(twoTexture, form))));
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(13, 1, form), TwoTextureBody(twoTexture, form))));
         Geometry geometry;
         geometry.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         geometry.colours = {1, 2, 3};

@@ -51,16 +51,14 @@ std::vector<std::uint8_t> Archive(const std::vector<std::uint8_t>& block, bool s
 }
 
 // A seed's block and its header without the streamed form's key word.
-std::vector<std::uint8_t> Seed(const TexHeader& header, const std::vector<std::uint8_t>& payload,
-                               const TexForm& form)
+std::vector<std::uint8_t> Seed(const TexHeader& header, const std::vector<std::uint8_t>& payload, const TexForm& form)
 {
     std::vector<std::uint8_t> block = TexBlock(kKey, header, payload, form);
     if (form.streamed)
     {
         block.erase(block.begin(), block.begin() + 4);
     }
-    const std::uint8_t selector =
-        static_cast<std::uint8_t>((form.streamed ? 1 : 0) | (form.bigEndian ? 2 : 0));
+    const std::uint8_t selector = static_cast<std::uint8_t>((form.streamed ? 1 : 0) | (form.bigEndian ? 2 : 0));
     block.insert(block.begin(), selector);
     return block;
 }
@@ -147,8 +145,9 @@ std::vector<FUZZ_Seed> FUZZ_TexBlockSeeds()
     for (const TexForm form : {TexForm{false, false}, TexForm{true, false}, TexForm{false, true}})
     {
         const std::string name = form.streamed ? " streamed" : form.bigEndian ? " swapped" : " plain";
-        const auto add = [&](const char* what, std::vector<std::uint8_t> bytes)
-        { seeds.push_back({what + name, std::move(bytes), FUZZ_Outcome::Read}); };
+        const auto add = [&](const char* what, std::vector<std::uint8_t> bytes) {
+            seeds.push_back({what + name, std::move(bytes), FUZZ_Outcome::Read});
+        };
         TgaImage tga;
         tga.width = tga.height = 2;
         tga.depth = 32;

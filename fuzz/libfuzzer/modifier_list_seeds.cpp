@@ -1,6 +1,6 @@
 // Writes the modifier list target's seed corpus into a folder: modifier_list_seeds FOLDER.
-#include "fuzz/modifiers/modifier_list.h"
 #include "fuzz/libfuzzer/seedfolder.h"
+#include "fuzz/modifiers/modifier_list.h"
 
 int main(int argc, char** argv)
 {

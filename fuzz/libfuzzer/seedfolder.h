@@ -12,8 +12,7 @@ template <class Seeds> void FUZZ_WriteSeeds(const char* folder, const Seeds& see
     int n = 0;
     for (const auto& seed : seeds)
     {
-        std::ofstream out(std::filesystem::path(folder) / ("seed" + std::to_string(n++) + extension),
-                          std::ios::binary);
+        std::ofstream out(std::filesystem::path(folder) / ("seed" + std::to_string(n++) + extension), std::ios::binary);
         out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
     }
 }

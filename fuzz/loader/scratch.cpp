@@ -28,8 +28,8 @@ std::filesystem::path FUZZ_ScratchFolder(const std::string& prefix)
     if (found == folders.byPrefix.end())
     {
         found = folders.byPrefix
-                    .emplace(prefix, std::filesystem::temp_directory_path() /
-                                         (prefix + std::to_string(std::random_device{}())))
+                    .emplace(prefix,
+                             std::filesystem::temp_directory_path() / (prefix + std::to_string(std::random_device{}())))
                     .first;
     }
     // Made again when gone: a forked child that ended removed its parent's folders with its own.

@@ -17,8 +17,8 @@
 #include "engine/modifiers/animatormdf.h"
 #include "engine/modifiers/chainmdf.h"
 #include "engine/modifiers/effectseq.h"
-#include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/facingmdf.h"
+#include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/halomdf.h"
@@ -36,8 +36,8 @@
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
-#include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/springmdf.h"
+#include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/stranddescent.h"
 #include "engine/modifiers/swingmdf.h"
@@ -88,8 +88,8 @@ bool BeginCompactForm()
 
 OBJ_GameObject* NewObject(std::uint32_t extra, const MATH_Vector& at, OBJ_GameObject* father)
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | extra |
-                                                   (father ? OBJ_ID_ATTACHED : 0));
+    OBJ_GameObject* object =
+        OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | extra | (father ? OBJ_ID_ATTACHED : 0));
     object->matrices[0] = MATH_IdentityMatrix;
     object->matrices[0].m[3][0] = at.x;
     object->matrices[0].m[3][1] = at.y;
@@ -268,8 +268,7 @@ FUZZ_Outcome FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
         // records they would write into go.
         const std::uint64_t requests = LOA_MarkRequests();
         LOA_Cursor cursor = LOA_MakeCursor(data + 1, static_cast<std::uint32_t>(size - 1));
-        const std::int64_t length =
-            MDF_LoadModifierList(&scene.owner->extended->modifiers, &cursor, 1, scene.owner);
+        const std::int64_t length = MDF_LoadModifierList(&scene.owner->extended->modifiers, &cursor, 1, scene.owner);
         LOA_ByteSwap = 0;
         if (compact)
         {
@@ -295,8 +294,8 @@ FUZZ_Outcome FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
 std::vector<FUZZ_Seed> FUZZ_ModifierListSeeds()
 {
     std::vector<FUZZ_Seed> seeds;
-    const auto add = [&](std::uint8_t selector, const std::vector<ModifierRecordDesc>& records,
-                         const ModifierForm& form)
+    const auto add =
+        [&](std::uint8_t selector, const std::vector<ModifierRecordDesc>& records, const ModifierForm& form)
     {
         std::vector<std::uint8_t> seed{selector};
         const std::vector<std::uint8_t> list = WriteModifierList(records, form);
@@ -430,24 +429,19 @@ std::vector<FUZZ_Seed> FUZZ_ModifierListSeeds()
         {});
     SpriteFieldBlock skinned{.mode = 4, .options = 0x1, .bone = 2};
     skinned.skin = {{{0, 1, 0}, {0, 1, 70, 2}, {128, 127, 9, 0}}};
-    SpriteFieldBlock stored{
-        .flags = 0x1FFF, .mode = 3, .stored = {{{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}}}};
+    SpriteFieldBlock stored{.flags = 0x1FFF, .mode = 3, .stored = {{{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}}}};
     stored.params[1] = 0.5f;
     stored.params[11] = 0.5f;
     add(0,
         {{MDF_TYPE_TRAIL, 0, 0, WriteTrailBlock({.flags = 0x1, .bones = {{0, 1.0f}, {7, 0.5f}, {99, 1.0f}}})},
-         {MDF_TYPE_TRAIL, 0, 0,
-          WriteTrailBlock({.version = 2, .flags = 0x10, .bones = {{1, 1.0f}}, .axisMode = 3})},
+         {MDF_TYPE_TRAIL, 0, 0, WriteTrailBlock({.version = 2, .flags = 0x10, .bones = {{1, 1.0f}}, .axisMode = 3})},
          {MDF_TYPE_HALO, 0, 0, WriteHaloBlock({.version = 2})},
          {MDF_TYPE_HALO, 0, 0, WriteHaloBlock({})}},
         {});
     add(0,
-        {{MDF_TYPE_SPRITE_FIELD, 0, 0,
-          WriteSpriteFieldBlock({.flags = 0x9 | 0x8000, .countA = 3, .countB = 4})},
-         {MDF_TYPE_SPRITE_FIELD, 0, 0,
-          WriteSpriteFieldBlock({.flags = 0x1, .mode = 1, .countA = 5, .countB = 9})},
-         {MDF_TYPE_SPRITE_FIELD, 0, 0,
-          WriteSpriteFieldBlock({.version = 3, .mode = 2, .countA = 5, .countB = 1})},
+        {{MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock({.flags = 0x9 | 0x8000, .countA = 3, .countB = 4})},
+         {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock({.flags = 0x1, .mode = 1, .countA = 5, .countB = 9})},
+         {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock({.version = 3, .mode = 2, .countA = 5, .countB = 1})},
          {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock(stored)},
          {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock(skinned)},
          {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock({.mode = 5, .countA = 3, .countB = 3})}},

@@ -72,8 +72,8 @@ int FUZZ_SoundBank(const std::uint8_t* data, std::size_t size)
     {
         if (SndBank* bank = SND_fn_hLoadBankSnd("fuzz", 1))
         {
-            for (int step = 0; step < kStepLimit && bank->state != SND_kBankLoaded && bank->state != SND_kBankLoadFailed;
-                 ++step)
+            for (int step = 0;
+                 step < kStepLimit && bank->state != SND_kBankLoaded && bank->state != SND_kBankLoadFailed; ++step)
             {
                 SND_fn_vProcessBankQueue();
             }
@@ -125,8 +125,8 @@ std::vector<std::vector<std::uint8_t>> FUZZ_SoundBankSeeds()
     bank.subBlocks = {{0, Tone(300)}, {2, std::vector<std::uint8_t>(40000, 7)}, {1, {1, 2, 3}}};
     seeds.push_back(tvm_tools::WriteSoundBank(bank));
     const tvm_tools::SoundBankLayout layout = tvm_tools::SoundBankLayoutOf(bank);
-    for (const std::size_t word : {tvm_tools::bank_word::kEventCount, tvm_tools::bank_word::kSubBlockCount,
-                                   layout.subBlockTable + 4})
+    for (const std::size_t word :
+         {tvm_tools::bank_word::kEventCount, tvm_tools::bank_word::kSubBlockCount, layout.subBlockTable + 4})
     {
         std::vector<std::uint8_t> damaged = seeds[1];
         tvm_tools::Damage(damaged, {tvm_tools::U32Patch(word, 0xFFFFFFF0)});

@@ -43,7 +43,8 @@ tvm_tools::SoundProject Full()
 
 void FUZZ_StartSound()
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         const std::filesystem::path folder = FUZZ_ScratchFolder("tvm-sound-fuzz-");
         std::filesystem::create_directories(folder / "sound");
         SetCurrentDirectoryA(folder.string().c_str());

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// For the libFuzzer program, once before the first input: a fresh temporary folder made current with the file layer's reader over
-// it, loose files allowed, the library's thread layer, settings and table of contents, master "sound/".
+// For the libFuzzer program, once before the first input: a fresh temporary folder made current with the file layer's
+// reader over it, loose files allowed, the library's thread layer, settings and table of contents, master "sound/".
 void FUZZ_StartSound();
 // Always returns 0.
 int FUZZ_SoundProject(const std::uint8_t* data, std::size_t size);

@@ -42,8 +42,8 @@ AI_Instance* InstanceOf(AI_Function* function)
 {
     const AiVariablesLayout layout = LayOutAiVariables(Variables(), AiLayout::Full);
     auto* model = static_cast<AI_Model*>(AI_Alloc(sizeof(AI_Model)));
-    model->variables = AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()),
-                                        0x7D000002, nullptr);
+    model->variables =
+        AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()), 0x7D000002, nullptr);
     model->functionCount = 1;
     model->functions = static_cast<AI_Function**>(AI_Alloc(sizeof(AI_Function*)));
     model->functions[0] = function;
@@ -100,8 +100,7 @@ FUZZ_Outcome FUZZ_AiFunction(const std::uint8_t* data, std::size_t size)
     FUZZ_StartLoader();
     AI_InitGlobals();
     const std::vector<std::uint8_t> table = WriteAiTranslationText({{kDynId, 0, 0, 33, {33}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
-                             static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
     AI_Function* function = AI_ReadFunction(data + 1, static_cast<std::uint32_t>(size - 1), kFunctionKey);
     FUZZ_Outcome outcome = FUZZ_Outcome::Refused;
     if (function && !function->nodes)
@@ -200,29 +199,17 @@ std::vector<FUZZ_Seed> FUZZ_AiFunctionSeeds()
         {"a dynamic call",
          [](AiAssembler& a)
          {
-             a.Jump(2300, "over")
-                 .Body(kDynId)
-                 .Op(2103)
-                 .Int(1)
-                 .Op("+")
-                 .Op(2102)
-                 .Op(2100)
-                 .BodyEnd()
-                 .Label("over");
+             a.Jump(2300, "over").Body(kDynId).Op(2103).Int(1).Op("+").Op(2102).Op(2100).BodyEnd().Label("over");
              a.Call(kDynId).Int(41).Op(2102).ArgsEnd().Op(2103);
          },
          FUZZ_Outcome::Ran},
         {"a yield, then a stop", [](AiAssembler& a) { a.Jump(2053, "next").Label("next").Int(1).Op(2106); },
          FUZZ_Outcome::Stopped},
-        {"a loop", [](AiAssembler& a) { a.Label("top").Var("i").Op(2203).Jump(2300, "top"); },
-         FUZZ_Outcome::Read},
+        {"a loop", [](AiAssembler& a) { a.Label("top").Var("i").Op(2203).Jump(2300, "top"); }, FUZZ_Outcome::Read},
         {"a native", [](AiAssembler& a) { a.Int(1).Native(6016); }, FUZZ_Outcome::Read},
-        {"vector into the last int", [](AiAssembler& a) { a.Var("last").Var("v").Op(2400); },
-         FUZZ_Outcome::Stopped},
-        {"message into the last int", [](AiAssembler& a) { a.Var("last").Var("m").Op(2500); },
-         FUZZ_Outcome::Stopped},
-        {"text into the last local",
-         [](AiAssembler& a) { a.Local(AI_kLocalsBytes - 4, 33).Text(1, 2).Op(2550); },
+        {"vector into the last int", [](AiAssembler& a) { a.Var("last").Var("v").Op(2400); }, FUZZ_Outcome::Stopped},
+        {"message into the last int", [](AiAssembler& a) { a.Var("last").Var("m").Op(2500); }, FUZZ_Outcome::Stopped},
+        {"text into the last local", [](AiAssembler& a) { a.Local(AI_kLocalsBytes - 4, 33).Text(1, 2).Op(2550); },
          FUZZ_Outcome::Stopped},
         {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, FUZZ_Outcome::Refused},
         {"jump past the end", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); }, FUZZ_Outcome::Refused},

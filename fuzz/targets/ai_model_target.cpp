@@ -154,8 +154,7 @@ std::vector<std::vector<std::uint8_t>> FUZZ_AiModelSeeds()
         vars.events = std::vector<std::uint32_t>{kSecond};
         vars.debug = {{std::string("note"), std::nullopt}};
         AiAssembler a(AiVariableMap(vars));
-        a.Var("count").Op("++").Label("l").String("text").Op(2102).Call(9).Int(1).Op(2102).ArgsEnd().Jump(
-            2053, "l");
+        a.Var("count").Op("++").Label("l").String("text").Op(2102).Call(9).Int(1).Op(2102).ArgsEnd().Jump(2053, "l");
         AiAssembler b;
         b.Body(9).Ref(39, kFirst).Op(2102).Op(2100).BodyEnd().Int(2).Float(1.5f).Op("+");
         AiFunctionFile first;
@@ -165,12 +164,11 @@ std::vector<std::vector<std::uint8_t>> FUZZ_AiModelSeeds()
         const bool streamed = layout == AiLayout::Streamed;
         const std::vector<AiDynEntry> table{{9, kModel, kSecond, 0, {33}, {}}};
         seeds.push_back(Frame(
-            streamed,
-            {WriteAiInstanceFile(kModel, 0),
-             WriteAiModelFile({{kVariables, ".ova"}, {kFirst, ".ofc"}, {kSecond, ".ofc"}, {kTable, ".ttt"}}),
-             LayOutAiVariables(vars, layout).bytes, LayOutAiFunction(first, layout).bytes,
-             LayOutAiFunction(second, layout).bytes,
-             streamed ? WriteAiTranslationBinary(table) : WriteAiTranslationText(table)}));
+            streamed, {WriteAiInstanceFile(kModel, 0),
+                       WriteAiModelFile({{kVariables, ".ova"}, {kFirst, ".ofc"}, {kSecond, ".ofc"}, {kTable, ".ttt"}}),
+                       LayOutAiVariables(vars, layout).bytes, LayOutAiFunction(first, layout).bytes,
+                       LayOutAiFunction(second, layout).bytes,
+                       streamed ? WriteAiTranslationBinary(table) : WriteAiTranslationText(table)}));
     }
     return seeds;
 }

@@ -121,15 +121,15 @@ FUZZ_Outcome FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size)
         WalkChildren(document, total);
     }
     const bool loaded = FUZZ_WithMenuPackage(text,
-                         [](MenuPackage& package)
-                         {
-                             for (const auto& area : package.Areas())
-                             {
-                                 area->Update(0.25f);
-                                 area->GetBounds();
-                                 area->Draw();
-                             }
-                         });
+                                             [](MenuPackage& package)
+                                             {
+                                                 for (const auto& area : package.Areas())
+                                                 {
+                                                     area->Update(0.25f);
+                                                     area->GetBounds();
+                                                     area->Draw();
+                                                 }
+                                             });
     return loaded ? FUZZ_Outcome::Ran : parsed ? FUZZ_Outcome::Read : FUZZ_Outcome::Refused;
 }
 

@@ -42,8 +42,7 @@ std::vector<ActActionDesc> Actions()
     first.lists[3] = kList;
     first.channelMap = kMap;
     first.repeat = 0;
-    first.transitions = {
-        {7, 1, 0x11, 0x43}, {ACT_FADE_IN_KEY, 0, 0, 5}, {2, 0, 0x40, 3}, {ACT_FADE_OUT_KEY, 0, 0, 9}};
+    first.transitions = {{7, 1, 0x11, 0x43}, {ACT_FADE_IN_KEY, 0, 0, 5}, {2, 0, 0x40, 3}, {ACT_FADE_OUT_KEY, 0, 0, 9}};
     first.increment = 0;
     ActItemDesc second;
     second.lists[0] = kList;
@@ -88,8 +87,7 @@ FUZZ_Outcome FUZZ_Actions(const std::uint8_t* data, std::size_t size)
         archive.Add(kKit, WriteActionKit({kAction, 0, kAction}, Form::Direct),
                     WriteActionKit({kAction, 0, kAction}, Form::Streamed));
         archive.Add(kAction, item, item);
-        archive.Add(kList, WriteEventTrackList(List(), Form::Direct),
-                    WriteEventTrackList(List(), Form::Streamed));
+        archive.Add(kList, WriteEventTrackList(List(), Form::Direct), WriteEventTrackList(List(), Form::Streamed));
         archive.Add(kMap, WriteChannelMap(Maps()[0]));
     }
     archive.AddWorldBin(root);

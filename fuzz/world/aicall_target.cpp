@@ -119,8 +119,8 @@ std::vector<FUZZ_Seed> FUZZ_AiCallSeeds()
         FUZZ_Outcome expected;
     };
     const Row rows[] = {
-        {"arithmetic and a parameter move",
-         [](AiAssembler& a) { a.Int(3).Float(1.5f).Op("*").Op(2102).Op(2103); }, FUZZ_Outcome::Ran},
+        {"arithmetic and a parameter move", [](AiAssembler& a) { a.Int(3).Float(1.5f).Op("*").Op(2102).Op(2103); },
+         FUZZ_Outcome::Ran},
         {"comparisons and not", [](AiAssembler& a) { a.Int(3).Float(4).Op("<").Op(2207).Int(1).Op(2214); },
          FUZZ_Outcome::Ran},
         {"jumps inside the call",
@@ -130,17 +130,14 @@ std::vector<FUZZ_Seed> FUZZ_AiCallSeeds()
         {"member access on an unlisted object", [](AiAssembler& a) { a.Ref(40, kUnlisted).Op(2054).Int(5); },
          FUZZ_Outcome::Ran},
         {"references of every kind",
-         [](AiAssembler& a)
-         { a.Ref(39, kUnlisted).Ref(42, kList).Ref(43, kList).Ref(40, 1).Ref(47, 0xF0000012); },
+         [](AiAssembler& a) { a.Ref(39, kUnlisted).Ref(42, kList).Ref(43, kList).Ref(40, 1).Ref(47, 0xF0000012); },
          FUZZ_Outcome::Ran},
-        {"event value and a wait test", [](AiAssembler& a) { a.EventValue(33).Op(2055).Op(2216); },
+        {"event value and a wait test", [](AiAssembler& a) { a.EventValue(33).Op(2055).Op(2216); }, FUZZ_Outcome::Ran},
+        {"a dynamic call with no table entry", [](AiAssembler& a) { a.Call(9).Int(1).Op(2102).ArgsEnd().Int(4); },
          FUZZ_Outcome::Ran},
-        {"a dynamic call with no table entry",
-         [](AiAssembler& a) { a.Call(9).Int(1).Op(2102).ArgsEnd().Int(4); }, FUZZ_Outcome::Ran},
         {"a native", [](AiAssembler& a) { a.Constant(40, 0).Op(2054).Native(6016); }, FUZZ_Outcome::Read},
         {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, FUZZ_Outcome::Refused},
-        {"jump far past the nodes", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); },
-         FUZZ_Outcome::Refused},
+        {"jump far past the nodes", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); }, FUZZ_Outcome::Refused},
         {"unregistered native", [](AiAssembler& a) { a.Native(5000); }, FUZZ_Outcome::Refused},
         {"string constant", [](AiAssembler& a) { a.String("text"); }, FUZZ_Outcome::Refused},
         {"yield, return and stop",
@@ -157,8 +154,7 @@ std::vector<FUZZ_Seed> FUZZ_AiCallSeeds()
         {
             // The streamed copy also waits while the call's result is set.
             const auto selector = static_cast<std::uint8_t>(speed ? 3 : 0);
-            seeds.push_back(
-                {row.name, FUZZ_SeedBytes(selector, AiNodeBytes(nodes.Finish().nodes)), row.expected});
+            seeds.push_back({row.name, FUZZ_SeedBytes(selector, AiNodeBytes(nodes.Finish().nodes)), row.expected});
         }
     }
     return seeds;

@@ -140,8 +140,7 @@ FUZZ_Outcome FUZZ_World(const std::uint8_t* data, std::size_t size)
     FUZZ_WorldStart();
     const std::uint8_t selector = data[0];
     const std::vector<std::uint8_t> input(data + 1, data + size);
-    const std::vector<std::uint8_t> bytes =
-        LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;
+    const std::vector<std::uint8_t> bytes = LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;
     if (!FUZZ_OpenArchive(bytes, "tvm-world-fuzz-"))
     {
         return FUZZ_Outcome::Refused;

@@ -200,8 +200,7 @@ void GameFont::Draw(const MenuWideString& text, float x, float y, float scale, u
     if (curved)
         DrawCurved(*font, expanded, x0, baseline, scale, colour, xOffset, yOffset, xStretch, yStretch, blend);
     else
-        DrawStraight(*font, expanded, x0, baseline, scale, colour, xOffset, yOffset, xStretch, yStretch,
-                     blend);
+        DrawStraight(*font, expanded, x0, baseline, scale, colour, xOffset, yOffset, xStretch, yStretch, blend);
 }
 
 void GameFont::DrawStraight(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale,
@@ -235,8 +234,7 @@ void GameFont::DrawStraight(const TEX_Font& font, const char16_t* text, float x0
 }
 
 void GameFont::DrawCurved(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale,
-                          uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch,
-                          int32_t blend)
+                          uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch, int32_t blend)
 {
     const float w = PageWidth();
     const float h = PageHeight();

@@ -27,18 +27,16 @@ public:
 
     // x, y in page pixels (y up from the bottom, a negative x centres the text and moves it right by -x);
     // the offsets in page pixels; stretches as factors; additive blending instead of plain.
-    void Draw(const MenuWideString& text, float x, float y, float scale, uint32_t colour, float xOffset,
-              float yOffset, float xStretch, float yStretch, bool additive);
+    void Draw(const MenuWideString& text, float x, float y, float scale, uint32_t colour, float xOffset, float yOffset,
+              float xStretch, float yStretch, bool additive);
 
     static int live;
 
 private:
     void DrawStraight(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale,
-                      uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch,
-                      int32_t blend);
-    void DrawCurved(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale,
-                    uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch,
-                    int32_t blend);
+                      uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch, int32_t blend);
+    void DrawCurved(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale, uint32_t colour,
+                    float xOffset, float yOffset, float xStretch, float yStretch, int32_t blend);
 };
 
 // The first game font made; NULL before.

@@ -51,8 +51,7 @@ void GameImageContent::Draw()
         {
             for (uint32_t& colour : quad.colours)
             {
-                const auto alpha =
-                    static_cast<uint32_t>(static_cast<float>(colour >> 24) * MENU_HighlightPulse);
+                const auto alpha = static_cast<uint32_t>(static_cast<float>(colour >> 24) * MENU_HighlightPulse);
                 colour = (std::min(alpha, 255u) << 24) | (colour & 0xFFFFFFu);
             }
         }

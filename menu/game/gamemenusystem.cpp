@@ -57,8 +57,8 @@ MenuPackage* GameMenuSystem::LoadPackage(const std::string& baseDirectory, const
     for (const auto& each : Packages())
         known.push_back(each.get());
     MenuElementFactory* factory = MENU_GetElementFactory();
-    std::unique_ptr<MenuPackageReader> reader(
-        factory ? factory->CreateReader(package.get(), baseDirectory, known) : nullptr);
+    std::unique_ptr<MenuPackageReader> reader(factory ? factory->CreateReader(package.get(), baseDirectory, known)
+                                                      : nullptr);
     if (!reader || !reader->Open(name))
         return nullptr;
     package->Accept(*reader);

@@ -18,9 +18,8 @@ struct Run
 };
 
 // The runs of numbered images, in table order after the font.
-constexpr Run kRuns[] = {{"SaveThumb", 53}, {"Character", 20}, {"Env", 30},  {"Illu", 15},
-                         {"Video", 15},     {"Main", 7},       {"Sword", 18}, {"Axe", 14},
-                         {"Mace", 8},       {"Dagger", 6},     {"Zarbi", 5}};
+constexpr Run kRuns[] = {{"SaveThumb", 53}, {"Character", 20}, {"Env", 30}, {"Illu", 15},  {"Video", 15}, {"Main", 7},
+                         {"Sword", 18},     {"Axe", 14},       {"Mace", 8}, {"Dagger", 6}, {"Zarbi", 5}};
 
 // The images of the demo packages, after "locked".
 constexpr const char* kPackageImages[] = {"Button", "ButtonSelected", "BlackRectangle", "Background",
@@ -50,8 +49,8 @@ struct Table
         for (int i = 0; i < kMenuImageCount; ++i)
         {
             const bool used = i < at;
-            entries[i] = {used ? names[i].c_str() : nullptr, 0, used ? kKeyBase + static_cast<std::uint32_t>(i)
-                                                                     : 0xFFFFFFFFu};
+            entries[i] = {used ? names[i].c_str() : nullptr, 0,
+                          used ? kKeyBase + static_cast<std::uint32_t>(i) : 0xFFFFFFFFu};
         }
     }
 };

@@ -84,8 +84,8 @@ struct BoxRow
     Fill fill;
 };
 
-constexpr BoxRow Box(int32_t id, Source text, int32_t type, int32_t def, Source l1 = None(),
-                     int32_t flags = 0, Fill fill = FILL_NONE)
+constexpr BoxRow Box(int32_t id, Source text, int32_t type, int32_t def, Source l1 = None(), int32_t flags = 0,
+                     Fill fill = FILL_NONE)
 {
     return {id, text, type, def, {l1, None(), None()}, flags, fill};
 }
@@ -231,8 +231,7 @@ std::string BoxText(const BoxRow& row, int32_t parameter)
         const std::string keyName =
             settings ? settings->GetKeyName(MENU_ControlsReplace.device, MENU_ControlsReplace.key, 0) : " ";
         return MENU_FormatText(
-            text.c_str(),
-            {keyName, ActionName(MENU_ControlsReplace.holder), ActionName(MENU_ControlsReplace.action)},
+            text.c_str(), {keyName, ActionName(MENU_ControlsReplace.holder), ActionName(MENU_ControlsReplace.action)},
             kMessageBoxTextSize);
     }
     default:

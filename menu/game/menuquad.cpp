@@ -15,7 +15,6 @@ void MENU_DrawQuad(const MenuQuad& quad)
     uint32_t colours[4];
     for (int i = 0; i < 4; ++i)
         colours[i] = APP_GetMenuRevealAlpha(xs[i], ys[i], quad.colours[i]);
-    context->driver.v_DrawQuad(quad.left, top, quad.right, bottom, quad.uLeft, quad.vBottom, quad.uRight,
-                               quad.vTop, colours[0], colours[1], colours[2], colours[3], quad.angle,
-                               quad.blend, quad.texture);
+    context->driver.v_DrawQuad(quad.left, top, quad.right, bottom, quad.uLeft, quad.vBottom, quad.uRight, quad.vTop,
+                               colours[0], colours[1], colours[2], colours[3], quad.angle, quad.blend, quad.texture);
 }

@@ -24,8 +24,7 @@ bool ReadField(const char*& at, int& value)
 }
 } // namespace
 
-std::string MENU_FormatText(const char* format, std::initializer_list<MenuFormatValue> values,
-                            std::size_t size)
+std::string MENU_FormatText(const char* format, std::initializer_list<MenuFormatValue> values, std::size_t size)
 {
     std::string out;
     const MenuFormatValue* next = values.begin();

@@ -22,5 +22,4 @@ struct MenuFormatValue
 // the next value when it is a number, rendered as printf renders that conversion for an int; %% gives %.
 // Any other conversion, and one whose value is missing or of the other kind, stays as written. The
 // result holds at most size - 1 characters.
-std::string MENU_FormatText(const char* format, std::initializer_list<MenuFormatValue> values,
-                            std::size_t size);
+std::string MENU_FormatText(const char* format, std::initializer_list<MenuFormatValue> values, std::size_t size);

@@ -28,16 +28,14 @@ struct MessageTextRef
 
 // Messages 1..47.
 constexpr MessageTextRef kMessageTexts[47] = {
-    {0x0B008C4E, 26}, {0x0B008C4E, 71}, {0x0B00411F, 14}, {0x0B00411F, 12}, {0x0B00411F, 11},
-    {0x0B00411F, 13}, {0x0B008C4E, 9},  {0x0B008C4E, 33}, {0x0B008C4E, 11}, {0x0B0041D2, 0},
-    {0x0B0041D2, 0},  {0x0B0041D2, 0},  {0x0B0041D2, 0},  {0x0B00411F, 17}, {0x0B0041D2, 0},
-    {0x0B0041D2, 0},  {0x0B0041D2, 0},  {0x0B0041D2, 0},  {0x0B008C4E, 69}, {0x0B008C4E, 70},
-    {0x0B008C4E, 78}, {0x0B008C4E, 76}, {0x0B008C4E, 74}, {0x0B008C4E, 73}, {0x0B008C4E, 44},
-    {0x0B008C4E, 72}, {0x0B008C4E, 46}, {0x0B008C4E, 53}, {0x0B008C4E, 43}, {0x0B008C4E, 52},
-    {0x0B008C4E, 32}, {0x0B008C4E, 51}, {0x0B00461D, 15}, {0x0B00411F, 8},  {0x0B008C4E, 75},
-    {0x0B00411F, 21}, {0x0B00411F, 20}, {0x0B008C4E, 37}, {0x0B008C4E, 76}, {0x0B00411F, 17},
-    {0x68005E62, 5},  {0x68005E62, 6},  {0x68005E62, 7},  {0x0B008C4E, 68}, {0x68005E62, 8},
-    {0x68005E62, 9},  {0x0B00411F, 19},
+    {0x0B008C4E, 26}, {0x0B008C4E, 71}, {0x0B00411F, 14}, {0x0B00411F, 12}, {0x0B00411F, 11}, {0x0B00411F, 13},
+    {0x0B008C4E, 9},  {0x0B008C4E, 33}, {0x0B008C4E, 11}, {0x0B0041D2, 0},  {0x0B0041D2, 0},  {0x0B0041D2, 0},
+    {0x0B0041D2, 0},  {0x0B00411F, 17}, {0x0B0041D2, 0},  {0x0B0041D2, 0},  {0x0B0041D2, 0},  {0x0B0041D2, 0},
+    {0x0B008C4E, 69}, {0x0B008C4E, 70}, {0x0B008C4E, 78}, {0x0B008C4E, 76}, {0x0B008C4E, 74}, {0x0B008C4E, 73},
+    {0x0B008C4E, 44}, {0x0B008C4E, 72}, {0x0B008C4E, 46}, {0x0B008C4E, 53}, {0x0B008C4E, 43}, {0x0B008C4E, 52},
+    {0x0B008C4E, 32}, {0x0B008C4E, 51}, {0x0B00461D, 15}, {0x0B00411F, 8},  {0x0B008C4E, 75}, {0x0B00411F, 21},
+    {0x0B00411F, 20}, {0x0B008C4E, 37}, {0x0B008C4E, 76}, {0x0B00411F, 17}, {0x68005E62, 5},  {0x68005E62, 6},
+    {0x68005E62, 7},  {0x0B008C4E, 68}, {0x68005E62, 8},  {0x68005E62, 9},  {0x0B00411F, 19},
 };
 
 MessageBoxRecord* Level(int32_t level)
@@ -358,8 +356,7 @@ void APP_LayoutMessageBox(MenuPage& page, bool hasButtons)
     if (rectangle)
     {
         const int y = hasButtons ? top : 240 - boxHeight / 2;
-        rectangle->SetBox(static_cast<int32_t>(left - 0.17 * width),
-                          static_cast<int32_t>(y - 0.2 * boxHeight), static_cast<int32_t>(1.34 * width),
-                          static_cast<int32_t>(1.45 * boxHeight));
+        rectangle->SetBox(static_cast<int32_t>(left - 0.17 * width), static_cast<int32_t>(y - 0.2 * boxHeight),
+                          static_cast<int32_t>(1.34 * width), static_cast<int32_t>(1.45 * boxHeight));
     }
 }

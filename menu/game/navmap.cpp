@@ -46,10 +46,9 @@ struct WorldLabel
 };
 
 const WorldLabel kWorldLabels[] = {
-    {20, 0, 2},   {35, 0, 19},  {40, 0, 3},   {45, 0, 3},   {55, 0, 4},   {65, 0, 5},
-    {65, 1, 14},  {70, 0, 6},   {75, 0, 6},   {85, 0, 7},   {100, 0, 11}, {105, 0, 11},
-    {110, 0, 12}, {115, 0, 12}, {120, 0, 13}, {125, 0, 13}, {205, 0, 8},  {210, 0, 9},
-    {215, 0, 9},  {230, 0, 10}, {235, 0, 10}, {400, 0, 15}, {410, 0, 16}, {415, 0, 16},
+    {20, 0, 2},   {35, 0, 19},  {40, 0, 3},   {45, 0, 3},   {55, 0, 4},   {65, 0, 5},   {65, 1, 14},  {70, 0, 6},
+    {75, 0, 6},   {85, 0, 7},   {100, 0, 11}, {105, 0, 11}, {110, 0, 12}, {115, 0, 12}, {120, 0, 13}, {125, 0, 13},
+    {205, 0, 8},  {210, 0, 9},  {215, 0, 9},  {230, 0, 10}, {235, 0, 10}, {400, 0, 15}, {410, 0, 16}, {415, 0, 16},
     {425, 0, 17}, {605, 0, 21}, {615, 0, 20}, {710, 0, 18}, {715, 0, 18},
 };
 
@@ -92,14 +91,11 @@ struct Objective
 };
 
 const Objective kObjectives[] = {
-    {1, {Px(205, 325), Px(-1, -1)}, 22},    {3, {Px(300, 300), Px(-1, -1)}, 23},
-    {9, {Px(290, 190), Px(-1, -1)}, 24},    {11, {Px(265, 240), Px(-1, -1)}, 25},
-    {12, {Px(200, 135), Px(365, 135)}, 26}, {14, {Px(365, 135), Px(-1, -1)}, 27},
-    {17, {Px(290, 190), Px(-1, -1)}, 28},   {19, {Px(245, 405), Px(-1, -1)}, 29},
-    {22, {Px(295, 145), Px(-1, -1)}, 30},   {23, {Px(365, 90), Px(-1, -1)}, 31},
-    {24, {Px(265, 240), Px(-1, -1)}, 32},   {25, {Px(295, 145), Px(-1, -1)}, 33},
-    {29, {Px(365, 90), Px(-1, -1)}, 34},    {30, {Px(365, 90), Px(-1, -1)}, 35},
-    {40, {Px(200, 135), Px(-1, -1)}, 27},
+    {1, {Px(205, 325), Px(-1, -1)}, 22},  {3, {Px(300, 300), Px(-1, -1)}, 23},    {9, {Px(290, 190), Px(-1, -1)}, 24},
+    {11, {Px(265, 240), Px(-1, -1)}, 25}, {12, {Px(200, 135), Px(365, 135)}, 26}, {14, {Px(365, 135), Px(-1, -1)}, 27},
+    {17, {Px(290, 190), Px(-1, -1)}, 28}, {19, {Px(245, 405), Px(-1, -1)}, 29},   {22, {Px(295, 145), Px(-1, -1)}, 30},
+    {23, {Px(365, 90), Px(-1, -1)}, 31},  {24, {Px(265, 240), Px(-1, -1)}, 32},   {25, {Px(295, 145), Px(-1, -1)}, 33},
+    {29, {Px(365, 90), Px(-1, -1)}, 34},  {30, {Px(365, 90), Px(-1, -1)}, 35},    {40, {Px(200, 135), Px(-1, -1)}, 27},
 };
 
 enum Group
@@ -164,12 +160,10 @@ std::string MapText(int index)
     return text ? text : "";
 }
 
-void AddText(const std::string& text, Point at, std::uint32_t colour, float scale, std::uint8_t size,
-             Group group)
+void AddText(const std::string& text, Point at, std::uint32_t colour, float scale, std::uint8_t size, Group group)
 {
     const std::uint32_t scaleBits = std::bit_cast<std::uint32_t>(scale);
-    const int entry =
-        TXT_GetScreenTexts().Add(text.c_str(), at.x, at.y, colour, scaleBits, scaleBits, 0, size);
+    const int entry = TXT_GetScreenTexts().Add(text.c_str(), at.x, at.y, colour, scaleBits, scaleBits, 0, size);
     if (entry >= 0)
     {
         g_map.groups[group].AddText(entry);
@@ -236,8 +230,7 @@ void AddPlayerMarker(int number)
         {
             if (row.at.x >= 0.0f)
             {
-                AddText(kPlayerGlyph, {row.at.x - 0.02f, row.at.y - 0.04f}, kWhite, 1.0f, kGlyphSize,
-                        kWorldLabel);
+                AddText(kPlayerGlyph, {row.at.x - 0.02f, row.at.y - 0.04f}, kWhite, 1.0f, kGlyphSize, kWorldLabel);
             }
             return;
         }
@@ -276,8 +269,7 @@ void AddObjective()
                 AddText(kObjectiveGlyph, {at.x - offset.x, at.y - offset.y}, kMarkerGrey, 1.5f, kGlyphSize,
                         kObjectiveMarkers);
             }
-            AddText(kObjectiveGlyph, {at.x - 0.01f, at.y - 0.02f}, kMarkerBlue, 1.5f, kGlyphSize,
-                    kObjectiveMarkers);
+            AddText(kObjectiveGlyph, {at.x - 0.01f, at.y - 0.02f}, kMarkerBlue, 1.5f, kGlyphSize, kObjectiveMarkers);
         }
         // A negative x centres the label.
         AddShadowed(MapText(row.text), {-0.0065f, 0.114f}, {-0.0045f, 0.11f}, kObjectiveLabel);

@@ -153,8 +153,7 @@ void ApplyBinding(BYTE device, BYTE code)
     g_InputManager.SetBinding(g_controls.captureSlot, action, device, code);
     int partner = 0;
     BYTE opposite = 0;
-    if (InputManagerPC::GetOppositeAction(action, &partner) &&
-        g_InputManager.GetOppositeCode(device, code, &opposite))
+    if (InputManagerPC::GetOppositeAction(action, &partner) && g_InputManager.GetOppositeCode(device, code, &opposite))
         g_InputManager.SetBinding(g_controls.captureSlot, partner, device, opposite);
 }
 
@@ -223,8 +222,8 @@ void MENU_RefreshControls()
     }
     MENU_SetWidgetEnabled("ActionUp", g_controls.scroll > 0);
     MENU_SetWidgetEnabled("ActionDown", g_controls.scroll < kLastScroll);
-    MENU_SetWidgetText("Title", MENU_LocalWide("P_ControlsMenu",
-                                               g_controls.keyboardView ? "TitleKeyboard" : "TitleGamepad"));
+    MENU_SetWidgetText("Title",
+                       MENU_LocalWide("P_ControlsMenu", g_controls.keyboardView ? "TitleKeyboard" : "TitleGamepad"));
     MENU_SetWidgetEnabled("Keyboard", !g_controls.keyboardView);
     MENU_SetWidgetEnabled("Gamepad", g_controls.keyboardView);
     MENU_SetWidgetVisible("BlackRectangle3", g_controls.keyboardView);
@@ -320,8 +319,7 @@ bool ControlsMenuControlHandler::OnActivate(MenuControlLayer& widget)
 
 bool ControlsMenuControlHandler::OnKeyUp(MenuControlLayer& widget, const MenuKeyEvent& key)
 {
-    if ((key.code != kKeyEnter && key.code != kKeyPadAccept) ||
-        APP_MenuTransition.pendingKind != MENU_REQUEST_NONE)
+    if ((key.code != kKeyEnter && key.code != kKeyPadAccept) || APP_MenuTransition.pendingKind != MENU_REQUEST_NONE)
         return false;
     return StartCaptureAt(widget);
 }
@@ -432,8 +430,7 @@ bool ControlsMenuPageHandler::OnOpened(MenuPage& page)
             return true;
         }
         // Binding takes the input from every other slot first, so the holder loses it.
-        ApplyBinding(static_cast<BYTE>(MENU_ControlsReplace.device),
-                     static_cast<BYTE>(MENU_ControlsReplace.key));
+        ApplyBinding(static_cast<BYTE>(MENU_ControlsReplace.device), static_cast<BYTE>(MENU_ControlsReplace.key));
         break;
     default:
         break;

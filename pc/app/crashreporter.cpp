@@ -99,8 +99,8 @@ void GatherExecutableFacts(const std::string& path)
         return;
     }
     FindClose(search);
-    const std::uint64_t stamp = (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
-                                found.ftLastWriteTime.dwLowDateTime;
+    const std::uint64_t stamp =
+        (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
     const std::time_t seconds = static_cast<std::time_t>((stamp - kFileTimeTo1970) / 10000000);
     CopyText(g_reporter.executableTime, sizeof g_reporter.executableTime, std::ctime(&seconds));
     g_reporter.executableSize = found.nFileSizeHigh != 0 ? 0xFFFFFFFFu : found.nFileSizeLow;
@@ -131,8 +131,8 @@ void MeasureLocalOffset()
 {
     SYSTEMTIME local{};
     GetLocalTime(&local);
-    const LONGLONG localSeconds = DaysFromCivil(local.wYear, local.wMonth, local.wDay) * 86400 +
-                                  local.wHour * 3600 + local.wMinute * 60 + local.wSecond;
+    const LONGLONG localSeconds = DaysFromCivil(local.wYear, local.wMonth, local.wDay) * 86400 + local.wHour * 3600 +
+                                  local.wMinute * 60 + local.wSecond;
     // Time zones move by whole minutes; rounding drops the seconds that passed between the two readings.
     const LONGLONG difference = localSeconds - PLAT_Time();
     g_reporter.localOffset = (difference >= 0 ? difference + 30 : difference - 30) / 60 * 60;

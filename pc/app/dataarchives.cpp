@@ -14,8 +14,7 @@ void APP_OpenDataArchives()
         APP_SetErrorCode(APP_ERROR_ARCHIVE_OPEN);
         return;
     }
-    for (const char* name :
-         {"Sound/Sound.BIG", "Sound/Sound.FAT", "Sound/SoundLocal.BIG", "Sound/SoundLocal.FAT"})
+    for (const char* name : {"Sound/Sound.BIG", "Sound/Sound.FAT", "Sound/SoundLocal.BIG", "Sound/SoundLocal.FAT"})
     {
         if (!files->FileExists(name))
         {

@@ -12,8 +12,8 @@
 #include "menu/game/messageboxes.h"
 #include "menu/game/navmap.h"
 #include "menu/game/screentextfont.h"
-#include "menu/menushellhooks.h"
 #include "menu/menupage.h"
+#include "menu/menushellhooks.h"
 #include "menu/menusystem.h"
 #include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
@@ -183,8 +183,7 @@ void APP_InstallEngineHooks()
     AI_ShellHooks aiHooks{};
     aiHooks.saveGame = [](int slot, int kind, int stage, const void* data, std::uint32_t size)
     { return PCHD_SaveGame(slot, kind, stage, data, size) ? 1 : 0; };
-    aiHooks.loadGame = [](int slot, void* data, std::uint32_t size)
-    { return PCHD_LoadGame(slot, data, size) ? 1 : 0; };
+    aiHooks.loadGame = [](int slot, void* data, std::uint32_t size) { return PCHD_LoadGame(slot, data, size) ? 1 : 0; };
     // The scripts save the profile in use, whatever name they pass.
     aiHooks.saveProfile = [](const char*, int)
     {
@@ -215,8 +214,8 @@ void APP_InstallEngineHooks()
     aiHooks.setShellFlag = APP_SetShellFlag;
     aiHooks.setCurrentVoiceSound = APP_SetCurrentVoiceSound;
     // The scripts pass further arguments that nothing reads.
-    aiHooks.requestVideo = [](const char* name, int skippable, int loop, int fadeAfter, int, int, int, int,
-                              int) { return VIDEO_RequestPlay(name, skippable, loop, fadeAfter); };
+    aiHooks.requestVideo = [](const char* name, int skippable, int loop, int fadeAfter, int, int, int, int, int)
+    { return VIDEO_RequestPlay(name, skippable, loop, fadeAfter); };
     aiHooks.playVideoByType = [](int kind, int number, int skippable, int loop, int)
     { return VIDEO_PlayMovie(kind, number, skippable, loop); };
     aiHooks.setSkipMark = VIDEO_SetStopAtEnd;

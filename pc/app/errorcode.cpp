@@ -16,14 +16,13 @@ constexpr const char* kErrorFileNew = "TVMError.DAT.new";
 bool StoreErrorCode(std::uint32_t code)
 {
     DeleteFileA(kErrorFileNew);
-    HANDLE file =
-        CreateFileA(kErrorFileNew, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(kErrorFileNew, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
     {
         return false;
     }
-    const BYTE bytes[4] = {static_cast<BYTE>(code), static_cast<BYTE>(code >> 8),
-                           static_cast<BYTE>(code >> 16), static_cast<BYTE>(code >> 24)};
+    const BYTE bytes[4] = {static_cast<BYTE>(code), static_cast<BYTE>(code >> 8), static_cast<BYTE>(code >> 16),
+                           static_cast<BYTE>(code >> 24)};
     DWORD written = 0;
     const bool complete = WriteFile(file, bytes, sizeof bytes, &written, nullptr) && written == sizeof bytes;
     if (!CloseHandle(file) || !complete)

@@ -56,8 +56,8 @@ std::string ReadProfilesPath()
         char buffer[kProfilePathBytes] = {};
         DWORD type = REG_SZ;
         DWORD size = sizeof buffer;
-        if (RegQueryValueExA(parent, "Profiles_Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer),
-                             &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(parent, "Profiles_Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
+                ERROR_SUCCESS &&
             type == REG_SZ)
         {
             buffer[sizeof buffer - 1] = '\0';

@@ -242,8 +242,7 @@ bool InGameMenuControlHandler::OnActivate(MenuControlLayer& widget)
 
 bool InGameMenuControlHandler::OnKeyUp(MenuControlLayer&, const MenuKeyEvent& key)
 {
-    if ((key.code != kKeyBack && key.code != kKeyContinue) ||
-        APP_MenuTransition.pendingKind != MENU_REQUEST_NONE)
+    if ((key.code != kKeyBack && key.code != kKeyContinue) || APP_MenuTransition.pendingKind != MENU_REQUEST_NONE)
         return false;
     APP_PlayMenuPageSound();
     ResumeGame();

@@ -271,8 +271,8 @@ void GameSettingsMgr::SaveAudioData(MemoryWriteBuffer* stream) const
 void GameSettingsMgr::SaveGameSettingsData(MemoryWriteBuffer* stream) const
 {
     MemoryWriteBuffer_WriteValue(stream, SETTINGS_GAME_CHUNK_VERSION);
-    for (std::int32_t value : {m_game.cameraInvert, m_game.navigationInvert, m_game.hintFrequency,
-                               m_game.tutorials, m_game.subtitles, m_game.blood})
+    for (std::int32_t value : {m_game.cameraInvert, m_game.navigationInvert, m_game.hintFrequency, m_game.tutorials,
+                               m_game.subtitles, m_game.blood})
     {
         MemoryWriteBuffer_WriteValue(stream, value);
     }
@@ -336,8 +336,11 @@ void GameSettingsMgr::LoadGameSettingsData(MemoryReadBuffer* stream)
     const bool known = version >= 256 && version <= SETTINGS_GAME_CHUNK_VERSION;
     if (complete && known)
     {
-        std::int32_t* fields[] = {&loaded.cameraInvert, &loaded.navigationInvert, &loaded.hintFrequency,
-                                  &loaded.tutorials, version == 258 ? &loaded.subtitles : nullptr,
+        std::int32_t* fields[] = {&loaded.cameraInvert,
+                                  &loaded.navigationInvert,
+                                  &loaded.hintFrequency,
+                                  &loaded.tutorials,
+                                  version == 258 ? &loaded.subtitles : nullptr,
                                   version >= 257 ? &loaded.blood : nullptr};
         for (std::int32_t* field : fields)
         {
@@ -379,8 +382,7 @@ void GameSettingsMgr::LoadFeaturesData(MemoryReadBuffer* stream)
     }
 }
 
-void GameSettingsMgr::TakeDeviceAnalysis(std::uint32_t capabilities, std::uint32_t capabilities2,
-                                         std::uint32_t options)
+void GameSettingsMgr::TakeDeviceAnalysis(std::uint32_t capabilities, std::uint32_t capabilities2, std::uint32_t options)
 {
     m_capabilities = (m_capabilities & ~0x4000000u) | (capabilities & 0x4000000u);
     m_capabilities2 = (m_capabilities2 & ~0x8u) | (capabilities2 & 0x8u);

@@ -25,8 +25,8 @@ constexpr int kWalkAction = 45;
 constexpr float kDefaultMouseSensitivity = 0.44f;
 constexpr float kDefaultGamepadSensitivity = 1.0f;
 constexpr BYTE kMouseButton2 = 2;
-constexpr std::uint8_t kBuiltInCodes[INPUT_GAMEPAD_RECORD_CODES] = {
-    0, 1, 3, 4, 5, 2, 6, 7, 9, 10, 8, 11, 48, 51, 49, 50, 34, 33, 35, 32, 44, 43, 45, 42};
+constexpr std::uint8_t kBuiltInCodes[INPUT_GAMEPAD_RECORD_CODES] = {0,  1,  3,  4,  5,  2,  6,  7,  9,  10, 8,  11,
+                                                                    48, 51, 49, 50, 34, 33, 35, 32, 44, 43, 45, 42};
 constexpr int kOpposites[][2] = {{12, 14}, {13, 15}, {37, 38}, {39, 40}, {41, 42}, {43, 44}};
 
 // The keyboard and mouse defaults, in the order they are made: {action, slot, device, code}.
@@ -141,8 +141,8 @@ bool InputManagerPC::Init(HWND window)
     }
     m_window = window;
     void* object = nullptr;
-    const HRESULT result = DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
-                                              IID_IDirectInput8A, &object, nullptr);
+    const HRESULT result =
+        DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr);
     if (FAILED(result) || !object)
     {
         APP_DebugPrintf("[Error] InputManagerPC::Init() - DirectInput8Create() failed (%u)\n",
@@ -282,8 +282,7 @@ void InputManagerPC::SetDefaultBindings()
     {
         for (const GamepadRecord& known : m_knownGamepads)
         {
-            if (known.vendor == m_gamepads[index]->GetVendorId() &&
-                known.product == m_gamepads[index]->GetProductId())
+            if (known.vendor == m_gamepads[index]->GetVendorId() && known.product == m_gamepads[index]->GetProductId())
             {
                 record = &known;
                 device = static_cast<BYTE>(INPUT_DEVICE_GAMEPAD + index);
@@ -309,8 +308,8 @@ void InputManagerPC::SetDefaultBindings()
     m_mouseSensitivity = kDefaultMouseSensitivity;
     if (PCDeviceJoystick* pad = CurrentGamepad())
     {
-        pad->SetSensitivity(ClampSensitivity(GetGamepadSensitivity(pad->GetVendorId(), pad->GetProductId()),
-                                             0.5f, 2.0f, kDefaultGamepadSensitivity));
+        pad->SetSensitivity(ClampSensitivity(GetGamepadSensitivity(pad->GetVendorId(), pad->GetProductId()), 0.5f, 2.0f,
+                                             kDefaultGamepadSensitivity));
     }
     SaveBindings();
 }
@@ -631,11 +630,7 @@ void InputManagerPC::UpdateDevices()
     m_keyboard->Update(capture, &code, &captured);
     if (capture && captured)
     {
-        Capture(INPUT_DEVICE_KEYBOARD, code,
-                code == DIK_ESCAPE  ? 1
-                : code == DIK_BACK  ? 2
-                : code == DIK_SYSRQ ? 0
-                                    : 3);
+        Capture(INPUT_DEVICE_KEYBOARD, code, code == DIK_ESCAPE ? 1 : code == DIK_BACK ? 2 : code == DIK_SYSRQ ? 0 : 3);
         // A walk key let go in the capturing frame must not leave the game walking.
         ApplyWalkState();
         return;
@@ -689,8 +684,7 @@ void InputManagerPC::SaveData(MemoryWriteBuffer* buffer) const
             }
             const bool pad = binding.device >= INPUT_DEVICE_GAMEPAD;
             const std::size_t index = binding.device - INPUT_DEVICE_GAMEPAD;
-            const PCDeviceJoystick* named =
-                pad && index < m_gamepads.size() ? m_gamepads[index].get() : nullptr;
+            const PCDeviceJoystick* named = pad && index < m_gamepads.size() ? m_gamepads[index].get() : nullptr;
             MemoryWriteBuffer_WriteValue<std::uint8_t>(buffer, static_cast<std::uint8_t>(action));
             MemoryWriteBuffer_WriteValue<std::uint8_t>(buffer, static_cast<std::uint8_t>(slot));
             MemoryWriteBuffer_WriteValue<std::uint8_t>(buffer, pad ? INPUT_DEVICE_GAMEPAD : binding.device);
@@ -709,8 +703,7 @@ void InputManagerPC::LoadData(MemoryReadBuffer* buffer)
     std::uint16_t version = 0;
     if (!MemoryReadBuffer_ReadValue(buffer, &version))
     {
-        APP_DebugPrintf(
-            "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
+        APP_DebugPrintf("[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
         SetDefaultBindings();
         return;
     }
@@ -730,8 +723,7 @@ void InputManagerPC::LoadData(MemoryReadBuffer* buffer)
                    MemoryReadBuffer_ReadValue(buffer, &kind) && MemoryReadBuffer_ReadValue(buffer, &vendor) &&
                    MemoryReadBuffer_ReadValue(buffer, &product) && MemoryReadBuffer_ReadValue(buffer, &code);
         // Action and slot index the table, and only kinds 0..2 name a device: anything else is skipped.
-        if (!complete || action >= INPUT_ACTION_COUNT || slot >= INPUT_SLOT_COUNT ||
-            kind > INPUT_DEVICE_GAMEPAD)
+        if (!complete || action >= INPUT_ACTION_COUNT || slot >= INPUT_SLOT_COUNT || kind > INPUT_DEVICE_GAMEPAD)
         {
             continue;
         }
@@ -747,8 +739,7 @@ void InputManagerPC::LoadData(MemoryReadBuffer* buffer)
                (version == 256 || MemoryReadBuffer_ReadValue(buffer, &pad));
     if (!complete)
     {
-        APP_DebugPrintf(
-            "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
+        APP_DebugPrintf("[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
         SetDefaultBindings();
         return;
     }

@@ -53,8 +53,7 @@ void Refresh()
 int EntryNumber(const MenuControlLayer& widget)
 {
     const std::string& name = widget.name;
-    if (name.size() != 3 || name[0] != '0' || name[1] < '0' || name[1] > '1' || name[2] < '0' ||
-        name[2] > '9')
+    if (name.size() != 3 || name[0] != '0' || name[1] < '0' || name[1] > '1' || name[2] < '0' || name[2] > '9')
         return -1;
     const int number = (name[1] - '0') * 10 + (name[2] - '0');
     return number < static_cast<int>(kShown) ? number : -1;

@@ -201,8 +201,7 @@ bool LoadSavedGameControlHandler::OnPointerMove(MenuControlLayer& widget, const 
 {
     if (!g_load.repeat.mouseHeld || !(pointer.buttons & MENU_POINTER_LEFT))
         return false;
-    const int32_t part =
-        IsList(widget) && g_load.list ? g_load.list->PartAt(pointer.x, pointer.y) : MENU_LIST_NONE;
+    const int32_t part = IsList(widget) && g_load.list ? g_load.list->PartAt(pointer.x, pointer.y) : MENU_LIST_NONE;
     if (part != MENU_LIST_HEADER && part != MENU_LIST_FOOTER)
         g_load.repeat.Stop(MenuRepeat::MOUSE);
     return false;
@@ -235,8 +234,7 @@ bool LoadSavedGamePageHandler::OnOpened(MenuPage& page)
         {
             // The entries went with the page's close under the box; the row keeps its save's index.
             const int32_t row = SelectedRow();
-            const bool known =
-                g_load.list && row >= 0 && static_cast<std::size_t>(row) < g_load.list->rows.size();
+            const bool known = g_load.list && row >= 0 && static_cast<std::size_t>(row) < g_load.list->rows.size();
             if (!known || !PCHD_DeleteSave(g_load.list->rows[static_cast<std::size_t>(row)].value))
             {
                 APP_HandleMenuMessage(kMsgDeleteFailed, 0);

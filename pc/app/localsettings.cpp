@@ -126,8 +126,7 @@ void PCLocalSettings::ProcessLine(const char* line)
     auto [entry, added] = m_current->try_emplace(key, value);
     if (!added)
     {
-        APP_LogPrintf("[Warning] PCLocalSettings::ProcessLine() - Key '%s' is already defined\n",
-                      key.c_str());
+        APP_LogPrintf("[Warning] PCLocalSettings::ProcessLine() - Key '%s' is already defined\n", key.c_str());
         entry->second = std::move(value);
     }
 }
@@ -178,8 +177,8 @@ void PCLocalSettings::Set(const char* section, const char* key, const char* valu
 
 int PCLocalSettings::GetLanguage() const
 {
-    const int language = IndexOfName(Get("General", "Language"),
-                                     {"English", "French", "German", "Spanish", "Italian", "Dutch"});
+    const int language =
+        IndexOfName(Get("General", "Language"), {"English", "French", "German", "Spanish", "Italian", "Dutch"});
     return language < 0 ? 0 : language;
 }
 
@@ -209,8 +208,7 @@ const char* PCLocalSettings::GetKeyName(unsigned int device, unsigned int code, 
     return name;
 }
 
-const WCHAR* PCLocalSettings::GetKeyNameWide(unsigned int device, unsigned int code,
-                                             std::int16_t shortName) const
+const WCHAR* PCLocalSettings::GetKeyNameWide(unsigned int device, unsigned int code, std::int16_t shortName) const
 {
     static WCHAR buffer[kWideCapacity];
     return ToWide(GetKeyName(device, code, shortName), buffer);

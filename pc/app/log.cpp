@@ -24,8 +24,8 @@ void SayLogFailure(const char* what)
     if (!g_failureSaid)
     {
         g_failureSaid = true;
-        std::fprintf(stderr, "%s: the log %s could not be %s (error %u); later lines are lost\n", APP_TITLE,
-                     kLogFile, what, static_cast<unsigned>(GetLastError()));
+        std::fprintf(stderr, "%s: the log %s could not be %s (error %u); later lines are lost\n", APP_TITLE, kLogFile,
+                     what, static_cast<unsigned>(GetLastError()));
     }
 }
 

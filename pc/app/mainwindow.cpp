@@ -2,7 +2,6 @@
 
 #include "engine/display/display.h"
 #include "engine/world/engglobals.h"
-#include "pc/render/pcdriver.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/menumanager.h"
@@ -10,6 +9,7 @@
 #include "pc/app/shellstate.h"
 #include "pc/app/staticinit.h"
 #include "pc/app/video.h"
+#include "pc/render/pcdriver.h"
 
 namespace
 {
@@ -68,9 +68,8 @@ void APP_CreateMainWindow(HINSTANCE instance)
     const DWORD style = video.fullScreen ? WS_POPUP : WS_CAPTION;
     RECT frame{0, 0, video.width, video.height};
     AdjustWindowRect(&frame, style, FALSE);
-    APP_Shell().window =
-        CreateWindowExA(0, APP_WINDOW_CLASS, APP_TITLE, style, 0, 0, frame.right - frame.left,
-                        frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    APP_Shell().window = CreateWindowExA(0, APP_WINDOW_CLASS, APP_TITLE, style, 0, 0, frame.right - frame.left,
+                                         frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     APP_CreateDisplayContext();
     ShowWindow(APP_Shell().window, SW_SHOW);
     UpdateWindow(APP_Shell().window);

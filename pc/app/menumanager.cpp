@@ -22,21 +22,18 @@
 #include "pc/app/savepages.h"
 #include "pc/app/videopages.h"
 
-
 namespace
 {
 const char* const kPackageNames[ZelMenu_Manager::kPackageCount] = {"TVM5Common.ZKM", "TVM5MainMenu.ZKM",
                                                                    "TVM5InGameMenu.ZKM"};
 
 const char* const kPageNames[ZelMenu_Manager::kPageCount] = {
-    "P_SoundsMenu",       "P_VideoMenu",      "P_ControlsMenu",  "P_Options",       "P_VideoAdvanced",
-    "P_GameOptions",      "P_MessageBox",     "P_MainMenu",      "P_CreateProfile", "P_ProfileMenu",
-    "P_SpecialLoad",      "P_LoadSavedGame",  "P_StartNewGame",  "P_Credits",       "P_ExtraFeatures",
-    "P_VideoGallery",     "P_ArtworkGallery", "P_WeaponGallery", "P_Characters",    "P_Environments",
-    "P_Illustrations",    "P_InGameMenu",     "P_SaveGame",      "P_PreInGameMenu", "P_GameOver",
-    "P_SaveConfirmation", "P_Combo_1",        "P_Combo_2",       "P_Combo_3",       "P_Combo_4",
-    "P_Combo_5",          "P_Combo_6",        "P_Combo_7",       "P_Combo_8",       "P_Combo_9",
-    "P_Combo_10"};
+    "P_SoundsMenu",   "P_VideoMenu",        "P_ControlsMenu",  "P_Options",      "P_VideoAdvanced",  "P_GameOptions",
+    "P_MessageBox",   "P_MainMenu",         "P_CreateProfile", "P_ProfileMenu",  "P_SpecialLoad",    "P_LoadSavedGame",
+    "P_StartNewGame", "P_Credits",          "P_ExtraFeatures", "P_VideoGallery", "P_ArtworkGallery", "P_WeaponGallery",
+    "P_Characters",   "P_Environments",     "P_Illustrations", "P_InGameMenu",   "P_SaveGame",       "P_PreInGameMenu",
+    "P_GameOver",     "P_SaveConfirmation", "P_Combo_1",       "P_Combo_2",      "P_Combo_3",        "P_Combo_4",
+    "P_Combo_5",      "P_Combo_6",          "P_Combo_7",       "P_Combo_8",      "P_Combo_9",        "P_Combo_10"};
 
 const char* const kOverlayNames[] = {"C_Default"};
 
@@ -412,4 +409,3 @@ void APP_CloseRequestedMessageBox()
     APP_CloseMessageBox(g_closeRequestedLevel);
     g_closeRequestedLevel = 0;
 }
-

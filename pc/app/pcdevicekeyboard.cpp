@@ -154,8 +154,7 @@ void PCDeviceKeyboard::Update(bool capture, BYTE* code, bool* captured)
         m_keys[key] = down ? kDown : 0;
         if (walkKey)
         {
-            m_manager.SetWalkState(down ? InputManagerPC::WalkState::Pressed
-                                        : InputManagerPC::WalkState::Released);
+            m_manager.SetWalkState(down ? InputManagerPC::WalkState::Pressed : InputManagerPC::WalkState::Released);
         }
         if (done)
         {

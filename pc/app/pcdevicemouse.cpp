@@ -25,8 +25,7 @@ int Clamp(int value, int high)
 }
 } // namespace
 
-PCDeviceMouse::PCDeviceMouse(InputManagerPC& manager, IDirectInput8A* directInput)
-    : PCDevice(manager, directInput)
+PCDeviceMouse::PCDeviceMouse(InputManagerPC& manager, IDirectInput8A* directInput) : PCDevice(manager, directInput)
 {
     g_currentMouse.store(this, std::memory_order_release);
 }

@@ -267,8 +267,7 @@ bool CreateProfilePageHandler::OnOpened(MenuPage& page)
     PROF_SelectProfile(nullptr);
     SetProfileLoaded(false);
     g_InputManager.SetTextEntryMode(true);
-    MENU_SetWidgetCaption("Back",
-                          MENU_LocalWide("P_CreateProfile", PROF_GetProfileCount() > 0 ? "Back" : "Quit"));
+    MENU_SetWidgetCaption("Back", MENU_LocalWide("P_CreateProfile", PROF_GetProfileCount() > 0 ? "Back" : "Quit"));
     MenuLayer* field = page.FindLayer("ProfileName");
     g_nameField = field ? dynamic_cast<EditBoxContent*>(&field->Content()) : nullptr;
     if (g_nameField && g_createState == CREATE_NONE)

@@ -26,8 +26,8 @@ constexpr const char* kNewProfileFile = "Profile.DA1";
 constexpr const char* kTemporarySuffix = ".tmp";
 // Larger than any profile the game writes, so that one read takes a whole file.
 constexpr std::uint64_t kExpectedFileSize = 4096;
-constexpr std::uint32_t kChunkOrder[] = {PCHD_CHUNK_INPUT, PCHD_CHUNK_VIDEO, PCHD_CHUNK_AUDIO,
-                                         PCHD_CHUNK_GAME, PCHD_CHUNK_FEATURES};
+constexpr std::uint32_t kChunkOrder[] = {PCHD_CHUNK_INPUT, PCHD_CHUNK_VIDEO, PCHD_CHUNK_AUDIO, PCHD_CHUNK_GAME,
+                                         PCHD_CHUNK_FEATURES};
 
 // Closes the handle on every path.
 struct FileCloser
@@ -131,8 +131,8 @@ bool IsChunkType(std::uint32_t type)
 
 // Takes apart the chunks after the header; with apply, hands the selected ones to their readers; with quiet,
 // logs nothing (a verification).
-bool ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize, std::uint32_t mask,
-                 bool apply, bool quiet)
+bool ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize, std::uint32_t mask, bool apply,
+                 bool quiet)
 {
     auto fail = [quiet](const char* line)
     {
@@ -202,8 +202,7 @@ void AppendChunks(std::uint32_t mask, std::vector<std::uint8_t>& image)
 {
     MemoryWriteBuffer buffer;
     MemoryWriteBuffer_Clear(&buffer);
-    std::unique_ptr<MemoryWriteBuffer, void (*)(MemoryWriteBuffer*)> release(&buffer,
-                                                                             MemoryWriteBuffer_Release);
+    std::unique_ptr<MemoryWriteBuffer, void (*)(MemoryWriteBuffer*)> release(&buffer, MemoryWriteBuffer_Release);
     for (std::uint32_t type : kChunkOrder)
     {
         if (!(mask & type))
@@ -216,8 +215,7 @@ void AppendChunks(std::uint32_t mask, std::vector<std::uint8_t>& image)
         {
             continue;
         }
-        const std::uint32_t header[3] = {type, buffer.length,
-                                         g_Crc32Table.Update(buffer.data, buffer.length)};
+        const std::uint32_t header[3] = {type, buffer.length, g_Crc32Table.Update(buffer.data, buffer.length)};
         const auto* headerBytes = reinterpret_cast<const std::uint8_t*>(header);
         image.insert(image.end(), headerBytes, headerBytes + sizeof header);
         image.insert(image.end(), buffer.data, buffer.data + buffer.length);
@@ -238,8 +236,7 @@ bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, PL
     switch (PLAT_ReadFileStart(path, kExpectedFileSize, 0xFFFFFFFFu, PCHD_HEADER_SIZE, file))
     {
     case PLAT_ReadStartResult::NotOpened:
-        return fail("[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
-                    PCHD_LoadFailure::Unreadable);
+        return fail("[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n", PCHD_LoadFailure::Unreadable);
     case PLAT_ReadStartResult::ReadFailed:
         return fail("[Error] PCHD_LoadProfileFile() - Unable to read the profile file header\n",
                     PCHD_LoadFailure::Unreadable);
@@ -284,8 +281,7 @@ bool ApplyProfileFile(const PLAT_FileStart& file, std::uint32_t mask, PCHD_LoadF
 
 // Writes the whole profile file under the temporary name, flushed, then renames it over the target. On
 // failure only the temporary file is removed; the target stays as it was.
-bool SaveReplacing(std::uint32_t mask, const std::string& temporary, const std::string& target,
-                   const WCHAR* name)
+bool SaveReplacing(std::uint32_t mask, const std::string& temporary, const std::string& target, const WCHAR* name)
 {
     const APP_ReplaceResult result =
         APP_WriteReplacing(temporary, target,
@@ -321,8 +317,7 @@ std::string PCHD_JoinPath(const std::string& folder, const char* name)
 
 bool PCHD_CanOpenForReading(const std::string& path)
 {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     FileCloser closer{file};
     return file != INVALID_HANDLE_VALUE;
 }
@@ -469,8 +464,7 @@ bool PCHD_LoadProfileFile(const char* path, std::uint32_t mask, PCHD_LoadFailure
     return ReadProfileFile(path, false, &why, file) && ApplyProfileFile(file, mask, why);
 }
 
-bool PCHD_ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize,
-                      std::uint32_t mask)
+bool PCHD_ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize, std::uint32_t mask)
 {
     return ParseChunks(bytes, length, fileSize, mask, true, false);
 }
@@ -491,10 +485,9 @@ bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure)
     PCHD_LoadFailure& why = failure ? *failure : ignored;
     why = PCHD_LoadFailure::None;
     PLAT_FileStart newer;
-    const bool loaded =
-        ReadWhole(PCHD_JoinPath(entry->folder, kNewProfileFile), newer)
-            ? ApplyProfileFile(newer, mask, why)
-            : PCHD_LoadProfileFile(PCHD_JoinPath(entry->folder, kProfileFile).c_str(), mask, &why);
+    const bool loaded = ReadWhole(PCHD_JoinPath(entry->folder, kNewProfileFile), newer)
+                            ? ApplyProfileFile(newer, mask, why)
+                            : PCHD_LoadProfileFile(PCHD_JoinPath(entry->folder, kProfileFile).c_str(), mask, &why);
     if (!loaded)
     {
         APP_LogPrintf("[Error] PCHD_LoadProfile() - PCHD_LoadProfileFile() failed\n");
@@ -546,8 +539,8 @@ bool PCHD_ResolveProfile(const WCHAR* name)
 
 bool PCHD_DeleteProfileFiles(const std::string& folder)
 {
-    const bool savesDeleted = PCHD_ForEachFile([](const char* path) { return DeleteFileA(path) != FALSE; },
-                                               folder.c_str(), "Save*.SAV");
+    const bool savesDeleted =
+        PCHD_ForEachFile([](const char* path) { return DeleteFileA(path) != FALSE; }, folder.c_str(), "Save*.SAV");
     if (!savesDeleted)
     {
         return false;
@@ -627,8 +620,7 @@ void PCHD_LoadSafeProfile()
     }
 }
 
-bool PCHD_ForEachFile(const std::function<bool(const char* path)>& callback, const char* folder,
-                      const char* pattern)
+bool PCHD_ForEachFile(const std::function<bool(const char* path)>& callback, const char* folder, const char* pattern)
 {
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA(PCHD_JoinPath(folder, pattern).c_str(), &found);

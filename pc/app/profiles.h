@@ -78,8 +78,7 @@ bool PCHD_WriteChunks(std::uint32_t mask, HANDLE file);
 bool PCHD_SaveProfileFile(std::uint32_t mask, const char* path, const WCHAR* name);
 // The chunks of a profile file read whole from its start (header included; fileSize is the size it had), in
 // one piece.
-bool PCHD_ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize,
-                      std::uint32_t mask);
+bool PCHD_ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize, std::uint32_t mask);
 bool PCHD_LoadProfileFile(const char* path, std::uint32_t mask, PCHD_LoadFailure* failure = nullptr);
 bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure = nullptr);
 bool PCHD_SaveProfile(const WCHAR* name, bool removeOnFailure);
@@ -92,5 +91,4 @@ int PCHD_CreateNewProfile(const WCHAR* name);
 bool PCHD_SaveDefaultProfile();
 void PCHD_LoadDefaultProfile();
 void PCHD_LoadSafeProfile();
-bool PCHD_ForEachFile(const std::function<bool(const char* path)>& callback, const char* folder,
-                      const char* pattern);
+bool PCHD_ForEachFile(const std::function<bool(const char* path)>& callback, const char* folder, const char* pattern);

@@ -59,7 +59,8 @@ void APP_InstallRendererHooks()
 
 const char* APP_GetCurrentDirectory()
 {
-    static const std::string folder = [] {
+    static const std::string folder = []
+    {
         char buffer[1024] = {};
         const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
         std::string text(buffer, length < sizeof buffer ? length : 0);

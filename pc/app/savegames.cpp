@@ -59,9 +59,8 @@ void EncodeHeader(const PCHD_SaveHeader& header, std::uint8_t* bytes)
     Put(bytes, 4, header.place);
     Put(bytes, 8, header.progress);
     Put(bytes, 12, header.playSeconds);
-    const WORD time[8] = {header.time.wYear,   header.time.wMonth,       header.time.wDayOfWeek,
-                          header.time.wDay,    header.time.wHour,        header.time.wMinute,
-                          header.time.wSecond, header.time.wMilliseconds};
+    const WORD time[8] = {header.time.wYear, header.time.wMonth,  header.time.wDayOfWeek, header.time.wDay,
+                          header.time.wHour, header.time.wMinute, header.time.wSecond,    header.time.wMilliseconds};
     for (int field = 0; field < 8; ++field)
     {
         Put(bytes, 16 + 2 * field, time[field]);
@@ -76,9 +75,8 @@ bool DecodeHeader(const std::uint8_t* bytes, PCHD_SaveHeader* header)
     header->place = Get<std::int32_t>(bytes, 4);
     header->progress = Get<std::int32_t>(bytes, 8);
     header->playSeconds = Get<std::uint32_t>(bytes, 12);
-    WORD* time[8] = {&header->time.wYear,   &header->time.wMonth,       &header->time.wDayOfWeek,
-                     &header->time.wDay,    &header->time.wHour,        &header->time.wMinute,
-                     &header->time.wSecond, &header->time.wMilliseconds};
+    WORD* time[8] = {&header->time.wYear, &header->time.wMonth,  &header->time.wDayOfWeek, &header->time.wDay,
+                     &header->time.wHour, &header->time.wMinute, &header->time.wSecond,    &header->time.wMilliseconds};
     for (int field = 0; field < 8; ++field)
     {
         *time[field] = Get<WORD>(bytes, 16 + 2 * field);
@@ -124,8 +122,8 @@ void TakeIfSave(const char* path)
     FileCloser closer{file};
     std::uint8_t bytes[PCHD_SAVE_HEADER_SIZE];
     auto entry = std::make_unique<PCHD_SaveEntry>();
-    if (file != INVALID_HANDLE_VALUE && ReadExactly(file, bytes, sizeof bytes) &&
-        DecodeHeader(bytes, &entry->header) && entry->header.size == PCHD_SAVE_DATA_SIZE)
+    if (file != INVALID_HANDLE_VALUE && ReadExactly(file, bytes, sizeof bytes) && DecodeHeader(bytes, &entry->header) &&
+        entry->header.size == PCHD_SAVE_DATA_SIZE)
     {
         entry->path = path;
         g_saveList->push_back(std::move(entry));
@@ -257,8 +255,7 @@ bool PCHD_SaveGame(int index, std::int32_t place, std::int32_t progress, const v
     // A new save takes the first free name: a save that exists but cannot be read is still a save.
     for (unsigned int n = 0; target.empty(); ++n)
     {
-        const std::string candidate =
-            PCHD_JoinPath(profile->folder, ("Save" + std::to_string(n) + ".SAV").c_str());
+        const std::string candidate = PCHD_JoinPath(profile->folder, ("Save" + std::to_string(n) + ".SAV").c_str());
         if (GetFileAttributesA(candidate.c_str()) == INVALID_FILE_ATTRIBUTES)
         {
             target = candidate;
@@ -285,14 +282,12 @@ bool PCHD_SaveGame(int index, std::int32_t place, std::int32_t progress, const v
             EncodeHeader(header, bytes);
             if (!WriteExactly(file, bytes, sizeof bytes))
             {
-                APP_LogPrintf("[Error] PCHD_SaveGame() - Unable to write the file header ('%s')\n",
-                              target.c_str());
+                APP_LogPrintf("[Error] PCHD_SaveGame() - Unable to write the file header ('%s')\n", target.c_str());
                 return false;
             }
             if (!WriteExactly(file, data, size))
             {
-                APP_LogPrintf("[Error] PCHD_SaveGame() - Unable to write the file data ('%s')\n",
-                              target.c_str());
+                APP_LogPrintf("[Error] PCHD_SaveGame() - Unable to write the file data ('%s')\n", target.c_str());
                 return false;
             }
             return true;
@@ -335,8 +330,7 @@ bool PCHD_LoadGame(int index, void* destination, std::uint32_t size)
     }
     if (wanted > 0xFFFFFFFFu)
     {
-        return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path,
-                        PCHD_SAVE_INVALID_DATA);
+        return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path, PCHD_SAVE_INVALID_DATA);
     }
     const std::uint8_t* bytes = file.bytes.get();
     const std::size_t got = file.length;
@@ -349,13 +343,11 @@ bool PCHD_LoadGame(int index, void* destination, std::uint32_t size)
     }
     if (!DecodeHeader(bytes, &header))
     {
-        return FailLoad("[Error] PCHD_LoadGame() - Invalid save game file ('%s')\n", path,
-                        PCHD_SAVE_INVALID_DATA);
+        return FailLoad("[Error] PCHD_LoadGame() - Invalid save game file ('%s')\n", path, PCHD_SAVE_INVALID_DATA);
     }
     if (header.size != size)
     {
-        return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path,
-                        PCHD_SAVE_INVALID_DATA);
+        return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path, PCHD_SAVE_INVALID_DATA);
     }
     const std::uint8_t* block = bytes + PCHD_SAVE_HEADER_SIZE;
     if (!read || got < wanted)

@@ -50,8 +50,7 @@ bool PCHD_GetSaveInfo(int index, std::int32_t* place, std::int32_t* progress, st
 bool PCHD_DeleteSave(int index);
 void PCHD_RemoveSaveEntry(int index);
 // Index -1 writes a new "SaveN.SAV", the first N for which no file exists.
-bool PCHD_SaveGame(int index, std::int32_t place, std::int32_t progress, const void* data,
-                   std::uint32_t size);
+bool PCHD_SaveGame(int index, std::int32_t place, std::int32_t progress, const void* data, std::uint32_t size);
 // The destination is written only when the whole block was read and verified.
 bool PCHD_LoadGame(int index, void* destination, std::uint32_t size);
 std::uint32_t PCHD_GetLastSaveError();

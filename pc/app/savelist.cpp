@@ -52,8 +52,8 @@ std::u16string MENU_SaveCaption(const MenuSaveEntry& entry)
 std::u16string MENU_SaveTime(const MenuSaveEntry& entry)
 {
     char time[32];
-    std::snprintf(time, sizeof time, "%02d/%02d/%04d %02d:%02d", entry.time.wMonth, entry.time.wDay,
-                  entry.time.wYear, entry.time.wHour, entry.time.wMinute);
+    std::snprintf(time, sizeof time, "%02d/%02d/%04d %02d:%02d", entry.time.wMonth, entry.time.wDay, entry.time.wYear,
+                  entry.time.wHour, entry.time.wMinute);
     return Widen(time);
 }
 

@@ -79,7 +79,7 @@ int MENU_ReportLoadResult()
     }
     if (state == 0)
         return 0;
-    APP_HandleMenuMessage(
-        PCHD_GetLastSaveError() == PCHD_SAVE_INVALID_DATA ? MSG_LOAD_INVALID : MSG_LOAD_READ_FAILED, 0);
+    APP_HandleMenuMessage(PCHD_GetLastSaveError() == PCHD_SAVE_INVALID_DATA ? MSG_LOAD_INVALID : MSG_LOAD_READ_FAILED,
+                          0);
     return 0;
 }

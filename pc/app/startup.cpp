@@ -148,8 +148,8 @@ bool UniverseReadable()
     {
         return true;
     }
-    APP_LogPrintf("[Fatal] APP_Init() - Unable to read the universe 0x%08X from the engine archive '%s'\n",
-                  universe, APP_Shell().engineArchiveName);
+    APP_LogPrintf("[Fatal] APP_Init() - Unable to read the universe 0x%08X from the engine archive '%s'\n", universe,
+                  APP_Shell().engineArchiveName);
     APP_SetErrorCode(APP_ERROR_ARCHIVE_READ);
     return false;
 }
@@ -166,8 +166,7 @@ void LoadProfiles()
 
 bool APP_CrashMarkerExists()
 {
-    HANDLE marker =
-        CreateFileA(APP_CRASH_MARKER, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE marker = CreateFileA(APP_CRASH_MARKER, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (marker == INVALID_HANDLE_VALUE)
     {
         return false;

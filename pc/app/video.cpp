@@ -60,11 +60,11 @@ struct MovieKind
 };
 // Kinds 4..13.
 const MovieKind kMovieKinds[] = {
-    {"WEAPONS\\SWORDS", "SWORD%02d.bik"},   {"WEAPONS\\DAGGERS", "DAGGER%02d.bik"},
-    {"WEAPONS\\MACES", "MACE%02d.bik"},     {"WEAPONS\\AXES", "AXE%02d.bik"},
+    {"WEAPONS\\SWORDS", "SWORD%02d.bik"},         {"WEAPONS\\DAGGERS", "DAGGER%02d.bik"},
+    {"WEAPONS\\MACES", "MACE%02d.bik"},           {"WEAPONS\\AXES", "AXE%02d.bik"},
     {"WEAPONS\\MAINS\\%01d", "MAIN%02d%01d.bik"}, {"WEAPONS\\ZARBIS", "ZARBI%02d.bik"},
-    {"ARTWORKS\\CHARS", "CHAR%02d.bik"},    {"ARTWORKS\\ENVS", "ENV%02d.bik"},
-    {"ARTWORKS\\ILLUS", "ILLU%02d.bik"},    {"ARTWORKS\\VIDEOS", "VIDEO%02d.bik"},
+    {"ARTWORKS\\CHARS", "CHAR%02d.bik"},          {"ARTWORKS\\ENVS", "ENV%02d.bik"},
+    {"ARTWORKS\\ILLUS", "ILLU%02d.bik"},          {"ARTWORKS\\VIDEOS", "VIDEO%02d.bik"},
 };
 
 void PauseSounds()
@@ -393,8 +393,8 @@ void VIDEO_Update()
     }
 
     bool delayPassed = g_playback.openTime + 1.0 <= VIDEO_Now();
-    const bool stopReached = g_playback.stopFrame != -1 &&
-                             (VIDEO_GetFrameNum() >= g_playback.stopFrame || VIDEO_GetFrameNum() < g_playback.highestFrame);
+    const bool stopReached = g_playback.stopFrame != -1 && (VIDEO_GetFrameNum() >= g_playback.stopFrame ||
+                                                            VIDEO_GetFrameNum() < g_playback.highestFrame);
     bool skip = false;
     if (!stopReached)
     {

@@ -231,8 +231,8 @@ bool VIDEO_Load()
     }
     g_layer.uScale = static_cast<float>(g_layer.video->Width) / static_cast<float>(width);
     g_layer.vScale = static_cast<float>(g_layer.video->Height) / static_cast<float>(height);
-    if (!device || FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                &g_layer.texture, nullptr)))
+    if (!device ||
+        FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_layer.texture, nullptr)))
     {
         g_layer.texture = nullptr;
         CloseVideoAndFile();
@@ -355,8 +355,7 @@ void VIDEO_Close()
 {
     VideoPlayback& request = VIDEO_Playback();
     request.closed = true;
-    if (StreamingLoader* loader = APP_StreamingLoader();
-        loader && !LoadingVideoPlayer::GetInstance().HasInterstitial())
+    if (StreamingLoader* loader = APP_StreamingLoader(); loader && !LoadingVideoPlayer::GetInstance().HasInterstitial())
         loader->SetLoadAllowed(true);
     if (g_layer.video)
     {
@@ -390,9 +389,9 @@ int VIDEO_GetFrameNum()
 
 float VIDEO_GetFrameRate()
 {
-    return g_layer.video ? static_cast<float>(g_layer.video->FrameRate) /
-                               static_cast<float>(g_layer.video->FrameRateDiv)
-                         : -1.0f;
+    return g_layer.video
+               ? static_cast<float>(g_layer.video->FrameRate) / static_cast<float>(g_layer.video->FrameRateDiv)
+               : -1.0f;
 }
 
 void VIDEO_GotoFrame(int frame)

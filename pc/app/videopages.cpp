@@ -62,11 +62,10 @@ struct Effect
     int toggle;
 };
 
-const Effect kEffects[] = {
-    {"Pinch", 0},      {"SmartBlur", 1},       {"ColorDiffusion", 2},  {"MotionSmooth", 3},
-    {"MotionBlur", 4}, {"Lightmaps", 5},       {"HaloOcclusion", 6},   {"Monochromatic", 11},
-    {"ColorBurn", 12}, {"ColorHighlight", 13}, {"Brightness", 14},     {"XMen", 15},
-    {"Overlay", 16},   {"Predator", 17},       {"HeatShimmering", 18}, {"PerPixelLighting", 19}};
+const Effect kEffects[] = {{"Pinch", 0},      {"SmartBlur", 1},       {"ColorDiffusion", 2},  {"MotionSmooth", 3},
+                           {"MotionBlur", 4}, {"Lightmaps", 5},       {"HaloOcclusion", 6},   {"Monochromatic", 11},
+                           {"ColorBurn", 12}, {"ColorHighlight", 13}, {"Brightness", 14},     {"XMen", 15},
+                           {"Overlay", 16},   {"Predator", 17},       {"HeatShimmering", 18}, {"PerPixelLighting", 19}};
 
 const char* const kSliders[3] = {"GammaSlider", "ContrastSlider", "BrightnessSlider"};
 const char* const kSliderLabels[3] = {"GammaVal", "ContrastVal", "BrightnessVal"};

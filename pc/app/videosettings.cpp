@@ -146,8 +146,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ParseResolutions(const std::s
     while (start <= text.size() && !text.empty())
     {
         const std::size_t comma = text.find(',', start);
-        const std::string item =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         numbers.push_back(std::strtol(item.c_str(), nullptr, 10));
         if (comma == std::string::npos)
         {
@@ -160,8 +159,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ParseResolutions(const std::s
     {
         if (IsKeptMode(numbers[i], numbers[i + 1], numbers[i + 2]))
         {
-            modes.emplace_back(static_cast<std::int32_t>(numbers[i]),
-                               static_cast<std::int32_t>(numbers[i + 1]));
+            modes.emplace_back(static_cast<std::int32_t>(numbers[i]), static_cast<std::int32_t>(numbers[i + 1]));
         }
     }
     return modes;
@@ -204,19 +202,17 @@ void GameSettingsMgr::ReadHardwareIni()
                                                          {"D3DFMT_DXT3", FourCc("DXT3")},
                                                          {"D3DFMT_DXT5", FourCc("DXT5")}});
         m_renderTargetFormats = FormatList("RenderTargets", {{"D3DFMT_A8R8G8B8", 21}, {"D3DFMT_R5G6B5", 23}});
-        m_depthFormats =
-            FormatList("BufferDepths",
-                       {{"D3DFMT_D16", 80}, {"D3DFMT_D24X8", 77}, {"D3DFMT_D24S8", 75}, {"D3DFMT_D32", 71}});
+        m_depthFormats = FormatList(
+            "BufferDepths", {{"D3DFMT_D16", 80}, {"D3DFMT_D24X8", 77}, {"D3DFMT_D24S8", 75}, {"D3DFMT_D32", 71}});
     }
     std::uint32_t caps = Bit(CapsKey("PixelShaders11", 1), 0) | Bit(CapsKey("VertexShaders11", 1), 2) |
                          Bit(CapsKey("FFPHasTempReg", 1), 3) | Bit(CapsKey("UseBoneSplitting", 1), 4);
     caps |= Bit(CapsKey("NonPow2Textures", 0), 14) | Bit(CapsKey("AlphaPalette", 0), 15);
     caps |= Bit(HasTextureFormat(VIDEO_FORMAT_P8), 12) | 0xFC0;
     caps |= Bit(CapsKey("CanStretchRect", 0), 16) |
-            Bit(GetPrivateProfileIntA("CAPS", "StreamsCount", 1, kIniFile) > 1, 17) |
-            Bit(CapsKey("PixelFog", 0), 18) | Bit(CapsKey("PureDevice", 0), 19) |
-            Bit(CapsKey("WFog", 0), 20) | Bit(CapsKey("ZFog", 0), 21) | Bit(CapsKey("FogRange", 0), 22) |
-            Bit(CapsKey("VertexFog", 0), 23) | Bit(CapsKey("ZBias", 0), 24) |
+            Bit(GetPrivateProfileIntA("CAPS", "StreamsCount", 1, kIniFile) > 1, 17) | Bit(CapsKey("PixelFog", 0), 18) |
+            Bit(CapsKey("PureDevice", 0), 19) | Bit(CapsKey("WFog", 0), 20) | Bit(CapsKey("ZFog", 0), 21) |
+            Bit(CapsKey("FogRange", 0), 22) | Bit(CapsKey("VertexFog", 0), 23) | Bit(CapsKey("ZBias", 0), 24) |
             Bit(CapsKey("SquareOnlyTextures", 0), 25) | Bit(CapsKey("FullscreenGamma", 0), 27) |
             Bit(CapsKey("AllowDisableVSync", 0), 28) | Bit(CapsKey("InvertFogRange", 0), 29) |
             Bit(CapsKey("ForceVSFog", 0), 30) | Bit(CapsKey("ColorDiffusion", 0), 31);
@@ -240,9 +236,9 @@ void GameSettingsMgr::ReadHardwareOptions()
         r5g6b5 = r5g6b5 || format == VIDEO_FORMAT_R5G6B5;
     }
     const bool legacy = GetPrivateProfileIntA("SOUND", "Legacy", 0, kIniFile) != 0;
-    m_hardwareOptions = Bit(r5g6b5, 0) | Bit(CapsKey("ShadowScaling", 0), 1) |
-                        Bit(CapsKey("ZEnableFix", 0), 2) | 0x898 | Bit(CapsKey("ShadowsEnabled", 1), 12) |
-                        Bit(CapsKey("BlurFX", 1), 13) | Bit(CapsKey("EnableAE", 1), 14) | Bit(legacy, 15);
+    m_hardwareOptions = Bit(r5g6b5, 0) | Bit(CapsKey("ShadowScaling", 0), 1) | Bit(CapsKey("ZEnableFix", 0), 2) |
+                        0x898 | Bit(CapsKey("ShadowsEnabled", 1), 12) | Bit(CapsKey("BlurFX", 1), 13) |
+                        Bit(CapsKey("EnableAE", 1), 14) | Bit(legacy, 15);
     m_rendererParameters[0] = -1;
     m_rendererParameters[1] = 16;
     SND_SetLegacyMode(legacy ? 1 : 0);
@@ -360,8 +356,7 @@ void GameSettingsMgr::SetEffectsLevel(GameVideoSettings& record, int level) cons
     }
     static const std::initializer_list<int> kLevel0 = {0, 1, 4};
     static const std::initializer_list<int> kLevel1 = {0, 1, 3, 4, 5, 11, 12, 13, 14, 15, 17, 16};
-    static const std::initializer_list<int> kLevel2 = {0,  1,  2,  3,  4,  5,  6,  11,
-                                                       12, 13, 14, 15, 17, 18, 19, 16};
+    static const std::initializer_list<int> kLevel2 = {0, 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 17, 18, 19, 16};
     const std::initializer_list<int>* on = level == 0   ? &kLevel0
                                            : level == 1 ? &kLevel1
                                            : level == 2 ? &kLevel2
@@ -453,8 +448,7 @@ bool GameSettingsMgr::ApplyVideoSettings(GameVideoSettings record)
     const bool shadowChanged = m_video.shadowLevel != record.shadowLevel;
     m_video.shadowLevel = record.shadowLevel;
     const bool hadWater = m_video.toggles[VIDEO_TOGGLE_WATER] != 0;
-    const bool vsyncChanged =
-        m_video.toggles[VIDEO_TOGGLE_VSYNC_OFF] != record.toggles[VIDEO_TOGGLE_VSYNC_OFF];
+    const bool vsyncChanged = m_video.toggles[VIDEO_TOGGLE_VSYNC_OFF] != record.toggles[VIDEO_TOGGLE_VSYNC_OFF];
     for (int toggle = 0; toggle < VIDEO_TOGGLE_COUNT; ++toggle)
     {
         m_video.toggles[toggle] = record.toggles[toggle] && IsEffectSupported(toggle) ? 1 : 0;
@@ -474,8 +468,8 @@ bool GameSettingsMgr::ApplyVideoSettings(GameVideoSettings record)
         APP_PublishRenderSettings();
         g_PCTextureManager.CreateShadowTargets();
     }
-    const bool sameMode = record.width == m_video.width && record.height == m_video.height &&
-                          record.fullScreen == m_video.fullScreen;
+    const bool sameMode =
+        record.width == m_video.width && record.height == m_video.height && record.fullScreen == m_video.fullScreen;
     if ((sameMode || !IsDisplayModeAvailable(record)) && !vsyncChanged)
     {
         return false;

@@ -191,8 +191,8 @@ void VIDEO_UpdateSubtitles()
         }
     }
     if ((before == 2 || before == 3) &&
-        (g_subtitles.length < 0 || (g_subtitles.length > 0 && 10.0f * (now - g_subtitles.lineTime) >=
-                                                                  static_cast<float>(g_subtitles.length))))
+        (g_subtitles.length < 0 ||
+         (g_subtitles.length > 0 && 10.0f * (now - g_subtitles.lineTime) >= static_cast<float>(g_subtitles.length))))
         g_subtitles.state = 4;
     ScreenTextTable& texts = TXT_GetScreenTexts();
     texts.alpha = g_subtitles.alpha;

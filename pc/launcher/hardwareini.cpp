@@ -7,8 +7,7 @@ bool LCH_WriteDefaultHardwareIni(const char* fileName)
     static const char* const kEntries[][3] = {
         {"VIDEO", "Resolutions", "800,600,32,1024,768,32"},
         {"VIDEO", "AdapterFormats", "D3DFMT_X8R8G8B8"},
-        {"D3DFMT_X8R8G8B8", "TextureFormats",
-         "D3DFMT_A8R8G8B8,D3DFMT_X8R8G8B8,D3DFMT_DXT1,D3DFMT_DXT3,D3DFMT_DXT5"},
+        {"D3DFMT_X8R8G8B8", "TextureFormats", "D3DFMT_A8R8G8B8,D3DFMT_X8R8G8B8,D3DFMT_DXT1,D3DFMT_DXT3,D3DFMT_DXT5"},
         {"D3DFMT_X8R8G8B8", "RenderTargets", "D3DFMT_A8R8G8B8"},
         {"D3DFMT_X8R8G8B8", "BufferDepths", "D3DFMT_D24S8"},
         {"CAPS", "NonPow2Textures", "1"},

@@ -31,9 +31,8 @@ int LCH_Run(const std::vector<std::string>& arguments)
     const std::string native = PLAT_ModuleNativePath();
     if (native.empty() && GetLastError() == ERROR_FILENAME_EXCED_RANGE)
     {
-        std::fprintf(stderr,
-                     "TalvanOfMeravo: the game cannot run from its folder: the folder's path is longer "
-                     "than the system allows (4095 bytes); move the game to a shorter path\n");
+        std::fprintf(stderr, "TalvanOfMeravo: the game cannot run from its folder: the folder's path is longer "
+                             "than the system allows (4095 bytes); move the game to a shorter path\n");
         return 1;
     }
     if (native.find('\\') != std::string::npos)
@@ -49,8 +48,8 @@ int LCH_Run(const std::vector<std::string>& arguments)
     const PLAT_RuntimeFolderCheck runtime = PLAT_CheckRuntimeDirectory();
     if (!runtime.problem.empty())
     {
-        std::fprintf(stderr, "TalvanOfMeravo: the runtime folder %s cannot be used: %s\n",
-                     runtime.folder.c_str(), runtime.problem.c_str());
+        std::fprintf(stderr, "TalvanOfMeravo: the runtime folder %s cannot be used: %s\n", runtime.folder.c_str(),
+                     runtime.problem.c_str());
         return 1;
     }
     HANDLE mutex = CreateMutexA(nullptr, TRUE, APP_LAUNCHER_MUTEX_NAME);
@@ -59,8 +58,7 @@ int LCH_Run(const std::vector<std::string>& arguments)
     std::string nativeGame;
     const std::string game = folder + '\\' + LCH_GAME_PROGRAM;
     if (folder.empty() || !PLAT_ToNativePath(folder.c_str(), nativeFolder) ||
-        !PLAT_ToNativePath(game.c_str(), nativeGame) ||
-        GetFileAttributesA(game.c_str()) == INVALID_FILE_ATTRIBUTES)
+        !PLAT_ToNativePath(game.c_str(), nativeGame) || GetFileAttributesA(game.c_str()) == INVALID_FILE_ATTRIBUTES)
     {
         std::fprintf(stderr, "TalvanOfMeravo: the game program %s is missing\n", game.c_str());
         if (mutex)
@@ -77,8 +75,7 @@ int LCH_Run(const std::vector<std::string>& arguments)
     const int status = PLAT_RunProgram(nativeGame, arguments, nativeFolder, true);
     if (status < 0)
     {
-        std::fprintf(stderr, "TalvanOfMeravo: cannot start %s: %s\n", nativeGame.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "TalvanOfMeravo: cannot start %s: %s\n", nativeGame.c_str(), std::strerror(errno));
     }
     if (mutex)
     {

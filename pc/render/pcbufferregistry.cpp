@@ -74,8 +74,7 @@ void PCBufferRegistry::SetDevice(IDirect3DDevice9* device)
     m_initialised = true;
 }
 
-PCVertexBuffer* PCBufferRegistry::CreateVertexBuffer(std::uint32_t capacity, std::uint32_t stride,
-                                                     std::uint32_t fvf)
+PCVertexBuffer* PCBufferRegistry::CreateVertexBuffer(std::uint32_t capacity, std::uint32_t stride, std::uint32_t fvf)
 {
     PLAT_D3DDeviceLock hold(m_lock);
     auto* buffer = new PCVertexBuffer(capacity, stride, fvf);
@@ -93,8 +92,7 @@ PCIndexBuffer* PCBufferRegistry::CreateIndexBuffer(std::uint32_t count)
     return buffer;
 }
 
-PCDynVertexBuffer* PCBufferRegistry::GetDynVertexBuffer(std::uint32_t capacity, std::uint32_t stride,
-                                                        std::uint32_t fvf)
+PCDynVertexBuffer* PCBufferRegistry::GetDynVertexBuffer(std::uint32_t capacity, std::uint32_t stride, std::uint32_t fvf)
 {
     PLAT_D3DDeviceLock hold(m_lock);
     const auto found = m_dynamic.find(fvf);
@@ -114,8 +112,7 @@ PCIndexBuffer* PCBufferRegistry::GetQuadIndexBuffer(std::uint32_t quads)
     PLAT_D3DDeviceLock hold(m_lock);
     if (quads > kMostQuads)
     {
-        DISP_LogPrintf("PCBufferRegistry::GetQuadIndexBuffer: %u quads, at most %u at once\n", quads,
-                       kMostQuads);
+        DISP_LogPrintf("PCBufferRegistry::GetQuadIndexBuffer: %u quads, at most %u at once\n", quads, kMostQuads);
         quads = kMostQuads;
     }
     const std::uint32_t n = 6 * quads;

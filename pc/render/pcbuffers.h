@@ -161,8 +161,8 @@ void PCBufferCreationParameters(DWORD hardwareUsage, DWORD* usage, D3DPOOL* pool
 bool PCSoftwareVertexProcessing();
 
 // Destination vertex i = source vertex order[i], for i below count.
-void PCGatherVertices(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t count,
-                      std::uint32_t stride, const std::uint16_t* order);
+void PCGatherVertices(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t count, std::uint32_t stride,
+                      const std::uint16_t* order);
 
 // The lists are kept under the device's lock: the loading screen's thread makes and releases its quad
 // while the main thread loads geometry.

@@ -76,8 +76,7 @@ constexpr FormatName kFormatNames[] = {
 } // namespace
 void PCReportD3DError(const char* operation, const char* call, HRESULT result)
 {
-    DISP_LogPrintf("[D3DError] %s() - Call to %s() failed [%s]\n", operation, call,
-                   DXGetErrorString9A(result));
+    DISP_LogPrintf("[D3DError] %s() - Call to %s() failed [%s]\n", operation, call, DXGetErrorString9A(result));
 }
 
 const char* PCFormatName(D3DFORMAT format)

@@ -103,10 +103,10 @@ void PCDrawList::Add(void* owner, PCIndexList* element, std::uint8_t* vertexCopy
 std::uint32_t PCDrawList::KeepRegisters()
 {
     const std::uint64_t writes = g_RenderStateCache.RegisterWrites();
-    const float (*registers)[4] = g_RenderStateCache.constants;
+    const float(*registers)[4] = g_RenderStateCache.constants;
     const std::size_t size = sizeof(RegisterBlock::registers);
-    if (m_blockCount && (writes == m_lastBlockWrites ||
-                         std::memcmp(m_blocks[m_blockCount - 1].registers, registers, size) == 0))
+    if (m_blockCount &&
+        (writes == m_lastBlockWrites || std::memcmp(m_blocks[m_blockCount - 1].registers, registers, size) == 0))
     {
         m_lastBlockWrites = writes;
         return m_blockCount - 1;
@@ -189,8 +189,7 @@ void PCDrawList::FlushAlphaMask()
                 g_RenderStateCache.Flush();
                 if (entry.triangleCount)
                 {
-                    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, entry.triangleCount, entry.vertices,
-                                            PC_FORMAT9_STRIDE);
+                    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, entry.triangleCount, entry.vertices, PC_FORMAT9_STRIDE);
                 }
                 delete[] entry.vertices;
                 entry.vertices = nullptr;

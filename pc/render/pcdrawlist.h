@@ -55,8 +55,7 @@ class PCDrawList
 {
 public:
     // A list whose entries are replayed other than by FlushAlphaMask keeps whole copies in every entry.
-    explicit PCDrawList(bool wholeCopies = false)
-        : entries(PC_DRAW_LIST_CAPACITY, nullptr), m_wholeCopies(wholeCopies)
+    explicit PCDrawList(bool wholeCopies = false) : entries(PC_DRAW_LIST_CAPACITY, nullptr), m_wholeCopies(wholeCopies)
     {
     }
     ~PCDrawList();

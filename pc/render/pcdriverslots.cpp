@@ -3,18 +3,18 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
 #include "pc/render/pcbuffers.h"
-#include "pc/render/pcdriver.h"
-#include "pc/render/pcrender.h"
-#include "pc/render/pcpostprocess.h"
 #include "pc/render/pcdrawlist.h"
+#include "pc/render/pcdriver.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
-#include "pc/render/pcshadowmanager.h"
+#include "pc/render/pcpostprocess.h"
+#include "pc/render/pcrender.h"
 #include "pc/render/pcscenedepth.h"
-#include "pc/render/pcwaterpass.h"
 #include "pc/render/pcsettings.h"
+#include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcshellhooks.h"
 #include "pc/render/pctexturemanager.h"
+#include "pc/render/pcwaterpass.h"
 #include "pc/render/pixelshadertable.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
@@ -196,8 +196,12 @@ void PCSetCamera(DISP_Camera* camera)
     projection.m[3][2] = -0.05f;
     projection.m[3][3] = 0.0f;
     g_RenderStateCache.SetProjection(projection);
-    const D3DVIEWPORT9 viewport{static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width),
-                                static_cast<DWORD>(height), 0.0f, 1.0f};
+    const D3DVIEWPORT9 viewport{static_cast<DWORD>(x),
+                                static_cast<DWORD>(y),
+                                static_cast<DWORD>(width),
+                                static_cast<DWORD>(height),
+                                0.0f,
+                                1.0f};
     g_PCRender.SetViewport(&viewport, true);
 }
 

@@ -4,13 +4,13 @@
 #include "engine/display/geometry.h"
 #include "engine/display/geometrydraw.h"
 #include "pc/render/pcbuffers.h"
+#include "pc/render/pcdrawlist.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcdriverslots.h"
 #include "pc/render/pcrender.h"
-#include "pc/render/pcdrawlist.h"
-#include "pc/render/pctangentframes.h"
-#include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcsettings.h"
+#include "pc/render/pcshadowmanager.h"
+#include "pc/render/pctangentframes.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 
@@ -99,7 +99,7 @@ struct UniformColour
 // Three vertices a face, by the draw's coordinate and colour rules.
 template <typename Coordinates, typename Colours>
 void FillFacesWith(ElementVertex* out, const DISP_Face* faces, std::uint32_t faceCount, const MATH_Vector* vertices,
-               const MATH_Vector* normals, Coordinates coordinates, const Colours colours)
+                   const MATH_Vector* normals, Coordinates coordinates, const Colours colours)
 {
     for (std::uint32_t f = 0; f < faceCount; ++f)
     {
@@ -266,8 +266,7 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
     return block;
 }
 
-std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
-                           std::int32_t)
+std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, const float* coordinates, std::int32_t)
 {
     if (!element || !g_PCRender.device)
     {

@@ -9,8 +9,7 @@ namespace
 {
 std::uint16_t* AllocIndices(std::uint32_t count)
 {
-    return static_cast<std::uint16_t*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(count ? std::size_t{count} * 2 : 2));
+    return static_cast<std::uint16_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(count ? std::size_t{count} * 2 : 2));
 }
 
 // Source index -> new number; one map serves every construction, one at a time.
@@ -18,8 +17,7 @@ std::map<std::uint16_t, std::uint16_t> g_renumbering;
 
 // Renumbers in place; false when the 16-bit counter would wrap (the counter and the order list are then
 // as they were).
-bool Renumber(std::uint16_t* indices, std::uint32_t n, std::uint16_t* counter,
-              std::vector<std::uint16_t>* order)
+bool Renumber(std::uint16_t* indices, std::uint32_t n, std::uint16_t* counter, std::vector<std::uint16_t>* order)
 {
     const std::uint16_t first = *counter;
     const std::size_t orderSize = order->size();
@@ -64,8 +62,7 @@ void PCIndexBuffer::Init(bool upload)
     PCBufferCreationParameters(D3DUSAGE_WRITEONLY, &usage, &pool);
     IDirect3DDevice9* d3d = g_PCBufferRegistry.GetDevice();
     const HRESULT result =
-        d3d ? d3d->CreateIndexBuffer(count * 2, usage, D3DFMT_INDEX16, pool, &device, nullptr)
-            : D3DERR_INVALIDCALL;
+        d3d ? d3d->CreateIndexBuffer(count * 2, usage, D3DFMT_INDEX16, pool, &device, nullptr) : D3DERR_INVALIDCALL;
     if (FAILED(result))
     {
         device = nullptr;

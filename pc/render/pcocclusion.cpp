@@ -8,9 +8,7 @@ PCOcclusionManager g_PCOcclusionManager;
 
 int DISP_IsHaloPassOn()
 {
-    return PC_Settings().switches[PC_SWITCH_HALO_OCCLUSION] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES)
-               ? 1
-               : 0;
+    return PC_Settings().switches[PC_SWITCH_HALO_OCCLUSION] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES) ? 1 : 0;
 }
 
 void DISP_HaloPass_Register(MDF_HaloData* halo)

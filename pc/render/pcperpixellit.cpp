@@ -107,8 +107,10 @@ std::int32_t PCRender::DrawPerPixelLit(DISP_DisplayContext* context, DISP_Geomet
     const bool blendFirst = BlendMode(g_RenderState.mode) == 1 || (g_RenderState.mode & kModeAlphaTest);
 
     const MAT_Level* optional = level->next;
-    const bool diffuse = (optional->parameter & kParameterDiffuse) && (settings.features & PC_FEATURE_PER_PIXEL_DIFFUSE);
-    const bool specular = (optional->parameter & kParameterSpecular) && (settings.features & PC_FEATURE_PER_PIXEL_SPECULAR);
+    const bool diffuse =
+        (optional->parameter & kParameterDiffuse) && (settings.features & PC_FEATURE_PER_PIXEL_DIFFUSE);
+    const bool specular =
+        (optional->parameter & kParameterSpecular) && (settings.features & PC_FEATURE_PER_PIXEL_SPECULAR);
     if (!diffuse && !specular)
     {
         return 0;
@@ -185,11 +187,10 @@ std::int32_t PCRender::DrawPerPixelLit(DISP_DisplayContext* context, DISP_Geomet
                 // leave a dark dot in the middle of the highlight.
                 device->SetSamplerState(3, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
                 device->SetSamplerState(3, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-                const std::uint32_t colour = (settings.features & PC_FEATURE_SETTINGS_SPECULAR_COLOUR)
-                                                 ? settings.specularColour
-                                                 : PCSwapRedBlue(context->currentMaterial
-                                                                     ? context->currentMaterial->wordA
-                                                                     : 0xFFFFFFFFu);
+                const std::uint32_t colour =
+                    (settings.features & PC_FEATURE_SETTINGS_SPECULAR_COLOUR)
+                        ? settings.specularColour
+                        : PCSwapRedBlue(context->currentMaterial ? context->currentMaterial->wordA : 0xFFFFFFFFu);
                 g_RenderStateCache.SetSpecularColour(colour);
             }
             const bool two = is < n - 1;
@@ -272,8 +273,8 @@ std::int32_t PCRender::DrawPerPixelLit(DISP_DisplayContext* context, DISP_Geomet
     }
     if (receiver)
     {
-        g_PCShadowManager.DrawReceiverBlended(element, context->currentVertices, coordinates, passes > 0,
-                                              !blendFirst, vertexColour);
+        g_PCShadowManager.DrawReceiverBlended(element, context->currentVertices, coordinates, passes > 0, !blendFirst,
+                                              vertexColour);
     }
     if (fogOff)
     {

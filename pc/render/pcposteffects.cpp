@@ -262,8 +262,8 @@ void PCCameraBlurEffect::Render()
     for (int i = 0; i < passes; ++i)
     {
         const PCRenderTarget& target = i % 2 == 0 ? manager->targetA : manager->targetB;
-        IDirect3DTexture9* source = i == 0 ? g_PCRender.offscreenTexture
-                                           : (i % 2 == 1 ? manager->targetA.texture : manager->targetB.texture);
+        IDirect3DTexture9* source =
+            i == 0 ? g_PCRender.offscreenTexture : (i % 2 == 1 ? manager->targetA.texture : manager->targetB.texture);
         device->SetRenderTarget(0, target.surface);
         BindStages(device, source);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -428,8 +428,13 @@ void PCLensWarpEffect::Render()
                     px = cx + f * dx;
                     py = cy + f * dy;
                 }
-                vertices[c * 2 + row] = {px * W * zoom / n + W * ou, py * H * zoom / n + H * ov, 1.0f, 1.0f, colour,
-                                         fc * cell + ou, r * cell + ov};
+                vertices[c * 2 + row] = {px * W * zoom / n + W * ou,
+                                         py * H * zoom / n + H * ov,
+                                         1.0f,
+                                         1.0f,
+                                         colour,
+                                         fc * cell + ou,
+                                         r * cell + ov};
             }
         }
         const UINT first = buffer->firstVertex;
@@ -825,8 +830,8 @@ void PCColourFillEffect::Render()
     g_PixelShaderTable.Select(0);
 }
 
-void PCColourSetHueSaturation(std::uint8_t* outRed, std::uint8_t* outGreen, std::uint8_t* outBlue, int red,
-                              int green, int blue, float hue, float saturation)
+void PCColourSetHueSaturation(std::uint8_t* outRed, std::uint8_t* outGreen, std::uint8_t* outBlue, int red, int green,
+                              int blue, float hue, float saturation)
 {
     DISP_RgbToHslToRgb(outRed, outGreen, outBlue, red, green, blue, hue, saturation);
 }
@@ -835,8 +840,20 @@ PCPostEffect* PCCreatePostEffect(int id, PCPostProcessManager* manager)
 {
     switch (id)
     {
-    case 0: case 2: case 5: case 6: case 7: case 9: case 10: case 12: case 15: case 18: case 23: case 24:
-    case 28: case 30:
+    case 0:
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 12:
+    case 15:
+    case 18:
+    case 23:
+    case 24:
+    case 28:
+    case 30:
         return new PCNullPostEffect(manager);
     case 1:
         return new PCAfterimageEffect(manager);

@@ -180,8 +180,8 @@ public:
 
 // Gives a colour (channels 0-255) the hue (units of 60 degrees) and saturation (0-1) asked for, keeping its
 // lightness.
-void PCColourSetHueSaturation(std::uint8_t* outRed, std::uint8_t* outGreen, std::uint8_t* outBlue, int red,
-                              int green, int blue, float hue, float saturation);
+void PCColourSetHueSaturation(std::uint8_t* outRed, std::uint8_t* outGreen, std::uint8_t* outBlue, int red, int green,
+                              int blue, float hue, float saturation);
 
 // The effect object of an option id (null for ids without one).
 PCPostEffect* PCCreatePostEffect(int id, PCPostProcessManager* manager);

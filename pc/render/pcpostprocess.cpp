@@ -51,10 +51,10 @@ bool Runs(const PCPostProcessManager& manager, int id)
 bool NeedsPreviousFrame(const PCPostProcessManager& manager)
 {
     const bool master = (PC_Settings().features & PC_FEATURE_EFFECTS) != 0;
-    auto usable = [&](int id) {
+    auto usable = [&](int id)
+    {
         PCPostEffect* effect = manager.effects[id];
-        return (manager.optionBits >> id & 1u) && effect && PC_EffectSwitch(id) != 0 && master &&
-               effect->IsAvailable();
+        return (manager.optionBits >> id & 1u) && effect && PC_EffectSwitch(id) != 0 && master && effect->IsAvailable();
     };
     return usable(kAfterimage) || (usable(kCameraBlur) && manager.effects[kCameraBlur]->GetParam(0) > 0.0f);
 }
@@ -233,8 +233,7 @@ void PCPostProcessManager::RestoreStates(bool force)
     statesTouched = 0;
 }
 
-void PCPostProcessManager::DrawQuad(float x0, float y0, float x1, float y1, std::uint32_t colour,
-                                    const PCTexRect& rect)
+void PCPostProcessManager::DrawQuad(float x0, float y0, float x1, float y1, std::uint32_t colour, const PCTexRect& rect)
 {
     const PCTexRect rects[4] = {rect, rect, rect, rect};
     DrawQuad(x0, y0, x1, y1, colour, rects);

@@ -3,14 +3,14 @@
 #include "engine/display/displayhooks.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcd3derror.h"
-#include "pc/render/pcpostprocess.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
-#include "pc/render/pcshadowmanager.h"
-#include "pc/render/pcwaterpass.h"
+#include "pc/render/pcpostprocess.h"
 #include "pc/render/pcsettings.h"
+#include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcshellhooks.h"
 #include "pc/render/pctexturemanager.h"
+#include "pc/render/pcwaterpass.h"
 #include "pc/render/pixelshadertable.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
@@ -43,7 +43,7 @@ constexpr DWORD kFullScreenStyle = 0x90000000;
 UINT FullScreenInterval()
 {
     return PC_Settings().switches[PC_SWITCH_PRESENT_IMMEDIATELY] ? D3DPRESENT_INTERVAL_IMMEDIATE
-                                                                  : D3DPRESENT_INTERVAL_ONE;
+                                                                 : D3DPRESENT_INTERVAL_ONE;
 }
 
 void ScreenSizeChanged(UINT width, UINT height)
@@ -214,8 +214,8 @@ bool PCRender::AnalyseCaps()
 
     const bool destAlpha =
         (caps.SrcBlendCaps & D3DPBLENDCAPS_DESTALPHA) && (caps.DestBlendCaps & D3DPBLENDCAPS_INVDESTALPHA);
-    settings.capabilities2 =
-        destAlpha ? (settings.capabilities2 | PC_CAPS2_DEST_ALPHA_BLEND) : (settings.capabilities2 & ~PC_CAPS2_DEST_ALPHA_BLEND);
+    settings.capabilities2 = destAlpha ? (settings.capabilities2 | PC_CAPS2_DEST_ALPHA_BLEND)
+                                       : (settings.capabilities2 & ~PC_CAPS2_DEST_ALPHA_BLEND);
     if (d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_P8) == D3D_OK)
     {
         word0 |= 0x1000;
@@ -332,7 +332,8 @@ void PCRender::SetDefaultStates()
     {
         return;
     }
-    auto floatWord = [](float value) {
+    auto floatWord = [](float value)
+    {
         DWORD word;
         std::memcpy(&word, &value, sizeof word);
         return word;
@@ -471,8 +472,8 @@ void PCRender::ApplyDisplayMode()
     const PCRenderSettings& settings = PC_Settings();
     const bool immediate = settings.switches[PC_SWITCH_PRESENT_IMMEDIATELY] != 0;
     const UINT interval = presentation.PresentationInterval;
-    const bool intervalChanged = (interval == D3DPRESENT_INTERVAL_ONE && immediate) ||
-                                 (interval == D3DPRESENT_INTERVAL_IMMEDIATE && !immediate);
+    const bool intervalChanged =
+        (interval == D3DPRESENT_INTERVAL_ONE && immediate) || (interval == D3DPRESENT_INTERVAL_IMMEDIATE && !immediate);
     const std::uint8_t wantFullScreen = settings.fullScreen != 0 ? 1 : 0;
     if (wantFullScreen == fullScreen && static_cast<UINT>(settings.screenWidth) == presentation.BackBufferWidth &&
         static_cast<UINT>(settings.screenHeight) == presentation.BackBufferHeight && !intervalChanged)

@@ -91,8 +91,8 @@ void PCDrawRect(float x, float y, float width, float height, std::uint32_t colou
 }
 
 void PCDrawQuad(float x0, float y0, float x1, float y1, float uLeft, float vBottom, float uRight, float vTop,
-                std::uint32_t colour0, std::uint32_t colour1, std::uint32_t colour2, std::uint32_t colour3,
-                float angle, std::int32_t blend, std::int32_t texture)
+                std::uint32_t colour0, std::uint32_t colour1, std::uint32_t colour2, std::uint32_t colour3, float angle,
+                std::int32_t blend, std::int32_t texture)
 {
     PCDynVertexBuffer* buffer = g_PCRender.screenVertices;
     if (!g_PCRender.device || !buffer)
@@ -124,8 +124,13 @@ void PCDrawQuad(float x0, float y0, float x1, float y1, float uLeft, float vBott
     ScreenVertex quad[4];
     for (int i = 0; i < 4; ++i)
     {
-        quad[i] = {corners[i][0] * bw - 0.5f, corners[i][1] * bh - 0.5f, 0.0f, 1.0f, HalvedColour(colours[i]),
-                   uv[i][0], uv[i][1]};
+        quad[i] = {corners[i][0] * bw - 0.5f,
+                   corners[i][1] * bh - 0.5f,
+                   0.0f,
+                   1.0f,
+                   HalvedColour(colours[i]),
+                   uv[i][0],
+                   uv[i][1]};
     }
     auto* vertices = reinterpret_cast<ScreenVertex*>(buffer->LockVertices(4));
     DrawScreenQuad(buffer, vertices, quad, false);

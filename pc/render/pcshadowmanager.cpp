@@ -136,8 +136,7 @@ bool PC_IsShadowCaster()
 {
     const DISP_DisplayContext* context = DISP_CurrentContext;
     const OBJ_GameObject* reference = context ? context->lightingReference : nullptr;
-    return reference && ShadowModifier(reference) &&
-           g_PCShadowManager.ShouldCast(context->currentObject, reference);
+    return reference && ShadowModifier(reference) && g_PCShadowManager.ShouldCast(context->currentObject, reference);
 }
 
 void PCShadowManager::SetShadowModifier(OBJ_GameObject* object, MDF_RenderRecord* record)
@@ -198,9 +197,9 @@ std::uint8_t PCShadowManager::ShouldCast(const OBJ_GameObject* object, const OBJ
     const OBJ_Visual* visual = VisualOf(object);
     // A material list whose first sub-material's first level is switched off casts nothing.
     MAT_MaterialList* list = visual && visual->material ? MAT_AsList(visual->material) : nullptr;
-    const MAT_Material* first =
-        list && list->count > 0 && list->subMaterials && list->subMaterials[0] ? MAT_AsMaterial(list->subMaterials[0])
-                                                                               : nullptr;
+    const MAT_Material* first = list && list->count > 0 && list->subMaterials && list->subMaterials[0]
+                                    ? MAT_AsMaterial(list->subMaterials[0])
+                                    : nullptr;
     if (first && first->levels)
     {
         return (first->levels->flags & MAT_LEVEL_DISABLED) ? 0 : 1;
@@ -241,18 +240,20 @@ bool PCShadowManager::FindFocus(const DISP_Camera& camera, MATH_Vector* out) con
     }
     float best = 0.0f;
     bool found = false;
-    ForEachCasterObject(casters, false, [&](const OBJ_GameObject* object, const OBJ_GameObject*) {
-        MATH_Vector u;
-        MATH_Vec3Sub(&u, &PositionOf(object), &eye);
-        D3DXVec3Normalize(&u, &u);
-        const float cosine = MATH_Vec3Dot(&u, &view);
-        if (cosine > best)
-        {
-            best = cosine;
-            *out = PositionOf(object);
-            found = true;
-        }
-    });
+    ForEachCasterObject(casters, false,
+                        [&](const OBJ_GameObject* object, const OBJ_GameObject*)
+                        {
+                            MATH_Vector u;
+                            MATH_Vec3Sub(&u, &PositionOf(object), &eye);
+                            D3DXVec3Normalize(&u, &u);
+                            const float cosine = MATH_Vec3Dot(&u, &view);
+                            if (cosine > best)
+                            {
+                                best = cosine;
+                                *out = PositionOf(object);
+                                found = true;
+                            }
+                        });
     return found;
 }
 
@@ -268,31 +269,33 @@ void PCShadowManager::MeasureLight(PCShadowLight& light, const MATH_Vector& focu
         const float k = std::sin(kHalfPi - s);
         const float far = light.light.farRadius;
         int receivers = 0;
-        ForEachCasterObject(casters, false, [&](const OBJ_GameObject* object, const OBJ_GameObject* owner) {
-            if (!owner || MATH_Vec3Distance(&PositionOf(object), &position) > far)
-            {
-                return;
-            }
-            const float rho = SphereRadius(owner);
-            const MATH_Vector& centre = PositionOf(owner);
-            MATH_Vector apex;
-            MATH_Vec3AddScaled(&apex, &position, &axis, -rho * k);
-            MATH_Vector fromApex;
-            MATH_Vec3Sub(&fromApex, &centre, &apex);
-            const float along = MATH_Vec3Dot(&axis, &fromApex);
-            if (!(along > 0.0f && MATH_Vec3LengthSq(&fromApex) * c * c <= along * along))
-            {
-                return;
-            }
-            MATH_Vector fromLight;
-            MATH_Vec3Sub(&fromLight, &centre, &position);
-            const float e = -MATH_Vec3Dot(&axis, &fromLight);
-            const float lengthSq = MATH_Vec3LengthSq(&fromLight);
-            if (e <= 0.0f || lengthSq * s * s > e * e || lengthSq <= rho * rho)
-            {
-                ++receivers;
-            }
-        });
+        ForEachCasterObject(casters, false,
+                            [&](const OBJ_GameObject* object, const OBJ_GameObject* owner)
+                            {
+                                if (!owner || MATH_Vec3Distance(&PositionOf(object), &position) > far)
+                                {
+                                    return;
+                                }
+                                const float rho = SphereRadius(owner);
+                                const MATH_Vector& centre = PositionOf(owner);
+                                MATH_Vector apex;
+                                MATH_Vec3AddScaled(&apex, &position, &axis, -rho * k);
+                                MATH_Vector fromApex;
+                                MATH_Vec3Sub(&fromApex, &centre, &apex);
+                                const float along = MATH_Vec3Dot(&axis, &fromApex);
+                                if (!(along > 0.0f && MATH_Vec3LengthSq(&fromApex) * c * c <= along * along))
+                                {
+                                    return;
+                                }
+                                MATH_Vector fromLight;
+                                MATH_Vec3Sub(&fromLight, &centre, &position);
+                                const float e = -MATH_Vec3Dot(&axis, &fromLight);
+                                const float lengthSq = MATH_Vec3LengthSq(&fromLight);
+                                if (e <= 0.0f || lengthSq * s * s > e * e || lengthSq <= rho * rho)
+                                {
+                                    ++receivers;
+                                }
+                            });
         if (receivers == 0)
         {
             light.focusDistance = PC_SHADOW_NO_RECEIVER;
@@ -325,24 +328,26 @@ void PCShadowManager::FitLight(PCShadowLight& light, const MATH_Vector& focus) c
         MATH_Vec3Sub(&toFocus, &focus, &position);
         D3DXVec3Normalize(&toFocus, &toFocus);
         const float far = light.light.farRadius;
-        ForEachCasterObject(casters, true, [&](const OBJ_GameObject* object, const OBJ_GameObject* owner) {
-            MATH_Vector toObject;
-            MATH_Vec3Sub(&toObject, &PositionOf(object), &position);
-            const float m = MATH_Vec3Length(&toObject);
-            if (m > far || m <= 0.0f)
-            {
-                return;
-            }
-            const float u = MATH_Vec3Dot(&toFocus, &toObject) / m;
-            const float w = u * m;
-            const float q = std::fabs(w * w + m * m - 2.0f * m * u * w);
-            const float e = q > 0.01f ? std::sqrt(q) : 0.0f;
-            const float angle = 2.0f * std::atan((e + SphereRadius(owner)) / w);
-            if (angle > fov)
-            {
-                fov = angle;
-            }
-        });
+        ForEachCasterObject(casters, true,
+                            [&](const OBJ_GameObject* object, const OBJ_GameObject* owner)
+                            {
+                                MATH_Vector toObject;
+                                MATH_Vec3Sub(&toObject, &PositionOf(object), &position);
+                                const float m = MATH_Vec3Length(&toObject);
+                                if (m > far || m <= 0.0f)
+                                {
+                                    return;
+                                }
+                                const float u = MATH_Vec3Dot(&toFocus, &toObject) / m;
+                                const float w = u * m;
+                                const float q = std::fabs(w * w + m * m - 2.0f * m * u * w);
+                                const float e = q > 0.01f ? std::sqrt(q) : 0.0f;
+                                const float angle = 2.0f * std::atan((e + SphereRadius(owner)) / w);
+                                if (angle > fov)
+                                {
+                                    fov = angle;
+                                }
+                            });
         const MATH_Vector up{0.0f, 1.0f, 0.0f};
         D3DXMatrixLookAtLH(&light.view, &position, &focus, &up);
     }

@@ -142,8 +142,8 @@ void PCShadowManager::RenderShadowMaps()
         {
             const float g = lights.front().focusDistance;
             const float r = lights.front().light.farRadius;
-            strength = g > r ? std::fmax(1.0f - (g - r) / PC_SHADOW_FALLBACK_FADE, PC_SHADOW_FALLBACK_MIN_STRENGTH)
-                             : 1.0f;
+            strength =
+                g > r ? std::fmax(1.0f - (g - r) / PC_SHADOW_FALLBACK_FADE, PC_SHADOW_FALLBACK_MIN_STRENGTH) : 1.0f;
         }
     }
     for (int i = 0; i < chosen; ++i)
@@ -292,8 +292,7 @@ void PCShadowManager::UpdateTextureMatrices()
     }
 }
 
-void PCShadowManager::DrawReceiver(const DISP_Element* element, const MATH_Vector* vertices,
-                                   const float* coordinates)
+void PCShadowManager::DrawReceiver(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates)
 {
     const int maps = UsableSlots();
     if (!device || maps == 0)
@@ -342,8 +341,7 @@ void PCShadowManager::DrawReceiverBlended(const DISP_Element* element, const MAT
     g_PixelShaderTable.Select(0);
 }
 
-void PCShadowManager::SetUpAndDraw(const DISP_Element* element, const MATH_Vector* vertices,
-                                   const float* coordinates)
+void PCShadowManager::SetUpAndDraw(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates)
 {
     const int maps = UsableSlots();
     const bool clamp = PC_ShadowTechnique() == 1;
@@ -374,7 +372,8 @@ void PCShadowManager::SetUpAndDraw(const DISP_Element* element, const MATH_Vecto
     const D3DMATRIX first = Multiply(object, textureMatrices[0]);
     const D3DMATRIX second = Multiply(object, textureMatrices[1]);
     g_RenderStateCache.SetShadowTransforms(&first, maps == 2 ? &second : nullptr);
-    auto range = [&](int i, float* nearRadius, float* scale) {
+    auto range = [&](int i, float* nearRadius, float* scale)
+    {
         *nearRadius = 0.0f;
         *scale = 1.0f;
         if (i < maps && slots[i].light.farRadius != slots[i].light.nearRadius)

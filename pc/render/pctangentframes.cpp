@@ -89,7 +89,8 @@ void CollectCoinciding(const VertexSource& source, std::uint32_t a, std::uint32_
     s_group.clear();
     const MATH_Vector& p = source.Position(a);
     const MATH_Vector& normal = source.Normal(a);
-    auto visit = [&](std::uint32_t b) {
+    auto visit = [&](std::uint32_t b)
+    {
         if (b > a && s_used[b] && MATH_Vec3DistanceSq(&p, &source.Position(b)) < kNear * kNear &&
             MATH_Vec3Dot(&normal, &source.Normal(b)) > kSmooth)
         {
@@ -178,8 +179,7 @@ void SmoothCoincidingVertices(const VertexSource& source, const PCTangentWork& w
 }
 
 // Copies the vertex to the added arrays and renumbers the face's corner to it.
-void Split(const VertexSource& source, const PCTangentWork& work, DISP_Face& face, int corner,
-           std::uint32_t& added)
+void Split(const VertexSource& source, const PCTangentWork& work, DISP_Face& face, int corner, std::uint32_t& added)
 {
     const std::uint32_t k = face.vertices[corner];
     work.addedPositions[added] = source.Position(k);
@@ -385,7 +385,8 @@ void GrowGeometry(DISP_Geometry* geometry, bool temporaryNormals, std::uint32_t*
     if (colours)
     {
         auto* block = static_cast<std::uint32_t*>(MEM_GetAllocator(2)->ReallocOrThrow(
-            geometry->colours - kColourLeadWords, (kColourLeadWords + 1 + std::size_t{n} + added) * sizeof(std::uint32_t)));
+            geometry->colours - kColourLeadWords,
+            (kColourLeadWords + 1 + std::size_t{n} + added) * sizeof(std::uint32_t)));
         geometry->colours = block + kColourLeadWords;
         geometry->colours[0] = n + added;
         std::memcpy(geometry->colours + 1 + n, work.addedColours, added * sizeof(std::uint32_t));
@@ -429,12 +430,9 @@ PCDynVertexBuffer* PCDrawPerPixelElement(const DISP_Element* element, const MATH
     const std::uint32_t n = geometry->vertexCount;
     // The geometry's own per-vertex colours travel with the split vertices.
     std::uint32_t* colours = geometry->colours && geometry->colours[0] == n ? geometry->colours : nullptr;
-    const PCTangentWork work{area->vertexArrays[2],
-                             area->vertexArrays[3],
-                             area->vertexArrays[4],
-                             area->vertexArrays[5],
-                             area->vertexArrays[6],
-                             reinterpret_cast<std::uint32_t*>(area->vertexArrays[7])};
+    const PCTangentWork work{area->vertexArrays[2], area->vertexArrays[3],
+                             area->vertexArrays[4], area->vertexArrays[5],
+                             area->vertexArrays[6], reinterpret_cast<std::uint32_t*>(area->vertexArrays[7])};
     const int added = PCBuildTangentFrames(geometry, geometry->normals, colours ? colours + 1 : nullptr, index, work);
     if (added < 0)
     {
@@ -456,8 +454,8 @@ PCDynVertexBuffer* PCDrawPerPixelElement(const DISP_Element* element, const MATH
     {
         vertices = geometry->positions;
     }
-    PCDynVertexBuffer* buffer = g_PCBufferRegistry.GetDynVertexBuffer(3 * element->faceCount, kPerPixelStride,
-                                                                      kPerPixelFvf);
+    PCDynVertexBuffer* buffer =
+        g_PCBufferRegistry.GetDynVertexBuffer(3 * element->faceCount, kPerPixelStride, kPerPixelFvf);
     auto* out = reinterpret_cast<PerPixelVertex*>(buffer->LockVertices(3 * element->faceCount));
     for (std::uint32_t f = 0; f < element->faceCount; ++f)
     {

@@ -142,8 +142,8 @@ void FillLevel(IDirect3DTexture9* target, UINT level, const std::uint8_t* source
     {
         return;
     }
-    CopyRows(static_cast<std::uint8_t*>(locked.pBits), static_cast<std::uint64_t>(locked.Pitch), source,
-             sourceBytes, pitch, rows, rowBytes);
+    CopyRows(static_cast<std::uint8_t*>(locked.pBits), static_cast<std::uint64_t>(locked.Pitch), source, sourceBytes,
+             pitch, rows, rowBytes);
     target->UnlockRect(level);
 }
 } // namespace

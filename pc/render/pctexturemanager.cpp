@@ -3,8 +3,8 @@
 #include "engine/display/teximage.h"
 #include "engine/display/texpalette.h"
 #include "pc/render/pcd3derror.h"
-#include "pc/render/pcrender.h"
 #include "pc/render/pcposteffects.h"
+#include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
 #include "platform/crtrand.h"
 #include "platform/staticorder.h"
@@ -327,7 +327,8 @@ void PCTextureManager::CreateShadowTargets()
     const UINT s = settings.quality[3] == 1 ? 512 : 1024;
     m_shadowSize = s;
     const D3DVIEWPORT9 viewport{0, 0, s, s, 0.0f, 1.0f};
-    auto target = [&](PCTexture& texture) {
+    auto target = [&](PCTexture& texture)
+    {
         IDirect3DSurface9* surface = nullptr;
         if (texture.texture && texture.texture->GetSurfaceLevel(0, &surface) == D3D_OK)
         {
@@ -373,7 +374,8 @@ void PCTextureManager::SetShadowTarget(std::int32_t index)
     {
         return;
     }
-    auto level0 = [](PCTexture& texture) {
+    auto level0 = [](PCTexture& texture)
+    {
         IDirect3DSurface9* surface = nullptr;
         if (texture.texture)
         {

@@ -40,8 +40,7 @@ bool PCBaseVertexBuffer::CreateDeviceBuffer(DWORD hardwareUsage, const char* ope
     PCBufferCreationParameters(hardwareUsage, &usage, &pool);
     IDirect3DDevice9* d3d = g_PCBufferRegistry.GetDevice();
     const HRESULT result =
-        d3d ? d3d->CreateVertexBuffer(capacity * stride, usage, fvf, pool, &device, nullptr)
-            : D3DERR_INVALIDCALL;
+        d3d ? d3d->CreateVertexBuffer(capacity * stride, usage, fvf, pool, &device, nullptr) : D3DERR_INVALIDCALL;
     if (FAILED(result))
     {
         device = nullptr;
@@ -115,8 +114,7 @@ bool PCVertexBuffer::ExpandByIndices(const std::uint16_t* begin, const std::uint
     {
         if (*index >= capacity)
         {
-            DISP_LogPrintf("PCVertexBuffer::ExpandByIndices: index %u beyond %u vertices\n", *index,
-                           capacity);
+            DISP_LogPrintf("PCVertexBuffer::ExpandByIndices: index %u beyond %u vertices\n", *index, capacity);
             return false;
         }
     }
@@ -258,8 +256,8 @@ void PCDynVertexBuffer::ResetRange()
     rangeCount = 0;
 }
 
-void PCGatherVertices(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t count,
-                      std::uint32_t stride, const std::uint16_t* order)
+void PCGatherVertices(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t count, std::uint32_t stride,
+                      const std::uint16_t* order)
 {
     for (std::uint32_t i = 0; i < count; ++i)
     {

@@ -1,8 +1,8 @@
 #include "pc/render/renderoptions.h"
 
 #include "engine/display/displayhooks.h"
-#include "pc/render/pcpostprocess.h"
 #include "pc/render/pcposteffects.h"
+#include "pc/render/pcpostprocess.h"
 
 namespace
 {

@@ -35,27 +35,34 @@ constexpr BYTE kSize = D3DDECLUSAGE_PSIZE;
 
 constexpr D3DVERTEXELEMENT9 kTwoStreamsColour[] = {
     {0, 0, kF3, 0, kPos, 0}, {0, 12, kF2, 0, kTex, 0}, {1, 0, kColour, 0, kCol, 0}, {1, 4, kF2, 0, kTex, 1}};
-constexpr D3DVERTEXELEMENT9 kNormalTex[] = {{0, 0, kF3, 0, kPos, 0}, {0, 12, kF3, 0, kNormal, 0}, {0, 24, kF2, 0, kTex, 0}};
-constexpr D3DVERTEXELEMENT9 kSkinned[] = {{0, 0, kF3, 0, kPos, 0},      {0, 12, kF3, 0, kNormal, 0},
-                                          {0, 24, kShort4, 0, kIndices, 0}, {0, 32, kF3, 0, kWeights, 0},
+constexpr D3DVERTEXELEMENT9 kNormalTex[] = {
+    {0, 0, kF3, 0, kPos, 0}, {0, 12, kF3, 0, kNormal, 0}, {0, 24, kF2, 0, kTex, 0}};
+constexpr D3DVERTEXELEMENT9 kSkinned[] = {{0, 0, kF3, 0, kPos, 0},
+                                          {0, 12, kF3, 0, kNormal, 0},
+                                          {0, 24, kShort4, 0, kIndices, 0},
+                                          {0, 32, kF3, 0, kWeights, 0},
                                           {0, 44, kF2, 0, kTex, 0}};
 constexpr D3DVERTEXELEMENT9 kNormalTexColour[] = {
     {0, 0, kF3, 0, kPos, 0}, {0, 12, kF3, 0, kNormal, 0}, {0, 24, kF2, 0, kTex, 0}, {1, 0, kColour, 0, kCol, 0}};
 constexpr D3DVERTEXELEMENT9 kNormalTwoTex[] = {
     {0, 0, kF3, 0, kPos, 0}, {0, 12, kF3, 0, kNormal, 0}, {0, 24, kF2, 0, kTex, 0}, {0, 32, kF3, 0, kTex, 1}};
-constexpr D3DVERTEXELEMENT9 kSkinnedTwoTex[] = {{0, 0, kF3, 0, kPos, 0},      {0, 12, kF3, 0, kNormal, 0},
+constexpr D3DVERTEXELEMENT9 kSkinnedTwoTex[] = {{0, 0, kF3, 0, kPos, 0},          {0, 12, kF3, 0, kNormal, 0},
                                                 {0, 24, kShort4, 0, kIndices, 0}, {0, 32, kF3, 0, kWeights, 0},
-                                                {0, 44, kF2, 0, kTex, 0},     {0, 52, kF3, 0, kTex, 1}};
-constexpr D3DVERTEXELEMENT9 kNormalTwoTexColour[] = {{0, 0, kF3, 0, kPos, 0}, {0, 12, kF3, 0, kNormal, 0},
-                                                     {0, 24, kF2, 0, kTex, 0}, {0, 32, kF3, 0, kTex, 1},
+                                                {0, 44, kF2, 0, kTex, 0},         {0, 52, kF3, 0, kTex, 1}};
+constexpr D3DVERTEXELEMENT9 kNormalTwoTexColour[] = {{0, 0, kF3, 0, kPos, 0},
+                                                     {0, 12, kF3, 0, kNormal, 0},
+                                                     {0, 24, kF2, 0, kTex, 0},
+                                                     {0, 32, kF3, 0, kTex, 1},
                                                      {1, 0, kColour, 0, kCol, 0}};
 constexpr D3DVERTEXELEMENT9 kNormalColourTex[] = {
     {0, 0, kF3, 0, kPos, 0}, {0, 12, kF3, 0, kNormal, 0}, {0, 24, kColour, 0, kCol, 0}, {0, 28, kF2, 0, kTex, 0}};
-constexpr D3DVERTEXELEMENT9 kColourTex[] = {{0, 0, kF3, 0, kPos, 0}, {0, 12, kColour, 0, kCol, 0}, {0, 16, kF2, 0, kTex, 0}};
+constexpr D3DVERTEXELEMENT9 kColourTex[] = {
+    {0, 0, kF3, 0, kPos, 0}, {0, 12, kColour, 0, kCol, 0}, {0, 16, kF2, 0, kTex, 0}};
 constexpr D3DVERTEXELEMENT9 kScreen[] = {{0, 0, kF4, 0, kPosT, 0}, {0, 16, kColour, 0, kCol, 0},
                                          {0, 20, kF2, 0, kTex, 0}, {0, 28, kF2, 0, kTex, 1},
                                          {0, 36, kF2, 0, kTex, 2}, {0, 44, kF2, 0, kTex, 3}};
-constexpr D3DVERTEXELEMENT9 kPointSize[] = {{0, 0, kF3, 0, kPos, 0}, {0, 12, kF1, 0, kSize, 0}, {0, 16, kColour, 0, kCol, 0}};
+constexpr D3DVERTEXELEMENT9 kPointSize[] = {
+    {0, 0, kF3, 0, kPos, 0}, {0, 12, kF1, 0, kSize, 0}, {0, 16, kColour, 0, kCol, 0}};
 
 #define RS_ELEMENTS(list, n) list, n
 const RenderStateFormat kFormats[RS_FORMAT_COUNT] = {
@@ -618,10 +625,9 @@ void RenderState::SetSecondTexture(std::int32_t secondTexture, std::uint32_t sec
     else if (m == 2)
     {
         shader = bit7 ? 8 : 6;
-        const float colour[4] = {static_cast<float>(factor & 0xFF) / 255.0f,
-                                 static_cast<float>((factor >> 8) & 0xFF) / 255.0f,
-                                 static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
-                                 static_cast<float>(factor >> 24) / 255.0f};
+        const float colour[4] = {
+            static_cast<float>(factor & 0xFF) / 255.0f, static_cast<float>((factor >> 8) & 0xFF) / 255.0f,
+            static_cast<float>((factor >> 16) & 0xFF) / 255.0f, static_cast<float>(factor >> 24) / 255.0f};
         if (device && PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
         {
             device->SetPixelShaderConstantF(0, colour, 1);

@@ -9,9 +9,9 @@
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
-#include "platform/draw_journal.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/vertexshadermgr.h"
+#include "platform/draw_journal.h"
 #include "platform/staticorder.h"
 
 #include <algorithm>
@@ -391,8 +391,8 @@ void RenderStateCache::SetTexSetCount(std::uint32_t n)
 
 void RenderStateCache::SetPixelLights(std::uint32_t firstSlot, bool two)
 {
-    const std::uint32_t word =
-        (key.word1 & ~(VSK1_FIRST_SLOT | VSK1_TWO_LIGHTS)) | (firstSlot & VSK1_FIRST_SLOT) | (two ? VSK1_TWO_LIGHTS : 0);
+    const std::uint32_t word = (key.word1 & ~(VSK1_FIRST_SLOT | VSK1_TWO_LIGHTS)) | (firstSlot & VSK1_FIRST_SLOT) |
+                               (two ? VSK1_TWO_LIGHTS : 0);
     if (word != key.word1)
     {
         key.word1 = word;
@@ -461,7 +461,7 @@ void RenderStateCache::AddLight(const PCLightParameters& light, std::uint32_t ty
     {
         return;
     }
-    float (*slot)[4] = &set->constants[1 + 4 * n];
+    float(*slot)[4] = &set->constants[1 + 4 * n];
     set->typeBits = (set->typeBits & ~(7u << (VSK_LIGHT_SHIFT + 3 * n))) | ((type & 7) << (VSK_LIGHT_SHIFT + 3 * n));
     if (type != 1)
     {
@@ -537,7 +537,7 @@ void RenderStateCache::SetBoneMatrix(std::uint32_t i, const MATH_Matrix* matrix)
     PCConvertEngineMatrix(&m.m[0][0], matrix);
     D3DMATRIX t;
     D3DXMatrixTranspose(&t, &m);
-    float (*bone)[4] = split ? &palette[3 * i] : &constants[RSC_FIRST_BONE_REGISTER + 3 * i];
+    float(*bone)[4] = split ? &palette[3 * i] : &constants[RSC_FIRST_BONE_REGISTER + 3 * i];
     std::memcpy(bone, t.m, 3 * sizeof bone[0]);
 }
 

@@ -70,8 +70,7 @@ public:
     // in one test (the stage flag is only ever cleared on a device).
     void Flush()
     {
-        const std::uint32_t changed =
-            (key.word0 ^ lastKey.word0) | (key.word1 ^ lastKey.word1) | (dirty & ~RSC_SHADER);
+        const std::uint32_t changed = (key.word0 ^ lastKey.word0) | (key.word1 ^ lastKey.word1) | (dirty & ~RSC_SHADER);
         if ((changed == 0) & m_stageFlagsCleared)
         {
             dirty = 0;

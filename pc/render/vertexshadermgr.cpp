@@ -293,12 +293,14 @@ void TextureCoordinates(ShaderText& t, std::uint32_t word0)
     case 1:
         if (perPixel)
         {
-            t.Printf("dp3 r3.x, v%d.xyw, c[%d + 0]\ndp3 r3.y, v%d.xyw, c[%d + 1]\nmov oT%d.xy, r3.xy\nmov oT%d.xy, r3.xy\n",
-                     9, kTexture, 9, kTexture, 0, 1);
+            t.Printf(
+                "dp3 r3.x, v%d.xyw, c[%d + 0]\ndp3 r3.y, v%d.xyw, c[%d + 1]\nmov oT%d.xy, r3.xy\nmov oT%d.xy, r3.xy\n",
+                9, kTexture, 9, kTexture, 0, 1);
         }
         else
         {
-            t.Printf("dp3 oT%d.x, v%d.xyw, c[%d + 0]\ndp3 oT%d.y, v%d.xyw, c[%d + 1]\n", 0, 9, kTexture, 0, 9, kTexture);
+            t.Printf("dp3 oT%d.x, v%d.xyw, c[%d + 0]\ndp3 oT%d.y, v%d.xyw, c[%d + 1]\n", 0, 9, kTexture, 0, 9,
+                     kTexture);
         }
         break;
     case 2:
@@ -332,8 +334,9 @@ void Fog(ShaderText& t)
     t.Printf("; s_pszFog\nm4x4 r7, v0, c[%d]\nadd r7.x, c[%d].y, -r7.z\nmul r7.x, r7.x, c[%d].w\n", kEye, kFog, kFog);
     if (PC_HasCapability(PC_CAPS_INVERT_FOG_RANGE))
     {
-        t.Printf("max r7.x, r7.x, c[%d].x\nmin r7.x, r7.x, c[%d].y\nadd r7.x, c[%d].y, -r7.x\nmul oFog, r7.x, c[%d].z\n",
-                 kConstants, kConstants, kConstants, kFog);
+        t.Printf(
+            "max r7.x, r7.x, c[%d].x\nmin r7.x, r7.x, c[%d].y\nadd r7.x, c[%d].y, -r7.x\nmul oFog, r7.x, c[%d].z\n",
+            kConstants, kConstants, kConstants, kFog);
         return;
     }
     t.Printf("max r7.x, r7.x, c[%d].x\nmin r7.x, r7.x, c[%d].y\nmul r7.x, r7.x, c[%d].z\nadd r7.x, c[%d].z, -r7.x\n"
@@ -441,9 +444,10 @@ void VertexShaderMgr::GenerateText(const VertexShaderKey& key, ShaderText& t)
 
     if (w & VSK_DISPLACED)
     {
-        t.Printf("; s_pszDisplacement\nm4x4 r9, v0, c[%d]\ndp3 r10.w, r9, r9\nrsq r10.w, r10.w\nmul r10.xyz, r9, r10.w\n"
-                 "mad r0.xyz, r10, c[%d].z, r9\nmov r0.w, r9.w\nm4x4 oPos, r0, c[%d]\n",
-                 kEye, kOffset, kProjection);
+        t.Printf(
+            "; s_pszDisplacement\nm4x4 r9, v0, c[%d]\ndp3 r10.w, r9, r9\nrsq r10.w, r10.w\nmul r10.xyz, r9, r10.w\n"
+            "mad r0.xyz, r10, c[%d].z, r9\nmov r0.w, r9.w\nm4x4 oPos, r0, c[%d]\n",
+            kEye, kOffset, kProjection);
     }
     Fog(t);
     if ((w & VSK_UNTRANSFORMED) && !(w & (VSK_SKINNED | VSK_DISPLACED)))
@@ -520,8 +524,8 @@ IDirect3DVertexShader9* Build(IDirect3DDevice9* device, const ShaderText& text, 
 {
     ID3DXBuffer* shader = nullptr;
     ID3DXBuffer* errors = nullptr;
-    HRESULT result = D3DXAssembleShader(text.Text(), static_cast<UINT>(text.Length()), nullptr, nullptr, 0,
-                                        &shader, &errors);
+    HRESULT result =
+        D3DXAssembleShader(text.Text(), static_cast<UINT>(text.Length()), nullptr, nullptr, 0, &shader, &errors);
     if (errors)
     {
         errors->Release();

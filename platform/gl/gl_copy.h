@@ -12,7 +12,8 @@ public:
     PLAT_GlCopyPass& operator=(const PLAT_GlCopyPass&) = delete;
 
     // Each pixel of a viewport of width x height at the origin takes the texel at its own position, as
-    // sampling returns it; the pass state (PLAT_Gl_SetPassState) is set for the copy and left so. The texture is bound on `unit`.
+    // sampling returns it; the pass state (PLAT_Gl_SetPassState) is set for the copy and left so. The texture is bound
+    // on `unit`.
     void Draw(unsigned texture, int width, int height, unsigned unit);
 
 private:

@@ -150,21 +150,17 @@ std::string PLAT_Gl_FixedPixelShader(const DWORD (*stageStates)[33], DWORD textu
                                    : coordinate + ".xy";
         // A stage without a texture reads opaque white, as the original device does.
         source += "    vec4 " + texture + " = " +
-                  (((textured >> stage) & 1) ? "texture(uSampler[" + s + "], " + uv + ")"
-                                             : std::string("vec4(1.0)")) +
+                  (((textured >> stage) & 1) ? "texture(uSampler[" + s + "], " + uv + ")" : std::string("vec4(1.0)")) +
                   ";\n";
-        const std::string colour =
-            Operation(ts[D3DTSS_COLOROP], Argument(ts[D3DTSS_COLORARG1], stage, texture),
-                      Argument(ts[D3DTSS_COLORARG2], stage, texture),
-                      Argument(ts[D3DTSS_COLORARG0], stage, texture), texture);
-        const std::string alpha =
-            ts[D3DTSS_ALPHAOP] == D3DTOP_DISABLE
-                ? "current"
-                : Operation(ts[D3DTSS_ALPHAOP], Argument(ts[D3DTSS_ALPHAARG1], stage, texture),
-                            Argument(ts[D3DTSS_ALPHAARG2], stage, texture),
-                            Argument(ts[D3DTSS_ALPHAARG0], stage, texture), texture);
-        const std::string target =
-            (ts[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP ? "temp" : "current";
+        const std::string colour = Operation(ts[D3DTSS_COLOROP], Argument(ts[D3DTSS_COLORARG1], stage, texture),
+                                             Argument(ts[D3DTSS_COLORARG2], stage, texture),
+                                             Argument(ts[D3DTSS_COLORARG0], stage, texture), texture);
+        const std::string alpha = ts[D3DTSS_ALPHAOP] == D3DTOP_DISABLE
+                                      ? "current"
+                                      : Operation(ts[D3DTSS_ALPHAOP], Argument(ts[D3DTSS_ALPHAARG1], stage, texture),
+                                                  Argument(ts[D3DTSS_ALPHAARG2], stage, texture),
+                                                  Argument(ts[D3DTSS_ALPHAARG0], stage, texture), texture);
+        const std::string target = (ts[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP ? "temp" : "current";
         // Each stage's result is saturated.
         source += "    result = vec4((" + colour + ").rgb, (" + alpha +
                   ").a);\n"

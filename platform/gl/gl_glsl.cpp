@@ -42,12 +42,9 @@ struct PixelUniform
     int count;
 };
 constexpr PixelUniform kPixelUniforms[] = {
-    {"uPC", "vec4", 4, 32},
-    {"uTFactor", "vec4", 4, 0},
-    {"uStageConstant", "vec4", 4, 8},
-    {"uBump", "vec4", 4, 8}, // M00, M01, M10, M11 of each stage
-    {"uFogColour", "vec4", 4, 0},
-    {"uFogRange", "vec2", 2, 0}, // start, end
+    {"uPC", "vec4", 4, 32},           {"uTFactor", "vec4", 4, 0},
+    {"uStageConstant", "vec4", 4, 8}, {"uBump", "vec4", 4, 8},     // M00, M01, M10, M11 of each stage
+    {"uFogColour", "vec4", 4, 0},     {"uFogRange", "vec2", 2, 0}, // start, end
     {"uAlphaRef", "float", 1, 0},
 };
 

@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-PLAT_GlImage* PLAT_GlImages::Make(const HeadlessResource* owner, D3DFORMAT format, UINT width, UINT height,
-                                  UINT levels)
+PLAT_GlImage* PLAT_GlImages::Make(const HeadlessResource* owner, D3DFORMAT format, UINT width, UINT height, UINT levels)
 {
     PLAT_GlImage image;
     if (!PLAT_Gl_TextureFormat(format, &image.format))
@@ -31,13 +30,13 @@ PLAT_GlImage* PLAT_GlImages::Make(const HeadlessResource* owner, D3DFORMAT forma
         {
             const std::vector<BYTE> zeros(std::size_t(PLAT_D3DFormatRowBytes(format, w)) *
                                           PLAT_D3DFormatRows(format, h));
-            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), image.format.internalFormat, GLsizei(w),
-                                   GLsizei(h), 0, GLsizei(zeros.size()), zeros.data());
+            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), image.format.internalFormat, GLsizei(w), GLsizei(h), 0,
+                                   GLsizei(zeros.size()), zeros.data());
         }
         else
         {
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(image.format.internalFormat), GLsizei(w),
-                         GLsizei(h), 0, image.format.format, image.format.type, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(image.format.internalFormat), GLsizei(w), GLsizei(h), 0,
+                         image.format.format, image.format.type, nullptr);
         }
     }
     return &(images_[owner] = image);
@@ -105,8 +104,8 @@ void PLAT_GlImages::Upload(HeadlessSurface* surface)
                                   image->format.internalFormat, GLsizei(surface->Size()), surface->Bits());
         return;
     }
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, GLsizei(desc.Width), GLsizei(desc.Height),
-                    image->format.format, image->format.type, surface->Bits());
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, GLsizei(desc.Width), GLsizei(desc.Height), image->format.format,
+                    image->format.type, surface->Bits());
 }
 
 void PLAT_GlImages::Download(HeadlessSurface* surface, unsigned readFramebuffer)

@@ -9,13 +9,9 @@
 
 namespace
 {
-const EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                     3,
-                                     EGL_CONTEXT_MINOR_VERSION,
-                                     3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                     EGL_NONE};
+const EGLint kContextAttributes[] = {
+    EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+    EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
 } // namespace
 
 std::unique_ptr<PLAT_GlOffscreen> PLAT_GlOffscreen::Create()
@@ -38,8 +34,7 @@ std::unique_ptr<PLAT_GlOffscreen> PLAT_GlOffscreen::Create()
     EGLConfig config = nullptr;
     EGLint configs = 0;
     EGLContext context = EGL_NO_CONTEXT;
-    if (eglBindAPI(EGL_OPENGL_API) && eglChooseConfig(display, configAttributes, &config, 1, &configs) &&
-        configs == 1)
+    if (eglBindAPI(EGL_OPENGL_API) && eglChooseConfig(display, configAttributes, &config, 1, &configs) && configs == 1)
     {
         context = eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttributes);
     }
@@ -109,8 +104,8 @@ void PLAT_GlOffscreen::Bind(UINT width, UINT height)
     if (width != width_ || height != height_)
     {
         glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
         width_ = width;

@@ -83,20 +83,18 @@ PLAT_GlPresentPass::~PLAT_GlPresentPass()
     glDeleteProgram(program_);
 }
 
-void PLAT_GlPresentPass::Draw(const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma,
-                              int viewportWidth, int viewportHeight)
+void PLAT_GlPresentPass::Draw(const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma, int viewportWidth,
+                              int viewportHeight)
 {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frame_);
     // The device's colours are B, G, R, A in memory.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     Draw(frame_, gamma, viewportWidth, viewportHeight);
 }
 
-void PLAT_GlPresentPass::Draw(unsigned texture, const D3DGAMMARAMP& gamma, int viewportWidth,
-                              int viewportHeight)
+void PLAT_GlPresentPass::Draw(unsigned texture, const D3DGAMMARAMP& gamma, int viewportWidth, int viewportHeight)
 {
     const D3DGAMMARAMP shown = PLAT_ShownGammaRamp(gamma);
     std::vector<WORD> ramp(256 * 3);

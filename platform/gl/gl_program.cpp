@@ -88,8 +88,7 @@ unsigned PLAT_Gl_LinkProgram(const std::string& vertex, const std::string& fragm
 namespace
 {
 // Uploads the registers between the first and the last that differ from the copy.
-template <std::size_t N>
-void UploadRegisters(int location, const float (*registers)[4], float (&copy)[N][4], bool all)
+template <std::size_t N> void UploadRegisters(int location, const float (*registers)[4], float (&copy)[N][4], bool all)
 {
     std::size_t first = all ? 0 : N;
     std::size_t last = all ? N : 0;
@@ -159,9 +158,8 @@ PLAT_GlProgram* PLAT_GlProgramCache::Get(const PLAT_GlProgramSource& source)
     if (found == programs_.end())
     {
         const std::string stages =
-            source.pixelShader
-                ? PLAT_Gl_TranslatePixelShader(source.pixelShader->Tokens())
-                : PLAT_Gl_FixedPixelShader(source.stageStates, source.textured, source.specularAdd);
+            source.pixelShader ? PLAT_Gl_TranslatePixelShader(source.pixelShader->Tokens())
+                               : PLAT_Gl_FixedPixelShader(source.stageStates, source.textured, source.specularAdd);
         PLAT_GlPassedUniforms passed;
         const std::string fragment =
             stages.empty() ? "" : PLAT_Gl_FragmentSource(source.key, stages, &passed, PassableComponents());

@@ -37,19 +37,17 @@ class GlRasteriser final : public PLAT_D3DRasteriser
 public:
     GlRasteriser();
     ~GlRasteriser() override;
-    void Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour,
-               float z, DWORD stencil) override;
+    void Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour, float z,
+               DWORD stencil) override;
     void Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw) override;
     void Download(HeadlessSurface* surface) override;
-    bool Stretch(HeadlessSurface* from, const RECT& source, HeadlessSurface* to,
-                 const RECT& destination) override;
+    bool Stretch(HeadlessSurface* from, const RECT& source, HeadlessSurface* to, const RECT& destination) override;
     void Forget(const HeadlessResource* resource) override;
     void BeginQuery(const HeadlessQuery* query) override;
     void EndQuery(const HeadlessQuery* query) override;
     bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
     void ForgetQuery(const HeadlessQuery* query) override;
-    bool Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
-                 const D3DGAMMARAMP& gamma) override;
+    bool Present(HeadlessSurface* back, HeadlessSurface* front, HWND window, const D3DGAMMARAMP& gamma) override;
     void EndFrame() override;
     bool ReadDepth(HeadlessSurface* surface, std::vector<float>* depths) override;
 
@@ -217,8 +215,7 @@ void GlRasteriser::ForgetBindings()
 
 void GlRasteriser::CatchUp(const HeadlessSurface* surface, bool writesAll)
 {
-    const auto found =
-        std::find_if(lags_.begin(), lags_.end(), [&](const Lag& lag) { return lag.lagging == surface; });
+    const auto found = std::find_if(lags_.begin(), lags_.end(), [&](const Lag& lag) { return lag.lagging == surface; });
     if (found == lags_.end())
     {
         return;
@@ -397,8 +394,7 @@ void GlRasteriser::Download(HeadlessSurface* surface)
     surface->SetCopy(HeadlessSurface::Newer::Neither);
 }
 
-bool GlRasteriser::Stretch(HeadlessSurface* from, const RECT& source, HeadlessSurface* to,
-                           const RECT& destination)
+bool GlRasteriser::Stretch(HeadlessSurface* from, const RECT& source, HeadlessSurface* to, const RECT& destination)
 {
     if (!Claim())
     {
@@ -433,8 +429,7 @@ bool GlRasteriser::Stretch(HeadlessSurface* from, const RECT& source, HeadlessSu
     CatchUp(to, writesAll);
     images_.Upload(to);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fromImage->name,
-                           fromLevel);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fromImage->name, fromLevel);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     // The destination alone: a smaller depth surface attached would cut the copy to its size.
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
@@ -465,8 +460,7 @@ bool GlRasteriser::ReadDepth(HeadlessSurface* surface, std::vector<float>* depth
     }
     const GLsizei width = GLsizei(surface->Desc().Width);
     const GLsizei height = GLsizei(surface->Desc().Height);
-    const GLenum point =
-        surface->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    const GLenum point = surface->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     depths->resize(std::size_t(width) * std::size_t(height));
     while (glGetError() != GL_NO_ERROR)
     {
@@ -496,8 +490,7 @@ void GlRasteriser::Forget(const HeadlessResource* resource)
             CatchUp(lags_[i].lagging, false);
         }
     }
-    lags_.erase(std::remove_if(lags_.begin(), lags_.end(),
-                               [&](const Lag& lag) { return holds(lag) || lacks(lag); }),
+    lags_.erase(std::remove_if(lags_.begin(), lags_.end(), [&](const Lag& lag) { return holds(lag) || lacks(lag); }),
                 lags_.end());
     if (images_.Forget(resource, current) && current)
     {
@@ -550,8 +543,7 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state, bool usesDepth)
     const GLuint depthName = depthImage && (usesDepth || keepsDepth) ? depthImage->name : 0;
     if (newColour)
     {
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName,
-                               colourLevel);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName, colourLevel);
         attached_.colour = colourName;
         attached_.colourLevel = colourLevel;
     }
@@ -577,13 +569,12 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state, bool usesDepth)
     return colourName != 0;
 }
 
-void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags,
-                         D3DCOLOR colour, float z, DWORD stencil)
+void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour,
+                         float z, DWORD stencil)
 {
     const D3DSURFACE_DESC& target = state.renderTarget->Desc();
-    const bool clearsAll = (flags & D3DCLEAR_TARGET) && areas.size() == 1 && areas[0].left == 0 &&
-                           areas[0].top == 0 && UINT(areas[0].right) == target.Width &&
-                           UINT(areas[0].bottom) == target.Height;
+    const bool clearsAll = (flags & D3DCLEAR_TARGET) && areas.size() == 1 && areas[0].left == 0 && areas[0].top == 0 &&
+                           UINT(areas[0].right) == target.Width && UINT(areas[0].bottom) == target.Height;
     if (clearsAll && Claim())
     {
         CatchUp(state.renderTarget, true);
@@ -638,8 +629,7 @@ GLuint GlRasteriser::Buffer(GLenum target, const HeadlessResource* owner, const 
         if (next && promise == HeadlessBufferMemory::Promise::NoOverwrite)
         {
             void* bytes = glMapBufferRange(target, memory.ChangedOffset(), memory.ChangedLength(),
-                                           GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
-                                               GL_MAP_INVALIDATE_RANGE_BIT);
+                                           GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
             if (bytes)
             {
                 std::memcpy(bytes, memory.Bytes() + memory.ChangedOffset(), memory.ChangedLength());
@@ -688,15 +678,14 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
     {
         Buffer(GL_ELEMENT_ARRAY_BUFFER, state.indices, state.indices->Memory());
     }
-    const bool same =
-        layoutKnown_ && layoutElements_.size() == state.elements->size() &&
-        std::equal(layoutElements_.begin(), layoutElements_.end(), state.elements->begin(),
-                   [](const D3DVERTEXELEMENT9& a, const D3DVERTEXELEMENT9& b)
-                   { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
-        std::memcmp(layoutBuffers_, names, sizeof names) == 0 &&
-        std::equal(std::begin(layoutStreams_), std::end(layoutStreams_), std::begin(state.streams),
-                   [](const PLAT_D3DStreamBinding& a, const PLAT_D3DStreamBinding& b)
-                   { return a.offset == b.offset && a.stride == b.stride; });
+    const bool same = layoutKnown_ && layoutElements_.size() == state.elements->size() &&
+                      std::equal(layoutElements_.begin(), layoutElements_.end(), state.elements->begin(),
+                                 [](const D3DVERTEXELEMENT9& a, const D3DVERTEXELEMENT9& b)
+                                 { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
+                      std::memcmp(layoutBuffers_, names, sizeof names) == 0 &&
+                      std::equal(std::begin(layoutStreams_), std::end(layoutStreams_), std::begin(state.streams),
+                                 [](const PLAT_D3DStreamBinding& a, const PLAT_D3DStreamBinding& b)
+                                 { return a.offset == b.offset && a.stride == b.stride; });
     if (same)
     {
         return;
@@ -725,8 +714,8 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
             glVertexAttribPointer(GLuint(location), 4, GL_SHORT, GL_FALSE, stride, at);
             break;
         default:
-            glVertexAttribPointer(GLuint(location), GLint(element.Type - D3DDECLTYPE_FLOAT1 + 1), GL_FLOAT,
-                                  GL_FALSE, stride, at);
+            glVertexAttribPointer(GLuint(location), GLint(element.Type - D3DDECLTYPE_FLOAT1 + 1), GL_FLOAT, GL_FALSE,
+                                  stride, at);
             break;
         }
         glEnableVertexAttribArray(GLuint(location));
@@ -739,8 +728,7 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
         {
             glDisableVertexAttribArray(GLuint(location));
             const float value = location == 5 ? 1.0f : 0.0f;
-            glVertexAttrib4f(GLuint(location), value, value, value,
-                             location == 5 || location >= 7 ? 1.0f : value);
+            glVertexAttrib4f(GLuint(location), value, value, value, location == 5 || location >= 7 ? 1.0f : value);
         }
     }
     layoutElements_ = *state.elements;
@@ -764,8 +752,7 @@ void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state, unsigned texelFo
             PLAT_GlImage* image = images_.OfTexture(texture);
             name = image ? image->name : 0;
             const DWORD* states = state.samplerStates[unit];
-            if (!samplerKnown_[unit] ||
-                std::memcmp(samplerCopies_[unit], states, sizeof samplerCopies_[unit]) != 0)
+            if (!samplerKnown_[unit] || std::memcmp(samplerCopies_[unit], states, sizeof samplerCopies_[unit]) != 0)
             {
                 PLAT_Gl_ApplySamplerStates(samplers_[unit], states, false);
                 PLAT_Gl_ApplySamplerStates(nearestSamplers_[unit], states, true);
@@ -990,8 +977,7 @@ void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
     }
 }
 
-bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, HWND window,
-                           const D3DGAMMARAMP& gamma)
+bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, HWND window, const D3DGAMMARAMP& gamma)
 {
     if (!presentsOffscreen_ || !Claim())
     {
@@ -1002,8 +988,7 @@ bool GlRasteriser::Present(HeadlessSurface* back, HeadlessSurface* front, HWND w
     int copyLevel = 0;
     PLAT_GlImage* frame = images_.Of(back, &frameLevel);
     PLAT_GlImage* copy = images_.Of(front, &copyLevel);
-    if (!frame || !copy || frame->format.depth || frame->format.compressed || back->Container() ||
-        front->Container())
+    if (!frame || !copy || frame->format.depth || frame->format.compressed || back->Container() || front->Container())
     {
         return false;
     }

@@ -19,8 +19,7 @@ void PLAT_Gl_SetOffscreenPresentation(bool offscreen);
 // Shows a presented frame in a window from the drawing context's colour texture `texture` (width x height,
 // rows top first, without the gamma ramp), called with that context current on the presenting thread; the
 // texture keeps the frame until the context's next commands change it.
-using PLAT_GlFrameShow = void (*)(HWND window, unsigned texture, UINT width, UINT height,
-                                  const D3DGAMMARAMP& gamma);
+using PLAT_GlFrameShow = void (*)(HWND window, unsigned texture, UINT width, UINT height, const D3DGAMMARAMP& gamma);
 // With a window, each rasteriser made afterwards presents as offscreen and hands the front surface's copy
 // to `show` (null: none), so that the frames are never read back in the presenting thread.
 void PLAT_Gl_SetFrameShow(PLAT_GlFrameShow show);

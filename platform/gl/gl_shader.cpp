@@ -28,8 +28,7 @@ bool Split(const std::vector<DWORD>& tokens, std::vector<Instruction>* out)
         {
             return false;
         }
-        out->push_back(
-            {PLAT_ShaderOpOf(tokens[i]), (tokens[i] & PLAT_SHADER_COISSUE) != 0, &tokens[i + 1], count});
+        out->push_back({PLAT_ShaderOpOf(tokens[i]), (tokens[i] & PLAT_SHADER_COISSUE) != 0, &tokens[i + 1], count});
         i += 1 + count;
     }
     return i < tokens.size();
@@ -346,8 +345,7 @@ public:
         case PLAT_SOP_LIT:
             return "Lit(" + src(1) + ")";
         case PLAT_SOP_DST:
-            return "vec4(1.0, (" + src(1) + ").y * (" + src(2) + ").y, (" + src(1) + ").z, (" + src(2) +
-                   ").w)";
+            return "vec4(1.0, (" + src(1) + ").y * (" + src(2) + ").y, (" + src(1) + ").z, (" + src(2) + ").w)";
         case PLAT_SOP_LRP:
             return "mix(" + src(3) + ", " + src(2) + ", " + src(1) + ")";
         case PLAT_SOP_FRC:
@@ -401,25 +399,22 @@ public:
         {
             const std::string bump = Source(in.params[1]);
             const std::string m = "uBump[" + n + "]";
-            return Assign(dest, fetch("T[" + n + "].xy + vec2(" + m + ".x * (" + bump + ").r + " + m +
-                                      ".z * (" + bump + ").g, " + m + ".y * (" + bump + ").r + " + m +
-                                      ".w * (" + bump + ").g)"));
+            return Assign(dest, fetch("T[" + n + "].xy + vec2(" + m + ".x * (" + bump + ").r + " + m + ".z * (" + bump +
+                                      ").g, " + m + ".y * (" + bump + ").r + " + m + ".w * (" + bump + ").g)"));
         }
         case PLAT_SOP_TEXREG2GB:
             return Assign(dest, fetch("(" + Source(in.params[1]) + ").yz"));
         case PLAT_SOP_TEXM3X2PAD:
             return "pad3x2 = dot(T[" + n + "].xyz, (" + Source(in.params[1]) + ").xyz);\n";
         case PLAT_SOP_TEXM3X2TEX:
-            return Assign(dest,
-                          fetch("vec2(pad3x2, dot(T[" + n + "].xyz, (" + Source(in.params[1]) + ").xyz))"));
+            return Assign(dest, fetch("vec2(pad3x2, dot(T[" + n + "].xyz, (" + Source(in.params[1]) + ").xyz))"));
         case PLAT_SOP_TEXLD:
         case PLAT_SOP_TEXLDP:
         {
             const std::string s = std::to_string(Stage(in.params[2]));
             const std::string coordinate = Source(in.params[1]);
-            const std::string uv = in.op == PLAT_SOP_TEXLDP
-                                       ? "(" + coordinate + ").xy / (" + coordinate + ").w"
-                                       : "(" + coordinate + ").xy";
+            const std::string uv = in.op == PLAT_SOP_TEXLDP ? "(" + coordinate + ").xy / (" + coordinate + ").w"
+                                                            : "(" + coordinate + ").xy";
             return Assign(dest, "texture(uSampler[" + s + "], " + uv + ")");
         }
         default:
@@ -499,19 +494,18 @@ private:
     DWORD version_;
 };
 
-const char kHelpers[] =
-    "float Rcp(float x) { return x == 0.0 ? uintBitsToFloat(0x7F800000u) : 1.0 / x; }\n"
-    "float Rsq(float x) { return x == 0.0 ? uintBitsToFloat(0x7F800000u) : inversesqrt(abs(x)); }\n"
-    "float Log(float x) { return x == 0.0 ? -uintBitsToFloat(0x7F800000u) : log2(abs(x)); }\n"
-    "vec4 Expp(float x) { return vec4(exp2(floor(x)), fract(x), exp2(x), 1.0); }\n"
-    "vec4 Logp(float x) { float e = floor(Log(x)); "
-    "return vec4(e, abs(x) / exp2(e), Log(x), 1.0); }\n"
-    "vec4 Lit(vec4 s)\n"
-    "{\n"
-    "    float power = clamp(s.w, -127.9961, 127.9961);\n"
-    "    float specular = s.x > 0.0 && s.y > 0.0 ? pow(s.y, power) : 0.0;\n"
-    "    return vec4(1.0, max(s.x, 0.0), specular, 1.0);\n"
-    "}\n";
+const char kHelpers[] = "float Rcp(float x) { return x == 0.0 ? uintBitsToFloat(0x7F800000u) : 1.0 / x; }\n"
+                        "float Rsq(float x) { return x == 0.0 ? uintBitsToFloat(0x7F800000u) : inversesqrt(abs(x)); }\n"
+                        "float Log(float x) { return x == 0.0 ? -uintBitsToFloat(0x7F800000u) : log2(abs(x)); }\n"
+                        "vec4 Expp(float x) { return vec4(exp2(floor(x)), fract(x), exp2(x), 1.0); }\n"
+                        "vec4 Logp(float x) { float e = floor(Log(x)); "
+                        "return vec4(e, abs(x) / exp2(e), Log(x), 1.0); }\n"
+                        "vec4 Lit(vec4 s)\n"
+                        "{\n"
+                        "    float power = clamp(s.w, -127.9961, 127.9961);\n"
+                        "    float specular = s.x > 0.0 && s.y > 0.0 ? pow(s.y, power) : 0.0;\n"
+                        "    return vec4(1.0, max(s.x, 0.0), specular, 1.0);\n"
+                        "}\n";
 
 std::string Definitions(const Translator& translator)
 {
@@ -547,15 +541,13 @@ std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, cons
     std::string source = PLAT_Gl_VertexPrelude(key, passed) + kHelpers + Definitions(translator);
     for (const auto& [reg, location] : translator.inputs)
     {
-        source +=
-            "layout(location = " + std::to_string(location) + ") in vec4 a" + std::to_string(reg) + ";\n";
+        source += "layout(location = " + std::to_string(location) + ") in vec4 a" + std::to_string(reg) + ";\n";
     }
     source += "void main()\n{\n";
     for (int n = 0; n < 16; ++n)
     {
         const std::string s = std::to_string(n);
-        source += "vec4 v" + s + " = " + (translator.inputs.count(n) ? "a" + s : "vec4(0.0, 0.0, 0.0, 1.0)") +
-                  ";\n";
+        source += "vec4 v" + s + " = " + (translator.inputs.count(n) ? "a" + s : "vec4(0.0, 0.0, 0.0, 1.0)") + ";\n";
     }
     source += "vec4 r0, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11;\n"
               "ivec4 a0 = ivec4(0);\n"

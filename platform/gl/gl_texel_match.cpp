@@ -80,8 +80,8 @@ PLAT_GlSampledSets PLAT_Gl_SampledSets(const std::string& stageColour, DWORD pro
 unsigned PLAT_Gl_TexelForPixelUnits(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw,
                                     const PLAT_GlSampledSets& sampled)
 {
-    if (!Triangles(draw.type) || draw.count == 0 || draw.count > kMostVertices ||
-        (draw.userVertices && draw.indexed) || (draw.indexed && !state.indices))
+    if (!Triangles(draw.type) || draw.count == 0 || draw.count > kMostVertices || (draw.userVertices && draw.indexed) ||
+        (draw.indexed && !state.indices))
     {
         return 0;
     }
@@ -124,8 +124,7 @@ unsigned PLAT_Gl_TexelForPixelUnits(const PLAT_D3DDrawState& state, const PLAT_D
                 {
                     continue;
                 }
-                const D3DVERTEXELEMENT9* coordinate =
-                    PLAT_Gl_FindElement(*state.elements, D3DDECLUSAGE_TEXCOORD, set);
+                const D3DVERTEXELEMENT9* coordinate = PLAT_Gl_FindElement(*state.elements, D3DDECLUSAGE_TEXCOORD, set);
                 float uv[2];
                 const bool read = coordinate && coordinate->Type >= D3DDECLTYPE_FLOAT2 &&
                                   coordinate->Type <= D3DDECLTYPE_FLOAT4 && vertices.Read(*coordinate, i, 2, uv);

@@ -182,8 +182,7 @@ void ShowFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT heigh
         if (!state.frame || UINT(state.frame->w) != width || UINT(state.frame->h) != height)
         {
             SDL_FreeSurface(state.frame);
-            state.frame =
-                SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+            state.frame = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
         }
         if (!state.frame)
         {
@@ -340,8 +339,7 @@ void PLAT_SdlWindow_Pump()
     PLAT_Sdl_PumpEvents();
 }
 
-void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height,
-                            const D3DGAMMARAMP& gamma)
+void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
 {
     SdlWindowState& state = State();
     if (window == nullptr || state.shownOwner != window)
@@ -366,8 +364,7 @@ void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT he
     state.pendingChanged.notify_one();
 }
 
-void PLAT_SdlWindow_PresentTexture(HWND window, unsigned texture, UINT width, UINT height,
-                                   const D3DGAMMARAMP& gamma)
+void PLAT_SdlWindow_PresentTexture(HWND window, unsigned texture, UINT width, UINT height, const D3DGAMMARAMP& gamma)
 {
     SdlWindowState& state = State();
     {

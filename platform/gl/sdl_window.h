@@ -12,9 +12,7 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup);
 void PLAT_SdlWindow_Destroy(HWND window);
 // Pumps the process's SDL events (platform/sdl/sdl_events.h), on the thread that showed the window.
 void PLAT_SdlWindow_Pump();
-void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height,
-                            const D3DGAMMARAMP& gamma);
+void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma);
 // A presented frame in the devices' drawing context (current on the calling thread), from its colour
 // texture: the window reads it without the presenting thread waiting for the frame's drawing to end.
-void PLAT_SdlWindow_PresentTexture(HWND window, unsigned texture, UINT width, UINT height,
-                                   const D3DGAMMARAMP& gamma);
+void PLAT_SdlWindow_PresentTexture(HWND window, unsigned texture, UINT width, UINT height, const D3DGAMMARAMP& gamma);

@@ -65,8 +65,7 @@ bool PLAT_DisplayLost()
     // since the driver's image upload loops for ever on a connection that broke under it.
     const int connection = g_connection.load();
     pollfd end{connection, POLLRDHUP, 0};
-    if (!g_lost.load() && connection >= 0 && poll(&end, 1, 0) == 1 &&
-        (end.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+    if (!g_lost.load() && connection >= 0 && poll(&end, 1, 0) == 1 && (end.revents & (POLLRDHUP | POLLHUP | POLLERR)))
     {
         Lost();
     }

@@ -69,9 +69,9 @@ public:
         }
         if (format.rate != kOpenedFormat.rate || format.channels != kOpenedFormat.channels)
         {
-            m_stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(format.channels), static_cast<int>(format.rate),
-                                          AUDIO_S16SYS, static_cast<Uint8>(kOpenedFormat.channels),
-                                          static_cast<int>(kOpenedFormat.rate));
+            m_stream = SDL_NewAudioStream(
+                AUDIO_S16SYS, static_cast<Uint8>(format.channels), static_cast<int>(format.rate), AUDIO_S16SYS,
+                static_cast<Uint8>(kOpenedFormat.channels), static_cast<int>(kOpenedFormat.rate));
         }
     }
 

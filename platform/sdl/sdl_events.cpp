@@ -21,7 +21,7 @@ std::vector<Listener>& Listeners()
 }
 
 bool g_eventsStarted = false;
-}  // namespace
+} // namespace
 
 void PLAT_Sdl_AddEventListener(PLAT_SdlEventListener listener, void* user)
 {

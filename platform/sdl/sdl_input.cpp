@@ -58,9 +58,7 @@ DWORD PovOfHat(Uint8 hat)
 
 unsigned int Capped(int count, unsigned int limit)
 {
-    return count < 0                                  ? 0
-           : static_cast<unsigned int>(count) > limit ? limit
-                                                      : static_cast<unsigned int>(count);
+    return count < 0 ? 0 : static_cast<unsigned int>(count) > limit ? limit : static_cast<unsigned int>(count);
 }
 
 class SdlInputSource final : public PLAT_InputSource
@@ -148,8 +146,7 @@ public:
             break;
         case SDL_MOUSEWHEEL:
         {
-            const LONG notches =
-                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            const LONG notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
             if (notches != 0)
             {
                 PLAT_Input_MouseWheel(notches * kWheelStep);
@@ -164,12 +161,10 @@ public:
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            PLAT_Input_PadButton(Pad(event.jbutton.which), event.jbutton.button,
-                                 event.type == SDL_JOYBUTTONDOWN);
+            PLAT_Input_PadButton(Pad(event.jbutton.which), event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             {
                 PLAT_Input_Focus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
             }

@@ -9,10 +9,10 @@
 #include "scripts/enemies/boss_fights/surface.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
-#include "scripts/enemies/crowmaster/registry.h"
-#include "scripts/enemies/crowmaster/surface.h"
 #include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
+#include "scripts/enemies/crowmaster/registry.h"
+#include "scripts/enemies/crowmaster/surface.h"
 #include "scripts/enemies/disciple/registry.h"
 #include "scripts/enemies/disciple/surface.h"
 #include "scripts/enemies/horde/registry.h"
@@ -27,8 +27,8 @@
 #include "scripts/levels/surface.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
-#include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/surface.h"
+#include "scripts/player/talvan_behaviours.h"
 
 namespace scripts
 {
@@ -36,21 +36,32 @@ namespace scripts
 std::vector<Table> AllTables()
 {
     // The demo world's table comes last: the subsystems' rows take their places first.
-    return {objects::Registry(),    levels::Registry(),   coordination::Registry(), horde::Registry(),
-            disciple::Registry(),   brute::Registry(),    pursuer::Registry(),      silhouette::Registry(),
-            crowmaster::Registry(), boss_fights::Registry(),
-            player::Registry(),     camera::Registry(),   pouncer::Registry(),      assassin::Registry(),
-            demo::Registry()};
+    return {objects::Registry(),    levels::Registry(),      coordination::Registry(), horde::Registry(),
+            disciple::Registry(),   brute::Registry(),       pursuer::Registry(),      silhouette::Registry(),
+            crowmaster::Registry(), boss_fights::Registry(), player::Registry(),       camera::Registry(),
+            pouncer::Registry(),    assassin::Registry(),    demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()
 {
-    return {objects::SurfaceTable(), coordination::SurfaceTable(), coordination::LevelObjectsSurfaceTable(),
+    return {objects::SurfaceTable(),
+            coordination::SurfaceTable(),
+            coordination::LevelObjectsSurfaceTable(),
             coordination::WeaponSurfaceTable(),
-            coordination::CrowSurfaceTable(), coordination::InterfaceSurfaceTable(), horde::SurfaceTable(),
-            disciple::SurfaceTable(), brute::SurfaceTable(), assassin::SurfaceTable(), player::SurfaceTable(),
-            camera::SurfaceTable(), levels::SurfaceTable(), boss_fights::SurfaceTable(), silhouette::SurfaceTable(),
-            crowmaster::SurfaceTable(), pursuer::SurfaceTable(), pouncer::SurfaceTable()};
+            coordination::CrowSurfaceTable(),
+            coordination::InterfaceSurfaceTable(),
+            horde::SurfaceTable(),
+            disciple::SurfaceTable(),
+            brute::SurfaceTable(),
+            assassin::SurfaceTable(),
+            player::SurfaceTable(),
+            camera::SurfaceTable(),
+            levels::SurfaceTable(),
+            boss_fights::SurfaceTable(),
+            silhouette::SurfaceTable(),
+            crowmaster::SurfaceTable(),
+            pursuer::SurfaceTable(),
+            pouncer::SurfaceTable()};
 }
 
 void InstallAllTables()

@@ -10,8 +10,8 @@
 #include "platform/addr32.h"
 #include "scripts/camera/cam_inserttrigger_vars.h"
 #include "scripts/camera/cam_zone_model.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_inserts.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
@@ -83,9 +83,8 @@ bool IsOfSlotModel(ObjRef object, InserttriggerTracksSlot model)
 
 std::int32_t KindOf(AI_Instance* self)
 {
-    return IsOfSlotModel(Get(self, mo_Target), kInserttriggerTracksZoneModel)
-               ? kInserttriggerTracksZoneKind
-               : kInserttriggerTracksCinematicKind;
+    return IsOfSlotModel(Get(self, mo_Target), kInserttriggerTracksZoneModel) ? kInserttriggerTracksZoneKind
+                                                                              : kInserttriggerTracksCinematicKind;
 }
 
 bool Yes(void (*query)(ObjRef, std::int32_t*), ObjRef subject)
@@ -100,8 +99,7 @@ float Now()
 
 void Fade()
 {
-    Camera::fn_ScreenFade(InserttriggerTracksKeys()[kInserttriggerTracksCamera], 0xFF000000u, 0.0f, 0.2f,
-                          0.3f);
+    Camera::fn_ScreenFade(InserttriggerTracksKeys()[kInserttriggerTracksCamera], 0xFF000000u, 0.0f, 0.2f, 0.3f);
 }
 
 void Track(InserttriggerTracksSlot function)
@@ -139,8 +137,7 @@ void Enter(ObjRef me, AI_Instance* self, bool fromMain)
         }
         return;
     }
-    Camera::fn_StartInsertTrans(camera, target, Get(self, mf_EntryBlendTime), Get(self, mi_EntryParam),
-                                KindOf(self));
+    Camera::fn_StartInsertTrans(camera, target, Get(self, mf_EntryBlendTime), Get(self, mi_EntryParam), KindOf(self));
     fn_SetState(me, kInserttriggerTracksEntryTransition);
     if (fromMain)
     {
@@ -169,8 +166,7 @@ void TimedStart(ObjRef me, AI_Instance* self)
         Track(kInserttriggerTracksInitFunction);
         return;
     }
-    Camera::fn_StartInsertTrans(camera, target, Get(self, mf_EntryBlendTime), Get(self, mi_EntryParam),
-                                KindOf(self));
+    Camera::fn_StartInsertTrans(camera, target, Get(self, mf_EntryBlendTime), Get(self, mi_EntryParam), KindOf(self));
     Set(self, mf_TriggerTime, Now() + Get(self, mf_EntryBlendTime));
     fn_SetState(me, kInserttriggerTracksRunning);
 }
@@ -526,7 +522,8 @@ int bhv_Restore()
     {
         IO_Manager::fn_RegisterIO(InserttriggerTracksKeys()[kIOManager], frame.self(), io);
     }
-    objects::CheckOwnerKey(Get(self, mi_OwnerKey), "Cam_InsertTrigger::bhv_Restore : the owner key is not the object's");
+    objects::CheckOwnerKey(Get(self, mi_OwnerKey),
+                           "Cam_InsertTrigger::bhv_Restore : the owner key is not the object's");
     fn_LoadRecord(frame.self());
     return kGoOn;
 }

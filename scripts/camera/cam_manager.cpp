@@ -164,14 +164,16 @@ int bhv_Messages()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     Trace(self, "CAM_Manager::bhv_Messages");
-    ForEachMessage(object, [&](const AI_Message& message) {
-        if (message.id == kMsgMode && message.sender == RefOf(object))
-        {
-            Set(self, mi_RequestedMode, message.i1);
-            std::int32_t changed = 0;
-            fn_ApplyRequestedMode(RefOf(object), &changed, kModeTrack);
-        }
-    });
+    ForEachMessage(object,
+                   [&](const AI_Message& message)
+                   {
+                       if (message.id == kMsgMode && message.sender == RefOf(object))
+                       {
+                           Set(self, mi_RequestedMode, message.i1);
+                           std::int32_t changed = 0;
+                           fn_ApplyRequestedMode(RefOf(object), &changed, kModeTrack);
+                       }
+                   });
     return kGoOn;
 }
 
@@ -635,9 +637,9 @@ void fn_RefreshZones(ObjRef manager)
     const Cam_Zone::CameraView view = Cam_Zone::ViewOfCamera();
     OBJ_GameObject* target = ObjectOf(followed);
     std::array<ObjRef, kSlots> zones{};
-    const auto count = static_cast<std::size_t>(std::min(
-        CountOf(self, 0),
-        static_cast<std::int32_t>(CopyRun(self, RowOf(self, mao_Zones, {0}), std::span<ObjRef>(zones)))));
+    const auto count = static_cast<std::size_t>(
+        std::min(CountOf(self, 0),
+                 static_cast<std::int32_t>(CopyRun(self, RowOf(self, mao_Zones, {0}), std::span<ObjRef>(zones)))));
     ZoneViews& views = TheZoneViews();
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -645,8 +647,8 @@ void fn_RefreshZones(ObjRef manager)
         views.Check();
         const ZoneView& zoneView = views.At(i, zones[i]);
         const ObjRef zone = zoneView.zone;
-        if (!zoneView.object || !Cam_Zone::IsActiveFor(zoneView.object, zoneView.block, view, target,
-                                                       zone == zoneModeZone ? 1 : 0))
+        if (!zoneView.object ||
+            !Cam_Zone::IsActiveFor(zoneView.object, zoneView.block, view, target, zone == zoneModeZone ? 1 : 0))
         {
             continue;
         }

@@ -7,8 +7,8 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_inserts.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/arith.h"
@@ -134,25 +134,28 @@ int bhv_Main()
         Set(self, mb_Played, 0);
         AI_Obj_ChangeExtendedBits(object, 0, kExtendedHandled);
     }
-    ForEachMessage(object, [&](const AI_Message& message) {
-        if (!Matches(self, message))
-        {
-            return;
-        }
-        const std::int32_t type = Get(self, mi_VideoType);
-        // Counts from data: the product and the sum wrap as the machine's operators do.
-        const auto tens = static_cast<std::uint32_t>(Get(self, mi_VideoTens));
-        const std::int32_t number = WrappingSum(Get(self, mi_VideoUnits), static_cast<std::int32_t>(tens * 10u));
-        Set(self, mb_Played, 1);
-        if (HandOver(type, number))
-        {
-            return;
-        }
-        Diag_Hook("Cam_VideoTrigger : playing its video");
-        Diag_Hook("Cam_VideoTrigger : video number", {static_cast<float>(number)});
-        Camera::fn_FadeToBlack(camera::Resolved(camera::Key::CameraObject));
-        AI_Video_PlayByType(type, number, 1, 0);
-    });
+    ForEachMessage(object,
+                   [&](const AI_Message& message)
+                   {
+                       if (!Matches(self, message))
+                       {
+                           return;
+                       }
+                       const std::int32_t type = Get(self, mi_VideoType);
+                       // Counts from data: the product and the sum wrap as the machine's operators do.
+                       const auto tens = static_cast<std::uint32_t>(Get(self, mi_VideoTens));
+                       const std::int32_t number =
+                           WrappingSum(Get(self, mi_VideoUnits), static_cast<std::int32_t>(tens * 10u));
+                       Set(self, mb_Played, 1);
+                       if (HandOver(type, number))
+                       {
+                           return;
+                       }
+                       Diag_Hook("Cam_VideoTrigger : playing its video");
+                       Diag_Hook("Cam_VideoTrigger : video number", {static_cast<float>(number)});
+                       Camera::fn_FadeToBlack(camera::Resolved(camera::Key::CameraObject));
+                       AI_Video_PlayByType(type, number, 1, 0);
+                   });
     return kGoOn;
 }
 

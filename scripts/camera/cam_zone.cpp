@@ -337,9 +337,7 @@ bool AllowsTheTargetInside(const BlockView& self, const CameraView& view, std::i
 void fnb_IsActiveFor(ObjRef zone, std::int32_t* out, ObjRef target, std::int32_t strict)
 {
     Procedure frame(zone, kModel);
-    *out = IsActiveFor(frame.object(), ViewOf(frame.instance()), ViewOfCamera(), ObjectOf(target), strict)
-               ? 1
-               : 0;
+    *out = IsActiveFor(frame.object(), ViewOf(frame.instance()), ViewOfCamera(), ObjectOf(target), strict) ? 1 : 0;
 }
 
 void fni_GetRelationType(ObjRef zone, std::int32_t* out, ObjRef entered)

@@ -66,8 +66,8 @@ bool AllowsTheTargetInside(const BlockView& self, const CameraView& view, std::i
 // the camera manager's refresh does so once a turn rather than once a zone, for every zone of its row,
 // hence inline. The volume test decides for most zones of a level, and the shape lies beside the activity
 // word: the zone's further words are read, and the main actor asked, only for a zone the target is in.
-inline bool IsActiveFor(OBJ_GameObject* zone, const BlockView& self, const CameraView& view,
-                        OBJ_GameObject* target, std::int32_t strict)
+inline bool IsActiveFor(OBJ_GameObject* zone, const BlockView& self, const CameraView& view, OBJ_GameObject* target,
+                        std::int32_t strict)
 {
     return self.live && target && zone != view.defaultZone && view.testsAllowed && Get(self, mb_Active) != 0 &&
            TargetInside(target, zone, Get(self, mi_TestShape)) && AllowsTheTargetInside(self, view, strict);

@@ -30,8 +30,7 @@ void fno_ChooseAlternate(ObjRef zone, ObjRef* out, ObjRef actor, std::int32_t ke
         *out = Get(self, mo_AlternateCamera);
         return;
     }
-    const ObjRef last =
-        Get(InstanceOf(camera::Resolved(camera::Key::CameraObject)), Camera::mo_LastChosenAltZone);
+    const ObjRef last = Get(InstanceOf(camera::Resolved(camera::Key::CameraObject)), Camera::mo_LastChosenAltZone);
     bool lastListed = false;
     ObjRef kept = kNoObject;
     std::int32_t keptPriority = 0;

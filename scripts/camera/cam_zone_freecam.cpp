@@ -171,8 +171,7 @@ void fnv_GetLookOffsetForDistance(ObjRef zone, MATH_Vector* out, float distance)
     const float t = max == min ? 1.0f : std::clamp((distance - max) / (min - max), 0.0f, 1.0f);
     const MATH_Vector near = ZoneFreecamRead(zone, mv_FreeCam_LookOffsetNear);
     const MATH_Vector far = ZoneFreecamRead(zone, mv_FreeCam_LookOffsetFar);
-    *out = {t * near.x + (1.0f - t) * far.x, t * near.y + (1.0f - t) * far.y,
-            t * near.z + (1.0f - t) * far.z + t};
+    *out = {t * near.x + (1.0f - t) * far.x, t * near.y + (1.0f - t) * far.y, t * near.z + (1.0f - t) * far.z + t};
 }
 
 } // namespace scripts::Cam_Zone

@@ -62,8 +62,7 @@ inline constexpr auto mv_TargetOffset = VarOf<MATH_Vector>(kVars, "mv_TargetOffs
 inline constexpr auto mi_ZoneType = VarOf<std::int32_t>(kVars, "mi_ZoneType", 49);
 inline constexpr auto mi_Flags = VarOf<std::int32_t>(kVars, "mi_Flags", 50);
 inline constexpr auto mf_FOV = VarOf<float>(kVars, "mf_FOV", 51);
-inline constexpr auto mb_FreeCam_ReapplyPreferred =
-    VarOf<std::int32_t>(kVars, "mb_FreeCam_ReapplyPreferred", 52);
+inline constexpr auto mb_FreeCam_ReapplyPreferred = VarOf<std::int32_t>(kVars, "mb_FreeCam_ReapplyPreferred", 52);
 inline constexpr auto mf_FreeCam_ZoomSpan = VarOf<float>(kVars, "mf_FreeCam_ZoomSpan", 53);
 inline constexpr auto mi_Key = VarOf<std::int32_t>(kVars, "mi_Key", 54);
 inline constexpr auto mf_FreeLookSpeed = VarOf<float>(kVars, "mf_FreeLookSpeed", 55);

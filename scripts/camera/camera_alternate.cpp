@@ -11,8 +11,8 @@
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_attackshake.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_inserts.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"
@@ -340,8 +340,7 @@ void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t instan
     Cam_Zone::fnb_GetAllowStickInFixed(alternate, &zooms);
     if (zooms != 0)
     {
-        const MATH_Vector raised =
-            vec::Normalised(COL_Sub(COL_Add(Get(self, mv_TargetPoint), vec::kUp), position));
+        const MATH_Vector raised = vec::Normalised(COL_Sub(COL_Add(Get(self, mv_TargetPoint), vec::kUp), position));
         const float zmax = fov;
         const float zmin = Get(self, mf_AltZoomMinFOV);
         float w = AI_View_GetFieldOfView(0);

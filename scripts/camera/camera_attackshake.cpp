@@ -34,8 +34,8 @@ void fn_AttackShake_Start(ObjRef camera, std::int32_t direction)
     {
         return;
     }
-    static constexpr MATH_Vector kDirections[] = {{0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f},
-                                                  {1.0f, 0.0f, 0.0f}};
+    static constexpr MATH_Vector kDirections[] = {
+        {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
     if (direction >= 1 && direction <= 4)
     {
         Set(frame.instance(), mb_AttackShake_Running, 1);

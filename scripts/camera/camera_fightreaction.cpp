@@ -5,8 +5,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_eventend.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_inserts.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_manual.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
@@ -489,8 +489,7 @@ void fnb_Fight_StateReactionAllowed(ObjRef camera, std::int32_t* out, std::int32
     const ObjRef me = frame.self();
     *out = 0;
     if (!self || Get(self, mi_Fight_EventKind) >= 0 || Yes(fnb_CombatCameraLocked, me) ||
-        Yes(fnb_IsASpecialCutRunning, me) || Yes(fnb_Fight_IsSlowMotionOwned, me) ||
-        Get(self, mi_Fight_FoeCount) <= 0)
+        Yes(fnb_IsASpecialCutRunning, me) || Yes(fnb_Fight_IsSlowMotionOwned, me) || Get(self, mi_Fight_FoeCount) <= 0)
     {
         return;
     }
@@ -518,13 +517,13 @@ void fnf_Fight_GetReactionChance(ObjRef camera, float* out, std::int32_t event, 
     {
         std::int32_t standing = 0;
         fni_AskMainActorStateParam(frame.self(), &standing, 0x20000001, 0);
-        *out = parameter == 14   ? (noFoe && Get(self, mi_CombatCommState) == 59 ? high : 0.0f)
+        *out = parameter == 14                      ? (noFoe && Get(self, mi_CombatCommState) == 59 ? high : 0.0f)
                : parameter == 15 || parameter == 12 ? (standing != 0 ? high : 0.0f)
                                                     : high;
         return;
     }
-    *out = event == 33 ? vec::Clamped(base * 9.0f, 0.0f, 0.9f)
-           : InSixties(event) ? 1.0f
+    *out = event == 33                  ? vec::Clamped(base * 9.0f, 0.0f, 0.9f)
+           : InSixties(event)           ? 1.0f
            : event == 72 || event == 77 ? base
                                         : 0.0f;
 }

@@ -160,8 +160,7 @@ int bhv_mode_follow()
     {
         fn_SetPosition(me, Get(self, mv_WantedPosition));
     }
-    MATH_Vector sight =
-        vec::Normalised(COL_Sub(Get(self, mv_FreeCam_OutTarget), FollowPositionOf(frame.object())));
+    MATH_Vector sight = vec::Normalised(COL_Sub(Get(self, mv_FreeCam_OutTarget), FollowPositionOf(frame.object())));
     MATH_Vector up = vec::kUp;
     fn_SetSightAndUp(me, &sight, &up);
     fn_ClearCut(me);

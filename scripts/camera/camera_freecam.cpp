@@ -236,11 +236,11 @@ void Reinitialise(Frame& f)
 
     const bool driven = Get(self, mb_ExternallyDriven) != 0;
     const float previousDistance = Get(self, mf_PrevHorizDistance) - kBase;
-    f.distance = driven                         ? ClampDistance(f, previousDistance, true)
-                 : o.use                        ? ClampDistance(f, o.distance, false)
-                 : f.usePreferred && usePref    ? ClampDistance(f, f.dPref, false)
-                 : keep                         ? ClampDistance(f, previousDistance, true)
-                                                : ZoneValue(Cam_Zone::fnf_FreeCam_GetMiddleDistance, f.zone);
+    f.distance = driven                      ? ClampDistance(f, previousDistance, true)
+                 : o.use                     ? ClampDistance(f, o.distance, false)
+                 : f.usePreferred && usePref ? ClampDistance(f, f.dPref, false)
+                 : keep                      ? ClampDistance(f, previousDistance, true)
+                                             : ZoneValue(Cam_Zone::fnf_FreeCam_GetMiddleDistance, f.zone);
     Set(self, mf_FreeCam_Distance, f.distance);
     if (!keep)
     {

@@ -128,8 +128,7 @@ void fnv_FreeCam_FilterDirection(ObjRef camera, MATH_Vector* out, MATH_Vector di
     std::int32_t state = 0;
     const ObjRef actor = Get(self, mo_MainActor);
     Talvan::fni_GetMoveState(actor, &state);
-    if (!NonZero(elapsed) || state == kMoveStateTurning ||
-        NonZero(ZoneInt(Cam_Zone::fnb_GetAllowLinkedLook, zone)))
+    if (!NonZero(elapsed) || state == kMoveStateTurning || NonZero(ZoneInt(Cam_Zone::fnb_GetAllowLinkedLook, zone)))
     {
         return;
     }
@@ -166,8 +165,7 @@ void fn_FreeCam_FindInitialPosition(ObjRef camera, std::int32_t* out, MATH_Vecto
     {
         Diag_Hook(kInitialBlocked);
         const ObjRef zone = Get(self, mo_CurrentZone);
-        const float high =
-            static_cast<float>(AI_RoundToInt(ZoneFloat(Cam_Zone::fnf_FreeCam_GetMaxDistance, zone)));
+        const float high = static_cast<float>(AI_RoundToInt(ZoneFloat(Cam_Zone::fnf_FreeCam_GetMaxDistance, zone)));
         *out = -1;
         for (std::int32_t i = 0; i < kSteps; ++i)
         {

@@ -1,10 +1,10 @@
 #include "scripts/camera/camera_freecam_mode.h"
 
+#include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aicolvolume.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/aiscript.h"
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_freecam.h"
 #include "scripts/camera/camera_freecam.h"
@@ -121,7 +121,8 @@ int Stop(bool trace)
 // S3: the height of the look point, held or following the target's.
 float LookHeight(ObjRef me, AI_Instance* self, float z)
 {
-    const std::int32_t kind = [&] {
+    const std::int32_t kind = [&]
+    {
         std::int32_t mode = 0;
         Cam_Zone::fni_FreeCam_GetHeightMode(Get(self, mo_CurrentZone), &mode);
         return mode;
@@ -158,9 +159,8 @@ float LookHeight(ObjRef me, AI_Instance* self, float z)
         blend = 0.0f;
     }
     const float dt = Get(self, mf_RealFrameTime);
-    blend = Get(self, mb_InstantPlacement) != 0
-                ? 1.0f
-                : vec::Clamped(blend + (z < look.z ? dt * 3.0f : gap * dt), 0.0f, 1.0f);
+    blend = Get(self, mb_InstantPlacement) != 0 ? 1.0f
+                                                : vec::Clamped(blend + (z < look.z ? dt * 3.0f : gap * dt), 0.0f, 1.0f);
     Set(self, mf_FreeCam_LookHeightBlend, blend);
     const float held = Get(self, mf_FreeCam_LookHeight);
     return held + (z - held) * blend;

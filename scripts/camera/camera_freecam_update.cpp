@@ -137,9 +137,9 @@ void SmoothMinimum(Frame& f)
     AI_Instance* self = f.self;
     float weight = 0.0f;
     fnf_FreeCam_GetAutoZoomWeight(f.me, &weight);
-    float q = AI_Inp_IsKeyboardMouseActive() == 0       ? -(weight * Get(self, mf_LookStickY))
+    float q = AI_Inp_IsKeyboardMouseActive() == 0   ? -(weight * Get(self, mf_LookStickY))
               : Get(self, mf_MainActorSpeed) < 0.5f ? weight
-                                                     : 0.0f;
+                                                    : 0.0f;
     q = q < 0.0f ? 0.0f : q;
     float m = (1.0f - q) * f.span + f.dMin;
     const float previous = Get(self, mf_FreeCam_SmoothedMinDistance);

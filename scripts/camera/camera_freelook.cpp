@@ -56,12 +56,11 @@ void fn_Tmp_FreeLook_ComputePositionAndSight(ObjRef camera)
     }
     Set(self, mf_FreeLook_Pitch, vec::Clamped(Get(self, mf_FreeLook_Pitch), -kMaxPitch, kMaxPitch));
     const MATH_Vector side = COL_Cross(vec::kUp, baseSight);
-    const MATH_Vector sight = vec::Turned(vec::Turned(baseSight, side, Get(self, mf_FreeLook_Pitch)), vec::kUp,
-                                          Get(self, mf_FreeLook_Yaw));
+    const MATH_Vector sight =
+        vec::Turned(vec::Turned(baseSight, side, Get(self, mf_FreeLook_Pitch)), vec::kUp, Get(self, mf_FreeLook_Yaw));
     Set(self, mv_Cand_ChosenSight, sight);
     const MATH_Vector forward = vec::Normalised(vec::Flat(sight));
-    Set(self, mv_Cand_ChosenPosition,
-        COL_Add(COL_Add(base, Get(self, mv_FreeLook_Offset)), COL_Mul(forward, kAhead)));
+    Set(self, mv_Cand_ChosenPosition, COL_Add(COL_Add(base, Get(self, mv_FreeLook_Offset)), COL_Mul(forward, kAhead)));
 }
 
 int bhv_mode_freelook()

@@ -1,15 +1,15 @@
 #include "scripts/camera/camera_keys.h"
 
 #include "scripts/camera/cam_manager_model.h"
-#include "scripts/camera/camera_model.h"
 #include "scripts/camera/cam_zone_model.h"
+#include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/menuingame.h"
 #include "scripts/camera/trig_changemap_model.h"
 #include "scripts/camera/vcr_manager.h"
-#include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/kit/keycache.h"
 
 namespace scripts::camera

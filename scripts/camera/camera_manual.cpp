@@ -1,6 +1,6 @@
+#include "scripts/camera/camera_manual.h"
 #include "scripts/camera/cam_zone_alternate.h"
 #include "scripts/camera/camera_alternate.h"
-#include "scripts/camera/camera_manual.h"
 
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiinputquery.h"
@@ -67,8 +67,7 @@ void fnb_Input_IsManualActive(ObjRef camera, std::int32_t* out)
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
     *out = Get(self, mb_MoveStickXActive) != 0 || Get(self, mb_MoveStickYActive) != 0 ||
-                   Get(self, mf_FreeLook_Level) > 1.0f ||
-                   AnyButton(AI_Inp_IsButtonJustPressed, {0, 2, 5, 1, 3}) ||
+                   Get(self, mf_FreeLook_Level) > 1.0f || AnyButton(AI_Inp_IsButtonJustPressed, {0, 2, 5, 1, 3}) ||
                    AnyButton(AI_Inp_IsButtonDown, {2, 5, 1, 3}) || Ask(fnb_MainActor_IsLife1Sub1, camera) ||
                    Ask(fnb_MainActor_IsAction2, camera)
                ? 1
@@ -123,8 +122,8 @@ void fn_FreeLook_RequestExit(ObjRef camera)
         return;
     }
     fn_LeaveFreeLook(camera);
-    Request(self, ZoneType(Get(self, mo_CurrentZone)) == kZoneFixed ? trans::kFromFreeLookToZone
-                                                                    : trans::kFromFreeLook);
+    Request(self,
+            ZoneType(Get(self, mo_CurrentZone)) == kZoneFixed ? trans::kFromFreeLookToZone : trans::kFromFreeLook);
 }
 
 void fn_LeaveFreeLook(ObjRef camera)

@@ -2,11 +2,11 @@
 // the screen effect that other models ask of the camera.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjframe.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "scripts/camera/camera.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_inserts.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_shake.h"
 #include "scripts/camera/camera_slowmotion.h"

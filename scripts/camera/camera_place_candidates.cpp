@@ -4,9 +4,9 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_place_cutshots.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_place.h"
+#include "scripts/camera/camera_place_cutshots.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_vec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -63,12 +63,18 @@ Choice ActorShot(ObjRef me, AI_Instance* self, ObjRef target)
         MATH_Vector position;
         bool laid;
     } spots[kActorShots] = {
-        {Raised(COL_Sub(a, s), 1.0f), true},          {Raised(COL_Sub(a, s), 2.0f), player},
-        {Raised(COL_Add(a, s), -0.5f), still},        {COL_Add(a, s), true},
-        {Raised(COL_Add(a, s), 0.5f), true},          {Raised(COL_Add(a, x), 1.5f), player},
-        {Raised(COL_Add(a, x), -0.5f), player && still}, {COL_Add(a, x), player},
-        {Raised(COL_Sub(a, x), 1.5f), player},        {Raised(COL_Sub(a, x), -0.5f), player && still},
-        {COL_Sub(a, x), player},                      {Raised(COL_Add(a, s), 2.0f), player},
+        {Raised(COL_Sub(a, s), 1.0f), true},
+        {Raised(COL_Sub(a, s), 2.0f), player},
+        {Raised(COL_Add(a, s), -0.5f), still},
+        {COL_Add(a, s), true},
+        {Raised(COL_Add(a, s), 0.5f), true},
+        {Raised(COL_Add(a, x), 1.5f), player},
+        {Raised(COL_Add(a, x), -0.5f), player && still},
+        {COL_Add(a, x), player},
+        {Raised(COL_Sub(a, x), 1.5f), player},
+        {Raised(COL_Sub(a, x), -0.5f), player && still},
+        {COL_Sub(a, x), player},
+        {Raised(COL_Add(a, s), 2.0f), player},
     };
     for (std::int32_t i = 0; i < kActorShots; ++i)
     {
@@ -161,8 +167,9 @@ void fnv_SpecialCut_ActorPoint(ObjRef camera, MATH_Vector* out, std::int32_t ind
 {
     *out = {};
     Combat_Manager::fnv_GetActorInfoVector(camera::Resolved(camera::Key::CombatManager), out, target);
-    const float lower = index == 1 || index == 5 || index == 8 ? 0.5f : index == 3 || index == 4 || index == 11 ? 0.2f
-                                                                                                             : 0.0f;
+    const float lower = index == 1 || index == 5 || index == 8    ? 0.5f
+                        : index == 3 || index == 4 || index == 11 ? 0.2f
+                                                                  : 0.0f;
     out->z -= lower;
 }
 

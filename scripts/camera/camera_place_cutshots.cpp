@@ -103,8 +103,12 @@ float FightEventShot(ObjRef me, AI_Instance* self, const MATH_Vector& t, ObjRef 
         }
         else if (parameter == 15 && r > 0.3f)
         {
-            fan = {.base = fan.base, .direction = fan.direction, .distance = {0.5f, 0.5f}, .height = {3.5f, 3.5f},
-                   .first = square, .extra = {0.0f, 0.0f}};
+            fan = {.base = fan.base,
+                   .direction = fan.direction,
+                   .distance = {0.5f, 0.5f},
+                   .height = {3.5f, 3.5f},
+                   .first = square,
+                   .extra = {0.0f, 0.0f}};
             roll = 0.0f;
         }
     }

@@ -53,8 +53,7 @@ void Lay(AI_Instance* self, std::int32_t i, const MATH_Vector& t, const MATH_Vec
 }
 } // namespace
 
-void fn_Place_ComputeSightPoint(ObjRef camera, MATH_Vector* out, std::int32_t event, ObjRef target,
-                                std::int32_t fresh)
+void fn_Place_ComputeSightPoint(ObjRef camera, MATH_Vector* out, std::int32_t event, ObjRef target, std::int32_t fresh)
 {
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
@@ -96,9 +95,9 @@ void fn_Place_ComputeSightPoint(ObjRef camera, MATH_Vector* out, std::int32_t ev
     else
     {
         const MATH_Vector main = Get(self, mv_MainActorPosition);
-        point = Get(self, mi_Fight_EventParam) == 14 ? MATH_Vector{t.x, t.y, t.z + 1.0f}
-                                                      : MATH_Vector{(t.x + main.x) * 0.5f, (t.y + main.y) * 0.5f,
-                                                                    std::fmin(t.z, main.z) + 1.0f};
+        point = Get(self, mi_Fight_EventParam) == 14
+                    ? MATH_Vector{t.x, t.y, t.z + 1.0f}
+                    : MATH_Vector{(t.x + main.x) * 0.5f, (t.y + main.y) * 0.5f, std::fmin(t.z, main.z) + 1.0f};
         if (event == 61)
         {
             MATH_Vector mainPoint{};

@@ -10,8 +10,8 @@
 #include "scripts/camera/cam_zone_model.h"
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_eventend.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_inserts.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
@@ -64,8 +64,8 @@ void Advance(AI_Instance* self, float remaining, Var<float> rate, Var<float> pro
 }
 
 // Clears one blend; the last of the three to end finishes the transition.
-void EndBlend(ObjRef camera, Var<std::int32_t> blending, Var<float> progress, Var<float> rate,
-              Var<std::int32_t> otherA, Var<std::int32_t> otherB)
+void EndBlend(ObjRef camera, Var<std::int32_t> blending, Var<float> progress, Var<float> rate, Var<std::int32_t> otherA,
+              Var<std::int32_t> otherB)
 {
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
@@ -361,8 +361,8 @@ void fn_Transition_EndPositionBlend(ObjRef camera)
 
 void fn_Transition_EndSightBlend(ObjRef camera)
 {
-    EndBlend(camera, mb_Trans_SightBlending, mf_Trans_SightProgress, mf_Trans_SightRate,
-             mb_Trans_PositionBlending, mb_Trans_FOVBlending);
+    EndBlend(camera, mb_Trans_SightBlending, mf_Trans_SightProgress, mf_Trans_SightRate, mb_Trans_PositionBlending,
+             mb_Trans_FOVBlending);
 }
 
 void fn_Blend_StopAll(ObjRef camera)

@@ -1,6 +1,6 @@
+#include "scripts/camera/camera_selection.h"
 #include "scripts/camera/cam_zone_alternate.h"
 #include "scripts/camera/camera_alternate.h"
-#include "scripts/camera/camera_selection.h"
 
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"

@@ -48,10 +48,10 @@ void fnb_Shake_IsRunning(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
-    *out = Get(self, mb_Shake_Running) != 0 || Get(self, mb_ShakeEx_Running) != 0 ||
-                   Get(self, mb_AttackShake_Running) != 0
-               ? 1
-               : 0;
+    *out =
+        Get(self, mb_Shake_Running) != 0 || Get(self, mb_ShakeEx_Running) != 0 || Get(self, mb_AttackShake_Running) != 0
+            ? 1
+            : 0;
 }
 
 void fnb_Shake_Allowed(ObjRef camera, std::int32_t* out)
@@ -141,7 +141,8 @@ void fn_UpdateShake(ObjRef camera)
     std::int32_t requested = 0;
     CAM_Manager::fni_GetRequestedMode(camera::Resolved(camera::Key::ManagerObject), &requested);
     const ObjRef cinematic = OwningCinematic();
-    const bool cinematicAllows = cinematic != kNoObject && Yes(fnb_IsInCinematic, me) && CinematicAllowsShake(cinematic);
+    const bool cinematicAllows =
+        cinematic != kNoObject && Yes(fnb_IsInCinematic, me) && CinematicAllowsShake(cinematic);
     if (requested != kModeZone && !cinematicAllows)
     {
         return;

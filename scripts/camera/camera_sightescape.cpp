@@ -90,7 +90,8 @@ bool WantsEscape(ObjRef me, AI_Instance* self)
     }
     const std::int32_t type = Get(self, mi_TransitionType);
     if (Yes(fnb_MainActor_IsPosition9Sub5, me) ||
-        (Yes(fnb_IsBlendRunning, me) && (type == 7 || type == 3 || type == 2)) || !(Get(self, mf_MainActorSpeed) > 0.5f))
+        (Yes(fnb_IsBlendRunning, me) && (type == 7 || type == 3 || type == 2)) ||
+        !(Get(self, mf_MainActorSpeed) > 0.5f))
     {
         return false;
     }
@@ -117,8 +118,7 @@ struct Probes
     float Score(std::int32_t i) const { return GetAt(self, maf_Probe_Scores, i); }
     bool Usable(std::int32_t i) const
     {
-        return Score(i) >= kUsableScore &&
-               (type != 3 || COL_Dot(GetAt(self, mav_Probe_Vectors, i), move) >= 0.0f);
+        return Score(i) >= kUsableScore && (type != 3 || COL_Dot(GetAt(self, mav_Probe_Vectors, i), move) >= 0.0f);
     }
     float Preference(std::int32_t i) const
     {
@@ -401,16 +401,20 @@ void fn_FindEscapeProbe(ObjRef camera, std::int32_t* out, std::int32_t type)
     const MATH_Vector here = SightescapePositionOf(frame.object());
     const float reach = std::fmax(4.5f, COL_Length(COL_Sub(here, Get(self, mv_PrevTarget))));
     const float side = 2.0f * reach * std::sin(0.785398f);
-    const Probes probes{frame.self(), self, type, side * side, Get(self, mv_MainActorSight),
-                        Get(self, mv_MoveSincePosition), Get(self, mv_TargetPoint)};
+    const Probes probes{frame.self(),
+                        self,
+                        type,
+                        side * side,
+                        Get(self, mv_MainActorSight),
+                        Get(self, mv_MoveSincePosition),
+                        Get(self, mv_TargetPoint)};
     *out = FindEscape(probes);
 }
 
 void fnb_IsInsideTarget(ObjRef camera, std::int32_t* out)
 {
     Procedure frame(camera, kModel);
-    const MATH_Vector d =
-        COL_Sub(SightescapePositionOf(frame.object()), Get(frame.instance(), mv_MainActorPosition));
+    const MATH_Vector d = COL_Sub(SightescapePositionOf(frame.object()), Get(frame.instance(), mv_MainActorPosition));
     *out = frame.instance() && d.z < 1.8f && d.x * d.x + d.y * d.y < 0.25f ? 1 : 0;
 }
 
@@ -436,7 +440,7 @@ void fno_CastFromLookPoint(ObjRef camera, ObjRef* out, MATH_Vector point, std::i
     {
         return;
     }
-    OBJ_GameObject* caster = mode == 0     ? ObjectOf(Get(self, mo_RayCaster))
+    OBJ_GameObject* caster = mode == 0        ? ObjectOf(Get(self, mo_RayCaster))
                              : useCamera != 0 ? frame.object()
                                               : ObjectOf(Get(self, mo_CamSlaveSphere));
     const MATH_Vector head = Get(self, mv_MainActorHead);

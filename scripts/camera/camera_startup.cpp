@@ -1,7 +1,7 @@
 // The camera's start and initialisation and the procedures that reset its state.
+#include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_eventend.h"
 #include "scripts/camera/camera_slowmotion.h"
-#include "scripts/camera/camera_startup.h"
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
@@ -15,11 +15,11 @@
 #include "engine/ai/natives/aiview.h"
 #include "engine/sound/soundglue.h"
 #include "scripts/camera/cam_zone_vars.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_framing.h"
-#include "scripts/camera/camera_tracking.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/diag.h"
@@ -44,15 +44,15 @@ struct MaskStep
     std::int32_t bit;
     bool set;
 };
-constexpr MaskStep kKind1[] = {{0x20, true},  {0x08, false}, {0x04, true}, {0x400, true},
+constexpr MaskStep kKind1[] = {{0x20, true},   {0x08, false},  {0x04, true}, {0x400, true},
                                {0x1000, true}, {0x200, false}, {0x40, true}, {0x02, false}};
-constexpr MaskStep kKind2[] = {{0x20, true},  {0x08, true},  {0x04, true},  {0x400, true},
+constexpr MaskStep kKind2[] = {{0x20, true},   {0x08, true}, {0x04, true},  {0x400, true},
                                {0x1000, true}, {0x02, true}, {0x200, true}, {0x40, true}};
-constexpr MaskStep kKind3[] = {{0x20, false}, {0x08, false}, {0x04, true},  {0x400, true},
+constexpr MaskStep kKind3[] = {{0x20, false},  {0x08, false}, {0x04, true},  {0x400, true},
                                {0x1000, true}, {0x02, true},  {0x200, true}, {0x40, true}};
-constexpr MaskStep kKind4[] = {{0x200, true}, {0x01, true}, {0x20, true},  {0x08, true},  {0x04, true},
+constexpr MaskStep kKind4[] = {{0x200, true}, {0x01, true},   {0x20, true}, {0x08, true},  {0x04, true},
                                {0x400, true}, {0x1000, true}, {0x02, true}, {0x200, true}, {0x40, true}};
-constexpr MaskStep kKind5[] = {{0x200, false}, {0x01, false}, {0x20, false},  {0x08, false}, {0x04, false},
+constexpr MaskStep kKind5[] = {{0x200, false}, {0x01, false},   {0x20, false}, {0x08, false},  {0x04, false},
                                {0x400, false}, {0x1000, false}, {0x02, false}, {0x200, false}, {0x40, false}};
 
 std::span<const MaskStep> MaskSteps(std::int32_t kind)
@@ -254,10 +254,10 @@ void fn_ResetRequests(ObjRef camera)
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();
     Set(self, mb_SlowMo_Free, 1);
-    for (const auto flag : {mb_AlternateChanged, mb_ZoneChanged, mb_InsertPlaying, mb_FreeCam_HeightLock,
-                            mb_KeepPlacementOnZoneEntry, mb_FreeCam_Continue, mb_Trans_SightBlending,
-                            mb_Trans_PositionBlending, mb_Trans_FOVBlending, mb_Place_Active, mb_SlowMo_Ramping,
-                            mb_Shake_Running, mb_ShakeEx_Running, mb_InstantPlacement})
+    for (const auto flag :
+         {mb_AlternateChanged, mb_ZoneChanged, mb_InsertPlaying, mb_FreeCam_HeightLock, mb_KeepPlacementOnZoneEntry,
+          mb_FreeCam_Continue, mb_Trans_SightBlending, mb_Trans_PositionBlending, mb_Trans_FOVBlending, mb_Place_Active,
+          mb_SlowMo_Ramping, mb_Shake_Running, mb_ShakeEx_Running, mb_InstantPlacement})
     {
         Set(self, flag, 0);
     }

@@ -124,8 +124,8 @@ void fnf_Time_Elapsed(ObjRef camera, float* out, float start)
     *out = now - start;
 }
 
-void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
-                        float lowHeight, float highHeight)
+void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin, float lowHeight,
+                        float highHeight)
 {
     Procedure frame(camera, kModel);
     AI_Instance* self = frame.instance();

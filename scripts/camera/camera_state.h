@@ -25,8 +25,8 @@ void fnb_Time_Elapsed(ObjRef camera, std::int32_t* out, float start, float durat
 void fnf_Time_Elapsed(ObjRef camera, float* out, float start);
 // Whether the main actor, from lowHeight to highHeight above its position, shows on view 0 inside the
 // margins; mf_TargetScreenHeight takes the height it spans on the screen.
-void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin,
-                        float lowHeight, float highHeight);
+void fnb_IsTargetFramed(ObjRef camera, std::int32_t* out, float horizontalMargin, float verticalMargin, float lowHeight,
+                        float highHeight);
 
 // The object in global slot 1 when it runs the model the free camera looks for there; none otherwise.
 void fno_GetGlobalSlot1Object(ObjRef camera, ObjRef* out);

@@ -179,8 +179,8 @@ void fnb_Input_IsAnyStickActive(ObjRef camera, std::int32_t* out)
 {
     std::int32_t noButton = 1;
     fnb_NoButtonHeldExcept(camera, &noButton, -1);
-    *out = Reaches(SticksStick(camera, true), kLookDeadZone) ||
-                   Reaches(SticksStick(camera, false), kMoveThreshold) || noButton == 0
+    *out = Reaches(SticksStick(camera, true), kLookDeadZone) || Reaches(SticksStick(camera, false), kMoveThreshold) ||
+                   noButton == 0
                ? 1
                : 0;
 }

@@ -4,8 +4,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/vec3.h"
 #include "scripts/camera/cam_zone.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_fightreaction.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
@@ -361,7 +361,8 @@ void fnb_MainActor_IsAction4Sub7(ObjRef camera, std::int32_t* out)
 
 void fnb_MainActor_IsAction4Sub2OrSub3At16(ObjRef camera, std::int32_t* out)
 {
-    *out = Asks(camera, kAction4, 2) || (Asks(camera, kAction4, 3) && MoveState(camera) == kMoveStateNotHanging) ? 1 : 0;
+    *out =
+        Asks(camera, kAction4, 2) || (Asks(camera, kAction4, 3) && MoveState(camera) == kMoveStateNotHanging) ? 1 : 0;
 }
 
 void fnb_MainActor_IsPosition1(ObjRef camera, std::int32_t* out)

@@ -1,8 +1,8 @@
+#include "scripts/camera/camera_transition.h"
 #include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_sound.h"
-#include "scripts/camera/camera_transition.h"
 
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aiflow.h"
@@ -14,8 +14,8 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/cam_zone_vars.h"
-#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_freecam.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_modes.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_startup.h"
@@ -102,8 +102,8 @@ void TakeChosen(AI_Instance* self, float fov)
 void ComputeTarget(ObjRef camera, AI_Instance* self, std::int32_t kind, bool freeZone, bool first)
 {
     const ObjRef zone = Get(self, mo_CurrentZone);
-    if (freeZone && IsOneOf(kind, {kFromFreeLook, kRecentre, kInsertToFreeCam, kFromLinked, kToFreeCam,
-                                   kFromLinkedRecentre}))
+    if (freeZone &&
+        IsOneOf(kind, {kFromFreeLook, kRecentre, kInsertToFreeCam, kFromLinked, kToFreeCam, kFromLinkedRecentre}))
     {
         if (kind == kInsertToFreeCam && first)
         {
@@ -338,9 +338,8 @@ void fn_Transition_Step(ObjRef camera, std::int32_t* done, float speed, std::int
     }
     const MATH_Vector from = Get(self, mv_Trans_FromPosition);
     const MATH_Vector target = Get(self, mv_Trans_TargetPosition);
-    if (first && IsOneOf(kind, {kToFreeLook, kToAlternate, kInsert, kInsertToZone, kFromLinkedToZone,
-                                kInsertToWaypoint, kInsertToFreeCam, kFreeLookToAlternate, kFromLinked,
-                                kFromLinkedRecentre}))
+    if (first && IsOneOf(kind, {kToFreeLook, kToAlternate, kInsert, kInsertToZone, kFromLinkedToZone, kInsertToWaypoint,
+                                kInsertToFreeCam, kFreeLookToAlternate, kFromLinked, kFromLinkedRecentre}))
     {
         MATH_Vector way{};
         MATH_Vec3Sub(&way, &target, &from);

@@ -1,8 +1,8 @@
 // The camera's per-frame spine: it samples the camera and the main actor, keeps the clock, reads the
 // buttons that take the camera out of its zone behaviour, classifies the camera type and repairs track 2.
+#include "scripts/camera/camera_update.h"
 #include "scripts/camera/camera_driven.h"
 #include "scripts/camera/camera_eventend.h"
-#include "scripts/camera/camera_update.h"
 
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
@@ -10,21 +10,21 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/cam_manager.h"
 #include "scripts/camera/cam_zone.h"
-#include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_framing.h"
 #include "scripts/camera/camera_alternate.h"
-#include "scripts/camera/camera_sightescape.h"
+#include "scripts/camera/camera_framing.h"
+#include "scripts/camera/camera_idle.h"
+#include "scripts/camera/camera_keys.h"
 #include "scripts/camera/camera_manual.h"
-#include "scripts/camera/camera_sticks.h"
-#include "scripts/camera/camera_options.h"
-#include "scripts/camera/camera_tracking.h"
-#include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_modes.h"
+#include "scripts/camera/camera_options.h"
+#include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_selection.h"
+#include "scripts/camera/camera_sightescape.h"
 #include "scripts/camera/camera_slowmotion.h"
 #include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
-#include "scripts/camera/camera_idle.h"
+#include "scripts/camera/camera_sticks.h"
+#include "scripts/camera/camera_tracking.h"
 #include "scripts/camera/camera_tracks.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_zoneeffects.h"
@@ -126,8 +126,7 @@ bool IdleLookAllowed(ObjRef camera, AI_Instance* self, ObjRef zone)
     return UpdateAsk(fnb_IsInsertPlaying, camera) == 0 && UpdateAsk(fnb_IsInCinematic, camera) == 0 &&
            Get(self, mi_SubMode) == kSubZone && ObjectOf(zone) && noManualLook == 0 &&
            Get(self, mi_Fight_FoeCount) < 1 && UpdateAsk(fnb_IsBossFight, camera) == 0 &&
-           UpdateAsk(fnb_MainActor_IsFallingHigh, camera) == 0 &&
-           UpdateAsk(fnb_MainActor_IsLife2, camera) == 0;
+           UpdateAsk(fnb_MainActor_IsFallingHigh, camera) == 0 && UpdateAsk(fnb_MainActor_IsLife2, camera) == 0;
 }
 
 // Step 18: a running special event takes track 2, and ends when the main actor leaves the frame.
@@ -155,8 +154,7 @@ bool FollowSpecialEvent(ObjRef camera, AI_Instance* self)
 // Step 20: the buttons that take the camera out of its zone behaviour. False when this run ends here.
 bool ManualControl(ObjRef camera, AI_Instance* self, bool inTransition, bool freeCamZone)
 {
-    const bool toSubMode =
-        UpdateAsk(fnb_IsInsertPlaying, camera) != 0 || UpdateAsk(fnb_IsInCinematic, camera) != 0;
+    const bool toSubMode = UpdateAsk(fnb_IsInsertPlaying, camera) != 0 || UpdateAsk(fnb_IsInCinematic, camera) != 0;
     if (inTransition)
     {
         return true;
@@ -332,8 +330,7 @@ int bhv_main_update()
             fn_MainActor_Show(camera, 1);
         }
     }
-    if (!inTransition && UpdateAsk(fnb_IsInCinematic, camera) == 0 &&
-        UpdateAsk(fnb_IsBlendRunning, camera) == 0)
+    if (!inTransition && UpdateAsk(fnb_IsInCinematic, camera) == 0 && UpdateAsk(fnb_IsBlendRunning, camera) == 0)
     {
         fn_PostEffect_Set(camera, 0, -1.0f);
     }

@@ -72,8 +72,7 @@ inline constexpr auto mf_MainActorSpeed = VarOf<float>(kVars, "mf_MainActorSpeed
 inline constexpr auto mv_MainActorPosition = VarOf<MATH_Vector>(kVars, "mv_MainActorPosition", 58);
 inline constexpr auto mf_Orbit_Angle = VarOf<float>(kVars, "mf_Orbit_Angle", 59);
 inline constexpr auto mv_LookOffset = VarOf<MATH_Vector>(kVars, "mv_LookOffset", 60);
-inline constexpr auto mf_FreeCam_SmoothedMinDistance =
-    VarOf<float>(kVars, "mf_FreeCam_SmoothedMinDistance", 61);
+inline constexpr auto mf_FreeCam_SmoothedMinDistance = VarOf<float>(kVars, "mf_FreeCam_SmoothedMinDistance", 61);
 inline constexpr auto mf_LookRampXPos = VarOf<float>(kVars, "mf_LookRampXPos", 62);
 inline constexpr auto mv_LastSight = VarOf<MATH_Vector>(kVars, "mv_LastSight", 63);
 inline constexpr auto mf_FramingBlend = VarOf<float>(kVars, "mf_FramingBlend", 64);
@@ -119,8 +118,7 @@ inline constexpr auto mi_CameraType = VarOf<std::int32_t>(kVars, "mi_CameraType"
 inline constexpr auto mf_Shake_Factor = VarOf<float>(kVars, "mf_Shake_Factor", 104);
 inline constexpr auto mf_Shake_Elapsed = VarOf<float>(kVars, "mf_Shake_Elapsed", 105);
 inline constexpr auto mf_Trans_FOVProgress = VarOf<float>(kVars, "mf_Trans_FOVProgress", 106);
-inline constexpr auto mb_Trans_PositionBlending =
-    VarOf<std::int32_t>(kVars, "mb_Trans_PositionBlending", 107);
+inline constexpr auto mb_Trans_PositionBlending = VarOf<std::int32_t>(kVars, "mb_Trans_PositionBlending", 107);
 inline constexpr auto mv_Trans_StartPosition = VarOf<MATH_Vector>(kVars, "mv_Trans_StartPosition", 108);
 inline constexpr auto mf_SlowMo_RampRate = VarOf<float>(kVars, "mf_SlowMo_RampRate", 109);
 inline constexpr auto mv_Trans_TargetPosition = VarOf<MATH_Vector>(kVars, "mv_Trans_TargetPosition", 110);
@@ -141,8 +139,7 @@ inline constexpr auto mi_Fight_FoeCount = VarOf<std::int32_t>(kVars, "mi_Fight_F
 inline constexpr auto mv_Focus_Position = VarOf<MATH_Vector>(kVars, "mv_Focus_Position", 125);
 inline constexpr auto mf_FreeCam_HeightBlend = VarOf<float>(kVars, "mf_FreeCam_HeightBlend", 126);
 inline constexpr auto mv_FreeLook_Offset = VarOf<MATH_Vector>(kVars, "mv_FreeLook_Offset", 127);
-inline constexpr auto mb_KeepPlacementOnZoneEntry =
-    VarOf<std::int32_t>(kVars, "mb_KeepPlacementOnZoneEntry", 128);
+inline constexpr auto mb_KeepPlacementOnZoneEntry = VarOf<std::int32_t>(kVars, "mb_KeepPlacementOnZoneEntry", 128);
 inline constexpr auto mb_Trans_FOVBlending = VarOf<std::int32_t>(kVars, "mb_Trans_FOVBlending", 129);
 inline constexpr auto mb_Trans_RequestPending = VarOf<std::int32_t>(kVars, "mb_Trans_RequestPending", 130);
 inline constexpr auto mv_WantedPosition = VarOf<MATH_Vector>(kVars, "mv_WantedPosition", 131);
@@ -192,8 +189,7 @@ inline constexpr auto mb_RestartInstant = VarOf<std::int32_t>(kVars, "mb_Restart
 inline constexpr auto mv_PlacementPoint = VarOf<MATH_Vector>(kVars, "mv_PlacementPoint", 175);
 inline constexpr auto mf_FreeCam_OutHorizDistance = VarOf<float>(kVars, "mf_FreeCam_OutHorizDistance", 176);
 inline constexpr auto mv_FreeCam_OutTarget = VarOf<MATH_Vector>(kVars, "mv_FreeCam_OutTarget", 177);
-inline constexpr auto mv_FreeCam_OutTargetOffset =
-    VarOf<MATH_Vector>(kVars, "mv_FreeCam_OutTargetOffset", 178);
+inline constexpr auto mv_FreeCam_OutTargetOffset = VarOf<MATH_Vector>(kVars, "mv_FreeCam_OutTargetOffset", 178);
 inline constexpr auto mv_FreeCam_OutDirection = VarOf<MATH_Vector>(kVars, "mv_FreeCam_OutDirection", 179);
 inline constexpr auto mb_FreeCam_Placed = VarOf<std::int32_t>(kVars, "mb_FreeCam_Placed", 180);
 inline constexpr auto mb_LosEscaped = VarOf<std::int32_t>(kVars, "mb_LosEscaped", 181);
@@ -229,8 +225,7 @@ inline constexpr auto mf_FreeCam_OrbitSpeed = VarOf<float>(kVars, "mf_FreeCam_Or
 inline constexpr auto mb_AttackShake_Running = VarOf<std::int32_t>(kVars, "mb_AttackShake_Running", 211);
 inline constexpr auto mb_OverrideAsked = VarOf<std::int32_t>(kVars, "mb_OverrideAsked", 212);
 inline constexpr auto mb_Place_Static = VarOf<std::int32_t>(kVars, "mb_Place_Static", 213);
-inline constexpr auto mv_FreeCam_OutPlanarPosition =
-    VarOf<MATH_Vector>(kVars, "mv_FreeCam_OutPlanarPosition", 214);
+inline constexpr auto mv_FreeCam_OutPlanarPosition = VarOf<MATH_Vector>(kVars, "mv_FreeCam_OutPlanarPosition", 214);
 inline constexpr auto mv_Cand_ChosenSight = VarOf<MATH_Vector>(kVars, "mv_Cand_ChosenSight", 215);
 inline constexpr auto mf_FreeCam_FOV = VarOf<float>(kVars, "mf_FreeCam_FOV", 216);
 inline constexpr auto mb_JumpWithin = VarOf<std::int32_t>(kVars, "mb_JumpWithin", 217);

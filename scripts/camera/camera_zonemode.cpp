@@ -11,9 +11,9 @@
 #include "scripts/camera/cam_zone.h"
 #include "scripts/camera/cam_zone_geometry.h"
 #include "scripts/camera/camera_keys.h"
-#include "scripts/camera/camera_options.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"
+#include "scripts/camera/camera_options.h"
 #include "scripts/camera/camera_placement.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
@@ -28,7 +28,8 @@ namespace scripts::Camera
 {
 namespace
 {
-constexpr const char* kTooClose = "Camera::bhv_mode_zone : Target and Camera Positions are too close to determine a Sight";
+constexpr const char* kTooClose =
+    "Camera::bhv_mode_zone : Target and Camera Positions are too close to determine a Sight";
 constexpr const char* kScrewedNorm = "Camera::bhv_mode_zone : Rotations screwed the norm !!!";
 constexpr const char* kNotNormalized = "fn_Tmp_Waypoint_ComputePositionAndSight : v_FinalSight not normalized";
 constexpr const char* kNoSightTarget =
@@ -160,8 +161,7 @@ int bhv_mode_zone()
     }
     ObjRef target = kNoObject;
     fno_GetTarget(camera, &target);
-    if (!ObjectOf(Get(self, mo_CurrentZone)) || !ObjectOf(target) ||
-        ZonemodeAnswer(fnb_IsInCinematic, camera))
+    if (!ObjectOf(Get(self, mo_CurrentZone)) || !ObjectOf(target) || ZonemodeAnswer(fnb_IsInCinematic, camera))
     {
         if (trace)
         {
@@ -226,8 +226,7 @@ void fn_Tmp_Waypoint_ComputePositionAndSight(ObjRef camera, std::int32_t restart
     if (orbit != 0)
     {
         fn_Orbit_Update(me);
-        const MATH_Vector arm =
-            Turned(Sum({position}, targetPoint), MATH_ZAxis, Get(self, mf_Orbit_Angle) * kDegrees);
+        const MATH_Vector arm = Turned(Sum({position}, targetPoint), MATH_ZAxis, Get(self, mf_Orbit_Angle) * kDegrees);
         position = Sum({targetPoint, arm}, MATH_Vector{});
         freeLook = false;
     }
@@ -298,8 +297,8 @@ void fn_Orbit_Update(ObjRef camera)
     {
         stick = -stick;
     }
-    const float angle = Get(self, mf_Orbit_Angle) -
-                        stick * kOrbitRate * Get(self, mf_FreeCam_OrbitSpeed) * Get(self, mf_RealFrameTime);
+    const float angle =
+        Get(self, mf_Orbit_Angle) - stick * kOrbitRate * Get(self, mf_FreeCam_OrbitSpeed) * Get(self, mf_RealFrameTime);
     const ObjRef zone = Get(self, mo_CurrentZone);
     float lo = 0.0f;
     float hi = 0.0f;

@@ -82,8 +82,8 @@ void BroadcastEnd(ObjRef cinematic, AI_Instance* self, bool bare)
     message.id = kBroadcastId;
     message.sender = cinematic;
     message.i1 = kEnds;
-    message.i2 = (Get(self, mb_BroadcastFlag1) != 0 ? 1 : 0) |
-                 (Get(self, mb_KeepPlayerAction) != 0 ? kKeepPlayerActionFlag : 0);
+    message.i2 =
+        (Get(self, mb_BroadcastFlag1) != 0 ? 1 : 0) | (Get(self, mb_KeepPlayerAction) != 0 ? kKeepPlayerActionFlag : 0);
     if (!bare)
     {
         float aborted = 0.0f;

@@ -240,8 +240,7 @@ int bhv_Play()
             delay -= AI_Time_GetFrameTime();
             Set(self, mf_SkipDelay, delay < 0.0f ? -1.0f : delay);
         }
-        if (Get(self, mf_SkipDelay) <= 0.0f && Get(self, mb_Skippable) != 0 &&
-            AI_Inp_IsButtonJustPressed(0, 0) != 0)
+        if (Get(self, mf_SkipDelay) <= 0.0f && Get(self, mb_Skippable) != 0 && AI_Inp_IsButtonJustPressed(0, 0) != 0)
         {
             fn_SetFastForward(me, kSkipFactor);
         }
@@ -253,8 +252,8 @@ int bhv_Play()
     const float factor = Get(self, mf_FastForward);
     if (factor > 0.0f)
     {
-        const float left = std::clamp((AI_Eve_GetLength(frame.object()) - AI_Eve_GetTime(frame.object())) * 0.5f,
-                                      0.0f, 1.0f);
+        const float left =
+            std::clamp((AI_Eve_GetLength(frame.object()) - AI_Eve_GetTime(frame.object())) * 0.5f, 0.0f, 1.0f);
         TimeScale(std::clamp(left * factor, 1.0f, 99.0f));
     }
     return kGoOn;

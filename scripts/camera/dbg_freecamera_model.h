@@ -10,11 +10,8 @@ inline constexpr std::uint32_t kStartKey = 0x03002045;
 inline constexpr std::uint32_t kFlyKey = 0x0300203D;
 
 inline constexpr VarRow kVars[] = {
-    {"mf_MoveSpeed", type::Float, 0},
-    {"mi_Pad", type::Int, 4},
-    {"mf_TurnSpeed", type::Float, 8},
-    {"mf_Focal", type::Float, 12},
-    {"mi_Viewport", type::Int, 16},
+    {"mf_MoveSpeed", type::Float, 0}, {"mi_Pad", type::Int, 4},       {"mf_TurnSpeed", type::Float, 8},
+    {"mf_Focal", type::Float, 12},    {"mi_Viewport", type::Int, 16},
 };
 inline constexpr std::uint32_t kBlockSize = 20;
 static_assert(LayoutIsSound(kVars, kBlockSize));

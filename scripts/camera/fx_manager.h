@@ -42,8 +42,7 @@ void fn_Push_Update(ObjRef manager);
 // its integer part), and the tint of the mode (-1 stops it) at the shake's y.
 void fn_Hit(ObjRef manager, const MATH_Vector& shake, const MATH_Vector& rumble, std::int32_t tintMode);
 // Asks the camera (when it has an AI) for an extended shake: message 115 with the two vectors.
-void fn_Camera_Shake(ObjRef manager, ObjRef camera, float duration, float p1, float p2, float d1, float d2,
-                     float d3);
+void fn_Camera_Shake(ObjRef manager, ObjRef camera, float duration, float p1, float p2, float d1, float d2, float d3);
 
 // Mode 0 is a white flash of 0.4 s, any other a reddish darkening of 0.1 s; an amount not above 0 only
 // clears the tint flag.

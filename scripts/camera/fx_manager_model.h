@@ -60,8 +60,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, kMainKey, kRewindWatchKey},
-             .events = {0, 0, 0, 0, 0, kInitKey, kReleaseKey}},
+    .data = {.tracks = {0, kMainKey, kRewindWatchKey}, .events = {0, 0, 0, 0, 0, kInitKey, kReleaseKey}},
 };
 
 } // namespace scripts::FX_Manager

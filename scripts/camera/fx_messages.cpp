@@ -49,7 +49,7 @@ struct ShakeRow
     float p1, p2, duration;
 };
 constexpr ShakeRow kShakes[] = {
-    {1.05f, 1.05f, 0.3f}, {1.1f, 1.2f, 0.3f}, {1.1f, 1.3f, 0.7f},
+    {1.05f, 1.05f, 0.3f}, {1.1f, 1.2f, 0.3f},  {1.1f, 1.3f, 0.7f},
     {1.2f, 1.4f, 0.9f},   {1.3f, 1.45f, 1.5f}, {1.35f, 0.8f, 2.0f},
 };
 constexpr std::int32_t kFirstShake = 10;

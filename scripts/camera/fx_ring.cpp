@@ -54,8 +54,7 @@ KeyCache<4>& Keys()
 }
 
 // The segment moves on once the clock has passed its end, by one a frame at most.
-std::int32_t Advance(AI_Instance* self, Var<std::int32_t> segment, Array<float> times, std::int32_t last,
-                     float now)
+std::int32_t Advance(AI_Instance* self, Var<std::int32_t> segment, Array<float> times, std::int32_t last, float now)
 {
     std::int32_t i = Get(self, segment);
     if (i < last && now > GetAt(self, times, i + 1))

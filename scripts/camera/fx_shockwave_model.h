@@ -11,12 +11,8 @@ inline constexpr std::uint32_t kInitKey = 0x3b0132dc;
 inline constexpr std::uint32_t kExpandKey = 0x3b0132d5;
 
 inline constexpr VarRow kVars[] = {
-    {"mf_Remaining", type::Float, 0},
-    {"mf_StartScale", type::Float, 4},
-    {"mf_Damage", type::Float, 8},
-    {"mf_RadiusFactor", type::Float, 12},
-    {"mf_Duration", type::Float, 16},
-    {"mf_EndScale", type::Float, 20},
+    {"mf_Remaining", type::Float, 0},     {"mf_StartScale", type::Float, 4}, {"mf_Damage", type::Float, 8},
+    {"mf_RadiusFactor", type::Float, 12}, {"mf_Duration", type::Float, 16},  {"mf_EndScale", type::Float, 20},
 };
 inline constexpr std::uint32_t kBlockSize = 24;
 static_assert(LayoutIsSound(kVars, kBlockSize));

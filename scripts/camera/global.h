@@ -139,8 +139,8 @@ void fn_SetStateValue(ObjRef global, std::int32_t value);
 // A burst of the environment particles at the point on a surface of the normal: kind 0 footsteps, 1 weapon
 // hits, 2 and 3 the two step kinds, each on the generator the material's index names (nothing for
 // material 0, a reported index past the tables, or another kind).
-void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
-                                     const MATH_Vector& point, const MATH_Vector& normal);
+void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material, const MATH_Vector& point,
+                                     const MATH_Vector& normal);
 
 // stand-in: the time attack's results screen is not built yet. It logs what it is handed in the stand-ins'
 // log (talvan_calllog.h) while a test records.

@@ -1,8 +1,8 @@
 // The checkpoint record of the interface object, the restore at each world load, the area code and the
 // two packed counters.
 #include "engine/ai/aiinstrec.h"
-#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/gfx/effectscript.h"
 #include "platform/addr32.h"
@@ -202,8 +202,7 @@ void fn_SetCount(ObjRef global, std::int32_t which, std::int32_t value)
     Procedure frame(global, kModel);
     AI_Instance* self = frame.instance();
     const std::int32_t counters = Get(self, mi_Counters);
-    Set(self, mi_Counters,
-        which == 0 ? Packed(Hundreds(counters), value) : Packed(value, Units(counters)));
+    Set(self, mi_Counters, which == 0 ? Packed(Hundreds(counters), value) : Packed(value, Units(counters)));
 }
 
 void fni_GetDifficulty(ObjRef, std::int32_t* out)

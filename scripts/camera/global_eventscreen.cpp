@@ -92,8 +92,9 @@ void fn_ShowEventScreen(ObjRef global, std::int32_t number)
     {
         return;
     }
-    const auto line = [&](std::int32_t k)
-    { return AI_TextRef{screen.bank, static_cast<std::uint32_t>(screen.base + k)}; };
+    const auto line = [&](std::int32_t k) {
+        return AI_TextRef{screen.bank, static_cast<std::uint32_t>(screen.base + k)};
+    };
     const bool death = (number & ~0xFF) == kGroupDeath;
     const int title = std::min(Length(line(death ? 0 : 1)), kMaxTitle);
     const float titleSize = static_cast<float>(std::min(55 - title, kMaxTitle));

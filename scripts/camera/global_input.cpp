@@ -78,9 +78,10 @@ void fn_ResetInput(ObjRef global)
 {
     Procedure frame(global, kModel);
     AI_Instance* self = frame.instance();
-    constexpr Array<MATH_Vector> kVectors[] = {mav_PrevLook, mav_MoveRef, mav_MoveRefOld, mav_PrevMove, mav_Move, mav_Look};
+    constexpr Array<MATH_Vector> kVectors[] = {mav_PrevLook, mav_MoveRef, mav_MoveRefOld,
+                                               mav_PrevMove, mav_Move,    mav_Look};
     constexpr Array<float> kLengths[] = {maf_PrevLookLen, maf_MoveRefOldLen, maf_MoveSampleTime, maf_MoveRefLen,
-                                         maf_PrevMoveLen, maf_LookLen, maf_MoveLen};
+                                         maf_PrevMoveLen, maf_LookLen,       maf_MoveLen};
     for (std::int32_t pad = 0; pad < static_cast<std::int32_t>(kPads); ++pad)
     {
         for (const Array<MATH_Vector>& v : kVectors)

@@ -68,8 +68,8 @@ bool IndexIn(std::int32_t bits, std::int32_t count, const char* what, std::int32
 }
 } // namespace
 
-void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material,
-                                     const MATH_Vector& point, const MATH_Vector& normal)
+void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material, const MATH_Vector& point,
+                                     const MATH_Vector& normal)
 {
     Procedure frame(global, kModel);
     AI_Instance* self = frame.instance();

@@ -22,8 +22,8 @@
 #include "scripts/player/talvan_outercalls.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 
 namespace scripts::Global
 {
@@ -222,8 +222,7 @@ void fnb_IsPlayableWorld(ObjRef global, std::int32_t* out)
 {
     Procedure frame(global, kModel);
     const std::int32_t loaded = Get(camera::GameState(), Universe::kLoadedWorld);
-    *out = std::find(std::begin(kNonPlayableLists), std::end(kNonPlayableLists), loaded) ==
-                   std::end(kNonPlayableLists)
+    *out = std::find(std::begin(kNonPlayableLists), std::end(kNonPlayableLists), loaded) == std::end(kNonPlayableLists)
                ? 1
                : 0;
 }

@@ -46,8 +46,7 @@ constexpr std::uint32_t kTracksFootSteps[2][6] = {
     {0, 0x2E004F22, 0, 0, 0, 0},
 };
 constexpr std::uint32_t kTracksSteps[5] = {0x2E0104FB, 0x2E0104FB, 0x2E010502, 0, 0};
-constexpr std::uint32_t kTracksWeaponHits[6] = {0x2E004F22, 0x2E004F59, 0x2E00584C,
-                                                0x30019292, 0x2E00586F, 0x2E00587A};
+constexpr std::uint32_t kTracksWeaponHits[6] = {0x2E004F22, 0x2E004F59, 0x2E00584C, 0x30019292, 0x2E00586F, 0x2E00587A};
 constexpr std::uint32_t kStepLayers[2][5] = {
     {0x2E004F2D, 0x2E010ECF, 0x2E010ECD, 0x2E010ECA, 0x2E004F2D},
     {0, 0, 0, 0, 0x2E004F38},
@@ -110,18 +109,20 @@ void SetUpTexts()
 
 void HandleMessages(OBJ_GameObject* object)
 {
-    ForEachMessage(object, [object](const AI_Message& message) {
-        if (message.id == kMsgWorld && message.i1 == kWorldIsCurrent)
-        {
-            AI_Instance* universe = camera::GameState();
-            Set(universe, Universe::kLoadedWorld, message.i2);
-            Set(universe, Universe::kRequestedWorld, message.i2);
-        }
-        else if (message.id == kMsgSave && message.i1 == 1)
-        {
-            fn_SaveCheckpoint(RefOf(object));
-        }
-    });
+    ForEachMessage(object,
+                   [object](const AI_Message& message)
+                   {
+                       if (message.id == kMsgWorld && message.i1 == kWorldIsCurrent)
+                       {
+                           AI_Instance* universe = camera::GameState();
+                           Set(universe, Universe::kLoadedWorld, message.i2);
+                           Set(universe, Universe::kRequestedWorld, message.i2);
+                       }
+                       else if (message.id == kMsgSave && message.i1 == 1)
+                       {
+                           fn_SaveCheckpoint(RefOf(object));
+                       }
+                   });
 }
 
 // The black fade that ends the sequence, then its outcome by kind.

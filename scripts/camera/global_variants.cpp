@@ -13,10 +13,10 @@ namespace scripts::Global
 namespace
 {
 // Choices that depend on the checkpoint flags or on the player.
-constexpr std::int32_t kBit2Gives2 = -1;       // 2 with flag bit 2, else 1
-constexpr std::int32_t kBit3Gives4 = -2;       // 4 with flag bit 3, else 1
-constexpr std::int32_t kBits23Give6 = -3;      // 6 with flag bits 2 and 3, else 5
-constexpr std::int32_t kFewCountGives2 = -4;   // 2 while the player's count of kind 0 is below 5, else 3
+constexpr std::int32_t kBit2Gives2 = -1;     // 2 with flag bit 2, else 1
+constexpr std::int32_t kBit3Gives4 = -2;     // 4 with flag bit 3, else 1
+constexpr std::int32_t kBits23Give6 = -3;    // 6 with flag bits 2 and 3, else 5
+constexpr std::int32_t kFewCountGives2 = -4; // 2 while the player's count of kind 0 is below 5, else 3
 
 struct Setting
 {
@@ -111,7 +111,8 @@ std::int32_t Resolve(std::int32_t choice, std::int32_t bits)
         return bit3 ? 4 : 1;
     case kBits23Give6:
         return bit2 && bit3 ? 6 : 5;
-    case kFewCountGives2: {
+    case kFewCountGives2:
+    {
         std::int32_t count = 0;
         Talvan::fn_GetWeaponStatA(kMainActor, &count, 0);
         return count < 5 ? 2 : 3;

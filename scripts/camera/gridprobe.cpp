@@ -21,8 +21,7 @@ constexpr float kOffsetShare = 0.501f;
 class GridState
 {
 public:
-    explicit GridState(const Procedure& frame)
-        : m_self(frame.instance()), m_vars(nullptr)
+    explicit GridState(const Procedure& frame) : m_self(frame.instance()), m_vars(nullptr)
     {
         if (const auto* row = GridProbeTable().Find(frame.object()))
         {
@@ -51,8 +50,8 @@ bool IsCellFree(std::int32_t flags, std::int32_t cell)
     {
         return (cell & kCellBlockedBit) == 0;
     }
-    const bool blocked = (byBit && (cell & kCellBlockedBit) != 0) ||
-                         (byValue && (cell == kBlockedValueA || cell == kBlockedValueB));
+    const bool blocked =
+        (byBit && (cell & kCellBlockedBit) != 0) || (byValue && (cell == kBlockedValueA || cell == kBlockedValueB));
     return !blocked;
 }
 } // namespace

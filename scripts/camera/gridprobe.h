@@ -18,11 +18,11 @@ namespace scripts::camera
 
 struct GridVars
 {
-    Var<MATH_Vector> lastProbe;   // mv_Grid_LastProbe
-    Var<MATH_Vector> target;      // mv_Grid_Target
+    Var<MATH_Vector> lastProbe;       // mv_Grid_LastProbe
+    Var<MATH_Vector> target;          // mv_Grid_Target
     Var<std::int32_t> freeAfterBlock; // mb_Grid_FreeAfterBlock
-    Var<std::int32_t> probeCount;  // mi_Grid_ProbeCount
-    Var<std::int32_t> blocked;     // mb_Grid_Blocked
+    Var<std::int32_t> probeCount;     // mi_Grid_ProbeCount
+    Var<std::int32_t> blocked;        // mb_Grid_Blocked
 };
 using GridVarsRef = const GridVars*;
 DispatchTable<GridVarsRef>& GridProbeTable();

@@ -125,9 +125,8 @@ bool InputSeen()
 AI_Function* FunctionOf(Function f)
 {
     static KeyCache<static_cast<std::size_t>(Function::Count)> keys(
-        {KeySpec{type::Function, kFadeInKey}, KeySpec{type::Function, kIdleKey},
-         KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kShowSaveListKey},
-         KeySpec{type::Function, kLoadGameKey}});
+        {KeySpec{type::Function, kFadeInKey}, KeySpec{type::Function, kIdleKey}, KeySpec{type::Function, kMessagesKey},
+         KeySpec{type::Function, kShowSaveListKey}, KeySpec{type::Function, kLoadGameKey}});
     keys.Refresh();
     return keys.Function(static_cast<std::size_t>(f));
 }

@@ -30,8 +30,7 @@ namespace
 constexpr auto Univ_OptionsWord = VarOf<std::int32_t>(Universe::kVars, "Univ_OptionsWord");
 constexpr auto Univ_CheckpointObject = VarOf<std::int32_t>(Universe::kVars, "Univ_CheckpointObject");
 constexpr auto Univ_WorldAlternative = VarOf<std::int32_t>(Universe::kVars, "Univ_WorldAlternative");
-constexpr auto MainmenuMessagesUniv_TitleAreaWord =
-    VarOf<std::int32_t>(Universe::kVars, "Univ_TitleAreaWord");
+constexpr auto MainmenuMessagesUniv_TitleAreaWord = VarOf<std::int32_t>(Universe::kVars, "Univ_TitleAreaWord");
 constexpr auto Univ_CompletionFlags = VarOf<std::int32_t>(Universe::kVars, "Univ_CompletionFlags");
 constexpr auto Univ_MainMenuFlag2007 = VarOf<std::int32_t>(Universe::kVars, "Univ_MainMenuFlag2007");
 
@@ -163,8 +162,7 @@ void Command(AI_Instance* self, const AI_Message& message)
         CloseTopPage();
         AI_Instance* state = camera::GameState();
         Set(state, Univ_CompletionFlags,
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(state, Univ_CompletionFlags)) |
-                                      kEpilogueSeen));
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(state, Univ_CompletionFlags)) | kEpilogueSeen));
         Global::fn_GotoMapAt(GlobalRef(), kEpilogueWorld, -1);
         TIM_ResetPlayTime();
         return;
@@ -224,8 +222,7 @@ void StartLoadedGame()
         }
     }
     AI_Gui_SendMenuMessage(kGameStarts, 0);
-    Global::fn_GotoMapAt(GlobalRef(), Get(state, Universe::kChangeMapWorld),
-                         Get(state, Universe::kEntryWorld));
+    Global::fn_GotoMapAt(GlobalRef(), Get(state, Universe::kChangeMapWorld), Get(state, Universe::kEntryWorld));
 }
 } // namespace
 

@@ -15,14 +15,13 @@ constexpr std::size_t kSlots = kFunctions + static_cast<std::size_t>(Object::Cou
 
 KeyCache<kSlots>& Keys()
 {
-    static KeyCache<kSlots> keys({KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kUpdateDisabledKey},
-                                  KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kClosingKey},
-                                  KeySpec{type::Function, kOpeningKey}, KeySpec{type::Function, kOpeningGameOverKey},
-                                  KeySpec{type::Function, kWaitSaveDoneKey}, KeySpec{type::Function, kOpenSavePageKey},
-                                  KeySpec{type::Function, kWaitSavePageKey},
-                                  KeySpec{type::Object, GameInterfaceManager::kObjectKey},
-                                  KeySpec{type::Object, kWorkInProgressTextKey},
-                                  KeySpec{type::Object, Global::kObjectKey}});
+    static KeyCache<kSlots> keys(
+        {KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kUpdateDisabledKey},
+         KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kClosingKey},
+         KeySpec{type::Function, kOpeningKey}, KeySpec{type::Function, kOpeningGameOverKey},
+         KeySpec{type::Function, kWaitSaveDoneKey}, KeySpec{type::Function, kOpenSavePageKey},
+         KeySpec{type::Function, kWaitSavePageKey}, KeySpec{type::Object, GameInterfaceManager::kObjectKey},
+         KeySpec{type::Object, kWorkInProgressTextKey}, KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     return keys;
 }

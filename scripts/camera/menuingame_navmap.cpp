@@ -25,9 +25,21 @@ struct MapIndex
 };
 // Index i's known bit is bit 31 - i of the map bits, its video-seen bit bit 16 - i.
 constexpr MapIndex kMapIndexTable[kMapIndexes] = {
-    {"", -1},           {"navmap01.bik", 1}, {"navmap02.bik", 1}, {"navmap03.bik", 1}, {"navmap11.bik", 0},
-    {"navmap04.bik", 1}, {"navmap05.bik", 1}, {"navmap12.bik", 0}, {"navmap13.bik", 0}, {"navmap14.bik", 0},
-    {"navmap15.bik", 0}, {"navmap16.bik", 0}, {"navmap17.bik", 0}, {"navmap18.bik", 0}, {"", -1},
+    {"", -1},
+    {"navmap01.bik", 1},
+    {"navmap02.bik", 1},
+    {"navmap03.bik", 1},
+    {"navmap11.bik", 0},
+    {"navmap04.bik", 1},
+    {"navmap05.bik", 1},
+    {"navmap12.bik", 0},
+    {"navmap13.bik", 0},
+    {"navmap14.bik", 0},
+    {"navmap15.bik", 0},
+    {"navmap16.bik", 0},
+    {"navmap17.bik", 0},
+    {"navmap18.bik", 0},
+    {"", -1},
 };
 
 constexpr std::int32_t BitOf(int bit)

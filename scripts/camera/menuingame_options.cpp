@@ -61,10 +61,7 @@ class Options
 public:
     explicit Options(ObjRef menu) : m_frame(menu), m_state(camera::GameState()) {}
     std::uint32_t Word() const { return static_cast<std::uint32_t>(Get(m_state, OptionsUniv_OptionsWord)); }
-    void SetWord(std::uint32_t word) const
-    {
-        Set(m_state, OptionsUniv_OptionsWord, static_cast<std::int32_t>(word));
-    }
+    void SetWord(std::uint32_t word) const { Set(m_state, OptionsUniv_OptionsWord, static_cast<std::int32_t>(word)); }
     // The word with the bits cleared and the value ORed in.
     void Replace(std::uint32_t clear, std::uint32_t value) const { SetWord((Word() & ~clear) | value); }
     AI_Instance* state() const { return m_state; }
@@ -222,8 +219,7 @@ void fn_PackOptions(ObjRef menu)
     fn_PackFlags(menu);
     fn_PackLanguage(menu);
     const Options options(menu);
-    options.Replace(0,
-                    static_cast<std::uint32_t>(Get(options.state(), OptionsUniv_ProfileBits)) & kProfileBits);
+    options.Replace(0, static_cast<std::uint32_t>(Get(options.state(), OptionsUniv_ProfileBits)) & kProfileBits);
 }
 
 void fn_ApplyOptions(ObjRef menu)

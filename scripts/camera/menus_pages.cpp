@@ -99,8 +99,7 @@ struct Box
     bool returns;
     bool extraLine;
 };
-constexpr Box kBoxes[] = {
-    {1, false, false}, {1, true, true}, {2, true, true}, {3, true, true}, {1, false, false}};
+constexpr Box kBoxes[] = {{1, false, false}, {1, true, true}, {2, true, true}, {3, true, true}, {1, false, false}};
 constexpr std::int32_t kFirstTitle = 4;
 constexpr float kBoxX = 0.5f;
 constexpr float kBoxY = 0.45f;
@@ -122,8 +121,8 @@ std::uint32_t Resolved(Key key)
     return keys[key];
 }
 
-ScriptMenuStringFields Line(std::int32_t stringNumber, std::uint16_t style, std::uint32_t normal,
-                            std::uint32_t focus, const MATH_Vector& position, const MATH_Vector& offset)
+ScriptMenuStringFields Line(std::int32_t stringNumber, std::uint16_t style, std::uint32_t normal, std::uint32_t focus,
+                            const MATH_Vector& position, const MATH_Vector& offset)
 {
     ScriptMenuStringFields fields;
     fields.stringNumber = stringNumber;
@@ -142,13 +141,12 @@ ScriptMenuStringFields Line(std::int32_t stringNumber, std::uint16_t style, std:
 
 std::int32_t MakeFade(OBJ_GameObject* owner, const Fade& fade)
 {
-    return ScriptMenuMgr::CreateAlphaFade(owner, fade.kind, fade.from, fade.to, fade.duration, fade.delay,
-                                          0.0f);
+    return ScriptMenuMgr::CreateAlphaFade(owner, fade.kind, fade.from, fade.to, fade.duration, fade.delay, 0.0f);
 }
 
 // The action list that runs the action then the sound, fired by either condition (-1: none).
-std::int32_t ActionWithSound(OBJ_GameObject* owner, std::int32_t action, std::int32_t sound,
-                             std::int32_t first, std::int32_t second)
+std::int32_t ActionWithSound(OBJ_GameObject* owner, std::int32_t action, std::int32_t sound, std::int32_t first,
+                             std::int32_t second)
 {
     const std::int32_t list = ScriptMenuMgr::CreateActionList(owner, action, sound);
     AI_Gui_AddActionCondition(list, first);
@@ -218,9 +216,8 @@ void BuildBox(ObjRef menus, ObjRef owner, AI_Instance* self, std::int32_t slot, 
     {
         const AI_TextRef texts = Get(self, mt_MenuTexts);
         const std::int32_t number = Get(self, mi_StringNumber);
-        AI_Gui_AddValueEntry(
-            object, titleText, AI_TextRef{texts.key, texts.index + kExtraLineString},
-            Line(number, kExtraStyle, kBright, kBright, Get(self, mv_LinePos), kTitleOffset));
+        AI_Gui_AddValueEntry(object, titleText, AI_TextRef{texts.key, texts.index + kExtraLineString},
+                             Line(number, kExtraStyle, kBright, kBright, Get(self, mv_LinePos), kTitleOffset));
         Set(self, mi_StringNumber, number + 1);
     }
     fn_PageLinkItems(menus, owner);
@@ -234,13 +231,11 @@ void fn_LoadMenuStrings(ObjRef menus)
     const AI_TextRef texts = Get(frame.instance(), mt_MenuTexts);
     for (std::int32_t i = 0; i < kMenuStrings; ++i)
     {
-        DISP_TextSlot_Set(
-            i, AI_Txt_GetString(AI_TextRef{texts.key, texts.index + static_cast<std::uint32_t>(i)}));
+        DISP_TextSlot_Set(i, AI_Txt_GetString(AI_TextRef{texts.key, texts.index + static_cast<std::uint32_t>(i)}));
     }
 }
 
-void fn_PageCreate(ObjRef menus, std::int32_t* page, ObjRef owner, std::int32_t title, float x, float y,
-                   float step)
+void fn_PageCreate(ObjRef menus, std::int32_t* page, ObjRef owner, std::int32_t title, float x, float y, float step)
 {
     *page = -1;
     Procedure frame(menus, kModel);

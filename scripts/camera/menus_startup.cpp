@@ -36,8 +36,7 @@ struct StartupVideo
     const char* name;
     std::int32_t skippable;
 };
-constexpr StartupVideo kVideos[] = {
-    {"LOGOCRED.BIK", 0}, {"LoadIn0.bik", 1}, {"LoadLop0.bik", 1}, {"LoadOut0.bik", 0}};
+constexpr StartupVideo kVideos[] = {{"LOGOCRED.BIK", 0}, {"LoadIn0.bik", 1}, {"LoadLop0.bik", 1}, {"LoadOut0.bik", 0}};
 
 enum Slot : std::size_t
 {

@@ -314,9 +314,15 @@ void ProcessRequestRow(ObjRef actor, int k)
 {
     for (std::int32_t id = 0; id <= 1001; ++id)
     {
-        AI_Message request{static_cast<std::uint32_t>(Other(actor, k + id)), static_cast<std::uint32_t>(HostileInt(k)),
-                           HostileVector(k + id), HostileVector(k + 1), HostileFloat(k), HostileFloat(k + id),
-                           HostileInt(k + id), HostileInt(k + 1), id};
+        AI_Message request{static_cast<std::uint32_t>(Other(actor, k + id)),
+                           static_cast<std::uint32_t>(HostileInt(k)),
+                           HostileVector(k + id),
+                           HostileVector(k + 1),
+                           HostileFloat(k),
+                           HostileFloat(k + id),
+                           HostileInt(k + id),
+                           HostileInt(k + 1),
+                           id};
         AI_Message answer{};
         Camera::fnm_ProcessRequest(actor, &answer, &request);
     }
@@ -345,8 +351,8 @@ void TripleRayRow(ObjRef actor, int k)
 void ChooseCandidateRow(ObjRef actor, int k)
 {
     std::int32_t out = 0;
-    Camera::fn_Place_ChooseCandidate(actor, &out, HostileInt(k), Other(actor, k), HostileInt(k + 1),
-                                     HostileInt(k), HostileInt(k + 2), HostileInt(k + 3));
+    Camera::fn_Place_ChooseCandidate(actor, &out, HostileInt(k), Other(actor, k), HostileInt(k + 1), HostileInt(k),
+                                     HostileInt(k + 2), HostileInt(k + 3));
 }
 void CommitRow(ObjRef actor, int k)
 {
@@ -382,9 +388,15 @@ void FightEventRow(ObjRef actor, int k)
 {
     for (std::int32_t id = 0; id <= 420; ++id)
     {
-        AI_Message event{static_cast<std::uint32_t>(Other(actor, k + id)), static_cast<std::uint32_t>(Other(actor, k)),
-                         HostileVector(k), HostileVector(k + id), HostileFloat(k), HostileFloat(k + id),
-                         HostileInt(k + id), HostileInt(k), id};
+        AI_Message event{static_cast<std::uint32_t>(Other(actor, k + id)),
+                         static_cast<std::uint32_t>(Other(actor, k)),
+                         HostileVector(k),
+                         HostileVector(k + id),
+                         HostileFloat(k),
+                         HostileFloat(k + id),
+                         HostileInt(k + id),
+                         HostileInt(k),
+                         id};
         AI_Message reply{};
         Camera::fnm_ProcessFightEvent(actor, &reply, &event);
     }
@@ -401,8 +413,15 @@ void FightCandidatesRow(ObjRef actor, int k)
 {
     for (std::int32_t id : {91, 93, HostileInt(k)})
     {
-        AI_Message event{static_cast<std::uint32_t>(Other(actor, k)), 0, HostileVector(k), HostileVector(k + 1),
-                         HostileFloat(k), HostileFloat(k + 1), HostileInt(k), HostileInt(k + 1), id};
+        AI_Message event{static_cast<std::uint32_t>(Other(actor, k)),
+                         0,
+                         HostileVector(k),
+                         HostileVector(k + 1),
+                         HostileFloat(k),
+                         HostileFloat(k + 1),
+                         HostileInt(k),
+                         HostileInt(k + 1),
+                         id};
         std::int32_t out = 0;
         Camera::fn_Place_FightCandidates(actor, &out, &event);
         MATH_Vector point{};

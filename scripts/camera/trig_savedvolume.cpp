@@ -129,21 +129,23 @@ int bhv_Messages()
     {
         Diag_Hook("Trig_SavedVolume : its record key is not its own.");
     }
-    ForEachMessage(object, [&](const AI_Message& message) {
-        if (message.id == kMsgOn || (message.id == kMsgEvent && message.i1 == kEventOn))
-        {
-            Set(self, mb_On, 1);
-            SwitchOn(object, self);
-        }
-        else if (message.id == kMsgSave && message.i1 == kSaveNow)
-        {
-            Save(self);
-        }
-        else if (message.id == kMsgOff)
-        {
-            AI_Wor_RemoveItem(object);
-        }
-    });
+    ForEachMessage(object,
+                   [&](const AI_Message& message)
+                   {
+                       if (message.id == kMsgOn || (message.id == kMsgEvent && message.i1 == kEventOn))
+                       {
+                           Set(self, mb_On, 1);
+                           SwitchOn(object, self);
+                       }
+                       else if (message.id == kMsgSave && message.i1 == kSaveNow)
+                       {
+                           Save(self);
+                       }
+                       else if (message.id == kMsgOff)
+                       {
+                           AI_Wor_RemoveItem(object);
+                       }
+                   });
     AI_Obj_ChangeExtendedBits(object, 0, kExtendedListening);
     return kGoOn;
 }

@@ -1,7 +1,7 @@
 // The two world-change triggers: the touch trigger's request to the universe and the map-change trigger's
 // request to the interface object.
-#include "engine/ai/aistack.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aicolnear.h"
 #include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiflow.h"
@@ -54,24 +54,26 @@ int Trig_ChangeMap::bhv_Init()
 int Trig_ChangeMap::bhv_Messages()
 {
     AI_Instance* self = AI_CurInstance;
-    ForEachMessage(AI_CurObject, [self](const AI_Message& message) {
-        if (message.id == kMsgArm)
-        {
-            Set(self, mb_Armed, 1);
-            AI_Flow_SwitchTrack(kWatchTrack, camera::FunctionFor(camera::Key::ChangeMapWatch));
-        }
-        else if (message.id == kMsgDisarm)
-        {
-            Set(self, mb_Armed, 0);
-            AI_Flow_StopTrack(kWatchTrack);
-        }
-        else if (message.id == kMsgFire && message.i1 == kFireNow)
-        {
-            Set(self, mb_Armed, 0);
-            RequestMapChange(self);
-            AI_Flow_StopTrack(kWatchTrack);
-        }
-    });
+    ForEachMessage(AI_CurObject,
+                   [self](const AI_Message& message)
+                   {
+                       if (message.id == kMsgArm)
+                       {
+                           Set(self, mb_Armed, 1);
+                           AI_Flow_SwitchTrack(kWatchTrack, camera::FunctionFor(camera::Key::ChangeMapWatch));
+                       }
+                       else if (message.id == kMsgDisarm)
+                       {
+                           Set(self, mb_Armed, 0);
+                           AI_Flow_StopTrack(kWatchTrack);
+                       }
+                       else if (message.id == kMsgFire && message.i1 == kFireNow)
+                       {
+                           Set(self, mb_Armed, 0);
+                           RequestMapChange(self);
+                           AI_Flow_StopTrack(kWatchTrack);
+                       }
+                   });
     return kGoOn;
 }
 

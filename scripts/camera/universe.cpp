@@ -1,7 +1,7 @@
 #include "scripts/camera/universe.h"
 
-#include "engine/ai/aistack.h"
 #include "engine/ai/aiinstrec.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/ai/natives/aiworldlist.h"

@@ -18,16 +18,11 @@ inline constexpr std::uint32_t kMessagesKey = 0x24020A2A;
 inline constexpr std::uint32_t kNoEffectWord = 0xFFFFFFFFu;
 
 inline constexpr VarRow kVars[] = {
-    {"mi_LastEndValue", type::Int, 0},
-    {"mf_Rate", type::Float, 4},
-    {"mb_Ended", type::Int, 8},
-    {"mi_EffectId", type::Int, 12, Storage::Scalar, 1, 0, kNoEffectWord},
-    {"mf_StartTime", type::Float, 16},
-    {"mb_HoldButton", type::Int, 20},
-    {"mf_BlockTime", type::Float, 32},
-    {"mb_ResetRecorder", type::Int, 36},
-    {"mi_EndValue", type::Int, 40},
-    {"mf_Duration", type::Float, 44},
+    {"mi_LastEndValue", type::Int, 0}, {"mf_Rate", type::Float, 4},
+    {"mb_Ended", type::Int, 8},        {"mi_EffectId", type::Int, 12, Storage::Scalar, 1, 0, kNoEffectWord},
+    {"mf_StartTime", type::Float, 16}, {"mb_HoldButton", type::Int, 20},
+    {"mf_BlockTime", type::Float, 32}, {"mb_ResetRecorder", type::Int, 36},
+    {"mi_EndValue", type::Int, 40},    {"mf_Duration", type::Float, 44},
 };
 inline constexpr std::uint32_t kBlockSize = 48;
 static_assert(LayoutIsSound(kVars, kBlockSize));

@@ -135,16 +135,18 @@ int bhv_Messages()
 {
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
-    ForEachMessage(object, [&](const AI_Message& message) {
-        if (message.id == kMsgEffectOn)
-        {
-            CreateEffect(object, self);
-        }
-        else if (message.id == kMsgEffectOff || message.id == kMsgEnd)
-        {
-            EndEffect(object, self);
-        }
-    });
+    ForEachMessage(object,
+                   [&](const AI_Message& message)
+                   {
+                       if (message.id == kMsgEffectOn)
+                       {
+                           CreateEffect(object, self);
+                       }
+                       else if (message.id == kMsgEffectOff || message.id == kMsgEnd)
+                       {
+                           EndEffect(object, self);
+                       }
+                   });
     return kGoOn;
 }
 

@@ -29,8 +29,8 @@ inline constexpr float kSwitchOn = 0.5f;
 inline constexpr VarRow kVars[] = {{"slots", type::Int, 0}};
 static_assert(LayoutIsSound(kVars, 4));
 
-inline constexpr KeyRow kKeys[] = {
-    {kFrameKey, "makes the main actor the listener and plays the noise burst every half second while the stick is pushed (track 0)"}};
+inline constexpr KeyRow kKeys[] = {{kFrameKey, "makes the main actor the listener and plays the noise burst every half "
+                                               "second while the stick is pushed (track 0)"}};
 
 inline constexpr ModelDescription kModel = {
     .name = "DemoBeacon",

@@ -1,7 +1,8 @@
 // The description of the demo's cinematic driver: its track 0 plays the demo's flyover cinematic the first
 // time the main actor steps onto its mark south-east of his start (off every other way through the room, and
 // not while he waits: the cinematic clears the transient effects the room shows), and asks the feedback
-// manager for its lightest camera shake every four seconds. Its keys are the demo main world's, so its files travel in that world's bin.
+// manager for its lightest camera shake every four seconds. Its keys are the demo main world's, so its files travel in
+// that world's bin.
 #pragma once
 
 #include "engine/base/mathtypes.h"

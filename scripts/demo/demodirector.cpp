@@ -10,10 +10,10 @@
 #include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "engine/world/eventtracks.h"
+#include "scripts/demo/timeline.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/demo/timeline.h"
 
 namespace scripts::DemoDirector
 {
@@ -70,8 +70,9 @@ int bhv_Timeline()
     AI_Instance* self = AI_CurInstance;
     g_keys.Refresh();
     const float now = AI_Time_GetCurrent();
-    RunDueSteps(kTimeline, Get(self, stage), now, [self](StepOp op) { Run(self, op); },
-                [self](std::int32_t next) { Set(self, stage, next); });
+    RunDueSteps(
+        kTimeline, Get(self, stage), now, [self](StepOp op) { Run(self, op); },
+        [self](std::int32_t next) { Set(self, stage, next); });
     return kGoOn;
 }
 

@@ -66,9 +66,8 @@ struct Step
 };
 
 inline constexpr Step kTimeline[] = {
-    {0.5f, StepOp::AttachMoon},  {1.0f, StepOp::Duplicate},   {2.0f, StepOp::FlagCopy},
-    {3.0f, StepOp::DestroyCopy}, {4.0f, StepOp::Recolour},    {5.0f, StepOp::PauseTracks},
-    {6.0f, StepOp::ResumeTracks},
+    {0.5f, StepOp::AttachMoon}, {1.0f, StepOp::Duplicate},   {2.0f, StepOp::FlagCopy},     {3.0f, StepOp::DestroyCopy},
+    {4.0f, StepOp::Recolour},   {5.0f, StepOp::PauseTracks}, {6.0f, StepOp::ResumeTracks},
 };
 
 } // namespace scripts::DemoDirector

@@ -7,8 +7,8 @@
 // world's, so its files travel in that world's bin.
 #pragma once
 
-#include "scripts/kit/description.h"
 #include "scripts/demo/demofxrig.h"
+#include "scripts/kit/description.h"
 
 namespace scripts::DemoFxCube
 {
@@ -20,14 +20,10 @@ inline constexpr std::uint32_t kExplodeKey = 0x0e000d05;
 inline constexpr std::uint32_t kMaterialsObjectKey = DemoFxRig::kEffectMaterialsObjectKey;
 
 inline constexpr VarRow kVars[] = {
-    {"frames", type::Int, 0},
-    {"next", type::Int, 4, Storage::Scalar, 1, 0, 1}, // the frame of the next explosion
-    {"puffs", type::Int, 8},
-    {"streaks", type::Int, 12},
-    {"beam", type::Int, 16},
-    {"glow", type::Int, 20},
-    {"redraw", type::Int, 24},
-    {"burst", type::Int, 28},
+    {"frames", type::Int, 0},  {"next", type::Int, 4, Storage::Scalar, 1, 0, 1}, // the frame of the next explosion
+    {"puffs", type::Int, 8},   {"streaks", type::Int, 12},
+    {"beam", type::Int, 16},   {"glow", type::Int, 20},
+    {"redraw", type::Int, 24}, {"burst", type::Int, 28},
 };
 static_assert(LayoutIsSound(kVars, 32));
 

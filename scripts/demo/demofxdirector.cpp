@@ -35,8 +35,7 @@ void Run(AI_Instance* self, const Step& step)
     switch (step.op)
     {
     case StepOp::Fade:
-        GFX_StartScreenFade(static_cast<std::uint32_t>(step.value), step.seconds[0], step.seconds[1],
-                            step.seconds[2]);
+        GFX_StartScreenFade(static_cast<std::uint32_t>(step.value), step.seconds[0], step.seconds[1], step.seconds[2]);
         break;
     case StepOp::Create:
         Set(self, EffectVar(step.effect), GFX_CreateEffectForObject(me, step.number));

@@ -7,9 +7,9 @@
 // event tracks. Its keys are the demo main world's, so its files travel in that world's bin.
 #pragma once
 
-#include "scripts/kit/description.h"
 #include "scripts/demo/demofxcube_model.h"
 #include "scripts/demo/demofxrig.h"
+#include "scripts/kit/description.h"
 
 namespace scripts::DemoFxProp
 {
@@ -18,14 +18,8 @@ inline constexpr std::uint32_t kInstanceKey = 0x0e001000;
 inline constexpr std::uint32_t kFrameKey = 0x0e001003;
 
 inline constexpr VarRow kVars[] = {
-    {"frames", type::Int, 0},
-    {"fountain", type::Int, 4},
-    {"ribbon", type::Int, 8},
-    {"exhaust", type::Int, 12},
-    {"bolt", type::Int, 16},
-    {"axis", type::Int, 20},
-    {"tracer", type::Int, 24},
-    {"point", type::Vector, 28},
+    {"frames", type::Int, 0}, {"fountain", type::Int, 4}, {"ribbon", type::Int, 8},  {"exhaust", type::Int, 12},
+    {"bolt", type::Int, 16},  {"axis", type::Int, 20},    {"tracer", type::Int, 24}, {"point", type::Vector, 28},
 };
 static_assert(LayoutIsSound(kVars, 40));
 
@@ -137,7 +131,13 @@ inline constexpr rig::Step kRig[] = {
 
     {kRigStart, 0, Op::Create, bolt, 2},
     {kRigStart, 0, Op::Material, bolt, 3},
-    {kRigStart, 0, Op::SetVector, bolt, 2200, 0, {DemoFxCube::kCubeTop[0], DemoFxCube::kCubeTop[1], DemoFxCube::kCubeTop[2]}},
+    {kRigStart,
+     0,
+     Op::SetVector,
+     bolt,
+     2200,
+     0,
+     {DemoFxCube::kCubeTop[0], DemoFxCube::kCubeTop[1], DemoFxCube::kCubeTop[2]}},
     {kRigStart, 0, Op::SetFloat, bolt, 2000, 0, {0.15f}},
     {kRigStart, 0, Op::SetFloat, bolt, 2001, 0, {0.5f}},
     {kRigStart, 0, Op::SetInt, bolt, 2100, kBoltPoints},

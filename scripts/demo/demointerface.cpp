@@ -2,8 +2,8 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/gfx/compound.h"
-#include "engine/gfx/effectscript.h"
 #include "engine/gfx/effect.h"
+#include "engine/gfx/effectscript.h"
 #include "engine/gfx/minimap.h"
 #include "engine/world/world.h"
 #include "scripts/kit/keycache.h"
@@ -78,8 +78,7 @@ void Run(const Step& step)
         break;
     case StepOp::Track:
         g_tracked.Refresh();
-        GFX_SetMinimapObject(GFX_ListForId(WOR_CurrentWorld, step.id), step.id, g_tracked.Object(step.b), step.a,
-                             0);
+        GFX_SetMinimapObject(GFX_ListForId(WOR_CurrentWorld, step.id), step.id, g_tracked.Object(step.b), step.a, 0);
         break;
     }
 }

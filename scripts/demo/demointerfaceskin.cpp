@@ -19,8 +19,7 @@ int bhv_Frame()
     g_carrier.Refresh();
     // The interface makes its effect after its set-up's wait and may make it again: giving the material
     // each frame costs one look-up in the fixed list, and nothing while the effect is missing.
-    GFX_SetEffectMaterialFromObject(AI_CurObject, GameInterfaceManager::kEffectId, g_carrier.Object(0),
-                                    kWholeList);
+    GFX_SetEffectMaterialFromObject(AI_CurObject, GameInterfaceManager::kEffectId, g_carrier.Object(0), kWholeList);
     return kGoOn;
 }
 

@@ -12,8 +12,8 @@ namespace scripts::DemoJoiner
 
 int bhv_Frame()
 {
-    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
-                          KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, kActorKey}});
+    static KeyCache keys({KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
+                          KeySpec{type::Object, kActorKey}});
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     if (Get(self, joined) != 0 || Get(GameStateOf(keys[1]), Combat_Manager::kUniversePresent) == 0)

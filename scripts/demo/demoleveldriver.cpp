@@ -39,7 +39,7 @@ int bhv_TurnLever()
     OBJ_GameObject* actor = ObjectOf(kMainActor);
     if (!self || !lever || !actor || Get(self, leverStep) == kDone)
     {
-            return kGoOn;
+        return kGoOn;
     }
     const float now = AI_Time_GetGameTime();
     std::int32_t held = 0;

@@ -1,8 +1,8 @@
 // The description of the demo's level driver, which stands in for the player's hands at two of the level's
 // objects: its track 0 grabs the lever two seconds after the start and turns it through the lever's own
 // procedures, as the player turns one, until it stops at its limit, then lets go; its track 1 wakes the
-// pickup at once and collects it five seconds after the start with the collection message the player sends. Its keys are the demo
-// main world's, so its files travel in that world's bin.
+// pickup at once and collects it five seconds after the start with the collection message the player sends. Its keys
+// are the demo main world's, so its files travel in that world's bin.
 #pragma once
 
 #include "scripts/kit/description.h"

@@ -1,7 +1,7 @@
 #include "scripts/demo/demospikes.h"
 
-#include "engine/ai/aistack.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"

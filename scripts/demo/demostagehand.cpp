@@ -9,10 +9,10 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworlddebug.h"
+#include "scripts/demo/timeline.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/demo/timeline.h"
 
 namespace scripts::DemoStagehand
 {
@@ -72,8 +72,9 @@ int bhv_Timeline()
     AI_Instance* self = AI_CurInstance;
     g_keys.Refresh();
     const float now = AI_Time_GetCurrent();
-    RunDueSteps(kTimeline, Get(self, stage), now, [](StepOp op) { Run(op); },
-                [self](std::int32_t next) { Set(self, stage, next); });
+    RunDueSteps(
+        kTimeline, Get(self, stage), now, [](StepOp op) { Run(op); },
+        [self](std::int32_t next) { Set(self, stage, next); });
     return kGoOn;
 }
 

@@ -1,10 +1,10 @@
 // The description of the demo's Stagehand: an object without a visual whose track 0 plays a timeline by
 // game time (seconds): it hangs the bauble on the actor's last channel, resets the Totem and the Obelisk, and
 // plays on Cue, an object with an effect sequence modifier, and on the hanging rope through its third knot.
-// It prints what it reads under its world index (native 8005). The timeline is a table that both twins read: the demo data tool writes the
-// interpreted nodes from it, the compiled function walks it. "stage" counts the steps done, so each step runs
-// once, in the first frame at or after its time. Its keys are the demo main world's, so its files travel in
-// that world's bin.
+// It prints what it reads under its world index (native 8005). The timeline is a table that both twins read: the demo
+// data tool writes the interpreted nodes from it, the compiled function walks it. "stage" counts the steps done, so
+// each step runs once, in the first frame at or after its time. Its keys are the demo main world's, so its files travel
+// in that world's bin.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -77,11 +77,9 @@ struct Step
 // half a second later, while the sequence's emitters run, and two and a half seconds later, when they have
 // stopped; the last trigger finds the modifier disabled.
 inline constexpr Step kTimeline[] = {
-    {0.0f, StepOp::HangBauble},  {0.0f, StepOp::ResetVolumeProps},
-    {1.0f, StepOp::Trigger},     {1.5f, StepOp::PrintActive},
-    {2.0f, StepOp::GrabRope},    {3.5f, StepOp::PrintActive}, {4.0f, StepOp::Trigger},
-    {4.5f, StepOp::PrintActive}, {6.5f, StepOp::PrintActive}, {6.5f, StepOp::Disable},
-    {7.0f, StepOp::Trigger},     {7.5f, StepOp::PrintActive},
+    {0.0f, StepOp::HangBauble},  {0.0f, StepOp::ResetVolumeProps}, {1.0f, StepOp::Trigger}, {1.5f, StepOp::PrintActive},
+    {2.0f, StepOp::GrabRope},    {3.5f, StepOp::PrintActive},      {4.0f, StepOp::Trigger}, {4.5f, StepOp::PrintActive},
+    {6.5f, StepOp::PrintActive}, {6.5f, StepOp::Disable},          {7.0f, StepOp::Trigger}, {7.5f, StepOp::PrintActive},
 };
 
 } // namespace scripts::DemoStagehand

@@ -5,8 +5,8 @@
 // travel in that world's bin.
 #pragma once
 
-#include "scripts/kit/description.h"
 #include "scripts/demo/demofxrig.h"
+#include "scripts/kit/description.h"
 
 #include <array>
 

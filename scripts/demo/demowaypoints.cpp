@@ -35,10 +35,8 @@ KeySpec Waypoint(int i)
 }
 
 // The network and W0 to W4.
-KeyCache<6> g_walkerKeys({{kItemType, kNetworkKey}, Waypoint(0), Waypoint(1), Waypoint(2), Waypoint(3),
-                          Waypoint(4)});
+KeyCache<6> g_walkerKeys({{kItemType, kNetworkKey}, Waypoint(0), Waypoint(1), Waypoint(2), Waypoint(3), Waypoint(4)});
 KeyCache<1> g_probeKeys({{type::Object, kCamProbeObjectKey}});
-
 
 // Sets the link costs, finds the path from W0 to W4 and prints its length and two navigation cells.
 void FindThePath(AI_Instance* self)
@@ -49,11 +47,10 @@ void FindThePath(AI_Instance* self)
         AI_Net_SetLinkDistance(network, g_walkerKeys.Object(1 + link.from), g_walkerKeys.Object(1 + link.to),
                                link.cost);
     }
-    const auto capacity = static_cast<std::int32_t>(
-        std::min(Get(self, Var<std::uint32_t>{path.offset}), path.count));
+    const auto capacity = static_cast<std::int32_t>(std::min(Get(self, Var<std::uint32_t>{path.offset}), path.count));
     std::uint32_t nodes[kPathCapacity] = {};
-    const std::int32_t n = AI_Net_FindPath(AI_CurObject, network, nodes, capacity, g_walkerKeys.Object(1),
-                                           g_walkerKeys.Object(5));
+    const std::int32_t n =
+        AI_Net_FindPath(AI_CurObject, network, nodes, capacity, g_walkerKeys.Object(1), g_walkerKeys.Object(5));
     for (std::int32_t i = 0; i < n; ++i)
     {
         SetAt(self, path, i, nodes[i]);

@@ -28,8 +28,7 @@ struct Link
     int from, to;
     float cost;
 };
-inline constexpr Link kLinks[] = {{0, 1, 1.0f}, {1, 4, 1.0f}, {0, 4, 3.0f},
-                                  {0, 2, 1.0f}, {2, 3, 5.0f}, {3, 4, 1.0f}};
+inline constexpr Link kLinks[] = {{0, 1, 1.0f}, {1, 4, 1.0f}, {0, 4, 3.0f}, {0, 2, 1.0f}, {2, 3, 5.0f}, {3, 4, 1.0f}};
 
 inline constexpr VarRow kWalkerVars[] = {
     {"path", type::Object, 0, Storage::AiArray, kPathCapacity},
@@ -40,11 +39,8 @@ inline constexpr VarRow kWalkerVars[] = {
 static_assert(LayoutIsSound(kWalkerVars, 48));
 
 inline constexpr VarRow kCamProbeVars[] = {
-    {"started", type::Int, 0},
-    {"neighbours", type::Int, 4},
-    {"status", type::Int, 8},
-    {"touched", type::Int, 12},
-    {"swept", type::Vector, 16},
+    {"started", type::Int, 0},  {"neighbours", type::Int, 4}, {"status", type::Int, 8},
+    {"touched", type::Int, 12}, {"swept", type::Vector, 16},
 };
 static_assert(LayoutIsSound(kCamProbeVars, 28));
 

@@ -223,8 +223,8 @@ template <class T> struct Array
 // element addressing reads them.
 template <class T, std::size_t N> struct ArrayN
 {
-    std::uint32_t offset;                 // of the first dimension word
-    std::array<std::uint32_t, N> dims;    // the layout's dimensions, fastest first
+    std::uint32_t offset;              // of the first dimension word
+    std::array<std::uint32_t, N> dims; // the layout's dimensions, fastest first
 };
 template <class T> using Array2 = ArrayN<T, 2>;
 template <class T> using Array3 = ArrayN<T, 3>;
@@ -256,8 +256,7 @@ constexpr const VarRow& FindVar(std::span<const VarRow> vars, std::string_view n
     throw "the description has no variable of that name";
 }
 
-template <class T>
-consteval Var<T> VarOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
+template <class T> consteval Var<T> VarOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
     const VarRow& v = FindVar(vars, name, row);
     if (v.storage != Storage::Scalar || sizeof(T) != TypeSize(v.type))
@@ -267,8 +266,7 @@ consteval Var<T> VarOf(std::span<const VarRow> vars, std::string_view name, std:
     return {v.offset};
 }
 
-template <class T>
-consteval Run<T> RunOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
+template <class T> consteval Run<T> RunOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
     const VarRow& v = FindVar(vars, name, row);
     if (v.storage != Storage::PlainRun || sizeof(T) != TypeSize(v.type))
@@ -278,8 +276,7 @@ consteval Run<T> RunOf(std::span<const VarRow> vars, std::string_view name, std:
     return {v.offset, v.count};
 }
 
-template <class T>
-consteval Array<T> ArrayOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
+template <class T> consteval Array<T> ArrayOf(std::span<const VarRow> vars, std::string_view name, std::size_t row = 0)
 {
     const VarRow& v = FindVar(vars, name, row);
     if (v.storage != Storage::AiArray || Dimensions(v) != 1 || sizeof(T) != TypeSize(v.type))

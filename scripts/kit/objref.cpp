@@ -1,9 +1,9 @@
 #include "scripts/kit/objref.h"
 
 #include "engine/ai/airesolve.h"
-#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/aitypes.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"

@@ -53,8 +53,8 @@ std::vector<AI_ScriptRow> PlaceRows(std::span<const Table> tables)
                 PLAT_Fatal("script tables: more rows than %d positions (key 0x%08x)", AI_kScriptSlots, row.key);
             }
             taken[next] = true;
-            placed.push_back({static_cast<std::uint32_t>(AI_ScriptSlotPosition(static_cast<int>(next))), row.key,
-                              row.function});
+            placed.push_back(
+                {static_cast<std::uint32_t>(AI_ScriptSlotPosition(static_cast<int>(next))), row.key, row.function});
         }
     }
     return placed;

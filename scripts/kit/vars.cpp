@@ -35,8 +35,8 @@ bool HoldsPlainValue(const AI_Instance* instance, std::uint32_t offset, std::uin
         {
             continue;
         }
-        const bool reference = id == type::Function || id == type::Object || id == type::Message ||
-                               id == type::Model || id == type::SoundEvent;
+        const bool reference = id == type::Function || id == type::Object || id == type::Message || id == type::Model ||
+                               id == type::SoundEvent;
         if (reference || offset < d.offset + header)
         {
             Diag_Hook("a write over a reference of another model's block left out", {static_cast<float>(offset)});

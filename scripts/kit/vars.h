@@ -110,8 +110,7 @@ template <class T> void SetPlain(AI_Instance* instance, Var<T> var, const T& val
 }
 
 // The element's byte offset, or false when the index is outside the run or the block.
-template <class T>
-bool ElementOffset(const AI_Instance* instance, Run<T> run, std::int64_t i, std::uint32_t* at)
+template <class T> bool ElementOffset(const AI_Instance* instance, Run<T> run, std::int64_t i, std::uint32_t* at)
 {
     if (i < 0 || i >= run.count)
     {
@@ -124,8 +123,7 @@ bool ElementOffset(const AI_Instance* instance, Run<T> run, std::int64_t i, std:
 
 // An AI array's elements are bounded by its dimension word as the data filled it, and never reach past
 // the elements its layout gives it.
-template <class T>
-bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, std::uint32_t* at)
+template <class T> bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, std::uint32_t* at)
 {
     const std::uint32_t word = Get(instance, Var<std::uint32_t>{array.offset});
     const std::uint32_t count = word < array.count ? word : array.count;
@@ -149,12 +147,10 @@ bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, 
 // words' strides, the words outermost first), and never reaches past the layout's elements. False, reported,
 // when an outer index lies outside its dimension.
 template <class T, std::size_t N>
-bool RowRun(const AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N - 1>& outer,
-            Run<T>* row)
+bool RowRun(const AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N - 1>& outer, Run<T>* row)
 {
-    const auto word = [&](std::size_t d) {
-        return Get(instance, Var<std::uint32_t>{array.offset + 4 * static_cast<std::uint32_t>(N - 1 - d)});
-    };
+    const auto word = [&](std::size_t d)
+    { return Get(instance, Var<std::uint32_t>{array.offset + 4 * static_cast<std::uint32_t>(N - 1 - d)}); };
     *row = {};
     std::uint64_t linear = 0;
     std::uint64_t elements = 1;
@@ -217,8 +213,7 @@ template <class T> std::size_t CopyRun(const AI_Instance* instance, Run<T> run, 
     return n;
 }
 
-template <class T, template <class> class Seq>
-T GetAt(const AI_Instance* instance, Seq<T> seq, std::int64_t i)
+template <class T, template <class> class Seq> T GetAt(const AI_Instance* instance, Seq<T> seq, std::int64_t i)
 {
     std::uint32_t at = 0;
     return ElementOffset(instance, seq, i, &at) ? Get(instance, Var<T>{at}) : T{};

@@ -5,8 +5,8 @@
 #include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitextobject.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/display/textlayout.h"
 #include "engine/display/texteffects.h"
+#include "engine/display/textlayout.h"
 #include "engine/gfx/effectscript.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
@@ -59,20 +59,20 @@ struct CodeKey
     std::uint32_t key;
 };
 constexpr CodeKey kCodes[] = {
-    {1, 0x2f00a53d}, {101, 0x2f008f11}, {103, 0x2f008f17}, {201, 0x2f00a552}, {202, 0x2f00a553},
-    {401, 0x2f00a554}, {402, 0x2f00a555}, {452, 0x2f00a556}, {453, 0x2f00a557}, {4541, 0x2f00a558},
-    {4542, 0x2f00a559}, {455, 0x2f00a55a}, {551, 0x2f00a55b}, {552, 0x2f00a55c}, {5541, 0x2f00a55d},
-    {5542, 0x2f00b73c}, {5551, 0x2f00a55e}, {5552, 0x2f00a55f}, {556, 0x2f00a560}, {651, 0x2f00a561},
-    {6521, 0x2f00a562}, {6522, 0x2f00b71c}, {6523, 0x2f00b71d}, {6531, 0x2f00a563}, {6532, 0x2f00a564},
-    {6541, 0x2f00a565}, {6542, 0x2f00a566}, {655, 0x2f00a567}, {6561, 0x2f00a568}, {6562, 0x2f00b752},
-    {657, 0x2f00a569}, {6581, 0x2f00a56a}, {6582, 0x2f00b75d}, {701, 0x2f00a56b}, {702, 0x2f00a56c},
-    {8511, 0x2f00a56d}, {8512, 0x2f00a56e}, {852, 0x2f00a56f}, {1001, 0x2f00a570}, {1002, 0x2f00a571},
-    {1003, 0x2f00a572}, {1004, 0x2f00a573}, {10511, 0x2f00a574}, {10512, 0x2f00b747}, {1101, 0x2f00a575},
-    {1102, 0x2f00a576}, {1151, 0x2f00a577}, {1201, 0x2f00a578}, {1252, 0x2f00a579}, {21511, 0x2f00a57a},
-    {21512, 0x2f00a57b}, {2301, 0x2f00a57c}, {2351, 0x2f00a57d}, {4001, 0x2f00a57e}, {4251, 0x2f00a57f},
-    {42521, 0x2f00a580}, {42522, 0x2f00b773}, {4253, 0x2f00a581}, {6151, 0x2f00a582}, {6152, 0x2f00a583},
-    {7101, 0x2f00a584}, {71021, 0x2f00a585}, {71022, 0x2f00b768}, {71031, 0x2f00a586}, {71032, 0x2f00b77e},
-    {71033, 0x2f00b77f}, {7104, 0x2f00a587}, {7105, 0x2f00a588}, {7152, 0x2f00a589},
+    {1, 0x2f00a53d},     {101, 0x2f008f11},   {103, 0x2f008f17},   {201, 0x2f00a552},   {202, 0x2f00a553},
+    {401, 0x2f00a554},   {402, 0x2f00a555},   {452, 0x2f00a556},   {453, 0x2f00a557},   {4541, 0x2f00a558},
+    {4542, 0x2f00a559},  {455, 0x2f00a55a},   {551, 0x2f00a55b},   {552, 0x2f00a55c},   {5541, 0x2f00a55d},
+    {5542, 0x2f00b73c},  {5551, 0x2f00a55e},  {5552, 0x2f00a55f},  {556, 0x2f00a560},   {651, 0x2f00a561},
+    {6521, 0x2f00a562},  {6522, 0x2f00b71c},  {6523, 0x2f00b71d},  {6531, 0x2f00a563},  {6532, 0x2f00a564},
+    {6541, 0x2f00a565},  {6542, 0x2f00a566},  {655, 0x2f00a567},   {6561, 0x2f00a568},  {6562, 0x2f00b752},
+    {657, 0x2f00a569},   {6581, 0x2f00a56a},  {6582, 0x2f00b75d},  {701, 0x2f00a56b},   {702, 0x2f00a56c},
+    {8511, 0x2f00a56d},  {8512, 0x2f00a56e},  {852, 0x2f00a56f},   {1001, 0x2f00a570},  {1002, 0x2f00a571},
+    {1003, 0x2f00a572},  {1004, 0x2f00a573},  {10511, 0x2f00a574}, {10512, 0x2f00b747}, {1101, 0x2f00a575},
+    {1102, 0x2f00a576},  {1151, 0x2f00a577},  {1201, 0x2f00a578},  {1252, 0x2f00a579},  {21511, 0x2f00a57a},
+    {21512, 0x2f00a57b}, {2301, 0x2f00a57c},  {2351, 0x2f00a57d},  {4001, 0x2f00a57e},  {4251, 0x2f00a57f},
+    {42521, 0x2f00a580}, {42522, 0x2f00b773}, {4253, 0x2f00a581},  {6151, 0x2f00a582},  {6152, 0x2f00a583},
+    {7101, 0x2f00a584},  {71021, 0x2f00a585}, {71022, 0x2f00b768}, {71031, 0x2f00a586}, {71032, 0x2f00b77e},
+    {71033, 0x2f00b77f}, {7104, 0x2f00a587},  {7105, 0x2f00a588},  {7152, 0x2f00a589},
 };
 constexpr std::int32_t kNumberedFirst = 9001;
 constexpr std::int32_t kNumberedLast = 9070;
@@ -270,7 +270,8 @@ void fn_Caption_GetTextKey(ObjRef, std::int32_t* out, std::int32_t code)
         *out = static_cast<std::int32_t>(kNumberedFirstKey + static_cast<std::uint32_t>(code - kNumberedFirst));
         return;
     }
-    const auto found = std::find_if(std::begin(kCodes), std::end(kCodes), [&](const CodeKey& c) { return c.code == code; });
+    const auto found =
+        std::find_if(std::begin(kCodes), std::end(kCodes), [&](const CodeKey& c) { return c.code == code; });
     if (found != std::end(kCodes))
     {
         *out = static_cast<std::int32_t>(found->key);

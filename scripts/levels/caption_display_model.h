@@ -18,17 +18,10 @@ inline constexpr std::uint32_t kFadeOutKey = 0x2f008725;
 
 // Times are in tenths of a second.
 inline constexpr VarRow kVars[] = {
-    {"mk_Bank", type::Int, 0},
-    {"mi_FirstIndex", type::Int, 4},
-    {"mi_Duration", type::Int, 8},
-    {"mb_Active", type::Int, 12},
-    {"mb_SetUp", type::Int, 16},
-    {"mf_SequenceTime", type::Float, 20},
-    {"mf_LineTime", type::Float, 24},
-    {"mf_Opacity", type::Float, 28},
-    {"mi_LinesStarted", type::Int, 32},
-    {"mi_NextLineTime", type::Int, 36},
-    {"mi_LineStart", type::Int, 40},
+    {"mk_Bank", type::Int, 0},          {"mi_FirstIndex", type::Int, 4}, {"mi_Duration", type::Int, 8},
+    {"mb_Active", type::Int, 12},       {"mb_SetUp", type::Int, 16},     {"mf_SequenceTime", type::Float, 20},
+    {"mf_LineTime", type::Float, 24},   {"mf_Opacity", type::Float, 28}, {"mi_LinesStarted", type::Int, 32},
+    {"mi_NextLineTime", type::Int, 36}, {"mi_LineStart", type::Int, 40},
 };
 inline constexpr std::uint32_t kBlockSize = 44;
 static_assert(LayoutIsSound(kVars, kBlockSize));

@@ -2,8 +2,8 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/ailist.h"
 #include "platform/addr32.h"
-#include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/disciple/disciple.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -48,8 +48,8 @@ void fn_SetupAttackFromActionBits(ObjRef enemy, std::int32_t x)
     Disciple::fni_Weapon_GetAttackValue(frame.self(), &value);
     // The receiver comes as a plain word: it names an actor only when one lives there.
     const ObjRef receiver = RefOf(LiveObjectOf(static_cast<ObjRef>(x)));
-    Disciple::fn_Hurt_Send(frame.self(), receiver, b, c, d, f, g, Get(self, kAttackWord), static_cast<float>(value),
-                           {}, Get(self, kAttackRecord), 0.0f);
+    Disciple::fn_Hurt_Send(frame.self(), receiver, b, c, d, f, g, Get(self, kAttackWord), static_cast<float>(value), {},
+                           Get(self, kAttackRecord), 0.0f);
 }
 
 } // namespace scripts::levels

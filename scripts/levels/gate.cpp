@@ -1,8 +1,8 @@
 #include "scripts/levels/gate.h"
 
 #include "engine/ai/aimessages.h"
-#include "engine/ai/airun.h"
 #include "engine/ai/aiopmath.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiworld.h"
@@ -170,7 +170,8 @@ void fn_Gate_Apply(const Member& member, ObjRef gate, std::int32_t id, ObjRef ta
         fn_Gate_IsCurrentMapListed(member, frame.self(), &listed);
         if (listed && id <= 2)
         {
-            objects::SendAfter(ObjectOf(target), objects::EventMessage(frame.self(), objects::kEventSelect, member.globalCode),
+            objects::SendAfter(ObjectOf(target),
+                               objects::EventMessage(frame.self(), objects::kEventSelect, member.globalCode),
                                member.globalDelay);
             return;
         }

@@ -2,9 +2,9 @@
 // registered functions are instances under each member's keys; the procedures take the member first.
 #pragma once
 
+#include "scripts/camera/menuingame.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
-#include "scripts/camera/menuingame.h"
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/objects/io_manager_model.h"

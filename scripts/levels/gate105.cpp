@@ -48,8 +48,7 @@ bool SwitchesOff(const Member& member, const AI_Instance* self, ObjRef gate, std
     case 8508:
         return inW1;
     default: // 8506, 8511, 8512
-        return inW1 ||
-               (InWindow(gate, GetAt(self, at.rFrom, 0), GetAt(self, at.rUntil, 0)) && CountIsSpent(kCounted));
+        return inW1 || (InWindow(gate, GetAt(self, at.rFrom, 0), GetAt(self, at.rUntil, 0)) && CountIsSpent(kCounted));
     }
 }
 } // namespace

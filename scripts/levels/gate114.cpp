@@ -174,9 +174,9 @@ namespace scripts::gates
 namespace
 {
 constexpr std::int32_t kIdleCode = 251;
-constexpr std::uint32_t kX = 2;   // RFrom[2]
-constexpr std::uint32_t kY = 27;  // Until[27]
-constexpr std::uint32_t kE = 26;  // From[26]
+constexpr std::uint32_t kX = 2;  // RFrom[2]
+constexpr std::uint32_t kY = 27; // Until[27]
+constexpr std::uint32_t kE = 26; // From[26]
 
 struct Worlds
 {

@@ -35,9 +35,9 @@ constexpr std::int32_t kCells = 10;
 constexpr auto maak_TurnTable = Array2Of<std::int32_t>(gates::kGate124Vars, "maak_TurnTable");
 constexpr auto kShapeFlag = VarOf<std::int32_t>(Universe::kVars, "mi_PlayerShapeFlag");
 
+using gates::Keys;
 using gates::kGlobal;
 using gates::kUniverse;
-using gates::Keys;
 
 std::int32_t Current()
 {
@@ -275,7 +275,8 @@ void LeverRule(const Member& member, const AI_Instance* self, ObjRef gate, ObjRe
     }
     AI_Instance* universe = GameStateOf(keys[kUniverse]);
     const ObjRef registered = IoUnder(Gate124::kLever);
-    const auto window = [&](std::uint32_t k) { return InWindow(gate, GetAt(self, at.rFrom, k), GetAt(self, at.rUntil, k)); };
+    const auto window = [&](std::uint32_t k)
+    { return InWindow(gate, GetAt(self, at.rFrom, k), GetAt(self, at.rUntil, k)); };
     bool changed = false;
     if (window(8))
     {
@@ -310,7 +311,8 @@ bool Gate124Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
     Procedure frame(gate, *member.model);
     const AI_Instance* self = frame.instance();
     const std::int32_t j = id - member.base;
-    const auto inside = [&] { return InWindow(frame.self(), GetAt(self, member.layout.from, j), GetAt(self, member.layout.until, j)); };
+    const auto inside = [&]
+    { return InWindow(frame.self(), GetAt(self, member.layout.from, j), GetAt(self, member.layout.until, j)); };
     switch (id)
     {
     case Gate124::kLever:

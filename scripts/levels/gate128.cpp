@@ -121,7 +121,8 @@ bool Gate128Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
     case kStagedEvent:
         if (StagedSends(member, self, frame.self()))
         {
-            Send(frame.self(), target, id == kStagedOff ? objects::kMsgSwitchOff : objects::kEventOn, id == kStagedEvent);
+            Send(frame.self(), target, id == kStagedOff ? objects::kMsgSwitchOff : objects::kEventOn,
+                 id == kStagedEvent);
         }
         return true;
     case kBySecondRange:
@@ -220,8 +221,7 @@ bool Gate132Apply(const Member& member, std::uint32_t gate, std::int32_t id, std
 
 void Gate132Message(const Member&, std::uint32_t gate, const AI_Message& message)
 {
-    if (message.id == objects::kMsgEvent && message.i1 == objects::kEventReport &&
-        message.i2 == kGate128UpgradeReport)
+    if (message.id == objects::kMsgEvent && message.i1 == objects::kEventReport && message.i2 == kGate128UpgradeReport)
     {
         fn_Gate_GiveLifeUpgrade(gate, kGate128UpgradeBit);
     }

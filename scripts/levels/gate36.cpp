@@ -43,8 +43,7 @@ namespace scripts::gates
 
 void Gate36Message(const Member&, std::uint32_t gate, const AI_Message& message)
 {
-    if (message.id == objects::kMsgEvent && message.i1 == objects::kEventReport &&
-        message.i2 == Gate36::kUpgradeReport)
+    if (message.id == objects::kMsgEvent && message.i1 == objects::kEventReport && message.i2 == Gate36::kUpgradeReport)
     {
         Gate36::fn_Gate_GiveLifeUpgrade(gate);
     }

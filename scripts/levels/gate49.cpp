@@ -31,9 +31,9 @@ constexpr std::int32_t kHandOverB = 6525;
 constexpr std::int32_t kJumpWorld = 0x3300c43d;
 constexpr float kQuarterTurn = 1.570796f;
 
+using gates::Keys;
 using gates::kGlobal;
 using gates::kUniverse;
-using gates::Keys;
 
 void TurnLever(ObjRef lever, float angle)
 {

@@ -98,8 +98,8 @@ bool Gate90Apply(const Member& member, std::uint32_t gate, std::int32_t id, std:
         }
         if (!saved)
         {
-            AI_Msg_SendFull(ObjectOf(target), objects::kMsgSwitchOff, frame.object(), nullptr, {}, {}, kOffValue, 0,
-                            0, 0);
+            AI_Msg_SendFull(ObjectOf(target), objects::kMsgSwitchOff, frame.object(), nullptr, {}, {}, kOffValue, 0, 0,
+                            0);
         }
         break;
     }

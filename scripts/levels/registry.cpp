@@ -17,11 +17,13 @@ namespace scripts::levels
 namespace
 {
 // A gate's four frame functions at its fixed positions, in key order.
-#define GATE_ROWS(m)                                                                                       \
-    {m.firstPosition, m.messageKey, gates::bhv_Messages<m>},                                               \
-        {m.firstPosition + 1, gates::SetupKey(m), gates::bhv_Setup<m>},                                    \
-        {m.firstPosition + 2, gates::ActivateKey(m), gates::bhv_Activate<m>},                              \
-        {m.firstPosition + 3, gates::DeactivateKey(m), gates::bhv_Deactivate<m>}
+#define GATE_ROWS(m)                                                                                                   \
+    {m.firstPosition, m.messageKey, gates::bhv_Messages<m>},                                                           \
+        {m.firstPosition + 1, gates::SetupKey(m), gates::bhv_Setup<m>},                                                \
+        {m.firstPosition + 2, gates::ActivateKey(m), gates::bhv_Activate<m>},                                          \
+    {                                                                                                                  \
+        m.firstPosition + 3, gates::DeactivateKey(m), gates::bhv_Deactivate<m>                                         \
+    }
 
 constexpr Row kRows[] = {
     {kAnyPosition, Sector_Manager::kMessagesKey, Sector_Manager::bhv_Messages},

@@ -93,7 +93,8 @@ void SendCodes(const AI_Instance* self, Side side, ObjRef actor)
             }
             break;
         }
-        message.id = static_cast<std::int32_t>(static_cast<std::uint32_t>(code) & ~static_cast<std::uint32_t>(kCodeMask)) | id;
+        message.id =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(code) & ~static_cast<std::uint32_t>(kCodeMask)) | id;
         SendAfter(target, message, GetAt(self, maf_Delays, i));
     }
 }

@@ -194,8 +194,8 @@ int bhv_AnswerWait()
     }
     if (mover)
     {
-        AI_Msg_SendFull(mover, objects::kMsgSwitchOff, AI_CurObject, nullptr, {}, {}, 0.0f, 0.0f,
-                        objects::kMsgBoxLeave, 2);
+        AI_Msg_SendFull(mover, objects::kMsgSwitchOff, AI_CurObject, nullptr, {}, {}, 0.0f, 0.0f, objects::kMsgBoxLeave,
+                        2);
     }
     fn_ContactController(model, i);
     objects::SendEvent(model, Get(self, mo_Base), objects::kEventOn);

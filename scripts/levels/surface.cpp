@@ -69,8 +69,7 @@ constexpr SurfaceRow kSurfaceRows[] = {
          std::int32_t out = 0;
          Caption_Display::fn_Caption_GetTextKey(actor, &out, HostileInt(k));
      }},
-    {"Caption_Display::fn_Caption_NextLine",
-     [](ObjRef actor, int) { Caption_Display::fn_Caption_NextLine(actor); }},
+    {"Caption_Display::fn_Caption_NextLine", [](ObjRef actor, int) { Caption_Display::fn_Caption_NextLine(actor); }},
     {"levels::fn_IsCurrentWorldInRange",
      [](ObjRef actor, int k)
      {
@@ -112,16 +111,11 @@ constexpr SurfaceRow kSurfaceRows[] = {
     {"levels::fn_Sector_SwitchOn", [](ObjRef actor, int) { fn_Sector_SwitchOn(actor); }},
     {"levels::fn_Sector_SwitchOff", [](ObjRef actor, int) { fn_Sector_SwitchOff(actor); }},
     {"Sector_Manager::fn_AddIO", [](ObjRef actor, int k) { Sector_Manager::fn_AddIO(actor, HostileInt(k)); }},
-    {"Sector_Manager::fn_RemoveIO",
-     [](ObjRef actor, int k) { Sector_Manager::fn_RemoveIO(actor, HostileInt(k)); }},
-    {"Sector_Manager::fn_AddZone",
-     [](ObjRef actor, int k) { Sector_Manager::fn_AddZone(actor, HostileInt(k)); }},
-    {"Sector_Manager::fn_RemoveZone",
-     [](ObjRef actor, int k) { Sector_Manager::fn_RemoveZone(actor, HostileInt(k)); }},
-    {"Sector_Manager::fn_AddGate",
-     [](ObjRef actor, int k) { Sector_Manager::fn_AddGate(actor, HostileInt(k)); }},
-    {"Sector_Manager::fn_RemoveGate",
-     [](ObjRef actor, int k) { Sector_Manager::fn_RemoveGate(actor, HostileInt(k)); }},
+    {"Sector_Manager::fn_RemoveIO", [](ObjRef actor, int k) { Sector_Manager::fn_RemoveIO(actor, HostileInt(k)); }},
+    {"Sector_Manager::fn_AddZone", [](ObjRef actor, int k) { Sector_Manager::fn_AddZone(actor, HostileInt(k)); }},
+    {"Sector_Manager::fn_RemoveZone", [](ObjRef actor, int k) { Sector_Manager::fn_RemoveZone(actor, HostileInt(k)); }},
+    {"Sector_Manager::fn_AddGate", [](ObjRef actor, int k) { Sector_Manager::fn_AddGate(actor, HostileInt(k)); }},
+    {"Sector_Manager::fn_RemoveGate", [](ObjRef actor, int k) { Sector_Manager::fn_RemoveGate(actor, HostileInt(k)); }},
     {"Sector_Manager::fn_NotifyGates",
      [](ObjRef actor, int k) { Sector_Manager::fn_NotifyGates(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"Sector::fn_Sector_SaveState", [](ObjRef actor, int) { Sector::fn_Sector_SaveState(actor); }},
@@ -133,8 +127,7 @@ constexpr SurfaceRow kSurfaceRows[] = {
          ObjRef out = kNoObject;
          Sector::fn_Sector_FindZoneActor(actor, &out);
      }},
-    {"Sector::fn_Sector_PlayMusicAndText",
-     [](ObjRef actor, int) { Sector::fn_Sector_PlayMusicAndText(actor); }},
+    {"Sector::fn_Sector_PlayMusicAndText", [](ObjRef actor, int) { Sector::fn_Sector_PlayMusicAndText(actor); }},
     {"Sector::fn_Sector_Checkpoint",
      [](ObjRef actor, int)
      {
@@ -142,8 +135,7 @@ constexpr SurfaceRow kSurfaceRows[] = {
          Sector::fn_Sector_Checkpoint(actor, &refused);
      }},
     {"Sector::fn_Sector_ProgressPoint", [](ObjRef actor, int) { Sector::fn_Sector_ProgressPoint(actor); }},
-    {"Sector::fn_Sector_CheckpointRestore",
-     [](ObjRef actor, int) { Sector::fn_Sector_CheckpointRestore(actor); }},
+    {"Sector::fn_Sector_CheckpointRestore", [](ObjRef actor, int) { Sector::fn_Sector_CheckpointRestore(actor); }},
     {"Music_Zone::fn_MusicZone_Save", [](ObjRef actor, int) { Music_Zone::fn_MusicZone_Save(actor); }},
     {"Music_Zone::fn_MusicZone_Load", [](ObjRef actor, int) { Music_Zone::fn_MusicZone_Load(actor); }},
     {"Music_Zone::fn_MusicZone_AreLinksIdle",

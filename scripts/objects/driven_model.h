@@ -12,11 +12,8 @@ namespace scripts::Driven
 inline constexpr std::int32_t kFinished = 1 << 4;
 
 inline constexpr VarRow kVars[] = {
-    {"mi_Flags", type::Int, 0},
-    {"mf_Travelled", type::Float, 4},
-    {"mf_Length", type::Float, 8},
-    {"mv_Direction", type::Vector, 12},
-    {"mv_LastMove", type::Vector, 24},
+    {"mi_Flags", type::Int, 0},         {"mf_Travelled", type::Float, 4},  {"mf_Length", type::Float, 8},
+    {"mv_Direction", type::Vector, 12}, {"mv_LastMove", type::Vector, 24},
 };
 inline constexpr std::uint32_t kBlockSize = 36;
 static_assert(LayoutIsSound(kVars, kBlockSize));

@@ -15,8 +15,8 @@
 #include "scripts/objects/hint_manager_vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_pickup.h"
+#include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_timepowers.h"
 
 #include <algorithm>
@@ -203,8 +203,8 @@ constexpr Step kSecondLessonSteps[] = {
 void RunStep(ObjRef manager, AI_Instance* self, AI_Instance* universe, Var<std::int32_t> counter,
              std::span<const Step> steps)
 {
-    const auto step = std::find_if(steps.begin(), steps.end(),
-                                   [&](const Step& s) { return s.steps == Get(universe, counter); });
+    const auto step =
+        std::find_if(steps.begin(), steps.end(), [&](const Step& s) { return s.steps == Get(universe, counter); });
     if (step == steps.end() || !CanShow(manager, step->hint))
     {
         return;
@@ -233,7 +233,7 @@ struct Gated
     Run<std::int32_t> text;
     Var<std::int32_t> gate;
     Condition done;
-    bool direct;    // proposed without the priority test
+    bool direct; // proposed without the priority test
     bool needsNoItem;
 };
 

@@ -38,11 +38,10 @@ struct PriorityRange
 };
 // Hint 24 keeps the data's priority.
 constexpr PriorityRange kPriorities[] = {
-    {0, 14, 30},  {15, 16, 31}, {17, 20, 35}, {21, 21, 40}, {22, 23, 35}, {25, 25, 20}, {26, 26, 40},
-    {27, 27, 20}, {28, 28, 35}, {29, 29, 20}, {30, 31, 30}, {32, 35, 20}, {36, 36, 50}, {37, 38, 20},
-    {39, 39, 22}, {40, 41, 20}, {42, 42, 21}, {43, 43, 20}, {44, 44, 25}, {45, 45, 20}, {46, 47, 21},
-    {48, 48, 25}, {49, 53, 20}, {54, 54, 30}, {55, 65, 20}, {66, 66, 19}, {67, 67, 32}, {68, 71, 20},
-    {72, 72, 22}, {73, 78, 20},
+    {0, 14, 30},  {15, 16, 31}, {17, 20, 35}, {21, 21, 40}, {22, 23, 35}, {25, 25, 20}, {26, 26, 40}, {27, 27, 20},
+    {28, 28, 35}, {29, 29, 20}, {30, 31, 30}, {32, 35, 20}, {36, 36, 50}, {37, 38, 20}, {39, 39, 22}, {40, 41, 20},
+    {42, 42, 21}, {43, 43, 20}, {44, 44, 25}, {45, 45, 20}, {46, 47, 21}, {48, 48, 25}, {49, 53, 20}, {54, 54, 30},
+    {55, 65, 20}, {66, 66, 19}, {67, 67, 32}, {68, 71, 20}, {72, 72, 22}, {73, 78, 20},
 };
 
 constexpr std::int32_t kBlinking[] = {22, 23, 24, 26, 48, 54};
@@ -130,7 +129,8 @@ bool Record(AI_Instance* self, std::int32_t code, float value)
 {
     constexpr std::int32_t kStates[] = {0, 1, 2, 3, 4, 52, 54, 56};
     constexpr std::int32_t kEvents[] = {21, 22, 23, 28, 29, 30, 32, 41};
-    const auto in = [code](const auto& list) { return std::find(std::begin(list), std::end(list), code) != std::end(list); };
+    const auto in = [code](const auto& list)
+    { return std::find(std::begin(list), std::end(list), code) != std::end(list); };
     if (in(kStates))
     {
         Set(self, mi_CommState, code);
@@ -401,15 +401,42 @@ void fn_OnActorComm(ObjRef manager, AI_Message* reply, const AI_Message& request
     }
 }
 
-void fni_AskPlayer_A2_1(ObjRef object, std::int32_t* out) { Ask(object, out, 2, 0x10000000, 1); }
-void fni_AskPlayer_A2_2(ObjRef object, std::int32_t* out) { Ask(object, out, 2, 0x10000000, 2); }
-void fni_AskPlayer_A2_3(ObjRef object, std::int32_t* out) { Ask(object, out, 2, 0x10000000, 3); }
-void fni_AskPlayer_A4_3(ObjRef object, std::int32_t* out) { Ask(object, out, 4, 0x10000000, 3); }
-void fni_AskPlayer_A4_5(ObjRef object, std::int32_t* out) { Ask(object, out, 4, 0x10000000, 5); }
-void fni_AskPlayer_A4_6(ObjRef object, std::int32_t* out) { Ask(object, out, 4, 0x10000000, 6); }
-void fni_AskPlayer_B9_4(ObjRef object, std::int32_t* out) { Ask(object, out, 9, 0x20000000, 4); }
-void fni_AskPlayer_B12_1(ObjRef object, std::int32_t* out) { Ask(object, out, 12, 0x20000000, 1); }
-void fni_AskPlayer_C1_0(ObjRef object, std::int32_t* out) { Ask(object, out, 1, 0x40000000, 0); }
+void fni_AskPlayer_A2_1(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 2, 0x10000000, 1);
+}
+void fni_AskPlayer_A2_2(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 2, 0x10000000, 2);
+}
+void fni_AskPlayer_A2_3(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 2, 0x10000000, 3);
+}
+void fni_AskPlayer_A4_3(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 4, 0x10000000, 3);
+}
+void fni_AskPlayer_A4_5(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 4, 0x10000000, 5);
+}
+void fni_AskPlayer_A4_6(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 4, 0x10000000, 6);
+}
+void fni_AskPlayer_B9_4(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 9, 0x20000000, 4);
+}
+void fni_AskPlayer_B12_1(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 12, 0x20000000, 1);
+}
+void fni_AskPlayer_C1_0(ObjRef object, std::int32_t* out)
+{
+    Ask(object, out, 1, 0x40000000, 0);
+}
 
 void fni_AskPlayer_B4_ByIndex(ObjRef object, std::int32_t* out, std::int32_t index)
 {

@@ -5,8 +5,8 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aitextobject.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/display/textlayout.h"
 #include "engine/display/texteffects.h"
+#include "engine/display/textlayout.h"
 #include "engine/gfx/effectscript.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
 #include "scripts/enemies/coordination/gameinterfacemanager_hints.h"
@@ -99,8 +99,7 @@ float FadeStep()
 std::int32_t StepFade(OBJ_GameObject* manager, AI_Instance* self, float target)
 {
     float fade = 0.0f;
-    GameInterfaceManager::fn_StepTowards(DisplayKeys()[kInterface], &fade, Get(self, mf_Fade), target,
-                                         FadeStep());
+    GameInterfaceManager::fn_StepTowards(DisplayKeys()[kInterface], &fade, Get(self, mf_Fade), target, FadeStep());
     Set(self, mf_Fade, fade);
     const std::int32_t alpha = std::clamp(AI_RoundToInt(fade * 255.0f), 0, 255);
     Set(self, mi_TextAlpha, alpha);

@@ -49,7 +49,11 @@ inline constexpr VarRow kVars[] = {
     {.name = "mi_Shown", .type = type::Int, .offset = 68, .init = kMinusOne},
     {"mf_Event125Time", type::Float, 72},
     {.name = "mi_CommState", .type = type::Int, .offset = 76, .init = kMinusOne},
-    {.name = "mai_Priority", .type = type::Int, .offset = 84, .storage = Storage::PlainRun, .count = kHints,
+    {.name = "mai_Priority",
+     .type = type::Int,
+     .offset = 84,
+     .storage = Storage::PlainRun,
+     .count = kHints,
      .words = kDataPriorities},
     {"mf_StepTime", type::Float, 404},
     {"mt_Hint21", type::Int, 408, Storage::PlainRun, 2},
@@ -137,8 +141,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kMessagesKey, 0, kDisplaySetupKey},
-             .events = {0, 0, 0, 0, kPlayerSetupKey, kInitKey}},
+    .data = {.tracks = {kMessagesKey, 0, kDisplaySetupKey}, .events = {0, 0, 0, 0, kPlayerSetupKey, kInitKey}},
 };
 
 } // namespace scripts::Hint_Manager

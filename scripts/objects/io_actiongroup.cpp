@@ -286,7 +286,8 @@ int bhv_Messages()
                        }
                        else if (message.id == kMsgMemberEnded)
                        {
-                           for (std::uint32_t i = 0; !Get(self, mi_Done) && message.sender != kNoObject && i < kMembers; ++i)
+                           for (std::uint32_t i = 0; !Get(self, mi_Done) && message.sender != kNoObject && i < kMembers;
+                                ++i)
                            {
                                if (!Designates(GetAt(self, mao_Member, i), message.sender))
                                {

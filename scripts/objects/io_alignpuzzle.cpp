@@ -328,8 +328,8 @@ void fn_CheckAngle(ObjRef puzzle, std::int32_t* changed)
     }
     const AI_Message message = Get(self, m_Msg);
     const std::int32_t p = message.i1;
-    if (p == objects::kEventStepPositive || p == objects::kEventStepNegative ||
-        p == objects::kEventActivated || p == objects::kEventReleased)
+    if (p == objects::kEventStepPositive || p == objects::kEventStepNegative || p == objects::kEventActivated ||
+        p == objects::kEventReleased)
     {
         return;
     }
@@ -430,8 +430,7 @@ void fn_ElementFeedback(ObjRef puzzle, std::int32_t element, std::int32_t state)
     {
         VCR_Manager::fn_RaiseRewindHold(RewindManager(), kRewindLimit);
         fn_StartFade(puzzle, state);
-        objects::SendEvent(frame.self(), Get(self, mo_PowerTarget),
-                           state == 1 ? objects::kEventOn : kEventPowerOff);
+        objects::SendEvent(frame.self(), Get(self, mo_PowerTarget), state == 1 ? objects::kEventOn : kEventPowerOff);
         for (std::int32_t n = 0; n < static_cast<std::int32_t>(kLinks); ++n)
         {
             const LinkRule& rule = kLinkRules[n];

@@ -16,20 +16,13 @@ inline constexpr std::uint32_t kMainKey = 0x3300a18d;
 inline constexpr std::uint32_t kCompanions = 5;
 
 inline constexpr VarRow kVars[] = {
-    {"mi_Started", type::Int, 0},
-    {"mf_Timer", type::Float, 4},
-    {"mf_OffsetXMin", type::Float, 8},
-    {"mf_OffsetZMax", type::Float, 12},
-    {"mf_Wait", type::Float, 16},
-    {"mf_WaitMin", type::Float, 20},
-    {"mi_StartAtOnce", type::Int, 24},
-    {"mf_OffsetXMax", type::Float, 28},
-    {"mf_OffsetYMin", type::Float, 32},
-    {"mf_OffsetYMax", type::Float, 36},
-    {"mv_Home", type::Vector, 40},
-    {"mf_WaitMax", type::Float, 52},
-    {"mf_OffsetZMin", type::Float, 56},
-    {"mao_Companions", type::Object, 64, Storage::PlainRun, kCompanions},
+    {"mi_Started", type::Int, 0},       {"mf_Timer", type::Float, 4},
+    {"mf_OffsetXMin", type::Float, 8},  {"mf_OffsetZMax", type::Float, 12},
+    {"mf_Wait", type::Float, 16},       {"mf_WaitMin", type::Float, 20},
+    {"mi_StartAtOnce", type::Int, 24},  {"mf_OffsetXMax", type::Float, 28},
+    {"mf_OffsetYMin", type::Float, 32}, {"mf_OffsetYMax", type::Float, 36},
+    {"mv_Home", type::Vector, 40},      {"mf_WaitMax", type::Float, 52},
+    {"mf_OffsetZMin", type::Float, 56}, {"mao_Companions", type::Object, 64, Storage::PlainRun, kCompanions},
     {"mf_UnseenRate", type::Float, 84},
 };
 inline constexpr std::uint32_t kBlockSize = 88;

@@ -14,14 +14,10 @@ inline constexpr std::uint32_t kJumpKey = 0x3300a965;
 inline constexpr std::uint32_t kReconcileKey = 0x3300b670;
 
 inline constexpr VarRow kVars[] = {
-    {"mi_AtBase", type::Int, 0},
-    {"mi_Started", type::Int, 4},
-    {"mf_JumpMin", type::Float, 8},
-    {"mf_Jump", type::Float, 12},
-    {"mf_JumpMax", type::Float, 16},
-    {"mi_StartAtLoad", type::Int, 20},
-    {"mi_RandomJump", type::Int, 24},
-    {"mk_owner", type::Int, 28, Storage::Scalar, 1, 0, 0xFFFFFFFFu},
+    {"mi_AtBase", type::Int, 0},      {"mi_Started", type::Int, 4},
+    {"mf_JumpMin", type::Float, 8},   {"mf_Jump", type::Float, 12},
+    {"mf_JumpMax", type::Float, 16},  {"mi_StartAtLoad", type::Int, 20},
+    {"mi_RandomJump", type::Int, 24}, {"mk_owner", type::Int, 28, Storage::Scalar, 1, 0, 0xFFFFFFFFu},
     {"mi_Jumped", type::Int, 32},
 };
 inline constexpr std::uint32_t kBlockSize = 36;

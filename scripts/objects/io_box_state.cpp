@@ -267,8 +267,8 @@ void fn_FillGridRect(ObjRef box, const MATH_Vector& min, const MATH_Vector& max,
     {
         for (int j = 0; j < rows; ++j)
         {
-            const MATH_Vector at{min.x + kGridStep * static_cast<float>(i),
-                                 min.y + kGridStep * static_cast<float>(j), z};
+            const MATH_Vector at{min.x + kGridStep * static_cast<float>(i), min.y + kGridStep * static_cast<float>(j),
+                                 z};
             if (AI_Grid_IsPointInside(&at) && AI_Grid_GetCellAtPoint(&at) != value)
             {
                 AI_Grid_SetCellAtPoint(&at, value);

@@ -78,14 +78,12 @@ void SetUpEmitter(AI_Instance* self, OBJ_GameObject* box)
 // The landing's dust: one impact object on soft ground, else four bursts around the bottom point.
 void LandingDust(OBJ_GameObject* box)
 {
-    static KeyCache keys(
-        {KeySpec{type::Object, kImpactTemplateKey}, KeySpec{type::Object, Global::kObjectKey}});
+    static KeyCache keys({KeySpec{type::Object, kImpactTemplateKey}, KeySpec{type::Object, Global::kObjectKey}});
     keys.Refresh();
     const MATH_Vector bottom = BottomPoint(box);
     if (AI_Col_GetReportMaterialFlags(box, kBoxTracksGroundReport) & kBoxTracksSoftGround)
     {
-        OBJ_GameObject* impact =
-            AI_Obj_Duplicate(keys.Object(0), {bottom.x, bottom.y, bottom.z + kImpactLift}, box);
+        OBJ_GameObject* impact = AI_Obj_Duplicate(keys.Object(0), {bottom.x, bottom.y, bottom.z + kImpactLift}, box);
         if (impact)
         {
             camera::fn_ScaleVectors(RefOf(impact), kImpactScale);
@@ -96,8 +94,7 @@ void LandingDust(OBJ_GameObject* box)
     {
         const float x = AI_Rand_Float(-kDustSpread, kDustSpread);
         const float y = AI_Rand_Float(-kDustSpread, kDustSpread);
-        Global::fn_GenerateEnvironmentParticles(keys[1], 0, 1, {bottom.x + x, bottom.y + y, bottom.z},
-                                                {0, 0, -1});
+        Global::fn_GenerateEnvironmentParticles(keys[1], 0, 1, {bottom.x + x, bottom.y + y, bottom.z}, {0, 0, -1});
     }
 }
 
@@ -316,8 +313,7 @@ int bhv_Fall()
 
 int bhv_Tip()
 {
-    static KeyCache keys(
-        {KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Function, kFallKey}});
+    static KeyCache keys({KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Function, kFallKey}});
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     OBJ_GameObject* box = AI_CurObject;
@@ -358,8 +354,7 @@ int bhv_Tip()
         }
         else if (AI_Obj_GetMiscFlags(ground) & kActorMisc)
         {
-            Actor_Manager::fn_Repulse_At(keys[0], kMainActor, PositionOf(RefOf(box)), 1.3f, 0.1f, 100.0f,
-                                         -3.0f, 3.0f);
+            Actor_Manager::fn_Repulse_At(keys[0], kMainActor, PositionOf(RefOf(box)), 1.3f, 0.1f, 100.0f, -3.0f, 3.0f);
         }
         else
         {

@@ -10,8 +10,8 @@
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/vec3.h"
-#include "scripts/camera/camera_shake.h"
 #include "scripts/camera/camera_model.h"
+#include "scripts/camera/camera_shake.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/diag.h"
@@ -139,8 +139,7 @@ void CollisionOn(OBJ_GameObject* object)
 
 // The parts of the run shown (updating, their geometry on) or hidden; the breakable itself is left alone
 // when asked.
-void ShowParts(OBJ_GameObject* breakable, const AI_Instance* self, Run<std::uint32_t> parts, bool shown,
-               bool skipSelf)
+void ShowParts(OBJ_GameObject* breakable, const AI_Instance* self, Run<std::uint32_t> parts, bool shown, bool skipSelf)
 {
     for (std::uint32_t i = 0; i < parts.count; ++i)
     {
@@ -211,8 +210,8 @@ int bhv_Messages()
                        switch (message.id)
                        {
                        case objects::kMsgHurt:
-                           if (breaking && Qualifies(Get(self, mi_AttackerFilter), ObjectOf(message.sender),
-                                                     message.i1))
+                           if (breaking &&
+                               Qualifies(Get(self, mi_AttackerFilter), ObjectOf(message.sender), message.i1))
                            {
                                Hit(self, keys.Function(0));
                            }

@@ -62,8 +62,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {},
-             .events = {0, 0, 0, 0, kRegisterKey, kInitKey, kUnregisterKey, kRestoreKey, kSaveKey}},
+    .data = {.tracks = {}, .events = {0, 0, 0, 0, kRegisterKey, kInitKey, kUnregisterKey, kRestoreKey, kSaveKey}},
 };
 
 } // namespace scripts::IO_Breakable

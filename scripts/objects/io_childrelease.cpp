@@ -47,7 +47,8 @@ int bhv_Release()
             AI_Obj_SetPosition(target, PositionOf(RefOf(release)));
         }
         std::array<OBJ_GameObject*, kMostChildren> children{};
-        const int found = AI_Obj_CollectChildrenOfModel(target, ADDR32_ToPtrAs<AI_Model>(keys[0]), children.data(), kMostChildren);
+        const int found =
+            AI_Obj_CollectChildrenOfModel(target, ADDR32_ToPtrAs<AI_Model>(keys[0]), children.data(), kMostChildren);
         for (int i = 0; i < found && i < kMostChildren; ++i)
         {
             AI_Message message;

@@ -96,8 +96,7 @@ void fn_GetByte3(ObjRef object, std::int32_t* out, std::int32_t colour)
     *out = colour >> 24;
 }
 
-void fn_MakeColor(ObjRef object, std::int32_t* out, std::int32_t b0, std::int32_t b1, std::int32_t b2,
-                  std::int32_t b3)
+void fn_MakeColor(ObjRef object, std::int32_t* out, std::int32_t b0, std::int32_t b1, std::int32_t b2, std::int32_t b3)
 {
     Procedure frame(object);
     std::int32_t colour = WrappingSum(b0, WrappingProduct(b1 & 0xFFFFFF, 256));

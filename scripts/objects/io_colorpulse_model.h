@@ -10,7 +10,7 @@ inline constexpr std::uint32_t kInitKey = 0x3300e43b;
 inline constexpr std::uint32_t kPulseKey = 0x3300e43e;
 
 inline constexpr VarRow kVars[] = {
-    {"mf_StartTime", type::Float, 0}, {"mi_Byte0", type::Int, 4}, {"mi_Byte3", type::Int, 8},
+    {"mf_StartTime", type::Float, 0}, {"mi_Byte0", type::Int, 4},  {"mi_Byte3", type::Int, 8},
     {"mi_Byte2", type::Int, 12},      {"mi_Color", type::Int, 16}, {"mi_Byte1", type::Int, 20},
 };
 inline constexpr std::uint32_t kBlockSize = 24;

@@ -203,8 +203,7 @@ void fn_Mem_Load(ObjRef object)
     Procedure frame(object, kModel);
     AI_Instance* self = frame.instance();
     std::int32_t value = 0;
-    if (self && Get(self, mk_owner) != objects::kNone &&
-        objects::LoadValue(Get(self, mk_owner), kNoOwnerText, &value))
+    if (self && Get(self, mk_owner) != objects::kNone && objects::LoadValue(Get(self, mk_owner), kNoOwnerText, &value))
     {
         Set(self, mb_On, (value & kOnBit) ? 1 : 0);
         Set(self, mb_Ready, (value & kReadyBit) ? 1 : 0);

@@ -15,9 +15,8 @@ inline constexpr std::uint32_t kCountdownKey = 0x68002308;
 inline constexpr std::uint32_t kInterfaceObjectKey = 0x0e00027f;
 
 inline constexpr VarRow kVars[] = {
-    {"mf_TimeLeft", type::Float, 0},     {"mi_Halted", type::Int, 4},
-    {"mf_LastTick", type::Float, 8},     {"mi_ShowOnInterface", type::Int, 12},
-    {"mo_Controller", type::Object, 16}, {"mi_InterfaceShown", type::Int, 20},
+    {"mf_TimeLeft", type::Float, 0},       {"mi_Halted", type::Int, 4},         {"mf_LastTick", type::Float, 8},
+    {"mi_ShowOnInterface", type::Int, 12}, {"mo_Controller", type::Object, 16}, {"mi_InterfaceShown", type::Int, 20},
 };
 static_assert(LayoutIsSound(kVars, 24));
 

@@ -245,7 +245,8 @@ int bhv_Messages()
                        if (message.id == objects::kMsgSwitchOn && !Get(self, mb_Active))
                        {
                            Set(self, mb_Active, 1);
-                           for (std::int32_t i = 0; Get(self, mb_FallOnSwitch) && i < static_cast<std::int32_t>(kGroups); ++i)
+                           for (std::int32_t i = 0;
+                                Get(self, mb_FallOnSwitch) && i < static_cast<std::int32_t>(kGroups); ++i)
                            {
                                const std::int32_t state = GetAt(self, mai_GroupState, i);
                                if (state & kArmed)

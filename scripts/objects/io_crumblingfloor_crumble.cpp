@@ -6,8 +6,8 @@
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolvolume.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aisound.h"
@@ -57,8 +57,8 @@ void PlayOnFirstTile(const Run& run, std::int32_t group, Var<std::uint32_t> soun
 }
 
 // One particle entry at each tile of the group, with the three vectors.
-void EmitAtTiles(const Run& run, std::int32_t group, Var<std::uint32_t> emitter, Var<MATH_Vector> a,
-                 Var<MATH_Vector> b, Var<MATH_Vector> c)
+void EmitAtTiles(const Run& run, std::int32_t group, Var<std::uint32_t> emitter, Var<MATH_Vector> a, Var<MATH_Vector> b,
+                 Var<MATH_Vector> c)
 {
     OBJ_GameObject* generator = ObjectOf(Get(run.self, emitter));
     if (!generator)
@@ -67,8 +67,8 @@ void EmitAtTiles(const Run& run, std::int32_t group, Var<std::uint32_t> emitter,
     }
     for (std::int32_t j = 0; j < TileCount(run.self, group); ++j)
     {
-        AI_PartGen_AddEntry(generator, PositionOf(RefOf(Tile(run.self, group, j))), Get(run.self, a),
-                            Get(run.self, b), Get(run.self, c), nullptr);
+        AI_PartGen_AddEntry(generator, PositionOf(RefOf(Tile(run.self, group, j))), Get(run.self, a), Get(run.self, b),
+                            Get(run.self, c), nullptr);
     }
 }
 
@@ -198,8 +198,8 @@ bool Fell(const Run& run, std::int32_t group, float dt)
         const float z = 2.0f * at.z - GetAt(self, maav_PrevPosition, {j, group}).z +
                         dt * dt * GetAt(self, maaf_FallAccel, {j, group});
         const MATH_Vector next{at.x, at.y, z};
-        AI_Obj_SetPosition(tile, AI_Vec_IsInBox(&next, &land, kSnap) ? land
-                                                                      : MATH_Vector{at.x, at.y, std::clamp(z, land.z, at.z)});
+        AI_Obj_SetPosition(
+            tile, AI_Vec_IsInBox(&next, &land, kSnap) ? land : MATH_Vector{at.x, at.y, std::clamp(z, land.z, at.z)});
         SetAt(self, maav_PrevPosition, {j, group}, at);
         const float spin = GetAt(self, maaf_SpinSpeed, {j, group});
         if (spin > 0.0f)
@@ -250,8 +250,11 @@ int bhv_Crumble()
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
     const float dt = AI_Time_GetFrameTime();
-    Run run{AI_CurObject, self, {ObjectOf(kMainActor), Get(self, mb_SecondActor) ? ObjectOf(kSecondSlot) : nullptr},
-            {false, false}, false};
+    Run run{AI_CurObject,
+            self,
+            {ObjectOf(kMainActor), Get(self, mb_SecondActor) ? ObjectOf(kSecondSlot) : nullptr},
+            {false, false},
+            false};
     bool busy = false;
     for (std::int32_t i = 0; i < Groups(self); ++i)
     {

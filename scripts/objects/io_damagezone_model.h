@@ -13,12 +13,8 @@ inline constexpr std::uint32_t kTickKey = 0x28000122;
 inline constexpr std::uint32_t kStartKey = 0x28000124;
 
 inline constexpr VarRow kVars[] = {
-    {"mf_HitStrength", type::Float, 0},
-    {"mi_StartActive", type::Int, 4},
-    {"mi_SparePlayer", type::Int, 8},
-    {"mf_HitWait", type::Float, 12},
-    {"mi_SpareSlot1", type::Int, 16},
-    {"mi_DestroyPending", type::Int, 20},
+    {"mf_HitStrength", type::Float, 0}, {"mi_StartActive", type::Int, 4}, {"mi_SparePlayer", type::Int, 8},
+    {"mf_HitWait", type::Float, 12},    {"mi_SpareSlot1", type::Int, 16}, {"mi_DestroyPending", type::Int, 20},
 };
 inline constexpr std::uint32_t kBlockSize = 24;
 static_assert(LayoutIsSound(kVars, kBlockSize));

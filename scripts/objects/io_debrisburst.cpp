@@ -99,8 +99,8 @@ constexpr const char* kTooManyText = "IO_DebrisBurst: more than 50 pieces, 50 ar
 
 KeyCache<3>& Keys()
 {
-    static KeyCache keys({KeySpec{type::Object, kCameraKey}, KeySpec{type::Function, kMainKey},
-                          KeySpec{type::Function, kCreateKey}});
+    static KeyCache keys(
+        {KeySpec{type::Object, kCameraKey}, KeySpec{type::Function, kMainKey}, KeySpec{type::Function, kCreateKey}});
     keys.Refresh();
     return keys;
 }

@@ -397,8 +397,7 @@ void fn_PrepareParams(ObjRef burst)
     Set(self, mi_SoundCount, sounds);
     Set(self, mf_TotalTime, AI_Rand_Float(Get(self, mf_TotalMin), Get(self, mf_TotalMax)));
     Set(self, mf_StartDelay,
-        Get(self, mi_UseStartDelay) ? AI_Rand_Float(Get(self, mf_StartDelayMin), Get(self, mf_StartDelayMax))
-                                    : -1.0f);
+        Get(self, mi_UseStartDelay) ? AI_Rand_Float(Get(self, mf_StartDelayMin), Get(self, mf_StartDelayMax)) : -1.0f);
 }
 
 void fn_StartSequence(ObjRef burst)

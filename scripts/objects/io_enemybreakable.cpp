@@ -77,8 +77,7 @@ int bhv_Messages()
                        OBJ_GameObject* sender = LiveObjectOf(message.sender);
                        if (message.id == objects::kMsgHurt)
                        {
-                           if (!Get(self, mi_Broken) && sender && breakers &&
-                               AI_Inst_IsModel(sender, breakers))
+                           if (!Get(self, mi_Broken) && sender && breakers && AI_Inst_IsModel(sender, breakers))
                            {
                                fn_CountHit(RefOf(me));
                            }

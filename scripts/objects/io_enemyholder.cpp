@@ -87,8 +87,7 @@ int bhv_Messages()
                                fn_Start(holder);
                            }
                        }
-                       else if (message.id == objects::kMsgSwitchOff ||
-                                (event && message.i1 == objects::kEventOff))
+                       else if (message.id == objects::kMsgSwitchOff || (event && message.i1 == objects::kEventOff))
                        {
                            AI_Flow_StopTrack(4);
                        }
@@ -227,8 +226,7 @@ void fn_MakeWeaponCopy(ObjRef holder)
     AI_Obj_SetWorldFromObject(copy, main);
     AI_Obj_SetWorldToMain(copy);
     AI_Obj_AttachToFather(copy, at);
-    AI_Obj_SetLocalPlacement(copy, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
-                             {0.0f, 0.0f, 1.0f});
+    AI_Obj_SetLocalPlacement(copy, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     AI_Col_ChangeZoneMaskA(copy, 0, 8);
     AI_Obj_SetUpdateDisabled(copy, 0);
     AI_Mdf_EnableType9(copy, 0, 0);

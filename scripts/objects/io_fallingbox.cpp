@@ -88,8 +88,7 @@ void StopSound(AI_Instance* self)
 }
 
 // Each set receiver gets the id from the box; a delay above 0 holds it back that long.
-void SendAll(const AI_Instance* self, ObjRef box, Run<std::int32_t> ids, Run<ObjRef> targets,
-             Array<float> delays)
+void SendAll(const AI_Instance* self, ObjRef box, Run<std::int32_t> ids, Run<ObjRef> targets, Array<float> delays)
 {
     for (std::uint32_t i = 0; i < kMessages; ++i)
     {
@@ -122,8 +121,7 @@ int bhv_Messages()
                                fn_StartFall(box);
                            }
                        }
-                       else if (message.id == objects::kMsgSwitchOff ||
-                                (event && message.i1 == objects::kEventOff))
+                       else if (message.id == objects::kMsgSwitchOff || (event && message.i1 == objects::kEventOff))
                        {
                            if (Get(self, mi_Falling))
                            {

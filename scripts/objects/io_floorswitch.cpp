@@ -2,6 +2,7 @@
 #include "scripts/objects/io_floorswitch.h"
 
 #include "engine/ai/aimessages.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/ailist.h"
@@ -9,7 +10,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
-#include "engine/ai/aistack.h"
 #include "engine/base/vec3.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"

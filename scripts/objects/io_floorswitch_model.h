@@ -69,8 +69,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, kKeepInPlaceKey, kInitKey},
-             .events = {0, 0, 0, 0, 0, 0, kRemoveKey, 0, kSaveKey}},
+    .data = {.tracks = {0, kKeepInPlaceKey, kInitKey}, .events = {0, 0, 0, 0, 0, 0, kRemoveKey, 0, kSaveKey}},
 };
 
 } // namespace scripts::IO_FloorSwitch

@@ -45,8 +45,7 @@ bool Gated(OBJ_GameObject* plate, const AI_Instance* self)
     {
         return true;
     }
-    if (ObjectOf(kSecondSlot) &&
-        (MATH_Vec3DistanceSq(&second, &at) < kSecondNearSquared || Get(self, mi_Pressers) > 0))
+    if (ObjectOf(kSecondSlot) && (MATH_Vec3DistanceSq(&second, &at) < kSecondNearSquared || Get(self, mi_Pressers) > 0))
     {
         return true;
     }
@@ -60,8 +59,8 @@ ObjRef Detect(OBJ_GameObject* plate, AI_Instance* self)
 {
     AI_Col_ChangeZoneMaskA(plate, 0xFFFF, 0);
     std::uint32_t found[kFound] = {};
-    const std::int32_t count = AI_Col_CollectObjectsInZone(plate, {found, kFound}, 2, 2,
-                                                           Get(self, mb_WideQuery) ? kWideQuery : kQuery, 0, 1);
+    const std::int32_t count =
+        AI_Col_CollectObjectsInZone(plate, {found, kFound}, 2, 2, Get(self, mb_WideQuery) ? kWideQuery : kQuery, 0, 1);
     Set(self, mi_Pressers, count);
     const ObjRef first = count > 0 ? RefOf(ObjectOf(found[0])) : kNoObject;
     if (first != kNoObject && ObjectOf(first) == ObjectOf(kMainActor))
@@ -77,8 +76,8 @@ ObjRef Detect(OBJ_GameObject* plate, AI_Instance* self)
 }
 
 // Each set target of the list told the event, the first press of a target with a first delay later.
-void TellPressed(ObjRef plate, AI_Instance* self, Run<std::uint32_t> targets, Run<float> firstDelays,
-                 Run<float> delays, std::uint32_t firstBit)
+void TellPressed(ObjRef plate, AI_Instance* self, Run<std::uint32_t> targets, Run<float> firstDelays, Run<float> delays,
+                 std::uint32_t firstBit)
 {
     for (std::uint32_t i = 0; i < targets.count; ++i)
     {

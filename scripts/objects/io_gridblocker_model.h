@@ -12,18 +12,10 @@ inline constexpr std::uint32_t kInitKey = 0x32003671;
 inline constexpr std::uint32_t kStartKey = 0x32003672;
 
 inline constexpr VarRow kVars[] = {
-    {"mf_SwitchTime", type::Float, 0},
-    {"mf_OnDelay", type::Float, 4},
-    {"mf_OffDelay", type::Float, 8},
-    {"mi_OnMessage", type::Int, 12},
-    {"mb_AutoOn", type::Int, 20},
-    {"mi_OffMessage", type::Int, 24},
-    {"mb_StartOn", type::Int, 28},
-    {"mv_BoxMin", type::Vector, 32},
-    {"mb_AutoOff", type::Int, 44},
-    {"mv_BoxMax", type::Vector, 48},
-    {"mb_On", type::Int, 60},
-    {"mi_GridKind", type::Int, 64},
+    {"mf_SwitchTime", type::Float, 0}, {"mf_OnDelay", type::Float, 4},  {"mf_OffDelay", type::Float, 8},
+    {"mi_OnMessage", type::Int, 12},   {"mb_AutoOn", type::Int, 20},    {"mi_OffMessage", type::Int, 24},
+    {"mb_StartOn", type::Int, 28},     {"mv_BoxMin", type::Vector, 32}, {"mb_AutoOff", type::Int, 44},
+    {"mv_BoxMax", type::Vector, 48},   {"mb_On", type::Int, 60},        {"mi_GridKind", type::Int, 64},
 };
 inline constexpr std::uint32_t kBlockSize = 68;
 static_assert(LayoutIsSound(kVars, kBlockSize));

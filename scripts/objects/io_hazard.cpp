@@ -121,7 +121,8 @@ int bhv_Messages()
                             {
                                 SwitchOn(self);
                             }
-                            else if (message.id == objects::kMsgSwitchOff || (event && message.i1 == objects::kEventOff))
+                            else if (message.id == objects::kMsgSwitchOff ||
+                                     (event && message.i1 == objects::kEventOff))
                             {
                                 SwitchOff(self);
                             }
@@ -148,15 +149,15 @@ int bhv_Hurt()
         Set(self, mf_LastHurtTime, now - Get(self, mf_Period));
     }
     const bool periodOver = AI_Time_IsElapsed(Get(self, mf_LastHurtTime), Get(self, mf_Period)) != 0;
-    const bool runs = !busy ? true
+    const bool runs = !busy                                           ? true
                       : periodOver && Get(self, mi_HurtKind) == kGrid ? AI_Flow_EveryFifthFrame(object) != 0
-                                                                       : AI_Flow_EveryOtherFrame(object) != 0;
+                                                                      : AI_Flow_EveryOtherFrame(object) != 0;
     if (!runs)
     {
         return kGoOn;
     }
-    const std::int32_t mask = (Get(self, mb_SkipMainActor) ? 1 : 0) + (Get(self, mb_SkipMisc2) ? 2 : 0) +
-                              (Get(self, mb_SkipMisc1) ? 4 : 0);
+    const std::int32_t mask =
+        (Get(self, mb_SkipMainActor) ? 1 : 0) + (Get(self, mb_SkipMisc2) ? 2 : 0) + (Get(self, mb_SkipMisc1) ? 4 : 0);
     std::int32_t count = 0;
     Actor_Manager::fn_SendHitToActorsInVolume(keys[0], &count, RefOf(object), mask);
     if (count > 0)
@@ -227,9 +228,10 @@ void fn_BuildHurtMessage(ObjRef hazard, AI_Message* out, ObjRef actor)
     out->vec1 = at;
     out->f1 = Get(self, mf_Damage);
     const std::int32_t kind = Get(self, mi_HurtKind);
-    out->i1 = kind == kCoded ? WrappingSum(static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, mi_HurtCode)) << 8),
-                                           0x106814)
-                             : WrappingSum(static_cast<std::int32_t>(static_cast<std::uint32_t>(kind) << 4), 1);
+    out->i1 =
+        kind == kCoded
+            ? WrappingSum(static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, mi_HurtCode)) << 8), 0x106814)
+            : WrappingSum(static_cast<std::int32_t>(static_cast<std::uint32_t>(kind) << 4), 1);
     out->i2 = Get(self, mi_HurtInfo);
     if (kind != kGrid)
     {
@@ -241,7 +243,8 @@ void fn_BuildHurtMessage(ObjRef hazard, AI_Message* out, ObjRef actor)
     AI_Obj_DirToLocal(object, &offset, &local);
     MATH_Vector top{};
     AI_Col_GetBVMax(object, &top);
-    const MATH_Vector cell{Cell(local.x, Get(self, mi_CellsX)) + 0.5f, Cell(local.y, Get(self, mi_CellsY)) + 0.5f, top.z};
+    const MATH_Vector cell{Cell(local.x, Get(self, mi_CellsX)) + 0.5f, Cell(local.y, Get(self, mi_CellsY)) + 0.5f,
+                           top.z};
     MATH_Vector world{};
     AI_Obj_DirToWorld(object, &cell, &world);
     out->vec1 = {at.x + world.x, at.y + world.y, at.z + world.z};
@@ -262,8 +265,7 @@ void fn_Mem_Load(ObjRef hazard)
     Procedure frame(hazard, kModel);
     AI_Instance* self = frame.instance();
     std::int32_t value = 0;
-    if (self && Get(self, mk_owner) != objects::kNone &&
-        objects::LoadValue(Get(self, mk_owner), kNoOwnerText, &value))
+    if (self && Get(self, mk_owner) != objects::kNone && objects::LoadValue(Get(self, mk_owner), kNoOwnerText, &value))
     {
         Set(self, mb_On, (value & kOnValue) ? 1 : 0);
     }

@@ -13,18 +13,10 @@ inline constexpr std::uint32_t kMessagesKey = 0x280000ad;
 inline constexpr std::uint32_t kPhaseKey = 0x280000b6;
 
 inline constexpr VarRow kVars[] = {
-    {"mf_FlightLeft", type::Float, 0},
-    {"mi_Attached", type::Int, 4},
-    {"mf_DelayLeft", type::Float, 8},
-    {"mf_LifeLeft", type::Float, 12},
-    {"mf_WindowLeft", type::Float, 16},
-    {"mi_RewardValue", type::Int, 20},
-    {"mf_PickupRadius", type::Float, 24},
-    {"mo_Visual", type::Object, 28},
-    {"mf_StartDelay", type::Float, 32},
-    {"mf_WindowTime", type::Float, 36},
-    {"mo_TargetPoint", type::Object, 40},
-    {"mo_TargetPoint2", type::Object, 44},
+    {"mf_FlightLeft", type::Float, 0},    {"mi_Attached", type::Int, 4},        {"mf_DelayLeft", type::Float, 8},
+    {"mf_LifeLeft", type::Float, 12},     {"mf_WindowLeft", type::Float, 16},   {"mi_RewardValue", type::Int, 20},
+    {"mf_PickupRadius", type::Float, 24}, {"mo_Visual", type::Object, 28},      {"mf_StartDelay", type::Float, 32},
+    {"mf_WindowTime", type::Float, 36},   {"mo_TargetPoint", type::Object, 40}, {"mo_TargetPoint2", type::Object, 44},
     {"mf_FlightTime", type::Float, 48},
 };
 inline constexpr std::uint32_t kBlockSize = 52;

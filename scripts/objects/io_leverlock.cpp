@@ -36,23 +36,39 @@ struct LockRules
 };
 
 template <const ModelDescription& M>
-consteval LockRules Rules(std::uint32_t messagesKey, std::int32_t rotA, std::int32_t rotB,
-                          std::int32_t switchB, float leverThreshold, bool leverAbove, float rotBLow, float rotBHigh,
+consteval LockRules Rules(std::uint32_t messagesKey, std::int32_t rotA, std::int32_t rotB, std::int32_t switchB,
+                          float leverThreshold, bool leverAbove, float rotBLow, float rotBHigh,
                           std::int32_t switchBParameter, std::int32_t reported, bool checkpointToHook)
 {
-    return {messagesKey, M.name, 10507, 10508, rotA, rotB, switchB, leverThreshold, leverAbove, 3.1f, 3.2f,
-            rotBLow, rotBHigh, switchBParameter, reported, checkpointToHook,
-            VarOf<std::int32_t>(M.vars, "mi_CondLever"), VarOf<std::int32_t>(M.vars, "mi_CondRotA"),
-            VarOf<std::int32_t>(M.vars, "mi_Open"), VarOf<std::int32_t>(M.vars, "mi_CondRotB"),
-            VarOf<std::int32_t>(M.vars, "mi_CondSwitchB"), VarOf<std::int32_t>(M.vars, "mi_CondSwitchA"),
+    return {messagesKey,
+            M.name,
+            10507,
+            10508,
+            rotA,
+            rotB,
+            switchB,
+            leverThreshold,
+            leverAbove,
+            3.1f,
+            3.2f,
+            rotBLow,
+            rotBHigh,
+            switchBParameter,
+            reported,
+            checkpointToHook,
+            VarOf<std::int32_t>(M.vars, "mi_CondLever"),
+            VarOf<std::int32_t>(M.vars, "mi_CondRotA"),
+            VarOf<std::int32_t>(M.vars, "mi_Open"),
+            VarOf<std::int32_t>(M.vars, "mi_CondRotB"),
+            VarOf<std::int32_t>(M.vars, "mi_CondSwitchB"),
+            VarOf<std::int32_t>(M.vars, "mi_CondSwitchA"),
             VarOf<std::uint32_t>(M.vars, "mo_Switch")};
 }
 
-constexpr LockRules kLock = Rules<IO_LeverLock::kModel>(IO_LeverLock::kMessagesKey, 10513, 10514,
-                                                       10515, -1.5f, false, 3.1f, 3.2f, objects::kEventOn, 5, false);
-constexpr LockRules kLock2 = Rules<IO_LeverLock2::kModel>(IO_LeverLock2::kMessagesKey, 10512,
-                                                         10511, 10516, 0.0f, true, 1.5f, 1.6f, objects::kEventOff, 6,
-                                                         true);
+constexpr LockRules kLock = Rules<IO_LeverLock::kModel>(IO_LeverLock::kMessagesKey, 10513, 10514, 10515, -1.5f, false,
+                                                        3.1f, 3.2f, objects::kEventOn, 5, false);
+constexpr LockRules kLock2 = Rules<IO_LeverLock2::kModel>(IO_LeverLock2::kMessagesKey, 10512, 10511, 10516, 0.0f, true,
+                                                          1.5f, 1.6f, objects::kEventOff, 6, true);
 
 void TellGPs(std::int32_t code, std::int32_t reported)
 {

@@ -30,8 +30,8 @@ inline constexpr std::uint32_t kInitKey = 0x680015e7;
 inline constexpr std::uint32_t kDiagOnlyKey = 0x680015e8;
 
 inline constexpr VarRow kVars[] = {
-    {"mi_CondLever", type::Int, 0},  {"mi_CondRotA", type::Int, 4},     {"mi_Open", type::Int, 8},
-    {"mi_CondRotB", type::Int, 16},  {"mo_Switch", type::Object, 24},   {"mi_CondSwitchB", type::Int, 48},
+    {"mi_CondLever", type::Int, 0},    {"mi_CondRotA", type::Int, 4},   {"mi_Open", type::Int, 8},
+    {"mi_CondRotB", type::Int, 16},    {"mo_Switch", type::Object, 24}, {"mi_CondSwitchB", type::Int, 48},
     {"mi_CondSwitchA", type::Int, 52},
 };
 inline constexpr std::uint32_t kBlockSize = 56;
@@ -60,8 +60,8 @@ inline constexpr std::uint32_t kInitKey = 0x68001766;
 inline constexpr std::uint32_t kDiagOnlyKey = 0x68001767;
 
 inline constexpr VarRow kVars[] = {
-    {"mi_CondLever", type::Int, 0},  {"mi_CondRotA", type::Int, 4},     {"mi_Open", type::Int, 8},
-    {"mi_CondRotB", type::Int, 12},  {"mo_Switch", type::Object, 20},   {"mi_CondSwitchB", type::Int, 44},
+    {"mi_CondLever", type::Int, 0},    {"mi_CondRotA", type::Int, 4},   {"mi_Open", type::Int, 8},
+    {"mi_CondRotB", type::Int, 12},    {"mo_Switch", type::Object, 20}, {"mi_CondSwitchB", type::Int, 44},
     {"mi_CondSwitchA", type::Int, 48},
 };
 inline constexpr std::uint32_t kBlockSize = 52;

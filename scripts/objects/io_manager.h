@@ -57,9 +57,8 @@ void fn_GetTypedIOCount(ObjRef manager, std::int32_t* out, std::int32_t type);
 void fn_GetTypedIO(ObjRef manager, ObjRef* out, std::int32_t type, std::int32_t n);
 
 // The nearest of the entries that pass the selected filters (kFind...), of the first kNearestCandidates.
-void fn_FindNearestIO(ObjRef manager, ObjRef* out, std::int32_t options, std::int32_t type,
-                      const MATH_Vector& position, const MATH_Vector& sight, float maxDistance, float minCosine,
-                      float lowest, float highest);
+void fn_FindNearestIO(ObjRef manager, ObjRef* out, std::int32_t options, std::int32_t type, const MATH_Vector& position,
+                      const MATH_Vector& sight, float maxDistance, float minCosine, float lowest, float highest);
 // A throw target: with option bit 0 the one of lowest order in the horizontal cone of the direction
 // (later entries win ties), else the last one.
 void fn_FindThrowTarget(ObjRef manager, ObjRef* out, const MATH_Vector& position, const MATH_Vector& direction,
@@ -71,8 +70,7 @@ void fn_SetTypedIOGridCells(ObjRef manager, std::int32_t type, std::int32_t bloc
 
 // The box face or lever straight in front of the actor looking along the direction (horizontal, unit), or
 // 0; the grab point lies the distance in front of a face. Leaves its result for the three getters below.
-void fn_FindInteractionIO(ObjRef manager, ObjRef* out, ObjRef actor, const MATH_Vector& direction,
-                          float distance);
+void fn_FindInteractionIO(ObjRef manager, ObjRef* out, ObjRef actor, const MATH_Vector& direction, float distance);
 
 // The last interaction search's result.
 void fn_GetInteractGrabPoint(ObjRef manager, MATH_Vector* out);

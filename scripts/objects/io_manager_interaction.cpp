@@ -101,11 +101,9 @@ std::int32_t BestHit(const MATH_Vector& at, const MATH_Vector& direction, std::u
 }
 } // namespace
 
-void fn_FindInteractionIO(ObjRef manager, ObjRef* out, ObjRef actor, const MATH_Vector& direction,
-                          float distance)
+void fn_FindInteractionIO(ObjRef manager, ObjRef* out, ObjRef actor, const MATH_Vector& direction, float distance)
 {
-    static KeyCache keys({KeySpec{type::Model, IO_Box::kModelKey},
-                          KeySpec{type::Model, IO_RotatingLever::kModelKey},
+    static KeyCache keys({KeySpec{type::Model, IO_Box::kModelKey}, KeySpec{type::Model, IO_RotatingLever::kModelKey},
                           KeySpec{type::Model, RotatingLeverEx::kModelKey}});
     keys.Refresh();
     Procedure frame(manager, kModel);
@@ -117,8 +115,7 @@ void fn_FindInteractionIO(ObjRef manager, ObjRef* out, ObjRef actor, const MATH_
         Diag_Hook("AI Error: Invalid Actor");
     }
     const MATH_Vector at = PositionOf(actor);
-    const MATH_Vector centre{at.x + 0.5f * direction.x, at.y + 0.5f * direction.y,
-                             at.z + 0.8f + 0.5f * direction.z};
+    const MATH_Vector centre{at.x + 0.5f * direction.x, at.y + 0.5f * direction.y, at.z + 0.8f + 0.5f * direction.z};
     std::int32_t best = -1;
     if (AI_Col_QueryBox(searcher, kSlot, centre, {0.3f, 0.5f, 0.7f}, direction, {0, 0, 1}))
     {

@@ -80,9 +80,8 @@ bool Passes(std::int32_t options, const MATH_Vector& at, const MATH_Vector& posi
 }
 } // namespace
 
-void fn_FindNearestIO(ObjRef manager, ObjRef* out, std::int32_t options, std::int32_t type,
-                      const MATH_Vector& position, const MATH_Vector& sight, float maxDistance, float minCosine,
-                      float lowest, float highest)
+void fn_FindNearestIO(ObjRef manager, ObjRef* out, std::int32_t options, std::int32_t type, const MATH_Vector& position,
+                      const MATH_Vector& sight, float maxDistance, float minCosine, float lowest, float highest)
 {
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();

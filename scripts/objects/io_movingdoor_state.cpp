@@ -41,8 +41,8 @@ struct Flag
     Var<std::int32_t> var;
 };
 constexpr Flag kFlags[] = {
-    {kSavedCloseAllowed, mi_CloseAllowed}, {kSavedRetrigger, mi_Retrigger},   {kSavedStopRequest, mi_StopRequest},
-    {kSavedNotified, mi_OpenersNotified},  {kSavedStayOpen, mi_StayOpen},     {kSavedManualClose, mi_ManualClose},
+    {kSavedCloseAllowed, mi_CloseAllowed}, {kSavedRetrigger, mi_Retrigger}, {kSavedStopRequest, mi_StopRequest},
+    {kSavedNotified, mi_OpenersNotified},  {kSavedStayOpen, mi_StayOpen},   {kSavedManualClose, mi_ManualClose},
 };
 
 // The saved state: the moves end where they lead, and a door that stays open is saved closed.
@@ -153,8 +153,7 @@ void fn_Announce(ObjRef door)
 void fn_SetCollision(ObjRef door, std::int32_t on)
 {
     Procedure frame(door, kModel);
-    if (Get(frame.instance(), mi_CollisionSwitching) &&
-        AI_Obj_TestIdentityFlags(frame.object(), kCollisionSwitchable))
+    if (Get(frame.instance(), mi_CollisionSwitching) && AI_Obj_TestIdentityFlags(frame.object(), kCollisionSwitchable))
     {
         AI_Col_ChangeGeometryFlags(frame.object(), on ? -1 : 0, on ? 0 : -1);
     }

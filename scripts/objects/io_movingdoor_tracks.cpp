@@ -74,9 +74,8 @@ int bhv_Init()
         {
             AI_Obj_DirToWorld(door, &local, &offset);
         }
-        const MATH_Vector start = placedAtEnd ? MATH_Vector{position.x - offset.x, position.y - offset.y,
-                                                            position.z - offset.z}
-                                              : position;
+        const MATH_Vector start =
+            placedAtEnd ? MATH_Vector{position.x - offset.x, position.y - offset.y, position.z - offset.z} : position;
         Set(self, mv_StartPose, start);
         Set(self, mv_EndPose, MATH_Vector{start.x + offset.x, start.y + offset.y, start.z + offset.z});
         if (placedAtEnd)

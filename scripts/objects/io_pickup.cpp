@@ -72,7 +72,7 @@ constexpr std::int32_t kGlowField = -3;
 constexpr std::int32_t kHidden = 0x40000;
 constexpr std::int32_t kBurstOn = 64;
 constexpr float kGlowSize = 5.232796f;
-constexpr float kCollectRate = 0.4f;  // the whole animation in 2.5 s
+constexpr float kCollectRate = 0.4f; // the whole animation in 2.5 s
 constexpr float kRemoveDelay = 2.0f;
 constexpr float kBlinkStep = 0.5f;
 constexpr std::int32_t kBlinkElements = 4;
@@ -225,8 +225,7 @@ int bhv_Messages()
                                        Unregister(pickup);
                                        return AI_Obj_Destroy(object);
                                    }
-                                   if (message.id == objects::kMsgNotify &&
-                                       message.i1 == objects::kNotifyCheckpoint)
+                                   if (message.id == objects::kMsgNotify && message.i1 == objects::kNotifyCheckpoint)
                                    {
                                        fn_Mem_Save(pickup);
                                    }
@@ -262,8 +261,7 @@ int bhv_Hover()
     Set(self, mf_HoverTime, t);
     const float divisor = Get(self, mf_HoverDivisor);
     // Without a divisor the pickup stays at its rest position.
-    const MATH_Vector offset = divisor != 0.0f ? MATH_Vector{std::sin(0.3f * t) / divisor,
-                                                             std::cos(0.3f * t) / divisor,
+    const MATH_Vector offset = divisor != 0.0f ? MATH_Vector{std::sin(0.3f * t) / divisor, std::cos(0.3f * t) / divisor,
                                                              std::sin(0.5f * t) / divisor}
                                                : MATH_Vector{};
     const MATH_Vector rest = Get(self, mv_RestPosition);

@@ -15,9 +15,8 @@ inline constexpr std::uint32_t kRemoveKey = 0x3300bc0f;
 
 inline constexpr std::uint32_t kSlots = 9;
 inline constexpr std::uint32_t kSectorPairs = 2;
-inline constexpr std::uint32_t kNoSlotWorld[kSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                                       0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                                       0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+inline constexpr std::uint32_t kNoSlotWorld[kSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                                       0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 
 inline constexpr VarRow kVars[] = {
     {"mo_FollowUp", type::Object, 80},

@@ -13,12 +13,8 @@ inline constexpr std::uint32_t kStartKey = 0x3300a171;
 inline constexpr std::uint32_t kRiseKey = 0x3300a173;
 
 inline constexpr VarRow kVars[] = {
-    {"mi_Rising", type::Int, 0},
-    {"mi_StartTrigger", type::Int, 4},
-    {"mf_BaseZ", type::Float, 8},
-    {"mi_Enabled", type::Int, 12},
-    {"mi_StopTrigger", type::Int, 16},
-    {"mf_RiseSpeed", type::Float, 20},
+    {"mi_Rising", type::Int, 0},        {"mi_StartTrigger", type::Int, 4}, {"mf_BaseZ", type::Float, 8},
+    {"mi_Enabled", type::Int, 12},      {"mi_StopTrigger", type::Int, 16}, {"mf_RiseSpeed", type::Float, 20},
     {"mf_RiseHeight", type::Float, 28},
 };
 inline constexpr std::uint32_t kBlockSize = 32;

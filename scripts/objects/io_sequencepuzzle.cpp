@@ -414,8 +414,7 @@ void fn_Mem_Load(ObjRef puzzle)
     Procedure frame(puzzle, kModel);
     AI_Instance* self = frame.instance();
     std::int32_t step = 0;
-    if (self && Get(self, mk_owner) != objects::kNone &&
-        objects::LoadValue(Get(self, mk_owner), kNoOwnerText, &step))
+    if (self && Get(self, mk_owner) != objects::kNone && objects::LoadValue(Get(self, mk_owner), kNoOwnerText, &step))
     {
         Set(self, mi_Step, step);
     }

@@ -114,8 +114,8 @@ int bhv_Init()
         Diag_Hook("IO_Shuttle: a sliding shuttle without extended flag 0x100");
     }
     fn_SetAxis(shuttle);
-    for (const auto& cleared : {mf_PauseLeft, mf_AngularSpeed, mf_AngularAccel, mf_AngularDecel, mf_Speed,
-                                mf_PrevSpeed, mf_Accel, mf_Decel, mf_BrakeDistance})
+    for (const auto& cleared : {mf_PauseLeft, mf_AngularSpeed, mf_AngularAccel, mf_AngularDecel, mf_Speed, mf_PrevSpeed,
+                                mf_Accel, mf_Decel, mf_BrakeDistance})
     {
         Set(self, cleared, 0.0f);
     }
@@ -162,40 +162,40 @@ int bhv_Messages()
     AI_Instance* self = AI_CurInstance;
     // A start or a stop leaves the later messages for the next frame.
     constexpr int kLaterMessagesWait = 0;
-    ForEachMessageUntil(
-        AI_CurObject,
-        [&](const AI_Message& message)
-        {
-            const bool turning = Get(self, mi_Mode) == kTurning;
-            const bool event = message.id == objects::kMsgEvent;
-            const bool sameSign = AI_Math_SignInt(Get(self, mi_AxisCode)) ==
-                                  static_cast<std::int32_t>(AI_Math_SignFloat(Get(self, mf_MaxAngularSpeed)));
-            if (Get(self, mi_Finished) && Matches(message, Get(self, mi_StartMessage)))
-            {
-                fn_Begin(shuttle);
-                return kLaterMessagesWait;
-            }
-            if (!Get(self, mi_Finished) && Matches(message, Get(self, mi_StopMessage)))
-            {
-                Set(self, mi_StopRequested, 1);
-                if (!Get(self, mi_HasEnd))
-                {
-                    Set(self, mf_StartTime, AI_Time_GetCurrent() - Get(self, mf_AngularDecelTime));
-                }
-                return kLaterMessagesWait;
-            }
-            if (event && turning &&
-                ((message.i1 == objects::kEventStepPositive && sameSign) ||
-                 (message.i1 == objects::kEventStepNegative && !sameSign)))
-            {
-                Set(self, mi_ReverseRequest, 1);
-            }
-            else if (message.id == objects::kMsgNotify && message.i1 == objects::kNotifyCheckpoint)
-            {
-                fn_Mem_Save(shuttle);
-            }
-            return kGoOn;
-        });
+    ForEachMessageUntil(AI_CurObject,
+                        [&](const AI_Message& message)
+                        {
+                            const bool turning = Get(self, mi_Mode) == kTurning;
+                            const bool event = message.id == objects::kMsgEvent;
+                            const bool sameSign =
+                                AI_Math_SignInt(Get(self, mi_AxisCode)) ==
+                                static_cast<std::int32_t>(AI_Math_SignFloat(Get(self, mf_MaxAngularSpeed)));
+                            if (Get(self, mi_Finished) && Matches(message, Get(self, mi_StartMessage)))
+                            {
+                                fn_Begin(shuttle);
+                                return kLaterMessagesWait;
+                            }
+                            if (!Get(self, mi_Finished) && Matches(message, Get(self, mi_StopMessage)))
+                            {
+                                Set(self, mi_StopRequested, 1);
+                                if (!Get(self, mi_HasEnd))
+                                {
+                                    Set(self, mf_StartTime, AI_Time_GetCurrent() - Get(self, mf_AngularDecelTime));
+                                }
+                                return kLaterMessagesWait;
+                            }
+                            if (event && turning &&
+                                ((message.i1 == objects::kEventStepPositive && sameSign) ||
+                                 (message.i1 == objects::kEventStepNegative && !sameSign)))
+                            {
+                                Set(self, mi_ReverseRequest, 1);
+                            }
+                            else if (message.id == objects::kMsgNotify && message.i1 == objects::kNotifyCheckpoint)
+                            {
+                                fn_Mem_Save(shuttle);
+                            }
+                            return kGoOn;
+                        });
     return kGoOn;
 }
 

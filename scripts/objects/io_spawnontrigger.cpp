@@ -36,7 +36,8 @@ int bhv_Messages()
                             }
                             if (OBJ_GameObject* source = Keys().Object(0))
                             {
-                                if (OBJ_GameObject* copy = AI_Obj_Duplicate(source, PositionOf(RefOf(spawner)), spawner))
+                                if (OBJ_GameObject* copy =
+                                        AI_Obj_Duplicate(source, PositionOf(RefOf(spawner)), spawner))
                                 {
                                     AI_Obj_SetWorldToMain(copy);
                                 }

@@ -128,67 +128,66 @@ int bhv_Init()
 
 int bhv_Messages()
 {
-    static KeyCache keys({KeySpec{type::Function, kLevelKey}, KeySpec{type::Function, kTurnKey},
-                          KeySpec{type::Function, kTiltKey}});
+    static KeyCache keys(
+        {KeySpec{type::Function, kLevelKey}, KeySpec{type::Function, kTurnKey}, KeySpec{type::Function, kTiltKey}});
     keys.Refresh();
     OBJ_GameObject* platform = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
-    ForEachMessageUntil(
-        platform,
-        [&](const AI_Message& message)
-        {
-            switch (message.id)
-            {
-            case kActorOn:
-            {
-                Set(self, mb_Reverse, 0);
-                Set(self, mi_SwaySign, 1);
-                SetState(self, kLevelling);
-                MATH_Vector actorSight{};
-                AI_Obj_GetSight(ObjectOf(message.sender), &actorSight);
-                const MATH_Vector sight = Sight(platform);
-                if (actorSight.x * sight.x + actorSight.y * sight.y + actorSight.z * sight.z < 0.0f)
-                {
-                    Set(self, mb_Reverse, 1);
-                    Set(self, mi_SwaySign, -1);
-                }
-                float offset = 0.0f;
-                fn_GetActorOffset(RefOf(platform), &offset, message.sender);
-                Set(self, mf_ActorOffset, offset);
-                AI_Flow_SwitchTrack(2, keys.Function(0));
-                return kGoOn;
-            }
-            case kTurnBack:
-            {
-                Set(self, mi_Quarter, Quarter(WrappingSum(Get(self, mi_Quarter), 3)));
-                MATH_Vector flat = Sight(platform);
-                AI_Vec_NormalizeXY(&flat);
-                Set(self, mv_FlatSight, flat);
-                MATH_Vector up = kWorldUp;
-                MATH_Vector target{};
-                AI_Vec_RotateAroundAxis(&flat, &up, -kPi / 2.0f, &target);
-                Set(self, mv_TurnTarget, target);
-                SetState(self, kTurning);
-                AI_Flow_SwitchTrack(2, keys.Function(1));
-                return kEndRun;
-            }
-            case kQuarterTurn:
-            case kHalfTurn:
-            {
-                const bool half = message.id == kHalfTurn;
-                Set(self, mi_Quarter, Quarter(WrappingSum(Get(self, mi_Quarter), half ? 2 : 1)));
-                TurnAboutUp(platform, half ? kPi : kPi / 2.0f);
-                SetState(self, kTurning);
-                return kEndRun;
-            }
-            case kTiltCommand:
-                SetState(self, kTilting);
-                AI_Flow_SwitchTrack(2, keys.Function(2));
-                return kEndRun;
-            default:
-                return kGoOn;
-            }
-        });
+    ForEachMessageUntil(platform,
+                        [&](const AI_Message& message)
+                        {
+                            switch (message.id)
+                            {
+                            case kActorOn:
+                            {
+                                Set(self, mb_Reverse, 0);
+                                Set(self, mi_SwaySign, 1);
+                                SetState(self, kLevelling);
+                                MATH_Vector actorSight{};
+                                AI_Obj_GetSight(ObjectOf(message.sender), &actorSight);
+                                const MATH_Vector sight = Sight(platform);
+                                if (actorSight.x * sight.x + actorSight.y * sight.y + actorSight.z * sight.z < 0.0f)
+                                {
+                                    Set(self, mb_Reverse, 1);
+                                    Set(self, mi_SwaySign, -1);
+                                }
+                                float offset = 0.0f;
+                                fn_GetActorOffset(RefOf(platform), &offset, message.sender);
+                                Set(self, mf_ActorOffset, offset);
+                                AI_Flow_SwitchTrack(2, keys.Function(0));
+                                return kGoOn;
+                            }
+                            case kTurnBack:
+                            {
+                                Set(self, mi_Quarter, Quarter(WrappingSum(Get(self, mi_Quarter), 3)));
+                                MATH_Vector flat = Sight(platform);
+                                AI_Vec_NormalizeXY(&flat);
+                                Set(self, mv_FlatSight, flat);
+                                MATH_Vector up = kWorldUp;
+                                MATH_Vector target{};
+                                AI_Vec_RotateAroundAxis(&flat, &up, -kPi / 2.0f, &target);
+                                Set(self, mv_TurnTarget, target);
+                                SetState(self, kTurning);
+                                AI_Flow_SwitchTrack(2, keys.Function(1));
+                                return kEndRun;
+                            }
+                            case kQuarterTurn:
+                            case kHalfTurn:
+                            {
+                                const bool half = message.id == kHalfTurn;
+                                Set(self, mi_Quarter, Quarter(WrappingSum(Get(self, mi_Quarter), half ? 2 : 1)));
+                                TurnAboutUp(platform, half ? kPi : kPi / 2.0f);
+                                SetState(self, kTurning);
+                                return kEndRun;
+                            }
+                            case kTiltCommand:
+                                SetState(self, kTilting);
+                                AI_Flow_SwitchTrack(2, keys.Function(2));
+                                return kEndRun;
+                            default:
+                                return kGoOn;
+                            }
+                        });
     return kGoOn;
 }
 

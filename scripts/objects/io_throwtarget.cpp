@@ -100,8 +100,7 @@ void fn_Mem_Save(ObjRef target)
     }
     objects::SavedState state;
     state.hasValue = true;
-    state.value =
-        (Get(self, _i_ActiveStatus) ? kActiveBit : 0) | (Get(self, mi_SingleUse) ? kSingleUseBit : 0);
+    state.value = (Get(self, _i_ActiveStatus) ? kActiveBit : 0) | (Get(self, mi_SingleUse) ? kSingleUseBit : 0);
     objects::SaveRecord(owner, "", state);
 }
 

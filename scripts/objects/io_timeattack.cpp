@@ -99,11 +99,11 @@ enum Key : std::size_t
 
 KeyCache<7>& Keys()
 {
-    static KeyCache keys(
-        {KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kRoundKey},
-         KeySpec{type::Function, kShowResultsKey}, KeySpec{type::Object, GameInterfaceManager::kObjectKey},
-         KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
-         KeySpec{type::Model, kMemberModelKey}});
+    static KeyCache keys({KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kRoundKey},
+                          KeySpec{type::Function, kShowResultsKey},
+                          KeySpec{type::Object, GameInterfaceManager::kObjectKey},
+                          KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
+                          KeySpec{type::Model, kMemberModelKey}});
     keys.Refresh();
     return keys;
 }
@@ -236,43 +236,42 @@ int bhv_Messages()
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(AI_CurObject);
     const AI_Model* memberModel = ADDR32_ToPtrAs<AI_Model>(Keys()[kMemberModel]);
-    ForEachMessage(
-        AI_CurObject,
-        [&](const AI_Message& message)
-        {
-            const bool running = Get(self, mb_Running) != 0;
-            const bool checkpoints = Get(self, mb_CheckpointMode) != 0;
-            OBJ_GameObject* about = LiveObjectOf(message.object);
-            if (message.id == objects::kMsgNotify && (message.i1 == kPause || message.i1 == kResume))
-            {
-                Pause(self, me, message.i1 == kPause);
-            }
-            else if (message.id == objects::kMsgSwitchOn && (checkpoints || !running))
-            {
-                if (checkpoints)
-                {
-                    fn_Checkpoint(me);
-                }
-                else
-                {
-                    fn_StartTimeAttack(me);
-                }
-            }
-            else if (running && !checkpoints && memberModel && about && AI_Inst_IsModel(about, memberModel))
-            {
-                MemberReport(self, me, about);
-            }
-            else if (running && message.id == IO_CountdownTimer::kMsgTimeUp &&
-                     message.sender == Get(self, mo_Timer) && message.object == me)
-            {
-                TimeOut(self, me);
-            }
-            else if (checkpoints && !running)
-            {
-                Diag_Hook("IO_TimeAttack: a message other than 110 before the run",
-                          {static_cast<float>(message.id)});
-            }
-        });
+    ForEachMessage(AI_CurObject,
+                   [&](const AI_Message& message)
+                   {
+                       const bool running = Get(self, mb_Running) != 0;
+                       const bool checkpoints = Get(self, mb_CheckpointMode) != 0;
+                       OBJ_GameObject* about = LiveObjectOf(message.object);
+                       if (message.id == objects::kMsgNotify && (message.i1 == kPause || message.i1 == kResume))
+                       {
+                           Pause(self, me, message.i1 == kPause);
+                       }
+                       else if (message.id == objects::kMsgSwitchOn && (checkpoints || !running))
+                       {
+                           if (checkpoints)
+                           {
+                               fn_Checkpoint(me);
+                           }
+                           else
+                           {
+                               fn_StartTimeAttack(me);
+                           }
+                       }
+                       else if (running && !checkpoints && memberModel && about && AI_Inst_IsModel(about, memberModel))
+                       {
+                           MemberReport(self, me, about);
+                       }
+                       else if (running && message.id == IO_CountdownTimer::kMsgTimeUp &&
+                                message.sender == Get(self, mo_Timer) && message.object == me)
+                       {
+                           TimeOut(self, me);
+                       }
+                       else if (checkpoints && !running)
+                       {
+                           Diag_Hook("IO_TimeAttack: a message other than 110 before the run",
+                                     {static_cast<float>(message.id)});
+                       }
+                   });
     return kGoOn;
 }
 
@@ -425,8 +424,7 @@ void fn_UpdateLiveScore(ObjRef me)
     if (c > Get(self, mi_CollectedVoA))
     {
         const std::int32_t gained = WrappingDifference(c, Get(self, mi_CollectedVoA));
-        Set(self, mi_Total,
-            WrappingSum(Get(self, mi_Total), WrappingProduct(gained, Get(self, mi_CollectPoints))));
+        Set(self, mi_Total, WrappingSum(Get(self, mi_Total), WrappingProduct(gained, Get(self, mi_CollectPoints))));
     }
     Set(self, mi_CollectedVoA, c);
     std::int32_t v = 0;
@@ -547,8 +545,7 @@ void fn_Finish(ObjRef me, std::int32_t success)
     {
         std::int32_t health = 0;
         fn_GetHealthPercent(me, &health);
-        Set(self, mi_Total,
-            WrappingSum(Get(self, mi_Total), WrappingProduct(Get(self, mi_HealthPoints), health)));
+        Set(self, mi_Total, WrappingSum(Get(self, mi_Total), WrappingProduct(Get(self, mi_HealthPoints), health)));
     }
     else
     {
@@ -647,8 +644,7 @@ void fn_IsRoundDone(ObjRef me, std::int32_t* done, std::int32_t round)
     *done = 1;
     for (std::uint32_t m = 0; m < kMembers; ++m)
     {
-        if (GetAt(self, maao_Members, {m, round}) != kNoObject &&
-            GetAt(self, maai_MemberDone, {m, round}) == 0)
+        if (GetAt(self, maao_Members, {m, round}) != kNoObject && GetAt(self, maai_MemberDone, {m, round}) == 0)
         {
             *done = 0;
         }

@@ -329,35 +329,35 @@ void fn_DetectHits(ObjRef trap)
         return;
     }
     const bool touched = ForEachHurtable(me, 1,
-                    [&](OBJ_GameObject* victim)
-                    {
-                        std::int32_t added = 0;
-                        fn_AddVictim(trap, &added, RefOf(victim));
-                        if (!added)
-                        {
-                            return;
-                        }
-                        if (kind != 13)
-                        {
-                            fn_SendHurt(trap, RefOf(victim), trap);
-                        }
-                        if (kind != 14)
-                        {
-                            return;
-                        }
-                        const ObjRef owner = Get(self, mo_HoleOwner);
-                        if (Get(self, mi_HoleMode) || owner == kNoObject)
-                        {
-                            Set(self, mf_RestTime, Get(self, mf_RehitDelay));
-                            Set(self, mf_WarmUpTime, Get(self, mf_HoleWaitTime));
-                            Set(self, mf_ModeTime, AI_Time_GetCurrent());
-                            fn_ClearHoleQueue(trap);
-                        }
-                        else
-                        {
-                            fn_RestartHoleWarmUp(owner);
-                        }
-                    });
+                                         [&](OBJ_GameObject* victim)
+                                         {
+                                             std::int32_t added = 0;
+                                             fn_AddVictim(trap, &added, RefOf(victim));
+                                             if (!added)
+                                             {
+                                                 return;
+                                             }
+                                             if (kind != 13)
+                                             {
+                                                 fn_SendHurt(trap, RefOf(victim), trap);
+                                             }
+                                             if (kind != 14)
+                                             {
+                                                 return;
+                                             }
+                                             const ObjRef owner = Get(self, mo_HoleOwner);
+                                             if (Get(self, mi_HoleMode) || owner == kNoObject)
+                                             {
+                                                 Set(self, mf_RestTime, Get(self, mf_RehitDelay));
+                                                 Set(self, mf_WarmUpTime, Get(self, mf_HoleWaitTime));
+                                                 Set(self, mf_ModeTime, AI_Time_GetCurrent());
+                                                 fn_ClearHoleQueue(trap);
+                                             }
+                                             else
+                                             {
+                                                 fn_RestartHoleWarmUp(owner);
+                                             }
+                                         });
     if (touched)
     {
         return;

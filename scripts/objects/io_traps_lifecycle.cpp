@@ -240,8 +240,7 @@ int bhv_Sync()
             AI_Obj_SetPosition(object, at);
             if (changed)
             {
-                AI_PartGen_ChangeFlags(object, hidden ? kTrapsLifecycleHidden : 0,
-                                       hidden ? 0 : kTrapsLifecycleHidden);
+                AI_PartGen_ChangeFlags(object, hidden ? kTrapsLifecycleHidden : 0, hidden ? 0 : kTrapsLifecycleHidden);
             }
         }
     };

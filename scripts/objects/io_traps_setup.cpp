@@ -58,7 +58,7 @@ struct KindSetup
     std::int32_t channel20; // template of the weapon on channel 20 (part 2)
     bool zone2, zone3;      // zones whose user byte marks them hurting
     bool clearGeometry;
-    std::int32_t required;  // extended flags the kind needs
+    std::int32_t required; // extended flags the kind needs
 };
 
 constexpr KindSetup kKinds[] = {

@@ -174,7 +174,8 @@ void fn_GetQueuedHole(ObjRef trap, std::int32_t* hole, std::int32_t entry)
     {
         return;
     }
-    const std::uint32_t word = static_cast<std::uint32_t>(GetAt(frame.instance(), mai_HoleQueue, entry / kEntriesPerInt));
+    const std::uint32_t word =
+        static_cast<std::uint32_t>(GetAt(frame.instance(), mai_HoleQueue, entry / kEntriesPerInt));
     const std::int32_t value = static_cast<std::int32_t>(word >> (5 * (entry % kEntriesPerInt)) & 31u);
     *hole = value == kEmptyEntry ? -1 : value;
 }

@@ -84,8 +84,8 @@ void fn_TravelCheck(ObjRef trap, std::int32_t* complete)
     }
     fn_TravelStep(trap);
     AI_Obj_SetPosition(frame.object(), Get(self, mv_TravelPosition));
-    const bool ready = Get(self, mb_TravelDone) &&
-                       (!Get(self, mb_TimedLegs) || Get(self, mf_NextLegTime) < AI_Time_GetCurrent());
+    const bool ready =
+        Get(self, mb_TravelDone) && (!Get(self, mb_TimedLegs) || Get(self, mf_NextLegTime) < AI_Time_GetCurrent());
     if (!ready)
     {
         return;

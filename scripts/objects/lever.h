@@ -69,8 +69,8 @@ struct Layout
     Var<float> maxAngle, delta, minAngle, targetAngle, lastStopAngle, angle, slaveFactor, activationTime,
         activationDelay;
     Var<std::int32_t> flags, forceStep, interactive, ioId, limitMessagesOn, eventObjectCount, announceOnLoad,
-        activationMessagesOn, soundGroup, soundAsMusic, owner, freeRotation, lockAtLimit, quarterMode,
-        slaveCount, stepValuesOn, stopIOId;
+        activationMessagesOn, soundGroup, soundAsMusic, owner, freeRotation, lockAtLimit, quarterMode, slaveCount,
+        stepValuesOn, stopIOId;
     Var<std::uint32_t> leaveMax, reachMin, reachMax, stop, leaveMin, startPositive, startNegative;
     Var<MATH_Vector> restSight;
     Run<float> eventDelays;

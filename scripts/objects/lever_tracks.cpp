@@ -110,8 +110,7 @@ int Messages(const Layout& l)
                        switch (message.id)
                        {
                        case kMsgEvent:
-                           if (l.stepMessages &&
-                               (message.i1 == kStepMessagesOn || message.i1 == kStepMessagesOff))
+                           if (l.stepMessages && (message.i1 == kStepMessagesOn || message.i1 == kStepMessagesOff))
                            {
                                l.stepMessages(lever, message.i1 == kStepMessagesOn ? 1 : 0);
                            }

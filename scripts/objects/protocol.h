@@ -10,12 +10,12 @@ namespace scripts::objects
 {
 
 // Message ids.
-inline constexpr std::int32_t kMsgEvent = 2;      // byte 40: the Event code; byte 44: an IO id or a number
-inline constexpr std::int32_t kMsgNotify = 7;     // byte 40: kNotify...
+inline constexpr std::int32_t kMsgEvent = 2;  // byte 40: the Event code; byte 44: an IO id or a number
+inline constexpr std::int32_t kMsgNotify = 7; // byte 40: kNotify...
 inline constexpr std::int32_t kMsgSwitchOn = 110;
 inline constexpr std::int32_t kMsgSwitchOff = 111;
 inline constexpr std::int32_t kMsgSwitchOnFire = 119; // switch on and act at once, as without the actor
-inline constexpr std::int32_t kMsgFollow = 213;   // byte 40: 1 a ratio, 3 an angle (float A)
+inline constexpr std::int32_t kMsgFollow = 213;       // byte 40: 1 a ratio, 3 an angle (float A)
 inline constexpr std::int32_t kMsgHalt = 103;
 inline constexpr std::int32_t kMsgBoxTrack = 105;
 inline constexpr std::int32_t kMsgBoxFall = 106;

@@ -57,13 +57,11 @@ struct StepTable
     Array3<float> delay;
     Array3<std::int32_t> skipOnRefresh;
 };
-inline constexpr StepTable kTableA = {Array3Of<std::int32_t>(kVars, "mai_StepAction_A", 16),
-                                      Array3Of<std::uint32_t>(kVars, "mao_StepTarget_A", 24),
-                                      Array3Of<float>(kVars, "maf_StepDelay_A", 53),
-                                      Array3Of<std::int32_t>(kVars, "mai_StepSkipOnRefresh_A", 25)};
-inline constexpr StepTable kTableB = {Array3Of<std::int32_t>(kVars, "mai_StepAction_B", 17),
-                                      Array3Of<std::uint32_t>(kVars, "mao_StepTarget_B", 26),
-                                      Array3Of<float>(kVars, "maf_StepDelay_B", 39),
-                                      Array3Of<std::int32_t>(kVars, "mai_StepSkipOnRefresh_B", 18)};
+inline constexpr StepTable kTableA = {
+    Array3Of<std::int32_t>(kVars, "mai_StepAction_A", 16), Array3Of<std::uint32_t>(kVars, "mao_StepTarget_A", 24),
+    Array3Of<float>(kVars, "maf_StepDelay_A", 53), Array3Of<std::int32_t>(kVars, "mai_StepSkipOnRefresh_A", 25)};
+inline constexpr StepTable kTableB = {
+    Array3Of<std::int32_t>(kVars, "mai_StepAction_B", 17), Array3Of<std::uint32_t>(kVars, "mao_StepTarget_B", 26),
+    Array3Of<float>(kVars, "maf_StepDelay_B", 39), Array3Of<std::int32_t>(kVars, "mai_StepSkipOnRefresh_B", 18)};
 
 } // namespace scripts::RotatingLeverEx

@@ -43,8 +43,7 @@ const MATH_Vector kUp{0, 0, 1};
 float Oscillate(AI_Instance* self)
 {
     const float dt = AI_Time_GetFrameTime();
-    const float phase =
-        AI_Math_ModFloat(Get(self, mf_Phase) + kPhaseSpeed * dt, 2.0f * std::numbers::pi_v<float>);
+    const float phase = AI_Math_ModFloat(Get(self, mf_Phase) + kPhaseSpeed * dt, 2.0f * std::numbers::pi_v<float>);
     Set(self, mf_Phase, phase);
     const float amplitude = std::max(Get(self, mf_Amplitude) - kDecay * dt, 0.0f);
     Set(self, mf_Amplitude, amplitude);
@@ -76,8 +75,7 @@ int bhv_Settle()
     const MATH_Vector direction = Get(self, mv_SwingDirection);
     MATH_Vector axis{};
     AI_Vec_Cross(&rest, &direction, &axis);
-    AI_Obj_SetSightAndUp(AI_CurObject, Turned(rest, axis, oscillation * Get(self, mf_Lean) * kFiveDegrees),
-                         kUp);
+    AI_Obj_SetSightAndUp(AI_CurObject, Turned(rest, axis, oscillation * Get(self, mf_Lean) * kFiveDegrees), kUp);
     if (Get(self, mf_Amplitude) == 0.0f)
     {
         AI_Obj_SetSightAndUp(AI_CurObject, rest, kUp);
@@ -139,10 +137,9 @@ void fn_Sparks(ObjRef object)
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
     const MATH_Vector at = PositionOf(frame.self());
-    AI_PartGen_AddEntry(
-        keys.Object(0),
-        {at.x + kSparkAhead * sight.x, at.y + kSparkAhead * sight.y, at.z + kSparkAhead * sight.z}, {1, 0, 0},
-        {0, 0, 1}, {0, 1, 0}, nullptr);
+    AI_PartGen_AddEntry(keys.Object(0),
+                        {at.x + kSparkAhead * sight.x, at.y + kSparkAhead * sight.y, at.z + kSparkAhead * sight.z},
+                        {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, nullptr);
 }
 
 void fn_Release(ObjRef pole)

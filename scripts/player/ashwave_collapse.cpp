@@ -44,8 +44,7 @@ void Distort(float t)
         if (w.from < t && t < w.to)
         {
             const float share = (t - w.from) / (w.to - w.from);
-            GFX_SetPostEffect(kDistortion, 1, kDistortionParameter,
-                              (w.rising ? share : 1.0f - share) * w.peak);
+            GFX_SetPostEffect(kDistortion, 1, kDistortionParameter, (w.rising ? share : 1.0f - share) * w.peak);
         }
     }
     if (t > kWindows[5].to)

@@ -60,8 +60,8 @@ void Distortion(const MATH_Vector& screen)
     {
         std::int32_t parameter;
         float value;
-    } parameters[] = {{0, 10.0f},         {1, 0.0f}, {2, 0.0f}, {3, screen.x - 0.5f}, {4, screen.y - 0.5f},
-                      {5, 0.0f},          {6, 0.3f}, {7, 1.0f}, {9, 255.0f}};
+    } parameters[] = {{0, 10.0f}, {1, 0.0f}, {2, 0.0f}, {3, screen.x - 0.5f}, {4, screen.y - 0.5f},
+                      {5, 0.0f},  {6, 0.3f}, {7, 1.0f}, {9, 255.0f}};
     for (const auto& p : parameters)
     {
         GFX_SetPostEffect(kStartDistortion, 1, p.parameter, p.value);

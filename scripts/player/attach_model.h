@@ -10,10 +10,8 @@ namespace scripts::Attach
 inline constexpr std::uint32_t kKeepKey = 0x3300E767;
 
 inline constexpr VarRow kVars[] = {
-    {"mao_Attached", type::Object, 4, Storage::PlainRun, 2},
-    {"mav_AxisX", type::Vector, 68, Storage::AiArray, 2},
-    {"mav_AxisY", type::Vector, 96, Storage::AiArray, 2},
-    {"mav_AxisZ", type::Vector, 124, Storage::AiArray, 2},
+    {"mao_Attached", type::Object, 4, Storage::PlainRun, 2}, {"mav_AxisX", type::Vector, 68, Storage::AiArray, 2},
+    {"mav_AxisY", type::Vector, 96, Storage::AiArray, 2},    {"mav_AxisZ", type::Vector, 124, Storage::AiArray, 2},
     {"mai_Channels", type::Int, 156, Storage::PlainRun, 2},
 };
 inline constexpr std::uint32_t kBlockSize = 164;

@@ -1,7 +1,7 @@
 #include "scripts/player/levelscript.h"
 
-#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiflow.h"
 #include "platform/addr32.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"

@@ -19,15 +19,14 @@ void fn_fGetTimeToTravelAtSpeed(ObjRef actor, float* out, float distance, float 
 void fn_fGetCoefNormWithBoundary(ObjRef actor, float* out, float coefficient, float minimum, float maximum);
 void fn_fGetAngleDiff(ObjRef actor, float* out, float a, float b);
 void fnb_IsWithinCube(ObjRef actor, std::int32_t* out, const MATH_Vector& p, const MATH_Vector& q, float halfSize);
-void fn_vProjectOnPlaneAlongDir(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
-                                const MATH_Vector& planePoint, const MATH_Vector& normal,
-                                const MATH_Vector& direction);
+void fn_vProjectOnPlaneAlongDir(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& planePoint,
+                                const MATH_Vector& normal, const MATH_Vector& direction);
 void fn_vProjectOnOriginPlaneAlongDir(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
                                       const MATH_Vector& normal, const MATH_Vector& direction);
 void fn_vIntersectLinePlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& planePoint, const MATH_Vector& normal,
                             const MATH_Vector& a, const MATH_Vector& b);
-void fn_vIntersectSegmentPlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& planePoint,
-                               const MATH_Vector& normal, const MATH_Vector& a, const MATH_Vector& b);
+void fn_vIntersectSegmentPlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& planePoint, const MATH_Vector& normal,
+                               const MATH_Vector& a, const MATH_Vector& b);
 // Flattens both given vectors in place.
 void fn_vGetSideDirXY(ObjRef actor, MATH_Vector* out, MATH_Vector* p, MATH_Vector* q);
 // Flattens the direction in place.
@@ -228,8 +227,8 @@ void fn_bFindLedgeAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point, 
 void fn_PickWallHitFacing(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& point,
                           std::int32_t typeMask, std::int32_t flagMask, float maximum, const MATH_Vector& direction);
 void fn_vGetEdgeTransferPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& a, const MATH_Vector& b,
-                              const MATH_Vector& c, const MATH_Vector& d, const MATH_Vector& e,
-                              const MATH_Vector& side, float offset);
+                              const MATH_Vector& c, const MATH_Vector& d, const MATH_Vector& e, const MATH_Vector& side,
+                              float offset);
 void fn_bOnBeamElement(ObjRef actor, std::int32_t* out);
 void fn_iGetWallReportAgainst(ObjRef actor, std::int32_t* out, const MATH_Vector& direction, float limit);
 void fn_vGetWallNormalAgainst(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float limit);
@@ -282,9 +281,9 @@ void fn_SetClimbSubtype(ObjRef actor, std::int32_t subtype);
 // The wall action: one orient step to the target ending in the hang behaviour. The deferred one runs when
 // keyed timer 33 has just run out (or at once when forced): out's id 0 nothing deferred, 1 waiting, 1 with
 // parameter 1 started.
-void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MATH_Vector& target,
-                        std::int32_t onTop, const MATH_Vector& direction, const MATH_Vector& normal,
-                        std::int32_t startAction, std::int32_t endAction);
+void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MATH_Vector& target, std::int32_t onTop,
+                        const MATH_Vector& direction, const MATH_Vector& normal, std::int32_t startAction,
+                        std::int32_t endAction);
 void fn_RunDeferredWallAction(ObjRef actor, AI_Message* out, std::int32_t force);
 // The wall or edge ahead along the direction: out 1 when its action started (or a deferred one did). Force
 // skips the reach test; now drops a deferred action and defers none.
@@ -308,8 +307,7 @@ void fn_IsStickQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant);
 void fn_IsStickWorldQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant);
 void fn_IsStickQuadrantEnteredWithin(ObjRef actor, std::int32_t* out, float window, std::int32_t quadrant);
 // The pad is not read: the press times are those of the pad the input reading reads.
-void fn_WasButtonPressedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button,
-                               float window);
+void fn_WasButtonPressedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button, float window);
 
 // The input reading, once a frame: the stick, its quadrants and the button times into the variables the
 // behaviours read, the used latches cleared for released buttons. While the input is off everything is
@@ -326,8 +324,7 @@ void fn_GetButtonCharge(ObjRef actor, float* out, std::int32_t pad, std::int32_t
 // -1 while not held; while held 0, and the period once every period.
 void fn_IsButtonHeldFor(ObjRef actor, float* out, std::int32_t pad, std::int32_t button, float period);
 // The pad is not read, as for the press test.
-void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button,
-                                float window);
+void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button, float window);
 // A fresh press of button 2, else of button 3, takes the first free slot of the attack queue.
 void fn_QueueAttackButtons(ObjRef actor);
 void fn_UpdateButton5Held(ObjRef actor);
@@ -418,8 +415,8 @@ void fn_TryStartDrinkOrPush(ObjRef actor, std::int32_t* out, const MATH_Vector& 
 // track 2 left as it is with keepTrack. Foot placement mode 0 follows the animation, 1 lays the feet on
 // the ground, blending at the rate (0 or below: at once) after the delay.
 void fn_EnterMovement(ObjRef actor, std::int32_t action);
-void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
-                                    std::int32_t flags, std::int32_t blend);
+void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition, std::int32_t flags,
+                                    std::int32_t blend);
 void fn_EnterState7(ObjRef actor, std::int32_t subState, std::int32_t keepTrack, std::int32_t action);
 void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t subState, std::int32_t keepTrack);
 void fn_SetFootPlacementMode(ObjRef actor, std::int32_t mode, float rate, float delay);

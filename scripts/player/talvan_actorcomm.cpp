@@ -272,8 +272,8 @@ void fn_ForgetObject(ObjRef actor, ObjRef object)
         fn_SetSecondWeapon(actor, kNoObject, 0);
     }
     for (const Var<std::uint32_t> reference :
-         {mo_MainWeapon, mo_WeaponOffer, mo_Target, mo_PresetTarget, mo_PreviousTarget, mo_GrabTarget,
-          mo_AttackTarget, mo_CloseThrowTarget, mo_CarryObject, mo_PlaceTo, mo_PlaceFrom, mo_WaveObject})
+         {mo_MainWeapon, mo_WeaponOffer, mo_Target, mo_PresetTarget, mo_PreviousTarget, mo_GrabTarget, mo_AttackTarget,
+          mo_CloseThrowTarget, mo_CarryObject, mo_PlaceTo, mo_PlaceFrom, mo_WaveObject})
     {
         forget(reference);
     }

@@ -488,8 +488,8 @@ int InAir(Frame& f)
     {
         return kGoOn;
     }
-    const bool aimed = (Get(f.instance, mb_HangTargetSet) || Get(f.instance, mi_Int780)) &&
-                       !Get(f.instance, mb_AirFlag776);
+    const bool aimed =
+        (Get(f.instance, mb_HangTargetSet) || Get(f.instance, mi_Int780)) && !Get(f.instance, mb_AirFlag776);
     std::int32_t caught = 0;
     if (f.airInput && !aimed && f.action != 33 && f.action != 328)
     {
@@ -583,7 +583,8 @@ int OnWall(const Frame& f)
         {
             return kGoOn;
         }
-        if (AI_Act_TestItemFlags(f.player, 64) || (!Get(f.instance, mb_JumpDisabled) && PressedWithin(f.actor, f.instance, 0, 0.5f)))
+        if (AI_Act_TestItemFlags(f.player, 64) ||
+            (!Get(f.instance, mb_JumpDisabled) && PressedWithin(f.actor, f.instance, 0, 0.5f)))
         {
             JumpOffWall(f);
             return kGoOn;

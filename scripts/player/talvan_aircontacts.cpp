@@ -18,8 +18,8 @@
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 
 #include <algorithm>
 

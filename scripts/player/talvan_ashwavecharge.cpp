@@ -92,8 +92,7 @@ KeyCache<kKeyCount>& AshwavechargeKeys()
 
 struct ChargeRun
 {
-    ChargeRun()
-        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
+    ChargeRun() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
     {
     }
     ObjRef actor;
@@ -262,8 +261,7 @@ int bhv_AshwaveCharge()
     {
         return kGoOn;
     }
-    ListenToOwnEvents(r.player, AshwavechargeKeys().Function(kEnterHook),
-                      AshwavechargeKeys().Function(kLeaveHook));
+    ListenToOwnEvents(r.player, AshwavechargeKeys().Function(kEnterHook), AshwavechargeKeys().Function(kLeaveHook));
     const ObjRef wave = Get(r.instance, mo_WaveObject);
     OBJ_GameObject* waveObject = ObjectOf(wave);
     if (Get(r.instance, mi_SlowMotionMode) != 0 && waveObject)

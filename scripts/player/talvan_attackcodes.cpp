@@ -10,8 +10,8 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_weapons.h"
+#include "scripts/player/talvan_weaponvars.h"
 
 namespace scripts::Talvan
 {

@@ -160,8 +160,7 @@ void Sparks(const Blow& b)
     MATH_Vector z{};
     AI_Obj_GetWorldAxisZ(weapon, &z);
     const MATH_Vector point = COL_Add(PositionOf(weapon), COL_Mul(z, 0.7f));
-    Global::fn_GenerateEnvironmentParticles(AttackhurtKeys()[kGlobal], 1, 64, point,
-                                            COL_Mul(SightOf(b.player), -1.0f));
+    Global::fn_GenerateEnvironmentParticles(AttackhurtKeys()[kGlobal], 1, 64, point, COL_Mul(SightOf(b.player), -1.0f));
 }
 
 void GuardFeedback(const Blow& b)
@@ -180,8 +179,7 @@ void ImpactFeedback(const Blow& b)
 
 void Parry(const Blow& b)
 {
-    fn_SetAction(b.actor,
-                 Forced(ByAngle(b.angle, b.side, {517, 520, 519}, 519, 520, 521)));
+    fn_SetAction(b.actor, Forced(ByAngle(b.angle, b.side, {517, 520, 519}, 519, 520, 521)));
     AI_Snd_PlayEvent(b.player, kAttackhurtSoundGroup, AttackhurtKeys()[kAttackhurtParrySound]);
     Sparks(b);
     fn_EnterFightDefault(b.actor, 1112);
@@ -341,8 +339,16 @@ void fn_ProcessAttackHurt(ObjRef actor, const AI_Message& message)
     const std::int32_t variant = AI_List_GetBitField(message.i1, 8, 3);
     const std::int32_t side = AI_List_GetBitField(message.i1, 11, 3);
     const float angle = AI_Vec_SignedAngle(&sight, &toward, &MATH_ZAxis);
-    const Blow b{actor,   instance, player,   message, RefOf(sender),
-                 toward,  angle,    variant,  side,    AI_List_GetBitField(message.i1, 19, 2),
+    const Blow b{actor,
+                 instance,
+                 player,
+                 message,
+                 RefOf(sender),
+                 toward,
+                 angle,
+                 variant,
+                 side,
+                 AI_List_GetBitField(message.i1, 19, 2),
                  Reaction(variant, angle, side)};
     fn_SetDeathCauseFromActor(actor, b.attacker);
     if (variant == 1)

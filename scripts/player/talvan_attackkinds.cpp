@@ -294,8 +294,8 @@ void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, 
     }
     fn_SetFreeZone(actor, 1);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, second, sight, MATH_ZAxis, 0.2f, kNoAction, 0,
-                                      WallLaunchedAttack(), leapAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, second, sight, MATH_ZAxis, 0.2f, kNoAction, 0, WallLaunchedAttack(),
+                                      leapAction);
     fn_StartOrientStep(actor, 1, 1);
     fn_SetPlayerState(actor, 2207);
 }

@@ -24,8 +24,8 @@ void fn_HasTargetInRange(ObjRef actor, std::int32_t* out, std::int32_t drawFlag)
 // before, puts free zone 101 around the player and sends the foot placement to mode 0.
 void fn_StartAttack(ObjRef actor, std::int32_t action, std::int32_t layer, std::int32_t draw, std::int32_t kind,
                     float baseDamage, std::int32_t transition, std::int32_t blend);
-void fn_StartAttackPlain(ObjRef actor, std::int32_t action, std::int32_t layer, std::int32_t draw,
-                         std::int32_t kind, float baseDamage);
+void fn_StartAttackPlain(ObjRef actor, std::int32_t action, std::int32_t layer, std::int32_t draw, std::int32_t kind,
+                         float baseDamage);
 // The plain attack with the base damage of the kind (the default below 0), or of kind 0.
 void fn_StartAttackFromTable(ObjRef actor, std::int32_t action, std::int32_t kind);
 void fn_StartAttackKind0(ObjRef actor, std::int32_t action);

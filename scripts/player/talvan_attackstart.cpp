@@ -15,8 +15,8 @@
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_weapons.h"
+#include "scripts/player/talvan_weaponvars.h"
 
 namespace scripts::Talvan
 {
@@ -177,8 +177,8 @@ void fn_StartAttack(ObjRef actor, std::int32_t action, std::int32_t layer, std::
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
 }
 
-void fn_StartAttackPlain(ObjRef actor, std::int32_t action, std::int32_t layer, std::int32_t draw,
-                         std::int32_t kind, float baseDamage)
+void fn_StartAttackPlain(ObjRef actor, std::int32_t action, std::int32_t layer, std::int32_t draw, std::int32_t kind,
+                         float baseDamage)
 {
     fn_StartAttack(actor, action, layer, draw, kind, baseDamage, kNoTransition, 0);
 }

@@ -41,8 +41,8 @@ bool Qualifies(std::int32_t hit, std::int32_t flags, const MATH_Vector& nearest,
 }
 } // namespace
 
-void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction,
-                                       float halfWidth, float distance, float maximumAngle, std::int32_t mask)
+void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MATH_Vector& direction, float halfWidth,
+                                       float distance, float maximumAngle, std::int32_t mask)
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
@@ -53,8 +53,7 @@ void fn_vScanForNearbyAutoOrientObject(ObjRef actor, MATH_Vector* out, const MAT
     }
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    const MATH_Vector centre =
-        COL_Add(COL_Add(position, {0.0f, 0.0f, -1.5f}), COL_Mul(direction, distance / 2.0f));
+    const MATH_Vector centre = COL_Add(COL_Add(position, {0.0f, 0.0f, -1.5f}), COL_Mul(direction, distance / 2.0f));
     AI_Col_QueryBox(player, kProbeSlot, centre, {halfWidth, distance / 2.0f, 3.5f}, direction, MATH_ZAxis);
     float best = 3.141593f;
     const std::int32_t count = AI_Col_GetQueryHitCount(kProbeSlot);

@@ -88,8 +88,7 @@ void fn_Hurt_OnBeam(ObjRef actor, float, float damage)
     const std::int32_t recovery = damage > 0.0f ? (narrow ? 155 : 187) : (narrow ? 156 : 188);
     fn_MoveBodyZones(actor, {0.0f, 0.3f, 0.0f}, 0.2f);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, along, MATH_ZAxis, 0.1f, recovery, 0, Hang(),
-                                      kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, along, MATH_ZAxis, 0.1f, recovery, 0, Hang(), kNoAction);
     fn_StartOrientStep(actor, 1, 1);
     float now = 0.0f;
     fn_GetRealTime(actor, &now);

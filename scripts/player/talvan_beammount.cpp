@@ -94,8 +94,8 @@ int bhv_MountBeamOrEdge()
         AI_Col_ChangeZoneMaskA(player, 0, 0x13);
         AI_Col_ChangeZoneMaskB(player, 0x20, 0);
         fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-        fn_TransitionToBhv_OrientToObject(actor, 0, target, d, kBeammountUp, 0.7f, 348, 0,
-                                          Behaviours().Function(0), 339);
+        fn_TransitionToBhv_OrientToObject(actor, 0, target, d, kBeammountUp, 0.7f, 348, 0, Behaviours().Function(0),
+                                          339);
         fn_StartOrientStep(actor, 1, 1);
         fn_PlayFigureIdle(actor, 3, 1, 3.0f);
         fn_SetState(actor, 15);

@@ -8,8 +8,8 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimath.h"
-#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "engine/sound/soundglue.h"
@@ -19,14 +19,14 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_hangtype.h"
-#include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_climbvars.h"
+#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
-#include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_registry.h"
+#include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
@@ -149,9 +149,8 @@ void ClearBalance(const Beam& w)
 
 void FreeZoneAt(const MATH_Vector& point, float delay)
 {
-    Enemies_FightManager::fn_FreeZone_Insert(BeamwalkKeys()[kBeamwalkFreeZoneManager], RefOf(AI_CurObject),
-                                             kNoObject, 1, 8, point, 1.375f, {0.0f, 1.0f, 0.0f}, 0, delay,
-                                             0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(BeamwalkKeys()[kBeamwalkFreeZoneManager], RefOf(AI_CurObject), kNoObject,
+                                             1, 8, point, 1.375f, {0.0f, 1.0f, 0.0f}, 0, delay, 0.0f);
 }
 
 // The layers take the balance: layer 1 leaning one way, layer 2 the other.
@@ -212,8 +211,8 @@ bool FindBeam(Beam& w)
 // ahead of the closest point, steers the walk toward it.
 void Steer(const Beam& w)
 {
-    const std::int32_t next = AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kBeamwalkBeams,
-                                                                Get(w.instance, mv_TurnTarget), kAheadOfB);
+    const std::int32_t next =
+        AI_Col_FindConnectedQueryHitAlong(0, w.hit, 1, kBeamwalkBeams, Get(w.instance, mv_TurnTarget), kAheadOfB);
     std::int32_t indices[kMaxContacts] = {};
     MATH_Vector points[kMaxContacts] = {};
     const std::int32_t count =

@@ -29,7 +29,8 @@ void fn_UpdateStrandGrabPoint(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    OBJ_GameObject* hand = ObjectOf(Get(instance, Get(instance, mb_StrandCaught) ? mo_Hand2Effector : mo_Hand1Effector));
+    OBJ_GameObject* hand =
+        ObjectOf(Get(instance, Get(instance, mb_StrandCaught) ? mo_Hand2Effector : mo_Hand1Effector));
     MATH_Vector at{};
     MATH_Vector axis{};
     MATH_Vector sight{};

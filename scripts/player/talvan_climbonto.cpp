@@ -137,8 +137,7 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     IO_Manager::fn_GetIOType(IO_Manager::Object(), &kind, RefOf(object));
     const bool windowOld = left > 0.3f;
     if (kind == kNeverClimbedKind ||
-        (!AI_Flow_IsTrackFunction(kBehaviourTrack, ClimbontoBehaviours().Function(0)) && kind != 0 &&
-         windowOld) ||
+        (!AI_Flow_IsTrackFunction(kBehaviourTrack, ClimbontoBehaviours().Function(0)) && kind != 0 && windowOld) ||
         (flags == kHeadroomEdge && Get(instance, mi_State) == 10 && windowOld))
     {
         return;
@@ -171,8 +170,8 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     AI_Col_GetQueryHitPoint(0, hit, 0, &p0);
     AI_Col_GetQueryHitPoint(0, hit, 1, &p1);
     MATH_Vector t{};
-    if (!Cross(position, ClimbontoTurnedAboutZ(dir, -1.570796f), p0, p1, &t) ||
-        COL_Length(COL_Sub(t, p0)) < 0.2f || COL_Length(COL_Sub(t, p1)) < 0.2f)
+    if (!Cross(position, ClimbontoTurnedAboutZ(dir, -1.570796f), p0, p1, &t) || COL_Length(COL_Sub(t, p0)) < 0.2f ||
+        COL_Length(COL_Sub(t, p1)) < 0.2f)
     {
         return;
     }

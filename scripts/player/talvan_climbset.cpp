@@ -17,10 +17,9 @@ struct ActionSlot
     std::int32_t poleAction;
 };
 constexpr ActionSlot kPoleSet[] = {
-    {mi_StanceActionA, 244},      {mi_PoleClimbAction, 247}, {mi_PoleSlideAction, 248},
-    {mi_PoleTurnActionA, 245},    {mi_PoleTurnActionB, 246}, {mi_PoleAction06, 252},
-    {mi_PoleLandFastAction, 250}, {mi_PoleLandAction, 251},  {mi_PoleAttackAction, 254},
-    {mi_StanceIdleAction, 255},   {mi_PoleAction11, 257},    {mi_StanceLayerAction, 259},
+    {mi_StanceActionA, 244},    {mi_PoleClimbAction, 247},  {mi_PoleSlideAction, 248},    {mi_PoleTurnActionA, 245},
+    {mi_PoleTurnActionB, 246},  {mi_PoleAction06, 252},     {mi_PoleLandFastAction, 250}, {mi_PoleLandAction, 251},
+    {mi_PoleAttackAction, 254}, {mi_StanceIdleAction, 255}, {mi_PoleAction11, 257},       {mi_StanceLayerAction, 259},
 };
 } // namespace
 

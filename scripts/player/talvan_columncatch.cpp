@@ -254,8 +254,8 @@ bool PlanFromGround(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance,
 // Falling or running on a wall, near the foot: below a foot without floor the player catches 1 m lower.
 void PlanAtFoot(ObjRef actor, OBJ_GameObject* player, Column& c, std::int32_t mode)
 {
-    const bool floor = AI_Col_RayCast(player, COL_Add(c.foot, {0.0f, 0.0f, 0.5f}), {0.0f, 0.0f, -1.5f}, -1, 0,
-                                      0, 2) != nullptr;
+    const bool floor =
+        AI_Col_RayCast(player, COL_Add(c.foot, {0.0f, 0.0f, 0.5f}), {0.0f, 0.0f, -1.5f}, -1, 0, 0, 2) != nullptr;
     c.action = kGrabAction;
     if (!floor && (mode == kFallMode || c.along <= 0.1f))
     {
@@ -306,8 +306,7 @@ bool PlanAtTop(OBJ_GameObject* player, Column& c)
     return true;
 }
 
-bool Plan(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, Column& c,
-          const MATH_Vector& direction)
+bool Plan(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, Column& c, const MATH_Vector& direction)
 {
     const std::int32_t mode = Get(instance, mi_State);
     if (mode == kHangMode)
@@ -343,8 +342,7 @@ void Start(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const Co
 {
     Set(instance, mo_ContactObject, RefOf(c.object));
     const float radius = AI_Col_GetQueryHitValue(c.slot, c.hit);
-    const MATH_Vector target =
-        COL_Add(COL_Add(c.foot, COL_Mul(c.axis, c.along)), COL_Mul(c.side, radius + 0.5f));
+    const MATH_Vector target = COL_Add(COL_Add(c.foot, COL_Mul(c.axis, c.along)), COL_Mul(c.side, radius + 0.5f));
     Set(instance, mb_ColumnHoldFlag, 0);
     Set(instance, mi_StrandMode, 0);
     fn_SetState(actor, kColumnMode);
@@ -355,8 +353,7 @@ void Start(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const Co
     fn_ResetUpperLayerAction(actor);
     fn_SetGrabPoint(actor, c.closest);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, c.sight, MATH_ZAxis, c.time, c.action, 0,
-                                      ColumnClimb(), -2);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, c.sight, MATH_ZAxis, c.time, c.action, 0, ColumnClimb(), -2);
     fn_StartOrientStep(actor, 1, 1);
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
     AI_Dyn_SetFlags(player, 0, 0x40000000);

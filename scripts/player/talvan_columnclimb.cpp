@@ -194,9 +194,9 @@ void Place(ColumnclimbColumn& c)
 {
     const MATH_Vector at = PositionOf(c.column);
     c.height = COL_Length(COL_Sub(c.hand, at));
-    Enemies_FightManager::fn_FreeZone_Insert(
-        ColumnclimbKeys()[kColumnclimbFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8,
-        COL_Sub(at, COL_Mul(c.sight, kReach)), 1.375f, {}, 0, 1.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(ColumnclimbKeys()[kColumnclimbFreeZoneManager], RefOf(AI_CurObject),
+                                             kNoObject, 1, 8, COL_Sub(at, COL_Mul(c.sight, kReach)), 1.375f, {}, 0,
+                                             1.0f, 0.0f);
     if (AI_Act_TestItemFlags(c.player, 0x02))
     {
         return;
@@ -304,8 +304,8 @@ void SnapStep(const ColumnclimbColumn& c)
     const float rounded = std::round(c.height / 0.5f) * 0.5f;
     const std::int32_t previous = Get(c.instance, mi_PrevAction);
     const float h = (previous == 314 || previous == 315 || c.height < rounded) ? rounded - 0.5f : rounded;
-    const MATH_Vector target = COL_Add(COL_Sub(PositionOf(c.column), COL_Mul(c.sight, kReach)),
-                                       COL_Mul(AxisZ(c.player), h));
+    const MATH_Vector target =
+        COL_Add(COL_Sub(PositionOf(c.column), COL_Mul(c.sight, kReach)), COL_Mul(AxisZ(c.player), h));
     const float k = std::clamp(10.0f * AI_Time_GetFrameTime(), 0.0f, 1.0f);
     AI_Obj_SetPosition(c.player, COL_Add(c.position, COL_Mul(COL_Sub(target, c.position), k)));
 }
@@ -320,8 +320,8 @@ void Dust(const ColumnclimbColumn& c)
         return;
     }
     Set(c.instance, mf_ColumnDustTime, RealNow(c.actor));
-    AI_PartGen_AddEntry(ColumnclimbKeys().Object(kDustGenerator), COL_Add(c.hand, kColumnclimbUp),
-                        {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, kColumnclimbUp, nullptr);
+    AI_PartGen_AddEntry(ColumnclimbKeys().Object(kDustGenerator), COL_Add(c.hand, kColumnclimbUp), {1.0f, 0.0f, 0.0f},
+                        {0.0f, 1.0f, 0.0f}, kColumnclimbUp, nullptr);
 }
 
 void Slide(const ColumnclimbColumn& c)
@@ -366,13 +366,13 @@ bool ReachForLedge(const ColumnclimbColumn& c)
     const MATH_Vector offset = Get(c.instance, mv_HangOffset);
     MATH_Vector x{};
     AI_Obj_GetWorldAxisX(c.player, &x);
-    const MATH_Vector turned = COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(c.sight, -offset.y)),
-                                       COL_Mul(kColumnclimbUp, offset.z));
+    const MATH_Vector turned =
+        COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(c.sight, -offset.y)), COL_Mul(kColumnclimbUp, offset.z));
     static KeyCache<1> hang({{type::Function, kHangKey}});
     hang.Refresh();
     fn_SetNbBhv_OrientToObjectTransitions(c.actor, 1);
-    fn_TransitionToBhv_OrientToObject(c.actor, 0, COL_Sub(point, turned), c.sight, kColumnclimbUp, 0.4f,
-                                      action, 1, hang.Function(0), kNoAction);
+    fn_TransitionToBhv_OrientToObject(c.actor, 0, COL_Sub(point, turned), c.sight, kColumnclimbUp, 0.4f, action, 1,
+                                      hang.Function(0), kNoAction);
     fn_StartOrientStep(c.actor, 1, 1);
     fn_MoveBodyZones(c.actor, {0.0f, 0.3f, 0.0f}, 0.5f);
     fn_EnterState7WithoutAction(c.actor, 1073, 1);
@@ -415,8 +415,7 @@ int Climb(const ColumnclimbColumn& c)
         fn_SetPlayerState(c.actor, kLeaving);
         return StopTrack();
     }
-    const bool shortStep =
-        blockedAbove || !(Get(c.instance, mf_StickStrength) > 0.9f) || c.height >= length - 3.1f;
+    const bool shortStep = blockedAbove || !(Get(c.instance, mf_StickStrength) > 0.9f) || c.height >= length - 3.1f;
     if (Hand(c, kHandA))
     {
         fn_SetAction(c.actor, shortStep ? 303 : 305);
@@ -511,9 +510,8 @@ int bhv_ColumnClimb()
 {
     const ObjRef actor = RefOf(AI_CurObject);
     Procedure procedure(actor, kModel);
-    ColumnclimbColumn c{
-        actor, procedure.instance(), procedure.object(), nullptr, {}, {}, {}, 0.0f, false, false, false,
-        false};
+    ColumnclimbColumn c{actor, procedure.instance(), procedure.object(), nullptr, {}, {}, {}, 0.0f, false, false, false,
+                        false};
     if (!c.instance)
     {
         return kGoOn;

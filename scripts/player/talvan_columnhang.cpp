@@ -99,8 +99,8 @@ MATH_Vector HangPlace(const ColumnhangHold& h)
 {
     const MATH_Vector at = PositionOf(h.column);
     const MATH_Vector sight = SightOf(h.player);
-    const float height = AI_Math_RoundToStep(
-        COL_Length(COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(sight, kBehindAxis)), at)), kGrid);
+    const float height =
+        AI_Math_RoundToStep(COL_Length(COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(sight, kBehindAxis)), at)), kGrid);
     MATH_Vector up{};
     AI_Obj_GetWorldAxisZ(h.player, &up);
     return COL_Add(COL_Sub(at, COL_Mul(sight, kBehindAxis)), COL_Mul(up, height));
@@ -242,8 +242,7 @@ int bhv_ColumnHangAttack()
     }
     std::int32_t jumped = 0;
     const float height = COL_Length(
-        COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(SightOf(h.player), kBehindAxis)),
-                PositionOf(h.column)));
+        COL_Sub(COL_Add(PositionOf(h.player), COL_Mul(SightOf(h.player), kBehindAxis)), PositionOf(h.column)));
     fn_TryColumnSideJump(h.actor, &jumped, height, WorldQuadrant(h, 3) ? 1 : 0, WorldQuadrant(h, 4) ? 1 : 0);
     if (jumped)
     {
@@ -289,8 +288,7 @@ int bhv_ColumnWeaponStance()
     }
     if (AttackAsked(h))
     {
-        ColumnhangAttack(h, Get(h.instance, mi_StanceActionA) == kStanceActionA ? kStanceAttackA
-                                                                                : kStanceAttackB);
+        ColumnhangAttack(h, Get(h.instance, mi_StanceActionA) == kStanceActionA ? kStanceAttackA : kStanceAttackB);
         return kGoOn;
     }
     if (NextStance(h, Get(h.instance, mi_StanceIdleAction)) == Stance::Stay)
@@ -316,9 +314,8 @@ void fn_ReleaseFromColumn(ObjRef actor, std::int32_t action)
     }
     // A release by the step is refused before anything is undone, so that the player stays attached.
     const std::int32_t step = Get(instance, mi_SubState);
-    const ColumnhangRelease* release =
-        std::find_if(std::begin(kColumnhangReleases), std::end(kColumnhangReleases),
-                     [step](const ColumnhangRelease& r) { return r.subState == step; });
+    const ColumnhangRelease* release = std::find_if(std::begin(kColumnhangReleases), std::end(kColumnhangReleases),
+                                                    [step](const ColumnhangRelease& r) { return r.subState == step; });
     if (action == kNoAction && release == std::end(kColumnhangReleases))
     {
         Diag_Hook("Talvan : Can't call fn_ReleaseFromColumn() in this context", {static_cast<float>(step)});

@@ -47,10 +47,10 @@ struct Node
     std::int32_t action;
 };
 constexpr Node kNormalTree[] = {
-    {1, 5, kNoAction},  {2, 8, 736},  {3, 10, 737}, {4, 15, 739}, {0, 0, 741},  {17, 6, 745}, {22, 7, 746},
-    {0, 0, 747},        {0, 9, 751},  {0, 0, 747},  {0, 11, 752}, {13, 12, 746}, {0, 0, 747}, {14, 0, 744},
-    {0, 0, 741},        {0, 16, 753}, {0, 0, 747},  {18, 0, 742}, {19, 20, 739}, {0, 0, 741}, {0, 21, 753},
-    {0, 0, 747},        {23, 0, 743}, {24, 25, 739}, {0, 0, 741}, {0, 26, 753}, {0, 0, 747},
+    {1, 5, kNoAction}, {2, 8, 736},  {3, 10, 737},  {4, 15, 739}, {0, 0, 741},   {17, 6, 745}, {22, 7, 746},
+    {0, 0, 747},       {0, 9, 751},  {0, 0, 747},   {0, 11, 752}, {13, 12, 746}, {0, 0, 747},  {14, 0, 744},
+    {0, 0, 741},       {0, 16, 753}, {0, 0, 747},   {18, 0, 742}, {19, 20, 739}, {0, 0, 741},  {0, 21, 753},
+    {0, 0, 747},       {23, 0, 743}, {24, 25, 739}, {0, 0, 741},  {0, 26, 753},  {0, 0, 747},
 };
 constexpr Node kTimePowerTree[] = {
     {1, 0, kNoAction}, {2, 0, 657}, {3, 0, 658}, {4, 0, 659}, {0, 0, 660}, {0, 0, kNoAction}, {0, 0, kNoAction},
@@ -229,9 +229,8 @@ void fn_StartComboAttack(ObjRef actor, std::int32_t carried, std::int32_t second
         const std::int32_t kind = WrappingSum(next, mode == kTimePower ? kTimePowerKindOffset : 0);
         float damage = 0.0f;
         fn_GetDamageValue(actor, &damage, kind);
-        fn_StartAttackPlain(actor,
-                            static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kComboNoBlendBit),
-                            0, 0, kind, damage);
+        fn_StartAttackPlain(actor, static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kComboNoBlendBit), 0,
+                            0, kind, damage);
         if (ShoutsRemark(action))
         {
             fn_SayGenericLine(actor, 2);

@@ -58,8 +58,7 @@ void fn_StartContactSounds(ObjRef actor)
     }
     if (loop != 0)
     {
-        Set(instance, mi_ContactLoopSound,
-            AI_Snd_PlayEventTracked(frame.object(), kContactsoundsSoundGroup, loop));
+        Set(instance, mi_ContactLoopSound, AI_Snd_PlayEventTracked(frame.object(), kContactsoundsSoundGroup, loop));
     }
 }
 

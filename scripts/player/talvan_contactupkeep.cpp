@@ -163,8 +163,7 @@ int bhv_ContactUpkeep()
         }
         return StopTrack();
     }
-    if (Get(u.instance, mi_State) == kPushPullState &&
-        AI_Flow_IsTrackFunction(2, ContactupkeepKeys().Function(0)) &&
+    if (Get(u.instance, mi_State) == kPushPullState && AI_Flow_IsTrackFunction(2, ContactupkeepKeys().Function(0)) &&
         Get(u.instance, mi_PushPullType) == kPushBlock)
     {
         return FollowBlock(u);

@@ -136,8 +136,7 @@ void fn_DashAroundTarget(ObjRef actor, std::int32_t away)
         // Standing there for a moment tells whether an enemy would overlap him.
         AI_Obj_SetPosition(player, c);
         ObjRef touching = kNoObject;
-        Actor_Manager::fn_FindTouchingActor(DashKeys()[kActorManager], &touching, kEnemies, actor, targetRef,
-                                            0);
+        Actor_Manager::fn_FindTouchingActor(DashKeys()[kActorManager], &touching, kEnemies, actor, targetRef, 0);
         AI_Obj_SetPosition(player, origin);
         if (touching != kNoObject || (away && COL_Length(COL_Sub(c, origin)) <= kAwayDistance))
         {

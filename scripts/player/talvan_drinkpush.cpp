@@ -88,8 +88,7 @@ Face NearestPushFace(const MATH_Vector& position, const MATH_Vector& sight)
     return best;
 }
 
-void DrinkpushAnnounce(OBJ_GameObject* player, ObjRef pushed, const MATH_Vector& sight,
-                       const MATH_Vector& target)
+void DrinkpushAnnounce(OBJ_GameObject* player, ObjRef pushed, const MATH_Vector& sight, const MATH_Vector& target)
 {
     static KeyCache<1> cache({{type::Object, kCameraObjectKey}});
     cache.Refresh();
@@ -115,8 +114,8 @@ void StartMove(ObjRef actor, AI_Instance* instance, const PushMove& move, const 
     Set(instance, mi_LoopActionA, move.end);
     fn_SheatheMainWeaponBySide(actor, 0);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, target, sight, MATH_ZAxis, duration, move.start, 0,
-                                      cache.Function(0), -2);
+    fn_TransitionToBhv_OrientToObject(actor, 0, target, sight, MATH_ZAxis, duration, move.start, 0, cache.Function(0),
+                                      -2);
     fn_StartOrientStep(actor, 0, 0);
 }
 } // namespace

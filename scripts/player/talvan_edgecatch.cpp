@@ -247,8 +247,8 @@ void HangFromBar(const Catch& k)
     }
     else
     {
-        fn_TransitionToBhv_OrientToObject(k.actor, 0, target, normal, kEdgecatchUp, 0.1f, action, 0,
-                                          EdgecatchHang(), kNoAction);
+        fn_TransitionToBhv_OrientToObject(k.actor, 0, target, normal, kEdgecatchUp, 0.1f, action, 0, EdgecatchHang(),
+                                          kNoAction);
     }
     fn_StartOrientStep(k.actor, 1, 1);
     if (action == hangAction)
@@ -280,8 +280,7 @@ bool ChooseHold(const Catch& k, EdgecatchHold* hold)
 {
     const bool sided = (k.flags & kSideFlags) != 0;
     const bool twoSided = (k.flags & kTwoSidedFlags) != 0;
-    if ((sided && !k.facing) ||
-        (!sided && k.inFront && EdgecatchElapsed(k, Get(k.instance, mf_FallStartTime), 0.4f)))
+    if ((sided && !k.facing) || (!sided && k.inFront && EdgecatchElapsed(k, Get(k.instance, mf_FallStartTime), 0.4f)))
     {
         const MATH_Vector normal = TurnedToward(k.normal, k.sight);
         if ((twoSided ? !k.inFront : k.facing) || !LedgeAt(k, normal))
@@ -388,8 +387,7 @@ void EnterHang(Catch& k, EdgecatchHold hold)
     MATH_Vector n = k.normal;
     fn_ProbeFootMaterial(k.actor, COL_Sub(COL_Add(k.c, {0.0f, 0.0f, 0.5f}), COL_Mul(n, 0.1f)), 1);
     fn_LandingParticles(k.actor, k.c, k.fallHeight);
-    fn_ProbeGroundMaterial(k.actor, COL_Add(COL_Sub(k.c, {0.0f, 0.0f, 1.0f}), COL_Mul(n, 0.5f)), COL_Mul(n, -1.0f),
-                           1);
+    fn_ProbeGroundMaterial(k.actor, COL_Add(COL_Sub(k.c, {0.0f, 0.0f, 1.0f}), COL_Mul(n, 0.5f)), COL_Mul(n, -1.0f), 1);
     MATH_Vector target = k.c;
     if (hold.action >= 199 && hold.action <= 201)
     {
@@ -469,8 +467,7 @@ void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
     const MATH_Vector toEdge = COL_Sub(k.c, k.position);
     AI_Obj_DirToLocal(player, &toEdge, &k.local);
     const std::int32_t item = AI_Act_GetActionItem(player);
-    if (k.flags == kBarFlags && (k.action == 382 || k.action == 383) && item == 0 &&
-        AI_Ani_GetFrame(player, 0) < 3.0f)
+    if (k.flags == kBarFlags && (k.action == 382 || k.action == 383) && item == 0 && AI_Ani_GetFrame(player, 0) < 3.0f)
     {
         return;
     }
@@ -505,8 +502,7 @@ void fn_TryCatchEdge(ObjRef actor, std::int32_t* out)
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(player, &speed);
     if ((k.dz > 2.0f && k.action == 388) || (k.dz < 0.1f && k.action == Get(k.instance, mi_LetGoAction)) ||
-        (k.dz < 0.2f && speed.z > 0.0f) ||
-        (k.dz > 1.2f && !EdgecatchElapsed(k, Get(k.instance, mf_LetGoTime), 0.3f)) ||
+        (k.dz < 0.2f && speed.z > 0.0f) || (k.dz > 1.2f && !EdgecatchElapsed(k, Get(k.instance, mf_LetGoTime), 0.3f)) ||
         (k.object && AI_Obj_TestExtendedBits(k.object, 8)))
     {
         return;

@@ -118,8 +118,7 @@ bool HangCandidate(ObjRef actor, std::int32_t hit, const MATH_Vector& position, 
 }
 } // namespace
 
-void fn_FindHangTarget(ObjRef actor, MATH_Vector* out, float minimum, float maximum, float lowest,
-                       float highest)
+void fn_FindHangTarget(ObjRef actor, MATH_Vector* out, float minimum, float maximum, float lowest, float highest)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -145,8 +144,8 @@ void fn_FindHangTarget(ObjRef actor, MATH_Vector* out, float minimum, float maxi
             n = COL_Mul(n, -1.0f);
         }
         MATH_Vector candidate{};
-        if (!HangCandidate(actor, hit, position, sight, flags, n, &candidate) ||
-            candidate.z < position.z + lowest || candidate.z > position.z + highest)
+        if (!HangCandidate(actor, hit, position, sight, flags, n, &candidate) || candidate.z < position.z + lowest ||
+            candidate.z > position.z + highest)
         {
             continue;
         }
@@ -253,8 +252,7 @@ void fn_oGetObjectAtHangPoint(ObjRef actor, ObjRef* out)
     }
 }
 
-void fn_GetDropHeight(ObjRef actor, float* out, ObjRef rayHit, std::int32_t, const MATH_Vector& start,
-                      float maximum)
+void fn_GetDropHeight(ObjRef actor, float* out, ObjRef rayHit, std::int32_t, const MATH_Vector& start, float maximum)
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
@@ -296,8 +294,7 @@ void fn_bFindLedgeAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point, 
 }
 
 void fn_PickWallHitFacing(ObjRef actor, std::int32_t* out, std::int32_t slot, const MATH_Vector& point,
-                          std::int32_t typeMask, std::int32_t flagMask, float maximum,
-                          const MATH_Vector& direction)
+                          std::int32_t typeMask, std::int32_t flagMask, float maximum, const MATH_Vector& direction)
 {
     Procedure frame(actor, kModel);
     *out = -1;
@@ -309,8 +306,7 @@ void fn_PickWallHitFacing(ObjRef actor, std::int32_t* out, std::int32_t slot, co
         MATH_Vector nearest{};
         AI_Col_GetQueryHitClosestTo(slot, hit, point, &nearest);
         if ((AI_Col_GetQueryHitType(slot, hit) & typeMask) == 0 ||
-            (AI_Col_GetQueryHitInfo(slot, hit) & flagMask) == 0 ||
-            !(COL_Length(COL_Sub(nearest, point)) < maximum))
+            (AI_Col_GetQueryHitInfo(slot, hit) & flagMask) == 0 || !(COL_Length(COL_Sub(nearest, point)) < maximum))
         {
             continue;
         }
@@ -326,8 +322,8 @@ void fn_PickWallHitFacing(ObjRef actor, std::int32_t* out, std::int32_t slot, co
 }
 
 void fn_vGetEdgeTransferPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& a, const MATH_Vector& b,
-                              const MATH_Vector& c, const MATH_Vector& d, const MATH_Vector& e,
-                              const MATH_Vector& side, float offset)
+                              const MATH_Vector& c, const MATH_Vector& d, const MATH_Vector& e, const MATH_Vector& side,
+                              float offset)
 {
     Procedure frame(actor, kModel);
     const MATH_Vector u{b.x - a.x, b.y - a.y, 0.0f};

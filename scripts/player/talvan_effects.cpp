@@ -103,11 +103,9 @@ void fn_GroundImpactEffects(ObjRef actor, float fallHeight)
     cache.Refresh();
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    if (static_cast<std::uint32_t>(AI_Col_GetReportMaterialFlags(player, kEffectsGroundMask)) &
-        kSplashMaterial)
+    if (static_cast<std::uint32_t>(AI_Col_GetReportMaterialFlags(player, kEffectsGroundMask)) & kSplashMaterial)
     {
-        OBJ_GameObject* splash =
-            AI_Obj_Duplicate(cache.Object(0), COL_Add(position, {0.0f, 0.0f, 0.25f}), player);
+        OBJ_GameObject* splash = AI_Obj_Duplicate(cache.Object(0), COL_Add(position, {0.0f, 0.0f, 0.25f}), player);
         if (splash)
         {
             AI_Obj_SetWorldToMain(splash);

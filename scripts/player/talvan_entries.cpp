@@ -1,6 +1,7 @@
 // The state entries: movement (state 3) with the transition to wait, walk or run, state 7, the fight
 // (state 10) and state 15, the two weapon rebounds, the hang idle and the wait for a wall-run start. Each
 // sets state and sub-state, shapes the body for the state and switches track 2 under the behaviour lock.
+#include "scripts/player/talvan_entries.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
@@ -15,12 +16,11 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_handplacement.h"
-#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_hangedges.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"

@@ -53,8 +53,7 @@ void EntryshortcutsSparks(ObjRef actor)
         AI_Obj_GetPosition(weapon, &at);
         AI_Obj_GetWorldAxisZ(weapon, &z);
         AI_Obj_GetSight(weapon, &sight);
-        Global::fn_GenerateEnvironmentParticles(keys[0], 1, 64, COL_Add(at, COL_Mul(z, 0.5f)),
-                                                COL_Mul(sight, -1.0f));
+        Global::fn_GenerateEnvironmentParticles(keys[0], 1, 64, COL_Add(at, COL_Mul(z, 0.5f)), COL_Mul(sight, -1.0f));
     }
     AI_Snd_PlayEvent(frame.object(), kEntryshortcutsSoundGroup, keys[1]);
     float now = 0.0f;
@@ -199,8 +198,8 @@ void fn_EnterState7WithoutAction(ObjRef actor, std::int32_t subState, std::int32
     fn_EnterState7(actor, subState, keepTrack, kNoAction);
 }
 
-void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition,
-                                    std::int32_t flags, std::int32_t blend)
+void fn_TransitionToMovementOnSight(ObjRef actor, std::int32_t movement, std::int32_t transition, std::int32_t flags,
+                                    std::int32_t blend)
 {
     Procedure frame(actor, kModel);
     MATH_Vector sight{};

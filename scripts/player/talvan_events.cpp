@@ -126,8 +126,7 @@ MATH_Vector EventsSight(const Event& e)
     return s;
 }
 
-void EventsParticles(std::int32_t kind, std::int32_t material, const MATH_Vector& at,
-                     const MATH_Vector& direction)
+void EventsParticles(std::int32_t kind, std::int32_t material, const MATH_Vector& at, const MATH_Vector& direction)
 {
     Global::fn_GenerateEnvironmentParticles(EventsKeys()[kEventsGlobal], kind, material, at, direction);
 }
@@ -339,7 +338,9 @@ int React(const Event& e, std::int32_t* handled)
     const MATH_Vector position = PositionOf(e.player);
     switch (e.message.i1)
     {
-    case 234: fn_SetInputOn(e.actor, e.arg); break;
+    case 234:
+        fn_SetInputOn(e.actor, e.arg);
+        break;
     case 215:
         if (OBJ_GameObject* held = ObjectOf(Get(e.instance, mo_HangObject)))
         {
@@ -358,13 +359,27 @@ int React(const Event& e, std::int32_t* handled)
             Set(e.instance, mo_HangObject, kNoObject);
         }
         break;
-    case 277: fn_AddPower(e.actor, e.arg); break;
-    case 217: fn_Upgrade(e.actor); break;
-    case 213: fn_ActivateWeaponForAttachPoint(e.actor, e.arg, 1); break;
-    case 214: fn_ActivateWeaponForAttachPoint(e.actor, e.arg, 0); break;
-    case 218: *handled = Footstep(e, true); break;
-    case 219: *handled = Footstep(e, false); break;
-    case 257: LandingPuff(e); break;
+    case 277:
+        fn_AddPower(e.actor, e.arg);
+        break;
+    case 217:
+        fn_Upgrade(e.actor);
+        break;
+    case 213:
+        fn_ActivateWeaponForAttachPoint(e.actor, e.arg, 1);
+        break;
+    case 214:
+        fn_ActivateWeaponForAttachPoint(e.actor, e.arg, 0);
+        break;
+    case 218:
+        *handled = Footstep(e, true);
+        break;
+    case 219:
+        *handled = Footstep(e, false);
+        break;
+    case 257:
+        LandingPuff(e);
+        break;
     case 258:
     case 259:
         if (Get(e.instance, mi_State) == 7)
@@ -386,9 +401,15 @@ int React(const Event& e, std::int32_t* handled)
         }
         break;
     }
-    case 270: fn_GroundImpactEffects(e.actor, 4.0f); break;
-    case 224: fn_SetObjectTrailActivation(e.actor, e.arg, 1); break;
-    case 225: fn_SetObjectTrailActivation(e.actor, e.arg, 0); break;
+    case 270:
+        fn_GroundImpactEffects(e.actor, 4.0f);
+        break;
+    case 224:
+        fn_SetObjectTrailActivation(e.actor, e.arg, 1);
+        break;
+    case 225:
+        fn_SetObjectTrailActivation(e.actor, e.arg, 0);
+        break;
     case 280:
     {
         std::int32_t taken = 0;
@@ -408,19 +429,45 @@ int React(const Event& e, std::int32_t* handled)
             Set(e.instance, kEventsWeaponOffer, kNoObject);
         }
         break;
-    case 291: fn_SetMainWeapon(e.actor, e.message.object); break;
-    case 290: fn_SetSecondWeapon(e.actor, e.message.object, 0); break;
-    case 282: fn_Grab_StrikeHeld(e.actor); break;
-    case 226: fn_ClearWeaponHitList(e.actor); break;
-    case 284: fn_SheatheSecondWeapon(e.actor, e.arg); break;
-    case 285: fn_DrawSecondWeapon(e.actor); break;
-    case 292: fn_PlayWeaponImpactEffects(e.actor, e.arg); break;
-    case 229: fn_SnapSword(e.actor, 0, e.arg); break;
-    case 230: fn_SnapSword(e.actor, 1, e.arg); break;
-    case 232: fn_SetFootPlacementMode(e.actor, e.arg, e.message.f1, 0.0f); break;
-    case 233: fn_SetHandPlacementMode(e.actor, e.arg, e.message.f1); break;
-    case 700: Set(e.instance, mb_AnimEvent700, 1); break;
-    case 235: SetupZde(e.actor, e.arg); break;
+    case 291:
+        fn_SetMainWeapon(e.actor, e.message.object);
+        break;
+    case 290:
+        fn_SetSecondWeapon(e.actor, e.message.object, 0);
+        break;
+    case 282:
+        fn_Grab_StrikeHeld(e.actor);
+        break;
+    case 226:
+        fn_ClearWeaponHitList(e.actor);
+        break;
+    case 284:
+        fn_SheatheSecondWeapon(e.actor, e.arg);
+        break;
+    case 285:
+        fn_DrawSecondWeapon(e.actor);
+        break;
+    case 292:
+        fn_PlayWeaponImpactEffects(e.actor, e.arg);
+        break;
+    case 229:
+        fn_SnapSword(e.actor, 0, e.arg);
+        break;
+    case 230:
+        fn_SnapSword(e.actor, 1, e.arg);
+        break;
+    case 232:
+        fn_SetFootPlacementMode(e.actor, e.arg, e.message.f1, 0.0f);
+        break;
+    case 233:
+        fn_SetHandPlacementMode(e.actor, e.arg, e.message.f1);
+        break;
+    case 700:
+        Set(e.instance, mb_AnimEvent700, 1);
+        break;
+    case 235:
+        SetupZde(e.actor, e.arg);
+        break;
     case 296:
         Set(e.instance, mb_HasSecondWeapon, e.arg);
         Set(e.instance, mb_HasMainWeapon, e.arg);
@@ -438,7 +485,9 @@ int React(const Event& e, std::int32_t* handled)
             AI_Col_ChangeZoneMaskA(e.player, kEventsBodyZoneBits, 0);
         }
         break;
-    case 237: Set(e.instance, mf_Event237Time, RealNow(e.actor)); break;
+    case 237:
+        Set(e.instance, mf_Event237Time, RealNow(e.actor));
+        break;
     case 294:
         EventsRumble(1, 0.1f, 140.0f);
         if (e.arg)
@@ -463,8 +512,12 @@ int React(const Event& e, std::int32_t* handled)
         Link(e);
         *handled = 1;
         break;
-    case 274: Reply(e, true); break;
-    case 202: Reply(e, false); break;
+    case 274:
+        Reply(e, true);
+        break;
+    case 202:
+        Reply(e, false);
+        break;
     case 242:
         if (Designates(Get(e.instance, mo_CarryObject), e.message.sender))
         {
@@ -483,17 +536,27 @@ int React(const Event& e, std::int32_t* handled)
             AI_Obj_ShareGraphicObject(object, nullptr);
         }
         break;
-    case 288: SetElement(e, false); break;
-    case 289: SetElement(e, true); break;
+    case 288:
+        SetElement(e, false);
+        break;
+    case 289:
+        SetElement(e, true);
+        break;
     case 247:
         if (e.arg == 0 || e.arg == 1)
         {
             fn_MoveBodyZones(e.actor, {0.0f, e.arg == 1 ? 0.3f : 0.0f, 0.0f}, 0.2f);
         }
         break;
-    case 255: Set(e.instance, mi_EventMode255, 2); break;
-    case 256: Set(e.instance, mi_EventMode255, 0); break;
-    case 264: fn_BurstFourGenerators(e.actor); break;
+    case 255:
+        Set(e.instance, mi_EventMode255, 2);
+        break;
+    case 256:
+        Set(e.instance, mi_EventMode255, 0);
+        break;
+    case 264:
+        fn_BurstFourGenerators(e.actor);
+        break;
     case 265:
         if (e.arg == 1)
         {
@@ -506,8 +569,12 @@ int React(const Event& e, std::int32_t* handled)
                                 position.z + (Get(e.instance, mb_MoveSetSpecial) ? 0.3f : 0.65f));
         }
         break;
-    case 267: AI_Dyn_SetFlags(e.player, e.arg ? kDynamicsFlag : 0u, e.arg ? 0u : kDynamicsFlag); break;
-    case 268: fn_WeaponHitParticles(e.actor, e.arg); break;
+    case 267:
+        AI_Dyn_SetFlags(e.player, e.arg ? kDynamicsFlag : 0u, e.arg ? 0u : kDynamicsFlag);
+        break;
+    case 268:
+        fn_WeaponHitParticles(e.actor, e.arg);
+        break;
     case 269:
     {
         OBJ_GameObject* generator = EventsKeys().Object(kChannelGenerator);
@@ -517,14 +584,23 @@ int React(const Event& e, std::int32_t* handled)
         Entry(kChannelGenerator, PositionOf(ObjectOf(Get(e.instance, channel))));
         break;
     }
-    case 271: Set(e.instance, mb_AnimSignal271, 1); break;
-    case 272: Set(e.instance, mb_AnimSignal272, 1); break;
-    case 273: Set(e.instance, mb_StrandCaught, e.arg ? 1 : 0); break;
-    case 276: CounterBlow(e); break;
+    case 271:
+        Set(e.instance, mb_AnimSignal271, 1);
+        break;
+    case 272:
+        Set(e.instance, mb_AnimSignal272, 1);
+        break;
+    case 273:
+        Set(e.instance, mb_StrandCaught, e.arg ? 1 : 0);
+        break;
+    case 276:
+        CounterBlow(e);
+        break;
     case 279:
         AI_Col_ChangeZoneMaskA(e.player, e.arg ? kEventsBodyZoneBits : 0, e.arg ? 0 : kEventsBodyZoneBits);
         break;
-    default: break;
+    default:
+        break;
     }
     return kGoOn;
 }

@@ -70,8 +70,7 @@ MATH_Vector ScaledTo(const MATH_Vector& v, float length)
 
 // The ground under the player: supported when a probe ray finds ground within 0.2 below him and no loose
 // edge touches him. The object the last ray hit is kept.
-bool Supported(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& sight,
-               OBJ_GameObject** lastHit)
+bool Supported(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& sight, OBJ_GameObject** lastHit)
 {
     MATH_Vector axisX{};
     AI_Obj_GetWorldAxisX(player, &axisX);
@@ -99,8 +98,7 @@ bool Supported(OBJ_GameObject* player, const MATH_Vector& position, const MATH_V
 }
 
 // Away from the wall touched, or along the sight when the contact lies straight above or below him.
-MATH_Vector PushDirection(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& sight,
-                          bool wall)
+MATH_Vector PushDirection(OBJ_GameObject* player, const MATH_Vector& position, const MATH_Vector& sight, bool wall)
 {
     MATH_Vector n = sight;
     if (wall)
@@ -169,8 +167,7 @@ void fn_Fall_StartIfUnsupported(ObjRef actor, std::int32_t* out, std::int32_t al
     AI_Dyn_GetSpeed(player, &speed);
     const MATH_Vector v = FallSpeed(speed, PushDirection(player, position, sight, wall));
     fn_SetSpeed(frame.self(), v);
-    if (Get(self, mi_PushOffMode) == kReducedPushOff ||
-        AI_Act_TestNextItemBits(player, kNextItemReduced) != 0)
+    if (Get(self, mi_PushOffMode) == kReducedPushOff || AI_Act_TestNextItemBits(player, kNextItemReduced) != 0)
     {
         fn_SetSpeed(frame.self(), COL_Mul(v, kReduced));
         AI_Dyn_SetFlags(player, 0, kFreeFallFlag);

@@ -22,7 +22,6 @@ void fn_JumpToAutoTarget(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
 void fn_TrySpecialMoveOnTarget(ObjRef actor, std::int32_t* out);
 // The move request (vec1 the direction, f1 the strength, i1 the level: -1 unchanged, 0 stop, 1 walk) for a
 // move pushing into a wall; the direction may be turned along the wall in place.
-void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, float strength,
-                          MATH_Vector* direction);
+void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, float strength, MATH_Vector* direction);
 
 } // namespace scripts::Talvan

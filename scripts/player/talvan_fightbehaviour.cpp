@@ -34,10 +34,10 @@
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_listeners.h"
-#include "scripts/player/talvan_objreads.h"
-#include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_pickup.h"
+#include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_targets.h"
@@ -318,9 +318,9 @@ void TimeAttackItem(FightbehaviourRun& r)
         std::int32_t stat = 0;
         fn_GetWeaponStatB(r.actor, &stat, Get(r.instance, mi_AttackWeaponSlot));
         const std::int32_t action = Action(r);
-        AI_Time_StartTimer(kAttackItemTimer, static_cast<float>(stat) *
-                                                 AI_Act_GetItemDuration(r.player, action,
-                                                                        AI_Act_GetActionItem(r.player)));
+        AI_Time_StartTimer(kAttackItemTimer,
+                           static_cast<float>(stat) *
+                               AI_Act_GetItemDuration(r.player, action, AI_Act_GetActionItem(r.player)));
     }
     if (!Missing(kAttackItemTimer) && AI_Time_GetTimerLeft(kAttackItemTimer) <= 0.0f)
     {
@@ -395,8 +395,7 @@ void FightbehaviourWallContact(FightbehaviourRun& r, std::int32_t* allowed)
         {
             const MATH_Vector position = PositionOf(r.player);
             std::int32_t clear = 0;
-            fn_IsLineClearToObject(r.actor, &clear, COL_Add(position, {0.0f, 0.0f, 0.9f}), r.stick, kNoObject,
-                                   0.125f);
+            fn_IsLineClearToObject(r.actor, &clear, COL_Add(position, {0.0f, 0.0f, 0.9f}), r.stick, kNoObject, 0.125f);
             if (clear)
             {
                 Enemies_FightManager::fn_FreeZone_Insert(FightbehaviourKeys()[kFreeZones], r.actor,
@@ -625,8 +624,7 @@ void Face(const FightbehaviourRun& r)
     {
         t1 *= 2.0f;
         t2 *= 2.0f;
-        const bool settled = IsZero(turn) ||
-                             std::fabs(AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis)) < 0.034907f;
+        const bool settled = IsZero(turn) || std::fabs(AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis)) < 0.034907f;
         if (!(noTurn && !Ended(r)) && (settled || Ended(r)))
         {
             fn_SetAction(r.actor, r.blocking ? 523 : 522);
@@ -646,8 +644,8 @@ void Face(const FightbehaviourRun& r)
         else if (whole > t2)
         {
             MATH_Vector axis = MATH_ZAxis;
-            AI_Vec_RotateAroundAxis(
-                &sight, &axis, AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis) > 0.0f ? t2 : -t2, &facing);
+            AI_Vec_RotateAroundAxis(&sight, &axis, AI_Vec_SignedAngle(&sight, &turn, &MATH_ZAxis) > 0.0f ? t2 : -t2,
+                                    &facing);
         }
         else
         {
@@ -781,8 +779,7 @@ int bhv_Fight()
         return StopTrack();
     }
 
-    if (Get(instance, mo_CarryObject) != kNoObject &&
-        FightbehaviourElapsed(r, Get(instance, mf_CarryObjectTime), 0.5f))
+    if (Get(instance, mo_CarryObject) != kNoObject && FightbehaviourElapsed(r, Get(instance, mf_CarryObjectTime), 0.5f))
     {
         Set(instance, mo_CarryObject, kNoObject);
     }
@@ -835,8 +832,7 @@ int bhv_Fight()
         return kGoOn;
     }
     const std::int32_t now = Get(instance, mi_SubState);
-    if (r.blocking || (now != 1123 && now != 1125) ||
-        FightbehaviourFlag(r, kItemHeld | kItemTimed | kItemFrozen))
+    if (r.blocking || (now != 1123 && now != 1125) || FightbehaviourFlag(r, kItemHeld | kItemTimed | kItemFrozen))
     {
         return kGoOn;
     }

@@ -168,8 +168,8 @@ void fn_UpdateWalkToLink(ObjRef actor)
         static KeyCache<1> scriptHold({{type::Function, kScriptHoldKey}});
         scriptHold.Refresh();
         fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-        fn_TransitionToBhv_OrientToObject(actor, 0, at, facing, MATH_ZAxis, 0.3f, 1, 0,
-                                          scriptHold.Function(0), kNoAction);
+        fn_TransitionToBhv_OrientToObject(actor, 0, at, facing, MATH_ZAxis, 0.3f, 1, 0, scriptHold.Function(0),
+                                          kNoAction);
         fn_StartOrientStep(actor, 1, 1);
         return;
     }

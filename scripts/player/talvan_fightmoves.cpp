@@ -118,8 +118,8 @@ std::int32_t TableAction(const AI_Instance* instance, ArrayN<std::int32_t, 2> ta
 }
 // The move's attack started without blend (kind 0 is the attack of kind 0's damage) in its sub-state, and
 // the move's result.
-void FightmovesStartMove(ObjRef actor, AI_Message* out, std::int32_t action, std::int32_t kind,
-                         std::int32_t subState, std::int32_t parameter, std::int32_t second)
+void FightmovesStartMove(ObjRef actor, AI_Message* out, std::int32_t action, std::int32_t kind, std::int32_t subState,
+                         std::int32_t parameter, std::int32_t second)
 {
     fn_StartAttackFromTable(actor, NoBlend(action), kind);
     fn_SetPlayerState(actor, subState);

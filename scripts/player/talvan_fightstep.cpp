@@ -38,7 +38,7 @@ constexpr auto kFightstepPreviousTarget = VarOf<std::uint32_t>(kVars, "mo_Previo
 constexpr std::int32_t kFightstepItemHeld = 1;   // the item may not be left
 constexpr std::int32_t kFightstepItemTimed = 2;  // the item may be left once timer 10 is over
 constexpr std::int32_t kFightstepItemFrozen = 8; // nothing is read in this item
-constexpr std::int32_t kItemJumpable = 0x20; // a jump may break the item
+constexpr std::int32_t kItemJumpable = 0x20;     // a jump may break the item
 constexpr std::int32_t kFollowUpBits = 0x100;
 constexpr std::int32_t kFightstepAttackItemTimer = 10;
 constexpr std::int32_t kCanIDo = 0x01000100;
@@ -252,9 +252,7 @@ bool FightstepJump(const FightstepStep& s, float absAngle)
 bool WallAttack(const FightstepStep& s)
 {
     const bool noConsent = !HasTarget(s) || !Consents(s, kCanIDo);
-    const std::int32_t kind = FightstepPressedWithin(s, 2, 0.3f)   ? 2
-                              : FightstepPressedWithin(s, 3, 0.3f) ? 3
-                                                                   : 0;
+    const std::int32_t kind = FightstepPressedWithin(s, 2, 0.3f) ? 2 : FightstepPressedWithin(s, 3, 0.3f) ? 3 : 0;
     if (kind == 0)
     {
         return false;
@@ -473,15 +471,15 @@ void fn_FightStep(ObjRef actor, AI_Message* out, float strength, float absAngle)
     const std::int32_t subState = Get(instance, mi_SubState);
     const bool guard = subState == 1124 || subState == 1126;
     fn_QueueAttackButtons(actor);
-    const bool free = !AI_Act_TestItemFlags(player, kFightstepItemHeld) ||
-                      (AI_Act_TestItemFlags(player, kFightstepItemTimed) &&
-                       AI_Time_GetTimerLeft(kFightstepAttackItemTimer) < 0.0f) ||
-                      AI_Act_IsActionEnded(player);
+    const bool free =
+        !AI_Act_TestItemFlags(player, kFightstepItemHeld) ||
+        (AI_Act_TestItemFlags(player, kFightstepItemTimed) && AI_Time_GetTimerLeft(kFightstepAttackItemTimer) < 0.0f) ||
+        AI_Act_IsActionEnded(player);
     std::int32_t drawnLongEnough = 0;
     const float drawTime = Get(instance, mf_MainWeaponDrawTime);
     fn_IsRealTimeElapsed(actor, &drawnLongEnough, drawTime, 0.5f);
-    const bool jump = drawTime > 0.0f && drawnLongEnough && !Get(instance, mb_Button0Used) &&
-                      FightstepPressedWithin(s, 0, 0.2f);
+    const bool jump =
+        drawTime > 0.0f && drawnLongEnough && !Get(instance, mb_Button0Used) && FightstepPressedWithin(s, 0, 0.2f);
 
     if (!AI_Act_TestItemFlags(player, kItemJumpable) && !free)
     {

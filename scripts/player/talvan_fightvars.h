@@ -23,8 +23,7 @@ inline constexpr auto mf_GrabQuarterAngle = VarOf<float>(kVars, "mf_GrabQuarterA
 inline constexpr auto mai_FightMoveTable = Array2Of<std::int32_t>(kVars, "mai_FightMoveTable", 371);
 inline constexpr auto mai_FightMoveTable2 = Array2Of<std::int32_t>(kVars, "mai_FightMoveTable2", 358);
 inline constexpr auto mai_CounterMoveTable = Array2Of<std::int32_t>(kVars, "mai_CounterMoveTable", 493);
-inline constexpr auto mai_SecondWeaponMoveTable =
-    Array2Of<std::int32_t>(kVars, "mai_SecondWeaponMoveTable", 566);
+inline constexpr auto mai_SecondWeaponMoveTable = Array2Of<std::int32_t>(kVars, "mai_SecondWeaponMoveTable", 566);
 inline constexpr auto mai_SpecialMoveActions = RunOf<std::int32_t>(kVars, "mai_SpecialMoveActions", 391);
 inline constexpr auto mai_SpecialMoveActions2 = RunOf<std::int32_t>(kVars, "mai_SpecialMoveActions2", 372);
 inline constexpr auto mai_HeavyMoveTransitions = RunOf<std::int32_t>(kVars, "mai_HeavyMoveTransitions", 455);

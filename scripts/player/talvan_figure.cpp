@@ -7,9 +7,9 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 #include <iterator>
 
@@ -25,8 +25,8 @@ constexpr std::int32_t kActionRows = 5;
 constexpr float kUntilActionEnds = -1.0f;
 
 constexpr std::int32_t kIdleTable[kIdleRows][kIdleColumns] = {
-    {2, 3, 4, 5},    {6, 7, 5, -2},    {6, 7, -2, -2}, {19, 15, 23, -2}, {19, 23, -2, -2},
-    {6, 8, -2, -2},  {8, 9, -2, -2},   {18, 5, -2, -2}, {22, -2, -2, -2},
+    {2, 3, 4, 5},   {6, 7, 5, -2},  {6, 7, -2, -2},  {19, 15, 23, -2}, {19, 23, -2, -2},
+    {6, 8, -2, -2}, {8, 9, -2, -2}, {18, 5, -2, -2}, {22, -2, -2, -2},
 };
 constexpr std::int32_t kActionTable[kActionRows][kActionColumns] = {
     {7, -2, -2}, {9, 10, -2}, {15, 6, -2}, {13, -2, -2}, {13, 7, 20},
@@ -34,8 +34,8 @@ constexpr std::int32_t kActionTable[kActionRows][kActionColumns] = {
 
 // One of the row's non-empty cells, each as likely as the others; kEmpty for a row outside the written
 // ones or a row without any, so that no draw can go on forever.
-std::int32_t DrawCell(const AI_Instance* instance, Array2<std::int32_t> table, std::int32_t rows,
-                      std::int32_t columns, std::int32_t row, std::int32_t* column)
+std::int32_t DrawCell(const AI_Instance* instance, Array2<std::int32_t> table, std::int32_t rows, std::int32_t columns,
+                      std::int32_t row, std::int32_t* column)
 {
     if (row < 0 || row >= rows)
     {

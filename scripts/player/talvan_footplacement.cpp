@@ -1,6 +1,7 @@
 // Foot placement: the two foot effectors (each the end of a type-25 two-bone chain) laid on the ground under
 // the animated feet, turned to the slope, the pelvis lowered by the height between the feet, footprints
 // where asked; or, in mode 0, blended back to the animation. The mode setter restarts the blend.
+#include "scripts/player/talvan_footplacement.h"
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aiik.h"
@@ -14,7 +15,6 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_footplacement.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_states.h"
@@ -137,8 +137,7 @@ FootResult GroundFoot(const Placement& p, const Foot& foot)
         std::int32_t noAlign = 0;
         if (FilteredRay(p.player, probe, kDownRay))
         {
-            noAlign = (AI_Col_GetReportMaterialFlags(p.player, kFootplacementLastRayHit) &
-                       kNoAlignMaterialBit) != 0;
+            noAlign = (AI_Col_GetReportMaterialFlags(p.player, kFootplacementLastRayHit) & kNoAlignMaterialBit) != 0;
             AI_Col_GetLastHitPoint(p.player, &point);
             AI_Col_GetLastHitNormal(p.player, &normal);
         }
@@ -249,8 +248,8 @@ void BlendBack(const Placement& p, float blend)
 {
     if (OBJ_GameObject* pelvis = ObjectOf(Get(p.instance, mo_PelvisObject)))
     {
-        const MATH_Vector offset = Lerp(Get(p.instance, mv_PelvisOffsetStart),
-                                        COL_Sub(PositionOf(pelvis), p.position), blend);
+        const MATH_Vector offset =
+            Lerp(Get(p.instance, mv_PelvisOffsetStart), COL_Sub(PositionOf(pelvis), p.position), blend);
         Set(p.instance, mv_PelvisDrop, COL_Mul(offset, -1.0f));
         AI_Obj_SetPosition(pelvis, COL_Add(p.position, offset));
     }
@@ -258,8 +257,8 @@ void BlendBack(const Placement& p, float blend)
     {
         if (OBJ_GameObject* effector = ObjectOf(Get(p.instance, foot.effector)))
         {
-            const MATH_Vector offset = Lerp(Get(p.instance, foot.offsetStart),
-                                            COL_Sub(PositionOf(effector), p.position), blend);
+            const MATH_Vector offset =
+                Lerp(Get(p.instance, foot.offsetStart), COL_Sub(PositionOf(effector), p.position), blend);
             AI_Mdf_Type25PlaceEnd(effector, COL_Add(p.position, offset));
         }
     }
@@ -309,8 +308,7 @@ void fn_UpdateFootPlacement(ObjRef actor)
             return;
         }
     }
-    const Placement p{actor, instance, frame.object(), PositionOf(frame.object()),
-                      AI_Time_GetFrameTime()};
+    const Placement p{actor, instance, frame.object(), PositionOf(frame.object()), AI_Time_GetFrameTime()};
     float blend = Get(instance, mf_FootBlend);
     const bool blending = blend < 1.0f;
     if (blending)

@@ -19,12 +19,12 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
-#include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 
@@ -129,8 +129,7 @@ void SetParticles(OBJ_GameObject* generator, bool on)
     }
 }
 
-void UpdateSplashes(OBJ_GameObject* player, const MATH_Vector& position,
-                    const KeyCache<kFrameupdateKeyCount>& keys)
+void UpdateSplashes(OBJ_GameObject* player, const MATH_Vector& position, const KeyCache<kFrameupdateKeyCount>& keys)
 {
     OBJ_GameObject* running = keys.Object(kRunningSplash);
     OBJ_GameObject* standing = keys.Object(kStandingSplash);
@@ -154,8 +153,7 @@ void UpdateSplashes(OBJ_GameObject* player, const MATH_Vector& position,
     SetParticles(standing, !moving);
 }
 
-void ApplyPush(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player,
-               const KeyCache<kFrameupdateKeyCount>& keys)
+void ApplyPush(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, const KeyCache<kFrameupdateKeyCount>& keys)
 {
     const std::int32_t mode = Get(instance, mi_PushMode);
     if (mode == 0)

@@ -44,8 +44,8 @@ MATH_Vector FreedirectionUnit(const MATH_Vector& v)
 }
 } // namespace
 
-void fn_FindFreeDirection(ObjRef actor, MATH_Vector* free, const MATH_Vector& position,
-                          MATH_Vector* direction, const MATH_Vector& up, std::int32_t oneWay)
+void fn_FindFreeDirection(ObjRef actor, MATH_Vector* free, const MATH_Vector& position, MATH_Vector* direction,
+                          const MATH_Vector& up, std::int32_t oneWay)
 {
     *free = MATH_Vector{};
     Procedure frame(actor, kModel);

@@ -31,8 +31,7 @@ void fn_SetFreeZone(ObjRef actor, std::int32_t on)
     if (on)
     {
         Enemies_FightManager::fn_FreeZone_Insert(Manager(), RefOf(AI_CurObject), kNoObject, 1, kPlayerZone,
-                                                 PositionOf(frame.object()), 1.3125f, {}, 0, 0.2f,
-                                                 0.0f);
+                                                 PositionOf(frame.object()), 1.3125f, {}, 0, 0.2f, 0.0f);
         return;
     }
     ClearFreeZone(kPlayerZone);

@@ -7,8 +7,8 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
 
 #include <cmath>
 
@@ -142,9 +142,8 @@ void fnb_IsWithinCube(ObjRef actor, std::int32_t* out, const MATH_Vector& p, con
     *out = std::fabs(p.x - q.x) <= halfSize && std::fabs(p.y - q.y) <= halfSize && std::fabs(p.z - q.z) <= halfSize;
 }
 
-void fn_vProjectOnPlaneAlongDir(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
-                                const MATH_Vector& planePoint, const MATH_Vector& normal,
-                                const MATH_Vector& direction)
+void fn_vProjectOnPlaneAlongDir(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, const MATH_Vector& planePoint,
+                                const MATH_Vector& normal, const MATH_Vector& direction)
 {
     Procedure frame(actor, kModel);
     *out = ProjectAlong(point, planePoint, normal, direction);
@@ -164,8 +163,8 @@ void fn_vIntersectLinePlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& p
     *out = Intersect(planePoint, normal, a, b, false);
 }
 
-void fn_vIntersectSegmentPlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& planePoint,
-                               const MATH_Vector& normal, const MATH_Vector& a, const MATH_Vector& b)
+void fn_vIntersectSegmentPlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& planePoint, const MATH_Vector& normal,
+                               const MATH_Vector& a, const MATH_Vector& b)
 {
     Procedure frame(actor, kModel);
     *out = Intersect(planePoint, normal, a, b, true);

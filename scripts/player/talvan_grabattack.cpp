@@ -103,8 +103,7 @@ MATH_Vector GrabattackFlat(const MATH_Vector& v)
 }
 } // namespace
 
-void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, ObjRef target,
-                        const MATH_Vector& point)
+void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, ObjRef target, const MATH_Vector& point)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -145,14 +144,12 @@ void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, O
     const MATH_Vector toGrab = COL_Sub(Get(instance, mv_ClimbFrameTarget), Get(instance, mv_GrabHoldPos));
     const MATH_Vector along = COL_Mul(GrabattackFlat(toGrab), (COL_Length(toGrab) + 2.0f) * 0.75f);
     const ObjRef zones = GrabattackKeys()[kGrabattackFreeZones];
-    Enemies_FightManager::fn_FreeZone_Insert(zones, actor, kNoObject, 2, kLeapZone, position, 1.5f, along, 0,
-                                             4.0f, 0.0f);
-    Enemies_FightManager::fn_FreeZone_Insert(zones, actor, kNoObject, 1, kHoldZone,
-                                             Get(instance, mv_ClimbFrameTarget), 0.7f, {0.0f, 1.0f, 0.0f}, 0,
-                                             -1.0f, 0.0f);
-    fn_SetAction(
-        actor,
-        GetAt(instance, kind == kAlternateKind ? mai_GrabAttackActionsAlt : mai_GrabAttackActions, quarter));
+    Enemies_FightManager::fn_FreeZone_Insert(zones, actor, kNoObject, 2, kLeapZone, position, 1.5f, along, 0, 4.0f,
+                                             0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(zones, actor, kNoObject, 1, kHoldZone, Get(instance, mv_ClimbFrameTarget),
+                                             0.7f, {0.0f, 1.0f, 0.0f}, 0, -1.0f, 0.0f);
+    fn_SetAction(actor,
+                 GetAt(instance, kind == kAlternateKind ? mai_GrabAttackActionsAlt : mai_GrabAttackActions, quarter));
     fn_SetState(actor, kGrabState);
     fn_SetPlayerState(actor, kGrabbing);
     fn_SwitchBehaviour(actor, GrabattackKeys().Function(kGrabattackGrabAttack));

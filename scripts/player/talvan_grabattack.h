@@ -13,7 +13,6 @@ namespace scripts::Talvan
 // Kind 2 plays the alternate grab actions. The quarter is 0 front, 1 back, 2 left or 3 right; any other is
 // refused with its diagnostic and nothing starts. The grab point is the hold edge near the point, else the
 // target's position, at the player's height.
-void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, ObjRef target,
-                        const MATH_Vector& point);
+void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, ObjRef target, const MATH_Vector& point);
 
 } // namespace scripts::Talvan

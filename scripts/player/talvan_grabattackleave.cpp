@@ -71,8 +71,7 @@ int bhv_GrabAttack_OnLeave()
     AI_Flow_RemoveEventListener(player, player, 10);
     AI_Flow_RemoveEventListener(player, player, 11);
     std::int32_t index = -1;
-    Enemies_FightManager::fni_FreeZone_Find(GrabattackleaveKeys()[kGrabattackleaveFreeZones], &index,
-                                            kGrabZone);
+    Enemies_FightManager::fni_FreeZone_Find(GrabattackleaveKeys()[kGrabattackleaveFreeZones], &index, kGrabZone);
     if (index != -1)
     {
         Enemies_FightManager::fn_FreeZone_Clear(GrabattackleaveKeys()[kGrabattackleaveFreeZones], index);

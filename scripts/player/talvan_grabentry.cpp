@@ -193,11 +193,10 @@ void fn_Grab_Start(ObjRef actor, std::int32_t* started, std::int32_t quarter, st
         AI_Vec_Normalize(&along, &along);
         along = COL_Mul(along, (COL_Length(COL_Sub(at, hold)) + 2.0f) * 0.75f);
         const ObjRef zones = GrabentryKeys()[1];
-        Enemies_FightManager::fn_FreeZone_Insert(zones, actor, target, 2, kGrabentryLeapZone, position, 1.5f,
-                                                 along, 0.0f, 4.0f, 0.0f);
+        Enemies_FightManager::fn_FreeZone_Insert(zones, actor, target, 2, kGrabentryLeapZone, position, 1.5f, along,
+                                                 0.0f, 4.0f, 0.0f);
         Enemies_FightManager::fn_FreeZone_Insert(zones, actor, target, 1, kGrabentryHoldZone, at, 1.65f,
-                                                 {0.0f, 1.0f, 0.0f}, 0.0f,
-                                                 Enemies_FightManager::kZonePermanent, 0.0f);
+                                                 {0.0f, 1.0f, 0.0f}, 0.0f, Enemies_FightManager::kZonePermanent, 0.0f);
     }
     fn_SetState(actor, kGrabentryGrabState);
     fn_SetPlayerState(actor, kApproach);

@@ -1,6 +1,7 @@
 // The grab's own procedures: the frame its steps share, the human shield (its entry, its walk with the
 // enemy held in front, the enemy's struggle in it), the struggle in which the enemy tries to break free,
 // the outside requests that end the grab, and the strike on the held enemy.
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -14,7 +15,6 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
-#include "engine/ai/aistack.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/player/talvan.h"
@@ -401,8 +401,7 @@ void fn_Grab_StrikeHeld(ObjRef actor)
         hurt.sender = ADDR32_FromPtr(g.player);
         fn_GetAttackHitFlags(actor, &hurt.i1, slot, bits);
         fn_GetAttackCode(actor, &hurt.i2, slot, bits);
-        fn_GetAttackDamage(actor, &hurt.f1, slot, Get(g.instance, mi_AttackKind),
-                           Get(g.instance, mf_AttackBaseDamage));
+        fn_GetAttackDamage(actor, &hurt.f1, slot, Get(g.instance, mi_AttackKind), Get(g.instance, mf_AttackBaseDamage));
         hurt.vec1 = PositionOf(g.player);
         hurt.vec2 = SightOf(g.player);
         std::int32_t answer = 0;
@@ -413,8 +412,8 @@ void fn_Grab_StrikeHeld(ObjRef actor)
     fn_GetLayerItemFlags(actor, &layerFlags);
     fn_IsLayerActionEnded(actor, &layerEnded);
     const std::int32_t kind = Get(g.instance, mi_AttackKind);
-    const bool shake = (bits & kShakeBit) != 0 || (!layerEnded && (layerFlags & kLayerHitFlag) != 0) || kind == 3 ||
-                       kind == 7;
+    const bool shake =
+        (bits & kShakeBit) != 0 || (!layerEnded && (layerFlags & kLayerHitFlag) != 0) || kind == 3 || kind == 7;
     Camera::fn_AttackShake_FromMessage(GrabholdKeys()[0], hurt, shake ? 1 : 0);
     FX_Manager::fn_Rumble_Add(feedback, 1, 0.1f, 140.0f, 140.0f);
     FX_Manager::fn_HitTint_Start(feedback, 0.01f, 0);

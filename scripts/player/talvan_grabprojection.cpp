@@ -169,8 +169,8 @@ void fni_Grab_Projection(ObjRef actor, std::int32_t* done, std::int32_t fromGrab
     Set(instance, mi_ProjectionCode, p.code);
     fn_SetPlayerState(actor, p.subState);
     fn_SetAction(actor, p.action);
-    GrabprojectionAsk(player, Get(instance, mo_GrabTarget), kGrabprojectionInteraction + p.code,
-                      SightOf(player), enemy ? PositionOf(enemy) : MATH_Vector{}, p.action);
+    GrabprojectionAsk(player, Get(instance, mo_GrabTarget), kGrabprojectionInteraction + p.code, SightOf(player),
+                      enemy ? PositionOf(enemy) : MATH_Vector{}, p.action);
 }
 
 void fn_Grab_ProjectionTurn(ObjRef actor)
@@ -247,8 +247,8 @@ void fn_Grab_ProjectionTurnStep(ObjRef actor, float* turned, std::int32_t code, 
     AI_Obj_SetPosition(player, moved);
     MATH_Vector unit = a;
     AI_Vec_Normalize(&unit, &unit);
-    GrabprojectionAsk(player, Get(instance, mo_GrabTarget), kGrabprojectionInteraction + kTurnInteraction,
-                      unit, COL_Add(moved, COL_Mul(a, 2.0f)), Get(instance, mi_CurrentAction));
+    GrabprojectionAsk(player, Get(instance, mo_GrabTarget), kGrabprojectionInteraction + kTurnInteraction, unit,
+                      COL_Add(moved, COL_Mul(a, 2.0f)), Get(instance, mi_CurrentAction));
 }
 
 } // namespace scripts::Talvan

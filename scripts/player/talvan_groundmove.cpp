@@ -4,11 +4,11 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicoledges.h"
-#include "engine/ai/natives/aiobjflags.h"
-#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
@@ -20,17 +20,17 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_hangtype.h"
-#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
-#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_fight.h"
-#include "scripts/player/talvan_objreads.h"
-#include "scripts/player/talvan_pushstart.h"
-#include "scripts/player/talvan_pickup.h"
+#include "scripts/player/talvan_fightaim.h"
+#include "scripts/player/talvan_hangtype.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
+#include "scripts/player/talvan_pickup.h"
+#include "scripts/player/talvan_pushstart.h"
 #include "scripts/player/talvan_rays.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_roomsearch.h"
@@ -339,8 +339,7 @@ void GroundRun(const Ground& g)
         slope = std::clamp(a, -0.523599f, 0.523599f) / 0.523599f;
     }
     const float frequency =
-        std::clamp(Get(g.instance, mf_RunAnimFrequency) + 2.0f * AI_Time_GetFrameTime(), 12.0f, 16.0f) +
-        2.0f * slope;
+        std::clamp(Get(g.instance, mf_RunAnimFrequency) + 2.0f * AI_Time_GetFrameTime(), 12.0f, 16.0f) + 2.0f * slope;
     Set(g.instance, mf_RunAnimFrequency, frequency);
     fn_SetAnimFrequency(g.actor, 0, frequency);
     Set(g.instance, mf_WalkBlend, 1.0f);
@@ -367,9 +366,9 @@ void GroundmoveFace(const Ground& g)
     float left = 0.0f;
     fn_GetTimerLeft(g.actor, &left, 20);
     const float k = Get(g.instance, mb_WalkToTarget) ? 10.0f * dt
-                    : g.action == kRollAction       ? 3.0f * dt
-                    : left > 0.0f                   ? 10.0f * dt
-                                                    : 8.0f * dt;
+                    : g.action == kRollAction        ? 3.0f * dt
+                    : left > 0.0f                    ? 10.0f * dt
+                                                     : 8.0f * dt;
     MATH_Vector from{};
     AI_Vec_Lerp(&sight, &wanted, std::fmin(k, 1.0f), &from);
     Set(g.instance, mv_TurnStart, from);
@@ -639,9 +638,7 @@ void RunLean(const Ground& g, std::int32_t move)
     }
     const MATH_Vector before = Get(g.instance, mv_PrevFacing);
     const MATH_Vector now = Get(g.instance, mv_TurnStart);
-    float a = IsZero(before) || IsZero(now)
-                  ? 0.0f
-                  : 10.0f * AI_Vec_SignedAngle(&before, &now, &kGroundmoveUp);
+    float a = IsZero(before) || IsZero(now) ? 0.0f : 10.0f * AI_Vec_SignedAngle(&before, &now, &kGroundmoveUp);
     a = std::clamp(1.5f * a, -1.570796f, 1.570796f);
     const float l = std::fabs(a) < 0.174533f ? 0.0f : a / 1.570796f;
     const float lean = GroundmoveLerp(Get(g.instance, mf_RunLean), 0.7f * l, 5.0f * AI_Time_GetFrameTime());

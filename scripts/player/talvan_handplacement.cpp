@@ -119,7 +119,8 @@ void PlaceOnEdge(const HandplacementFrame& f, const HandVars& hand)
     const MATH_Vector centre = OnTheShoulderLine(f, Get(f.instance, mv_HangPoint));
     const bool onEdge = COL_Length(COL_Sub(OnTheShoulderLine(f, animated), centre)) <= kContactReach;
     float contact = Get(f.instance, hand.contact);
-    contact = onEdge ? std::min(std::max(contact, 0.0f) + f.step, 1.0f) : std::max(std::min(contact, 0.0f) - f.step, -1.0f);
+    contact =
+        onEdge ? std::min(std::max(contact, 0.0f) + f.step, 1.0f) : std::max(std::min(contact, 0.0f) - f.step, -1.0f);
     Set(f.instance, hand.contact, contact);
     if (effector)
     {
@@ -185,8 +186,7 @@ void fn_UpdateHandPlacement(ObjRef actor)
         return;
     }
     const float rate = Get(instance, mf_HandBlendRate);
-    HandplacementFrame f{instance, player, PositionOf(player), {},
-                         {},       {},     AI_Time_GetFrameTime() * rate};
+    HandplacementFrame f{instance, player, PositionOf(player), {}, {}, {}, AI_Time_GetFrameTime() * rate};
     AI_Obj_GetWorldAxisX(player, &f.x);
     AI_Obj_GetSight(player, &f.sight);
     AI_Obj_GetWorldAxisZ(player, &f.z);

@@ -23,9 +23,9 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_handedge.h"
 #include "scripts/player/talvan_hangedges.h"
-#include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_registry.h"
@@ -167,9 +167,8 @@ void Drop(const HangHang& h)
     fn_SetFootPlacementMode(h.actor, 1, -1.0f, 0.5f);
     MATH_Vector position{};
     AI_Obj_GetPosition(h.player, &position);
-    const std::int32_t hit = AI_Col_QuerySphere(h.player, 0, position, 1.0f)
-                                 ? AI_Col_FindNearestQueryHit(0, position, 1, kHangEdges)
-                                 : -1;
+    const std::int32_t hit =
+        AI_Col_QuerySphere(h.player, 0, position, 1.0f) ? AI_Col_FindNearestQueryHit(0, position, 1, kHangEdges) : -1;
     if (hit < 0)
     {
         Fall(h);
@@ -235,8 +234,8 @@ bool TrackEdge(HangHang& h, Edge* held)
         return false;
     }
     OBJ_GameObject* father = AI_Obj_GetFather(h.player);
-    const bool onCarrier = father && (RefOf(father) == Get(h.instance, mo_CarrierA) ||
-                                      RefOf(father) == Get(h.instance, mo_CarrierB));
+    const bool onCarrier =
+        father && (RefOf(father) == Get(h.instance, mo_CarrierA) || RefOf(father) == Get(h.instance, mo_CarrierB));
     MATH_Vector closest{};
     AI_Col_GetQueryHitClosestTo(0, edge.hit, h.hand, &closest);
     if (edge.object && AI_Obj_TestExtendedBits(edge.object, 32) && COL_Length(COL_Sub(closest, h.hand)) > 0.25f)

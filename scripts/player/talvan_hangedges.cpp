@@ -198,8 +198,8 @@ void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, std::int32_t slot, std
     std::int32_t indices[kMostJoins] = {};
     MATH_Vector points[kMostJoins] = {};
     const MATH_Vector end = HangedgesEnd(slot, hit, 1);
-    const std::int32_t met = AI_Col_RunQuery(slot, end, kJoinRadius, kEdgeHit, kEdgeFlags,
-                                             {indices, kMostJoins}, {points, kMostJoins}, kMostJoins);
+    const std::int32_t met = AI_Col_RunQuery(slot, end, kJoinRadius, kEdgeHit, kEdgeFlags, {indices, kMostJoins},
+                                             {points, kMostJoins}, kMostJoins);
     if (met < 2)
     {
         return;

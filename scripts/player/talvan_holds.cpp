@@ -46,10 +46,7 @@ constexpr auto kHoldsHandPlacementOn = VarOf<std::int32_t>(kVars, "mb_HandPlacem
 
 struct HoldsRun
 {
-    HoldsRun()
-        : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object())
-    {
-    }
+    HoldsRun() : actor(RefOf(AI_CurObject)), frame(actor, kModel), instance(frame.instance()), player(frame.object()) {}
     ObjRef actor;
     Procedure frame;
     AI_Instance* instance;
@@ -108,11 +105,10 @@ int bhv_CinematicHold()
     const std::int32_t action = AI_Act_GetAction(r.player);
     if (action == 0)
     {
-        Enemies_FightManager::fn_FreeZone_Insert(cache[0], self, kNoObject, 1, kCrowdZone, at, 5.0f, {}, 0, 1.0f,
-                                                 1.0f);
+        Enemies_FightManager::fn_FreeZone_Insert(cache[0], self, kNoObject, 1, kCrowdZone, at, 5.0f, {}, 0, 1.0f, 1.0f);
     }
-    Enemies_FightManager::fn_FreeZone_Insert(cache[0], self, kNoObject, 1, kHoldsHoldZone, at, 1.375f, {}, 0,
-                                             1.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(cache[0], self, kNoObject, 1, kHoldsHoldZone, at, 1.375f, {}, 0, 1.0f,
+                                             0.0f);
     if (action != 0 && AI_Act_IsActionEnded(r.player))
     {
         fn_SetAction(r.actor, static_cast<std::int32_t>(static_cast<std::uint32_t>(action) | kRestartActionBit));

@@ -85,8 +85,7 @@ struct Hook
 };
 
 // A request of the camera's own vocabulary, from the player, handed straight to the camera.
-void HooksTellCamera(OBJ_GameObject* player, OBJ_GameObject* camera, std::int32_t id,
-                     std::int32_t parameter = 0)
+void HooksTellCamera(OBJ_GameObject* player, OBJ_GameObject* camera, std::int32_t id, std::int32_t parameter = 0)
 {
     if (!camera)
     {

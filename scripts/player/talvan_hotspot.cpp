@@ -71,8 +71,8 @@ void fn_GrabNearbyHotSpot(ObjRef actor, std::int32_t* out)
     const std::int32_t sideAction = Get(instance, mf_StickAngle) > 0.0f ? 215 : 214;
     Set(instance, mi_WallRunAction, sideAction);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, spot, COL_Mul(normal, -1.0f), {0.0f, 0.0f, 1.0f}, 0.2f, sideAction,
-                                      0, cache.Function(0), Get(instance, mi_Movement));
+    fn_TransitionToBhv_OrientToObject(actor, 0, spot, COL_Mul(normal, -1.0f), {0.0f, 0.0f, 1.0f}, 0.2f, sideAction, 0,
+                                      cache.Function(0), Get(instance, mi_Movement));
     fn_StartOrientStep(actor, 0, 0);
     fn_PlayFigureIdle(actor, 4, 1, 1.0f);
     *out = 1;

@@ -196,8 +196,7 @@ void PlayFacingThePush(ObjRef actor, std::int32_t action, AI_Function* behaviour
     AI_Vec_Normalize(&push, &unit);
     const MATH_Vector facing = COL_Mul(unit, -1.0f);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, kNoPoint, facing, MATH_ZAxis, 0.1f, action, 0, behaviour,
-                                      kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, kNoPoint, facing, MATH_ZAxis, 0.1f, action, 0, behaviour, kNoAction);
     fn_StartOrientStep(actor, 1, 1);
 }
 

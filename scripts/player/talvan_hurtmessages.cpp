@@ -18,7 +18,6 @@
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 
-
 namespace scripts::Talvan
 {
 namespace
@@ -166,8 +165,7 @@ void fnb_ProcessPlainHurt(ObjRef actor, std::int32_t* handled, const AI_Message&
     AI_Obj_GetSight(player, &sight);
     std::int32_t reaction = alternative ? 420 : 419;
     std::int32_t followUp = 422;
-    if (!IsZero(direction) &&
-        sight.x * direction.x + sight.y * direction.y + sight.z * direction.z >= 0.0f)
+    if (!IsZero(direction) && sight.x * direction.x + sight.y * direction.y + sight.z * direction.z >= 0.0f)
     {
         // From behind: he is thrown along the blow, so he faces away from it.
         direction = {-direction.x, -direction.y, -direction.z};

@@ -191,8 +191,7 @@ void ReleaseLatches(ObjRef actor, AI_Instance* instance)
         Var<std::int32_t> latch;
         std::int32_t button;
     } latches[] = {
-        {mb_Button5Used, 5}, {mb_Button4Used, 4}, {mb_Button2Used, 2},
-        {mb_Button3Used, 3}, {mb_Button1Used, 1},
+        {mb_Button5Used, 5}, {mb_Button4Used, 4}, {mb_Button2Used, 2}, {mb_Button3Used, 3}, {mb_Button1Used, 1},
     };
     for (const auto& l : latches)
     {
@@ -250,19 +249,17 @@ void fn_ResetInputState(ObjRef actor)
     AI_Instance* instance = frame.instance();
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
-    for (const Var<MATH_Vector> v :
-         {mv_Stick, mv_StickDirCopy, mv_StickDir, mv_PrevStickDir, mv_InputResetVec})
+    for (const Var<MATH_Vector> v : {mv_Stick, mv_StickDirCopy, mv_StickDir, mv_PrevStickDir, mv_InputResetVec})
     {
         Set(instance, v, MATH_Vector{});
     }
-    for (const Var<float> v : {mf_StickStrength, mf_StickAmount, mf_StickAmountCopy, mf_PrevStickAmount,
-                               mf_PrevStickStrength, mf_StickAngle, mf_StickAngleAlt, mf_StickWorldAngle,
-                               mf_StickQuadrantTime, mf_StickQuadrantAngle, mf_StickWorldQuadrantTime})
+    for (const Var<float> v :
+         {mf_StickStrength, mf_StickAmount, mf_StickAmountCopy, mf_PrevStickAmount, mf_PrevStickStrength, mf_StickAngle,
+          mf_StickAngleAlt, mf_StickWorldAngle, mf_StickQuadrantTime, mf_StickQuadrantAngle, mf_StickWorldQuadrantTime})
     {
         Set(instance, v, 0.0f);
     }
-    for (const Var<std::int32_t> v :
-         {mi_StickQuadrant, mi_StickWorldQuadrant, mi_LastStickQuadrant, mb_StandInterrupt})
+    for (const Var<std::int32_t> v : {mi_StickQuadrant, mi_StickWorldQuadrant, mi_LastStickQuadrant, mb_StandInterrupt})
     {
         Set(instance, v, 0);
     }

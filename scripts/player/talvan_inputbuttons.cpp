@@ -31,8 +31,7 @@ void Gated(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t butto
 // Takes the first free slot (-1) of the searched part of the queue; a full queue drops the press.
 void Queue(ObjRef actor, AI_Instance* instance, std::int32_t button)
 {
-    const std::int64_t size =
-        std::min<std::int64_t>(Get(instance, mi_AttackQueueSize), mai_AttackQueue.count);
+    const std::int64_t size = std::min<std::int64_t>(Get(instance, mi_AttackQueueSize), mai_AttackQueue.count);
     for (std::int64_t i = 0; i < size; ++i)
     {
         if (GetAt(instance, mai_AttackQueue, i) == -1)
@@ -115,8 +114,7 @@ void fn_IsButtonHeldFor(ObjRef actor, float* out, std::int32_t pad, std::int32_t
     }
 }
 
-void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t, std::int32_t button,
-                                float window)
+void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t, std::int32_t button, float window)
 {
     Procedure frame(actor, kModel);
     std::int32_t elapsed = 1;

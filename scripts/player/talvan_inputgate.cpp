@@ -64,8 +64,7 @@ void fn_IsStickQuadrantEnteredWithin(ObjRef actor, std::int32_t* out, float wind
 void fn_WasButtonPressedWithin(ObjRef actor, std::int32_t* out, std::int32_t, std::int32_t button, float window)
 {
     Procedure frame(actor, kModel);
-    *out = InputgateAllowed(actor) &&
-           Within(actor, GetAt(frame.instance(), maf_ButtonPressTime, button), window);
+    *out = InputgateAllowed(actor) && Within(actor, GetAt(frame.instance(), maf_ButtonPressTime, button), window);
 }
 
 } // namespace scripts::Talvan

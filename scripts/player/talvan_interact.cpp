@@ -12,11 +12,11 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_brute.h"
 #include "scripts/player/talvan_handplacement.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_movevars.h"
-#include "scripts/player/talvan_brute.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -79,8 +79,8 @@ std::int32_t InteractStruggle(AI_Instance* instance, ObjRef actor, const AI_Mess
 
 // A release of the grab: the release step and action where the grab allows it, else the abort flag where
 // it asks for one.
-std::int32_t InteractRelease(AI_Instance* instance, ObjRef actor, bool released, bool aborts,
-                             std::int32_t step, std::int32_t action)
+std::int32_t InteractRelease(AI_Instance* instance, ObjRef actor, bool released, bool aborts, std::int32_t step,
+                             std::int32_t action)
 {
     if (released)
     {

@@ -25,8 +25,7 @@ constexpr float kNothingFound = 100.0f;
 constexpr float kGapReach = 2.0f;
 
 // f is the search direction, side the normal of the vertical plane the edges are cut with.
-void Search(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const MATH_Vector& f,
-            const MATH_Vector& side)
+void Search(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, const MATH_Vector& f, const MATH_Vector& side)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
@@ -100,8 +99,7 @@ void fn_FindJumpTargetAhead(ObjRef actor)
     AI_Instance* instance = frame.instance();
     OBJ_GameObject* player = frame.object();
     Set(instance, mv_AutoTargetPoint, MATH_Vector{kNullPoint, kNullPoint, kNullPoint});
-    AI_Col_QueryVolumeAlongAxes(player, kProbeSlot, {0.0f, 0.3f, 3.2f}, Get(instance, mf_JumpProbeLength),
-                                -6.4f);
+    AI_Col_QueryVolumeAlongAxes(player, kProbeSlot, {0.0f, 0.3f, 3.2f}, Get(instance, mf_JumpProbeLength), -6.4f);
     MATH_Vector sight{};
     MATH_Vector x{};
     AI_Obj_GetSight(player, &sight);
@@ -134,8 +132,8 @@ void fn_DrawJumpProbes(ObjRef actor)
     AI_Obj_GetPosition(frame.object(), &position);
     AI_Obj_GetSight(frame.object(), &sight);
     // The fourth distance of the drawing has no variable in the block: the three that have one are drawn.
-    for (const float distance : {Get(instance, mf_TargetJumpNear), Get(instance, mf_TargetJumpFar),
-                                 Get(instance, mf_JumpProbeLength)})
+    for (const float distance :
+         {Get(instance, mf_TargetJumpNear), Get(instance, mf_TargetJumpFar), Get(instance, mf_JumpProbeLength)})
     {
         const MATH_Vector p = COL_Add(position, COL_Mul(sight, distance));
         Diag_Hook("Talvan->fn_DrawJumpProbes", {p.x, p.y, p.z});

@@ -25,9 +25,9 @@
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
+#include "scripts/player/talvan_weaponvars.h"
 
 #include <cmath>
 
@@ -165,8 +165,7 @@ void CommonEnd(ObjRef actor, AI_Instance* instance, bool rolledOrHard)
     fn_TransitionToMovementOnSight(actor, Get(instance, mi_Movement), kNoAction, 0, 0);
 }
 
-void HardLanding(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, std::int32_t fromJump,
-                 std::int32_t entry)
+void HardLanding(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, std::int32_t fromJump, std::int32_t entry)
 {
     if (!fromJump && StickForward(instance))
     {
@@ -381,9 +380,8 @@ void fn_Land(ObjRef actor, std::int32_t fromJump, float strength)
     fn_ResetUpperLayerAction(actor);
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    Enemies_FightManager::fn_FreeZone_Insert(LandKeys()[kLandFreeZones], RefOf(player), kNoObject, 1,
-                                             kLandingZone, position,
-                                             strength >= kWideZoneStrength ? 5.0f : 3.0f, {}, 0, 0.6f, 0.5f);
+    Enemies_FightManager::fn_FreeZone_Insert(LandKeys()[kLandFreeZones], RefOf(player), kNoObject, 1, kLandingZone,
+                                             position, strength >= kWideZoneStrength ? 5.0f : 3.0f, {}, 0, 0.6f, 0.5f);
     if (strength >= kDeadlyStrength)
     {
         DeadlyFall(actor, instance, fromJump);

@@ -17,8 +17,8 @@
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
-#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
@@ -306,10 +306,11 @@ int Drawing(const LandingLanding& l)
     if (AI_Ani_HasLayer(l.player, 1))
     {
         const float angle = Get(l.instance, mf_StickAngle);
-        const float target =
-            Get(l.instance, mf_StickStrength) > 0.25f ? -(angle > 0.0f ? 1.0f : angle < 0.0f ? -1.0f : 0.0f) : 0.0f;
-        const float lean =
-            AI_Math_Lerp(Get(l.instance, kLandingLandingLean), target, 7.0f * AI_Time_GetFrameTime());
+        const float target = Get(l.instance, mf_StickStrength) > 0.25f ? -(angle > 0.0f   ? 1.0f
+                                                                           : angle < 0.0f ? -1.0f
+                                                                                          : 0.0f)
+                                                                       : 0.0f;
+        const float lean = AI_Math_Lerp(Get(l.instance, kLandingLandingLean), target, 7.0f * AI_Time_GetFrameTime());
         Set(l.instance, kLandingLandingLean, lean);
         AI_Ani_ResetLayers(l.player);
         if (lean < 0.0f)

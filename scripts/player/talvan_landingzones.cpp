@@ -60,10 +60,10 @@ void fn_AnnounceLandingZone(ObjRef actor, const MATH_Vector& point, ObjRef other
     const float height = std::fabs(point.z - ground.z);
     const float delay = (height + 0.5f) * 0.2f;
     const ObjRef self = RefOf(frame.object());
-    Enemies_FightManager::fn_FreeZone_Insert(manager, self, other, kZoneType, kLandingzonesLandingZone,
-                                             ground, 1.875f, {}, 0, delay, 2.0f);
-    Enemies_FightManager::fn_FreeZone_Insert(manager, self, kNoObject, kZoneType, kLandingHoldZone, ground,
-                                             1.25125f, {}, 0, delay, std::max(height - 1.5f, 0.0f) * 0.2f);
+    Enemies_FightManager::fn_FreeZone_Insert(manager, self, other, kZoneType, kLandingzonesLandingZone, ground, 1.875f,
+                                             {}, 0, delay, 2.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(manager, self, kNoObject, kZoneType, kLandingHoldZone, ground, 1.25125f,
+                                             {}, 0, delay, std::max(height - 1.5f, 0.0f) * 0.2f);
 }
 
 void fn_AnnounceLandingZoneHere(ObjRef actor)

@@ -55,8 +55,7 @@ enum LaunchedattackKey
 
 KeyCache<kLaunchedattackKeyCount>& LaunchedattackKeys()
 {
-    static KeyCache<kLaunchedattackKeyCount> cache(
-        {{type::Function, 0x33000166}, {type::Object, Global::kObjectKey}});
+    static KeyCache<kLaunchedattackKeyCount> cache({{type::Function, 0x33000166}, {type::Object, Global::kObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -97,11 +96,11 @@ void AtWall(const LaunchedattackStep& s)
             MATH_Vector xAxis{};
             AI_Obj_GetPosition(s.player, &position);
             AI_Obj_GetWorldAxisX(s.player, &xAxis);
-            Global::fn_GenerateEnvironmentParticles(LaunchedattackKeys()[kLaunchedattackGlobal], 0, material,
-                                                    position, xAxis);
+            Global::fn_GenerateEnvironmentParticles(LaunchedattackKeys()[kLaunchedattackGlobal], 0, material, position,
+                                                    xAxis);
         }
-        fn_SetAction(s.actor, GetAt(s.instance, mai_WallAttackActions,
-                                    {Get(s.instance, kLaunchedattackGrabQuarter), 1}));
+        fn_SetAction(s.actor,
+                     GetAt(s.instance, mai_WallAttackActions, {Get(s.instance, kLaunchedattackGrabQuarter), 1}));
         fn_SetPlayerState(s.actor, 2205);
         return;
     }
@@ -121,8 +120,8 @@ int TurnFromWall(const LaunchedattackStep& s)
     fn_SetPlayerState(s.actor, 2202);
     const MATH_Vector none{kNullPoint, kNullPoint, kNullPoint};
     fn_SetNbBhv_OrientToObjectTransitions(s.actor, 1);
-    fn_TransitionToBhv_OrientToObject(s.actor, 0, none, Get(s.instance, mv_WallLaunchNormal),
-                                      kLaunchedattackUp, 0.1f, kNoAction, 0, WallLaunchedAttack(), kNoAction);
+    fn_TransitionToBhv_OrientToObject(s.actor, 0, none, Get(s.instance, mv_WallLaunchNormal), kLaunchedattackUp, 0.1f,
+                                      kNoAction, 0, WallLaunchedAttack(), kNoAction);
     fn_StartOrientStep(s.actor, 0, 1);
     return kGoOn;
 }

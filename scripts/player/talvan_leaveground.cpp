@@ -2,11 +2,11 @@
 // air, the leaving position recorded and track 2 handed to the take-off or the fall; and the shorter entry
 // straight into a fall behaviour.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aivector.h"
 #include "platform/addr32.h"
 #include "scripts/camera/camera.h"
@@ -97,8 +97,7 @@ void fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std
     if (takeOff)
     {
         const MATH_Vector zero{};
-        if (AI_Flow_IsTrackFunction(kBehaviourTrack, keys.Function(0)) &&
-            IsZero(Get(instance, mv_TurnTarget)))
+        if (AI_Flow_IsTrackFunction(kBehaviourTrack, keys.Function(0)) && IsZero(Get(instance, mv_TurnTarget)))
         {
             MATH_Vector sight{};
             AI_Obj_GetSight(player, &sight);

@@ -81,8 +81,7 @@ ObjRef SecondWeaponCopy()
     {
         return kNoObject;
     }
-    OBJ_GameObject* weaponTemplate =
-        ObjectOf(ResolveChecked({type::Object, static_cast<std::uint32_t>(templateKey)}));
+    OBJ_GameObject* weaponTemplate = ObjectOf(ResolveChecked({type::Object, static_cast<std::uint32_t>(templateKey)}));
     if (!weaponTemplate)
     {
         return kNoObject;

@@ -1,5 +1,6 @@
 // Life points, the life upgrades that raise the maximum, the difficulty factor, the protection after a
 // loss, the slow regeneration and the life answer other actors read.
+#include "scripts/player/talvan_lifepoints.h"
 #include "engine/ai/aistack.h"
 #include "scripts/camera/camera_keys.h"
 #include "scripts/camera/global.h"
@@ -10,7 +11,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_entryvars.h"
-#include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_vars.h"
 
 #include <algorithm>

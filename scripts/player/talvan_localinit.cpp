@@ -70,15 +70,14 @@ struct ChannelRow
     Var<ObjRef> variable;
 };
 constexpr ChannelRow kChannels[] = {
-    {1, mo_Channel1Object},       {10, mo_Hand1Effector},       {20, mo_Hand2Effector},
-    {5, kLocalinitFoot1Effector}, {6, kLocalinitFoot2Effector}, {3, mo_PelvisObject},
-    {21, mo_BlurObject2},         {13, mo_Channel13Object},     {14, mo_Channel14Object},
-    {16, mo_BlurObject3},         {17, mo_BlurObject4},         {11, mo_Channel11Object},
+    {1, mo_Channel1Object},       {10, mo_Hand1Effector},   {20, mo_Hand2Effector}, {5, kLocalinitFoot1Effector},
+    {6, kLocalinitFoot2Effector}, {3, mo_PelvisObject},     {21, mo_BlurObject2},   {13, mo_Channel13Object},
+    {14, mo_Channel14Object},     {16, mo_BlurObject3},     {17, mo_BlurObject4},   {11, mo_Channel11Object},
     {12, mo_Channel12Object},     {99, mo_Channel99Object},
 };
 
-constexpr MATH_Vector kZdeCentres[] = {{0, 0, 0.85f}, {0, 0, 0.75f}, {0, 0, 1.2f},
-                                       {0, -0.5f, 0.85f}, {0, 0, 0.4f}, {0, 0, 0.4f}};
+constexpr MATH_Vector kZdeCentres[] = {{0, 0, 0.85f},     {0, 0, 0.75f}, {0, 0, 1.2f},
+                                       {0, -0.5f, 0.85f}, {0, 0, 0.4f},  {0, 0, 0.4f}};
 constexpr MATH_Vector kZdeSizes[] = {{0.6f, 0.6f, 1.7f}, {0.6f, 0.6f, 1.2f}, {0.6f, 0.6f, 2.1f},
                                      {0.6f, 0.6f, 1.7f}, {0.6f, 0.6f, 0.8f}, {0.6f, 0.6f, 0.8f}};
 constexpr MATH_Vector kZoneCentres[] = {{0, 0, 0.5f}, {0, -0.05f, 1.5f}, {0, -0.05f, 1.1f}};
@@ -125,16 +124,14 @@ template <class T, std::size_t N> void LocalinitFill(AI_Instance* instance, Run<
         SetAt(instance, run, static_cast<std::int64_t>(i), values[i]);
     }
 }
-template <class T, std::size_t N>
-void LocalinitFill(AI_Instance* instance, Array<T> array, const T (&values)[N])
+template <class T, std::size_t N> void LocalinitFill(AI_Instance* instance, Array<T> array, const T (&values)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
     {
         SetAt(instance, array, static_cast<std::int64_t>(i), values[i]);
     }
 }
-template <std::size_t N>
-void LocalinitFill(AI_Instance* instance, Array2<std::int32_t> table, const Cell (&cells)[N])
+template <std::size_t N> void LocalinitFill(AI_Instance* instance, Array2<std::int32_t> table, const Cell (&cells)[N])
 {
     for (const Cell& c : cells)
     {
@@ -230,8 +227,8 @@ void FillTables(ObjRef actor, AI_Instance* instance, const KeyCache<std::size(kC
             SetAt(instance, kLocalinitCheatSequences, {s, static_cast<std::int64_t>(step)},
                   kCheatSequences[sequence][step]);
         }
-        SetAt(instance, kLocalinitCheatSequences,
-              {s, static_cast<std::int64_t>(std::size(kCheatSequences[sequence]))}, kLocalinitSequenceEnd);
+        SetAt(instance, kLocalinitCheatSequences, {s, static_cast<std::int64_t>(std::size(kCheatSequences[sequence]))},
+              kLocalinitSequenceEnd);
     }
     for (std::size_t i = 0; i < std::size(kCollectedWeaponKeys); ++i)
     {
@@ -241,11 +238,14 @@ void FillTables(ObjRef actor, AI_Instance* instance, const KeyCache<std::size(kC
 
 KeyCache<std::size(kCollectedWeaponKeys)>& CollectedWeapons()
 {
-    static KeyCache<std::size(kCollectedWeaponKeys)> cache(
-        {{type::Object, kCollectedWeaponKeys[0]}, {type::Object, kCollectedWeaponKeys[1]},
-         {type::Object, kCollectedWeaponKeys[2]}, {type::Object, kCollectedWeaponKeys[3]},
-         {type::Object, kCollectedWeaponKeys[4]}, {type::Object, kCollectedWeaponKeys[5]},
-         {type::Object, kCollectedWeaponKeys[6]}, {type::Object, kCollectedWeaponKeys[7]}});
+    static KeyCache<std::size(kCollectedWeaponKeys)> cache({{type::Object, kCollectedWeaponKeys[0]},
+                                                            {type::Object, kCollectedWeaponKeys[1]},
+                                                            {type::Object, kCollectedWeaponKeys[2]},
+                                                            {type::Object, kCollectedWeaponKeys[3]},
+                                                            {type::Object, kCollectedWeaponKeys[4]},
+                                                            {type::Object, kCollectedWeaponKeys[5]},
+                                                            {type::Object, kCollectedWeaponKeys[6]},
+                                                            {type::Object, kCollectedWeaponKeys[7]}});
     cache.Refresh();
     return cache;
 }

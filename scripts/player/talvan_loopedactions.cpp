@@ -37,8 +37,7 @@ enum LoopedactionsKey
 
 KeyCache<kLoopedactionsKeyCount>& LoopedactionsKeys()
 {
-    static KeyCache<kLoopedactionsKeyCount> cache(
-        {{type::Object, 0x2E005825}, {type::Object, Camera::kObjectKey}});
+    static KeyCache<kLoopedactionsKeyCount> cache({{type::Object, 0x2E005825}, {type::Object, Camera::kObjectKey}});
     cache.Refresh();
     return cache;
 }

@@ -105,41 +105,41 @@ int fn_ProcessCommonMessages(ObjRef actor)
         return kGoOn;
     }
     bool frozen = false;
-    return ForEachMessageUntil(
-        player,
-        [&](const AI_Message& message)
-        {
-            const bool cinematic = message.id == kCinematicId;
-            if (frozen && !(cinematic && (message.i1 == kMessagesSave || message.i1 == kMessagesRelease)))
-            {
-                return kGoOn;
-            }
-            std::int32_t handled = 0;
-            if (cinematic)
-            {
-                if (message.i1 == kMessagesRelease && PutFreezeFirst(player, message))
-                {
-                    return kGoOn;
-                }
-                fnb_ProcessCinematicMessages(actor, &handled, message);
-                frozen = frozen || (handled == 1 && message.i1 == kMessagesFreeze);
-                return kGoOn;
-            }
-            if (message.id == kMessagesHurtId)
-            {
-                fnb_ProcessHurtMessages(actor, &handled, message);
-                if (handled == 1)
-                {
-                    AfterHurt(actor, instance);
-                }
-                return kGoOn;
-            }
-            if (message.id == kMessagesEventId)
-            {
-                return ProcessEventMessages(actor, &handled, message);
-            }
-            return kGoOn;
-        });
+    return ForEachMessageUntil(player,
+                               [&](const AI_Message& message)
+                               {
+                                   const bool cinematic = message.id == kCinematicId;
+                                   if (frozen &&
+                                       !(cinematic && (message.i1 == kMessagesSave || message.i1 == kMessagesRelease)))
+                                   {
+                                       return kGoOn;
+                                   }
+                                   std::int32_t handled = 0;
+                                   if (cinematic)
+                                   {
+                                       if (message.i1 == kMessagesRelease && PutFreezeFirst(player, message))
+                                       {
+                                           return kGoOn;
+                                       }
+                                       fnb_ProcessCinematicMessages(actor, &handled, message);
+                                       frozen = frozen || (handled == 1 && message.i1 == kMessagesFreeze);
+                                       return kGoOn;
+                                   }
+                                   if (message.id == kMessagesHurtId)
+                                   {
+                                       fnb_ProcessHurtMessages(actor, &handled, message);
+                                       if (handled == 1)
+                                       {
+                                           AfterHurt(actor, instance);
+                                       }
+                                       return kGoOn;
+                                   }
+                                   if (message.id == kMessagesEventId)
+                                   {
+                                       return ProcessEventMessages(actor, &handled, message);
+                                   }
+                                   return kGoOn;
+                               });
 }
 
 } // namespace scripts::Talvan

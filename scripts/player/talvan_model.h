@@ -32,8 +32,8 @@ constexpr std::uint32_t Word(std::int32_t i)
 }
 
 // The default centres of body zones 0, 1 and 4.
-inline constexpr std::uint32_t kZoneCentreWords[] = {W(0.0f), W(0.0f), W(0.5f), W(0.0f), W(-0.05f), W(1.5f),
-                                                     W(0.0f), W(-0.05f), W(1.1f)};
+inline constexpr std::uint32_t kZoneCentreWords[] = {W(0.0f), W(0.0f), W(0.5f),   W(0.0f), W(-0.05f),
+                                                     W(1.5f), W(0.0f), W(-0.05f), W(1.1f)};
 // The smallest stick strength of wait, walk and run.
 inline constexpr std::uint32_t kStickLevelWords[] = {W(0.0f), W(0.3f), W(0.75f)};
 // Zone 2 per detection mode 0 to 5: standing, low, hanging below a hold, rolled, fighting, small.
@@ -51,9 +51,9 @@ inline constexpr std::uint32_t kFreeSlotPair[] = {Word(-1), Word(-1)};
 inline constexpr std::uint32_t kFreeQueueWords[] = {Word(-1), Word(-1), Word(-1), Word(-1), Word(-1), Word(-1)};
 // Every combo node of the three sections starts without an action.
 inline constexpr std::uint32_t kNoComboAction[] = {
-    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
-    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
-    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
+    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
+    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
+    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
 };
 } // namespace layout
 
@@ -556,7 +556,15 @@ inline constexpr VarRow kVars[] = {
     {"mb_TimePowerOn", type::Int, 4624},
     {"mf_TimePowerStartTime", type::Float, 4628},
     {"mf_TimePowerMinScale", type::Float, 4632},
-    {"mai_ComboActionsTimePower", type::Int, 4640, Storage::PlainRun, 7, 0, 0, false, {},
+    {"mai_ComboActionsTimePower",
+     type::Int,
+     4640,
+     Storage::PlainRun,
+     7,
+     0,
+     0,
+     false,
+     {},
      std::span(layout::kNoComboAction).first(7)},
     {"mi_Shape", type::Int, 4668},
     {"mai_CheatSequences", type::Int, 4672, Storage::AiArray, 45, 0, 0, false, {5, 9}},
@@ -604,7 +612,15 @@ inline constexpr VarRow kVars[] = {
     {"mi_PoleClimbAction", type::Int, 5100},
     {"mai_ReboundActions", type::Int, 5108, Storage::PlainRun, 3},
     {"mo_MainWeapon", type::Object, 5120},
-    {"mai_ComboActionsCarry", type::Int, 5128, Storage::PlainRun, 3, 0, 0, false, {},
+    {"mai_ComboActionsCarry",
+     type::Int,
+     5128,
+     Storage::PlainRun,
+     3,
+     0,
+     0,
+     false,
+     {},
      std::span(layout::kNoComboAction).first(3)},
     {"mai_GrabAttackActionsAlt", type::Int, 5144, Storage::PlainRun, 4},
     {"mi_FootprintRequest", type::Int, 5160},

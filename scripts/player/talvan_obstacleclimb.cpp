@@ -104,8 +104,7 @@ void BackToMovement(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player)
     Set(instance, mf_ArmedMoveDelay, 4.0f);
     fn_SetFootPlacementMode(actor, 1, 10.0f, 0.5f);
     AI_Dyn_SetFlags(player, kObstacleclimbFallingFlag, 0);
-    fn_EnterMovement(
-        actor, GetAt(instance, mai_MoveActions, {Get(instance, mi_MoveSet), Get(instance, mi_Movement)}));
+    fn_EnterMovement(actor, GetAt(instance, mai_MoveActions, {Get(instance, mi_MoveSet), Get(instance, mi_Movement)}));
 }
 } // namespace
 

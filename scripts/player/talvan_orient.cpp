@@ -146,8 +146,7 @@ void fn_FitAnimToTime(ObjRef actor, std::int32_t animationPlayer, float seconds)
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
-    const float duration =
-        AI_Act_GetItemDuration(player, AI_Act_GetAction(player), AI_Act_GetActionItem(player));
+    const float duration = AI_Act_GetItemDuration(player, AI_Act_GetAction(player), AI_Act_GetActionItem(player));
     fn_SetAnimFrequency(actor, animationPlayer, duration * AI_Ani_GetSpeed(player, animationPlayer) / seconds);
 }
 

@@ -147,8 +147,7 @@ void OrientbehaviourPlace(OBJ_GameObject* player, AI_Instance* instance, std::in
         }
         if (!IsNullPoint(sight))
         {
-            Set(instance, mv_BlendFromSight,
-                OrientbehaviourTurnedAboutZ(Get(instance, mv_BlendFromSight), a));
+            Set(instance, mv_BlendFromSight, OrientbehaviourTurnedAboutZ(Get(instance, mv_BlendFromSight), a));
             sight = OrientbehaviourTurnedAboutZ(sight, a);
             SetAt(instance, mav_BlendToSight, step, sight);
         }
@@ -157,8 +156,7 @@ void OrientbehaviourPlace(OBJ_GameObject* player, AI_Instance* instance, std::in
     }
     if (!IsNullPoint(position))
     {
-        AI_Obj_SetPosition(player,
-                           Plus(origin, OrientbehaviourLerp(Get(instance, mv_BlendFromPos), position, t)));
+        AI_Obj_SetPosition(player, Plus(origin, OrientbehaviourLerp(Get(instance, mv_BlendFromPos), position, t)));
     }
     MATH_Vector newSight{};
     if (IsNullPoint(sight))

@@ -67,8 +67,7 @@ void fn_FindPickUpObject(ObjRef actor, std::int32_t* found)
     *found = 0;
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    if (!instance || Get(instance, mo_SecondWeapon) != kNoObject ||
-        Get(instance, mi_SubState) == kPickupWeaponMove)
+    if (!instance || Get(instance, mo_SecondWeapon) != kNoObject || Get(instance, mi_SubState) == kPickupWeaponMove)
     {
         return;
     }
@@ -77,8 +76,8 @@ void fn_FindPickUpObject(ObjRef actor, std::int32_t* found)
     AI_Obj_GetPosition(frame.object(), &position);
     AI_Obj_GetSight(frame.object(), &sight);
     ObjRef weapon = kNoObject;
-    IO_Manager::fn_FindNearestIO(IOManager(), &weapon, kSearch, kWeaponType, position, sight, kPickupReach,
-                                 0.0f, position.z - kBand, position.z + kBand);
+    IO_Manager::fn_FindNearestIO(IOManager(), &weapon, kSearch, kWeaponType, position, sight, kPickupReach, 0.0f,
+                                 position.z - kBand, position.z + kBand);
     Set(instance, mo_PickUpWeapon, weapon);
     *found = weapon != kNoObject ? 1 : 0;
 }

@@ -2,12 +2,12 @@
 // the ground below and the let-go of a held object turning back to the pelvis.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aidisplaylink.h"
+#include "engine/ai/natives/aimdfrope.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
-#include "engine/ai/natives/aidisplaylink.h"
-#include "engine/ai/natives/aimdfrope.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole.h"
@@ -16,10 +16,10 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_objreads.h"
-#include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 
 namespace scripts::Talvan
 {

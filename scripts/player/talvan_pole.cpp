@@ -331,8 +331,7 @@ int PoleJumpOff(const Pole& p)
     const float angle = std::atan2(flat.x * jump.y - flat.y * jump.x, COL_Dot(flat, jump));
     const float k = std::clamp(1.0f - std::fabs(angle) / 3.141593f, 0.0f, 1.0f);
     fn_EnterFall(p.actor, kJumpOffAction, PoleKeys().Function(kJumpOff));
-    AI_Ani_SetFrame(p.player, 0,
-                    static_cast<float>(AI_Ani_GetFrameCount(p.player, 0)) * std::fmin(k, 0.5f), 0);
+    AI_Ani_SetFrame(p.player, 0, static_cast<float>(AI_Ani_GetFrameCount(p.player, 0)) * std::fmin(k, 0.5f), 0);
     Set(p.instance, mi_OrientStep, 0);
     Set(p.instance, mf_TurnStartTime, RealNow(p.actor));
     SetAt(p.instance, maf_JumpParams, 0, (1.0f - k) * AI_Act_GetActionDuration(p.player, kJumpOffAction));
@@ -400,8 +399,8 @@ bool AtFoot(const Pole& p)
     }
     MATH_Vector lower{};
     AI_Col_GetQueryHitPoint(0, best, 0, &lower);
-    Enemies_FightManager::fn_FreeZone_Insert(PoleKeys()[kPoleFreeZoneManager], RefOf(AI_CurObject), kNoObject,
-                                             1, 8, lower, 1.3125f, {}, 0, 1.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(PoleKeys()[kPoleFreeZoneManager], RefOf(AI_CurObject), kNoObject, 1, 8,
+                                             lower, 1.3125f, {}, 0, 1.0f, 0.0f);
     const float distance = COL_Length(COL_Sub(lower, feet));
     if (!(distance < 0.5f))
     {
@@ -430,14 +429,13 @@ void PoleSlide(const Pole& p)
     if (Get(p.instance, mi_ColumnSurface) == 2 && due)
     {
         Set(p.instance, mf_ColumnDustTime, RealNow(p.actor));
-        AI_PartGen_AddEntry(PoleKeys().Object(kPoleDustGenerator), p.c, {1.0f, 0.0f, 0.0f},
-                            {0.0f, 1.0f, 0.0f}, kPoleUp, nullptr);
+        AI_PartGen_AddEntry(PoleKeys().Object(kPoleDustGenerator), p.c, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, kPoleUp,
+                            nullptr);
     }
     fn_SetAction(p.actor, Get(p.instance, mi_PoleSlideAction));
     if (Get(p.instance, mi_PoleSlideSound) == kNoSound)
     {
-        Set(p.instance, mi_PoleSlideSound,
-            AI_Snd_PlayEventTracked(p.player, 2, PoleKeys()[kPoleSlideSoundEvent]));
+        Set(p.instance, mi_PoleSlideSound, AI_Snd_PlayEventTracked(p.player, 2, PoleKeys()[kPoleSlideSoundEvent]));
     }
     const float frequency =
         p.mode == 2 ? std::fmax(5.0f, (Get(p.instance, mf_StickStrength) - 0.6f) / 0.4f * 15.0f) : 15.0f;
@@ -447,8 +445,7 @@ void PoleSlide(const Pole& p)
 // A quarter turn round the pole: the reference direction turned, the strand pushed the other way.
 void QuarterTurn(const Pole& p, bool turnA)
 {
-    const MATH_Vector turned =
-        PoleTurnedAboutZ(Get(p.instance, mv_CatchSight), turnA ? -1.570796f : 1.570796f);
+    const MATH_Vector turned = PoleTurnedAboutZ(Get(p.instance, mv_CatchSight), turnA ? -1.570796f : 1.570796f);
     Set(p.instance, mv_CatchSight, turned);
     MATH_Vector x{};
     AI_Obj_GetWorldAxisX(p.player, &x);
@@ -512,7 +509,8 @@ int Holding(Pole& p)
         return PoleLand(p);
     }
     OBJ_GameObject* owner = AI_Col_GetQueryHitObject(0, p.hit);
-    if (AI_Col_FindReportByMaterial(p.player, 0x40, 0x20) >= 0 || AI_Col_FindReportByMaterial(p.player, 0x80, 0x08) >= 0 ||
+    if (AI_Col_FindReportByMaterial(p.player, 0x40, 0x20) >= 0 ||
+        AI_Col_FindReportByMaterial(p.player, 0x80, 0x08) >= 0 ||
         (p.pole && owner && AI_Obj_TestExtendedBits(owner, 8)))
     {
         fn_ReleaseFromColumn(p.actor, kNoAction);

@@ -180,8 +180,8 @@ bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std:
     MATH_Vector toward = COL_Sub(closest, position);
     toward.z = 0.0f;
     toward = COL_LengthSq(toward) > 0.0f ? PolecatchUnit(toward) : direction;
-    const bool nearTop = along > length - 2.0f &&
-                         AI_Col_FindConnectedQueryHit(slot, hit, kPolecatchLineHit, kPoleElements, 0) == -1;
+    const bool nearTop =
+        along > length - 2.0f && AI_Col_FindConnectedQueryHit(slot, hit, kPolecatchLineHit, kPoleElements, 0) == -1;
     const bool nearBottom =
         along <= 0.5f && AI_Col_FindConnectedQueryHit(slot, hit, kPolecatchLineHit, kPoleElements, 1) == -1;
     const bool pole = (flags & kPoleFlag) != 0;
@@ -261,8 +261,7 @@ void fn_TryCatchPoleOrRope(ObjRef actor, std::int32_t* out, std::int32_t slot, c
     {
         return;
     }
-    const std::int32_t hit =
-        AI_Col_FindNearestQueryHit(read, PositionOf(player), kPolecatchLineHit, kPoleOrRope);
+    const std::int32_t hit = AI_Col_FindNearestQueryHit(read, PositionOf(player), kPolecatchLineHit, kPoleOrRope);
     if (hit == -1)
     {
         return;

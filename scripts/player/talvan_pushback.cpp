@@ -161,8 +161,7 @@ int bhv_PushBack_OnEnter()
     fn_SetFootPlacementMode(actor, 0, 10.0f, 0.0f);
     MATH_Vector sight{};
     AI_Obj_GetSight(procedure.object(), &sight);
-    Set(instance, kPushbackLandingSight,
-        Get(instance, mi_CurrentAction) == 487 ? COL_Mul(sight, -1.0f) : sight);
+    Set(instance, kPushbackLandingSight, Get(instance, mi_CurrentAction) == 487 ? COL_Mul(sight, -1.0f) : sight);
     AI_Time_StartRealTimer(kFlightTimer, 0.5f);
     return kGoOn;
 }

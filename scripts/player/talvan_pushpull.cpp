@@ -249,8 +249,13 @@ int bhv_PushPull()
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
     Set(instance, mv_PushStartPos, position);
-    const Push p{actor,    instance, player, Get(instance, mo_ContactObject), Get(instance, mi_ContactKind),
-                 position, Get(instance, mf_StickAngleRaw)};
+    const Push p{actor,
+                 instance,
+                 player,
+                 Get(instance, mo_ContactObject),
+                 Get(instance, mi_ContactKind),
+                 position,
+                 Get(instance, mf_StickAngleRaw)};
     if (MustLeave(p))
     {
         fn_AbortPushPull(actor);

@@ -63,9 +63,8 @@ enum PushstartKey
 
 KeyCache<3>& PushstartKeys()
 {
-    static KeyCache<3> cache({{type::Function, kPushPullKey},
-                              {type::Function, kRotatingLeverKey},
-                              {type::Function, kTurnLeverKey}});
+    static KeyCache<3> cache(
+        {{type::Function, kPushPullKey}, {type::Function, kRotatingLeverKey}, {type::Function, kTurnLeverKey}});
     cache.Refresh();
     return cache;
 }
@@ -78,8 +77,7 @@ float Distance(const MATH_Vector& a, const MATH_Vector& b)
 void PushstartApproach(ObjRef actor, const MATH_Vector& point, const MATH_Vector& facing, AI_Function* next)
 {
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-    fn_TransitionToBhv_OrientToObject(actor, 0, point, facing, MATH_ZAxis, kApproachTime, kHold, 0, next,
-                                      kNoAction);
+    fn_TransitionToBhv_OrientToObject(actor, 0, point, facing, MATH_ZAxis, kApproachTime, kHold, 0, next, kNoAction);
     fn_StartOrientStep(actor, 1, 1);
 }
 
@@ -141,8 +139,8 @@ bool StartLever(ObjRef actor, AI_Instance* instance, OBJ_GameObject* player, Obj
     AI_Obj_GetPosition(ObjectOf(lever), &at);
     AI_Obj_GetSight(ObjectOf(lever), &sight);
     const MATH_Vector position = scripts::PositionOf(RefOf(player));
-    MATH_Vector point = COL_Add(COL_Add(at, COL_Mul(sight, distance)),
-                                {kPushstartReach * normal.x, kPushstartReach * normal.y, 0.0f});
+    MATH_Vector point =
+        COL_Add(COL_Add(at, COL_Mul(sight, distance)), {kPushstartReach * normal.x, kPushstartReach * normal.y, 0.0f});
     point.z = position.z;
     const MATH_Vector facing = COL_Mul(normal, -1.0f);
     std::int32_t room = 0;
@@ -195,9 +193,8 @@ void fn_HasRoomToPush(ObjRef actor, std::int32_t* out, const MATH_Vector& point,
     }
     std::uint32_t near[kNearCapacity + 1] = {};
     const MATH_Vector centre = COL_Add(COL_Add(point, COL_Mul(direction, 0.1f)), {0.0f, 0.0f, 0.7f});
-    const std::int32_t found =
-        AI_Col_CollectNearObjects(player, {near, kNearCapacity + 1}, centre, 0.4f, kSolidObjects, 0, 0, 2,
-                                  kNearCapacity);
+    const std::int32_t found = AI_Col_CollectNearObjects(player, {near, kNearCapacity + 1}, centre, 0.4f, kSolidObjects,
+                                                         0, 0, 2, kNearCapacity);
     if (found != 0 && ignored != kNoObject)
     {
         for (std::int32_t i = 0; i < std::min(found, kNearCapacity); ++i)

@@ -89,8 +89,7 @@ void fnb_IsAliveInFreeMode(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
-    if (QueriesIsOneOf(Get(instance, mi_State), {state::Air, state::Dead}) ||
-        Get(instance, mi_CurrentAction) == 44)
+    if (QueriesIsOneOf(Get(instance, mi_State), {state::Air, state::Dead}) || Get(instance, mi_CurrentAction) == 44)
     {
         *out = 0;
         return;
@@ -108,8 +107,7 @@ void fnb_IsFree(ObjRef actor, std::int32_t* out)
     *out = input != 0 &&
            !QueriesIsOneOf(action, {408, 409, Get(instance, mi_LoopActionC), Get(instance, mi_LoopActionB),
                                     Get(instance, mi_LoopActionA)}) &&
-           !QueriesIsOneOf(Get(instance, mi_State),
-                           {state::Air, state::Walling, state::Landing, 19, state::Dead}) &&
+           !QueriesIsOneOf(Get(instance, mi_State), {state::Air, state::Walling, state::Landing, 19, state::Dead}) &&
            !QueriesIsOneOf(Get(instance, mi_SubState), {1034, 1074, 1118});
 }
 

@@ -18,8 +18,7 @@ OBJ_GameObject* PlainRay(OBJ_GameObject* player, const MATH_Vector& start, const
     return AI_Col_RayCast(player, start, ray, -1, 0, 0, kGeometryCast);
 }
 
-OBJ_GameObject* FilteredRay(OBJ_GameObject* player, const MATH_Vector& start, const MATH_Vector& ray,
-                            std::int32_t kind)
+OBJ_GameObject* FilteredRay(OBJ_GameObject* player, const MATH_Vector& start, const MATH_Vector& ray, std::int32_t kind)
 {
     static KeyCache<1> cache({{type::Object, kRayObjectKey}});
     cache.Refresh();
@@ -28,8 +27,7 @@ OBJ_GameObject* FilteredRay(OBJ_GameObject* player, const MATH_Vector& start, co
     {
         return nullptr; // a level without the ray object gives nothing to cast with
     }
-    return AI_Col_RayCastFiltered(rayObject, start, ray, -1, 0, 0, kind, AI_Col_GetZoneMaskB(player),
-                                  player);
+    return AI_Col_RayCastFiltered(rayObject, start, ray, -1, 0, 0, kind, AI_Col_GetZoneMaskB(player), player);
 }
 
 } // namespace scripts::Talvan

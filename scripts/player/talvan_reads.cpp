@@ -67,8 +67,9 @@ void fni_WantsInterface(ObjRef player, std::int32_t* out)
     AI_Obj_GetPosition(object, &position);
     AI_Obj_GetSight(object, &sight);
     ObjRef found = kNoObject;
-    IO_Manager::fn_FindNearestIO(IO_Manager::Object(), &found, IO_Manager::kFindType | IO_Manager::kFindDistance |
-                                 IO_Manager::kFindHeight, kInterfaceIOType, position, sight, 3.0f, 0.0f, -0.5f, 2.0f);
+    IO_Manager::fn_FindNearestIO(IO_Manager::Object(), &found,
+                                 IO_Manager::kFindType | IO_Manager::kFindDistance | IO_Manager::kFindHeight,
+                                 kInterfaceIOType, position, sight, 3.0f, 0.0f, -0.5f, 2.0f);
     *out = found != kNoObject ? 1 : 0;
 }
 

@@ -44,9 +44,8 @@ enum RecordKey
 
 KeyCache<3>& RecordKeys()
 {
-    static KeyCache<3> cache({{type::Object, kGameStateKey},
-                              {type::Object, Global::kObjectKey},
-                              {type::Object, VCR_Manager::kObjectKey}});
+    static KeyCache<3> cache(
+        {{type::Object, kGameStateKey}, {type::Object, Global::kObjectKey}, {type::Object, VCR_Manager::kObjectKey}});
     cache.Refresh();
     return cache;
 }

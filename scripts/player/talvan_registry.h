@@ -31,8 +31,8 @@ struct RegisteredFunction
 };
 
 // The start-up and the registration, which the model's start data run.
-inline constexpr std::uint32_t kInitKey = 0xBB000011;     // Talvan::bhv_Init, position 945
-inline constexpr std::uint32_t kRegisterKey = 0x0A000420; // Talvan::bhv_Register, position 970
+inline constexpr std::uint32_t kInitKey = 0xBB000011;             // Talvan::bhv_Init, position 945
+inline constexpr std::uint32_t kRegisterKey = 0x0A000420;         // Talvan::bhv_Register, position 970
 inline constexpr std::uint32_t kDropCarriedItemsKey = 0x3300581D; // Talvan::bhv_DropCarriedItems, position 988
 // Keys of the first half that this folder's procedures switch to.
 inline constexpr std::uint32_t kGroundMoveKey = 0xBB000013;     // Talvan::bhv_GroundMove, position 946
@@ -47,12 +47,12 @@ inline constexpr std::uint32_t kFrameUpdateKey = 0xBB000030;    // Talvan::bhv_F
 inline constexpr std::uint32_t kBodyUpkeepKey = 0x330001BB;     // Talvan::bhv_BodyUpkeep, position 972
 inline constexpr std::uint32_t kZoneUpkeepKey = 0x33001127;     // Talvan::bhv_ZoneUpkeep, position 987
 // Two functions carry the name "wall run": the one at position 953 is the walling behaviour.
-inline constexpr std::uint32_t kWallingKey = 0xBB00001C;  // Talvan::bhv_Walling, position 953
-inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun, position 961
-inline constexpr std::uint32_t kPoleKey = 0xBB000024;        // Talvan::bhv_Pole, position 956
-inline constexpr std::uint32_t kPushPullKey = 0x057CC71E;    // Talvan::bhv_PushPull, position 962
-inline constexpr std::uint32_t kColumnClimbKey = 0x057CC848; // Talvan::bhv_ColumnClimb, position 963
-inline constexpr std::uint32_t kBeamWalkKey = 0x057CCA46; // Talvan::bhv_BeamWalk, position 965
+inline constexpr std::uint32_t kWallingKey = 0xBB00001C;        // Talvan::bhv_Walling, position 953
+inline constexpr std::uint32_t kWallRunKey = 0x4E000910;        // Talvan::bhv_WallRun, position 961
+inline constexpr std::uint32_t kPoleKey = 0xBB000024;           // Talvan::bhv_Pole, position 956
+inline constexpr std::uint32_t kPushPullKey = 0x057CC71E;       // Talvan::bhv_PushPull, position 962
+inline constexpr std::uint32_t kColumnClimbKey = 0x057CC848;    // Talvan::bhv_ColumnClimb, position 963
+inline constexpr std::uint32_t kBeamWalkKey = 0x057CCA46;       // Talvan::bhv_BeamWalk, position 965
 inline constexpr std::uint32_t kWaitForWallRunKey = 0x33000DBE; // Talvan::bhv_WaitForWallRun, position 981
 // Keys of the second half that the fight moves switch to or register.
 inline constexpr std::uint32_t kWallLaunchedAttackKey = 0x33000F22; // Talvan::bhv_WallLaunchedAttack, position 984

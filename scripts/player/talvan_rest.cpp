@@ -28,7 +28,7 @@ struct RestRow
     std::uint32_t key;
     std::int32_t inHand;
     std::int32_t outOfHand;
-    std::int32_t itemFlag = 0;     // with it set on the current item, outOfHand; else alternative
+    std::int32_t itemFlag = 0; // with it set on the current item, outOfHand; else alternative
     std::int32_t alternative = 0;
 };
 constexpr std::int32_t kHangVariables = -1;
@@ -63,13 +63,18 @@ void fn_SetBehaviourRestAction(ObjRef actor)
     {
         return;
     }
-    static KeyCache<std::size(kRestRows)> behaviours(
-        {{type::Function, kRestRows[0].key},  {type::Function, kRestRows[1].key},
-         {type::Function, kRestRows[2].key},  {type::Function, kRestRows[3].key},
-         {type::Function, kRestRows[4].key},  {type::Function, kRestRows[5].key},
-         {type::Function, kRestRows[6].key},  {type::Function, kRestRows[7].key},
-         {type::Function, kRestRows[8].key},  {type::Function, kRestRows[9].key},
-         {type::Function, kRestRows[10].key}, {type::Function, kRestRows[11].key}});
+    static KeyCache<std::size(kRestRows)> behaviours({{type::Function, kRestRows[0].key},
+                                                      {type::Function, kRestRows[1].key},
+                                                      {type::Function, kRestRows[2].key},
+                                                      {type::Function, kRestRows[3].key},
+                                                      {type::Function, kRestRows[4].key},
+                                                      {type::Function, kRestRows[5].key},
+                                                      {type::Function, kRestRows[6].key},
+                                                      {type::Function, kRestRows[7].key},
+                                                      {type::Function, kRestRows[8].key},
+                                                      {type::Function, kRestRows[9].key},
+                                                      {type::Function, kRestRows[10].key},
+                                                      {type::Function, kRestRows[11].key}});
     behaviours.Refresh();
     const std::uint32_t running = ADDR32_FromPtr(instance->tracks[kBehaviourTrack].function);
     const bool inHand = InHand(actor);
@@ -92,7 +97,7 @@ void fn_SetBehaviourRestAction(ObjRef actor)
         else
         {
             action = row.itemFlag == 0 || AI_Act_TestItemFlags(frame.object(), row.itemFlag) ? row.outOfHand
-                                                                                              : row.alternative;
+                                                                                             : row.alternative;
         }
         break;
     }

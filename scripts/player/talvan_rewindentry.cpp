@@ -94,8 +94,7 @@ void fn_EndRewind(ObjRef actor)
     const std::uint32_t rewindBehaviour = Get(instance, mp_RewindBehaviour);
     if (rewindBehaviour != 0 && ADDR32_FromPtr(instance->tracks[2].function) == rewindBehaviour)
     {
-        fn_ForceBehaviour(actor,
-                          static_cast<AI_Function*>(ADDR32_ToPtr(Get(instance, mp_BehaviourBeforeRewind))));
+        fn_ForceBehaviour(actor, static_cast<AI_Function*>(ADDR32_ToPtr(Get(instance, mp_BehaviourBeforeRewind))));
     }
     AI_Obj_SetTimeFactor(frame.object(), 1.0f);
     AI_Time_SetTimeScale(1.0f);

@@ -78,7 +78,8 @@ int bhv_RotatingLever()
     {
         const MATH_Vector sight = SightOf(player);
         std::int32_t canTurn = 0;
-        IO_RotatingLever::fn_CanTurn(lever, &canTurn, move.sign > 0 ? sight : MATH_Vector{-sight.x, -sight.y, -sight.z});
+        IO_RotatingLever::fn_CanTurn(lever, &canTurn,
+                                     move.sign > 0 ? sight : MATH_Vector{-sight.x, -sight.y, -sight.z});
         if (canTurn)
         {
             fn_SetAction(actor, move.action);

@@ -1,10 +1,10 @@
 // The second weapon's wear, throw and taking, and the weapons' impact particles.
 #include "scripts/player/talvan_secondweapon.h"
 
+#include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aipartgen.h"
-#include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/camera.h"
@@ -232,8 +232,8 @@ void fn_WeaponHitParticles(ObjRef actor, std::int32_t slot)
     AI_Col_GetLastHitPoint(player, &point);
     if (AI_Col_GetReportMaterialIndex(player, kSecondweaponLastRayHit) == kImpactMaterial)
     {
-        AI_PartGen_AddEntry(SecondweaponKeys().Object(kSecondweaponImpact),
-                            COL_Add(point, {0.0f, 0.0f, 0.25f}), {}, {}, {}, nullptr);
+        AI_PartGen_AddEntry(SecondweaponKeys().Object(kSecondweaponImpact), COL_Add(point, {0.0f, 0.0f, 0.25f}), {}, {},
+                            {}, nullptr);
         return;
     }
     if (const std::int32_t material = AI_Col_GetReportMaterialByte(player, kSecondweaponLastRayHit);

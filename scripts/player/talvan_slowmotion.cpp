@@ -81,9 +81,8 @@ void fn_UpdateSlowMotion(ObjRef actor)
     const float elapsed = Get(instance, mf_SlowMotionElapsed);
     const float duration = Get(instance, mf_SlowMotionDuration);
     const bool ending = !(elapsed < duration);
-    Ramp ramp =
-        RampFrame({Get(instance, mf_SlowMotionTimeScale), Get(instance, mf_SlowMotionPlayerFactor)}, !ending,
-                  f * inv, rate, Get(instance, mf_SlowMotionFactorRate), least, limit / least);
+    Ramp ramp = RampFrame({Get(instance, mf_SlowMotionTimeScale), Get(instance, mf_SlowMotionPlayerFactor)}, !ending,
+                          f * inv, rate, Get(instance, mf_SlowMotionFactorRate), least, limit / least);
     if (Get(instance, mi_SlowMotionMode) == kPadMode)
     {
         ramp.factor = std::max(std::min(ramp.factor, limit / ramp.scale), 1.0f);

@@ -86,7 +86,7 @@ void fn_SplashWhileActing(ObjRef actor)
         return;
     }
     constexpr Var<std::uint32_t> kPointsA[] = {mo_Hand1Effector, mo_Hand2Effector, mo_Channel11Object,
-                                              mo_Channel12Object};
+                                               mo_Channel12Object};
     constexpr Var<std::uint32_t> kPointsB[] = {mo_BlurObject3, mo_BlurObject4, mo_Channel1Object, mo_Channel1Object};
     const std::int32_t k = AI_Rand_Int(0, static_cast<std::int32_t>(std::size(kPointsA)));
     OBJ_GameObject* generator = SplashGenerator();
@@ -122,8 +122,7 @@ void fn_BurstFourGenerators(ObjRef actor)
         std::uint32_t key;
         std::int32_t from, to; // the player's channels the entry spans
     };
-    constexpr Burst kBursts[] = {
-        {0x2E010525, 11, 3}, {0x2E01051B, 1, 9}, {0x2E010528, 6, 4}, {0x2E01051C, 12, 10}};
+    constexpr Burst kBursts[] = {{0x2E010525, 11, 3}, {0x2E01051B, 1, 9}, {0x2E010528, 6, 4}, {0x2E01051C, 12, 10}};
     static KeyCache<4> cache({{type::Object, kBursts[0].key},
                               {type::Object, kBursts[1].key},
                               {type::Object, kBursts[2].key},

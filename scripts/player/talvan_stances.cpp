@@ -137,9 +137,8 @@ int bhv_HangAttackStance()
         timed && AI_Col_HasReport(p.player, kStancesFloorReport) && Get(p.instance, mi_CurrentAction) != 398;
     std::int32_t carried = 0;
     fnb_IsOnCarrier(p.actor, &carried);
-    const bool pushed =
-        AI_Col_HasReport(p.player, kStancesWallReport) && carried &&
-        AI_Col_GetReportOtherObject(p.player, kStancesWallReport) != AI_Obj_GetFather(p.player);
+    const bool pushed = AI_Col_HasReport(p.player, kStancesWallReport) && carried &&
+                        AI_Col_GetReportOtherObject(p.player, kStancesWallReport) != AI_Obj_GetFather(p.player);
     if (grounded || pushed)
     {
         fn_LetGoOfHang(p.actor, kNoAction);

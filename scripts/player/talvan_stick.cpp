@@ -136,7 +136,7 @@ void fn_GetStickMoveRequest(ObjRef actor, AI_Message* out)
     if (Get(instance, mf_StickStrength) > kStickStickDeadZone)
     {
         v = Get(instance, mb_StickDirHeld) != 0 ? Get(instance, mv_StickWorldDir)
-                                                 : LevelledWorldStick(CameraProxy(actor), Get(instance, mv_Stick));
+                                                : LevelledWorldStick(CameraProxy(actor), Get(instance, mv_Stick));
     }
     if (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)
     {

@@ -127,8 +127,7 @@ int bhv_StrandCatch()
     {
         MATH_Vector axis{};
         AI_Obj_GetWorldAxisX(top, &axis);
-        AI_Mdf_FatherStrandProject(s.segment, COL_Add(at, kHand),
-                                   COL_Mul(axis, -1.0f));
+        AI_Mdf_FatherStrandProject(s.segment, COL_Add(at, kHand), COL_Mul(axis, -1.0f));
         fn_UpdateStrandGrabPoint(actor);
     }
     AI_Obj_SetPosition(player, at);

@@ -15,8 +15,8 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_climbvars.h"
+#include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_strand.h"
@@ -114,8 +114,7 @@ void ClimbOrSlide(const Strand& s, float dt)
         Rest(s);
     }
     const float now = Get(s.instance, mf_StrandClimbSpeed);
-    if ((now > 0.0f && s.length - kStrandhangEndMargin <= below) ||
-        (now < 0.0f && below <= kStrandhangEndMargin))
+    if ((now > 0.0f && s.length - kStrandhangEndMargin <= below) || (now < 0.0f && below <= kStrandhangEndMargin))
     {
         Rest(s);
     }
@@ -220,8 +219,7 @@ int bhv_StrandAirCatch()
     }
     Set(s.instance, mi_CommPosition, 4);
     Set(s.instance, mi_CommPositionParam, 3);
-    const float progress =
-        std::min(Get(s.instance, mf_StrandCatchProgress) + 10.0f * AI_Time_GetFrameTime(), 1.0f);
+    const float progress = std::min(Get(s.instance, mf_StrandCatchProgress) + 10.0f * AI_Time_GetFrameTime(), 1.0f);
     Set(s.instance, mf_StrandCatchProgress, progress);
     const MATH_Vector from = Get(s.instance, mv_StrandCatchFrom);
     const MATH_Vector to = Get(s.instance, mv_StrandCatchTo);

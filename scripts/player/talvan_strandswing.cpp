@@ -21,8 +21,8 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_strand.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 
 namespace scripts::Talvan
 {

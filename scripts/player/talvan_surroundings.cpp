@@ -23,8 +23,8 @@ constexpr float kGroundProbePeriod = 3.5f;
 // The material read of the last ray, restamped: nothing happens before the period since the stamp
 // unless forced.
 template <class Material, class Stamp>
-void ProbeMaterial(ObjRef actor, const MATH_Vector& start, const MATH_Vector& ray, std::int32_t force,
-                   float period, Material material, Stamp stamp)
+void ProbeMaterial(ObjRef actor, const MATH_Vector& start, const MATH_Vector& ray, std::int32_t force, float period,
+                   Material material, Stamp stamp)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -69,12 +69,10 @@ void fnb_IsSplashGroundBelow(ObjRef actor, std::int32_t* out)
 
 void fn_ProbeFootMaterial(ObjRef actor, const MATH_Vector& point, std::int32_t force)
 {
-    ProbeMaterial(actor, point, {0.0f, 0.0f, -1.0f}, force, kFootProbePeriod, mi_GroundMaterial,
-                  mf_GroundProbeTime);
+    ProbeMaterial(actor, point, {0.0f, 0.0f, -1.0f}, force, kFootProbePeriod, mi_GroundMaterial, mf_GroundProbeTime);
 }
 
-void fn_ProbeGroundMaterial(ObjRef actor, const MATH_Vector& start, const MATH_Vector& ray,
-                            std::int32_t force)
+void fn_ProbeGroundMaterial(ObjRef actor, const MATH_Vector& start, const MATH_Vector& ray, std::int32_t force)
 {
     ProbeMaterial(actor, start, ray, force, kGroundProbePeriod, mi_ProbeMaterial, mf_GroundMaterialTime);
 }
@@ -83,8 +81,8 @@ void fnb_IsSpotFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point, c
 {
     Procedure frame(actor, kModel);
     std::uint32_t found[3] = {};
-    *out = AI_Col_CollectNearObjects(frame.object(), {found, 3}, COL_Add(point, COL_Mul(direction, 0.6f)),
-                                     0.3f, -1, 0, 0, 2, 3) == 0;
+    *out = AI_Col_CollectNearObjects(frame.object(), {found, 3}, COL_Add(point, COL_Mul(direction, 0.6f)), 0.3f, -1, 0,
+                                     0, 2, 3) == 0;
 }
 
 void fn_vFindGroundBelow(ObjRef actor, MATH_Vector* out, const MATH_Vector& point, std::int32_t skipShort)

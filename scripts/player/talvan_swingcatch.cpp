@@ -71,8 +71,7 @@ MATH_Vector CatchSpeed(MATH_Vector speed, const MATH_Vector& sight)
     return speed;
 }
 
-bool FromWallRun(OBJ_GameObject* player, OBJ_GameObject* column, const MATH_Vector& sight,
-                 SwingcatchApproach& a)
+bool FromWallRun(OBJ_GameObject* player, OBJ_GameObject* column, const MATH_Vector& sight, SwingcatchApproach& a)
 {
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(player, &speed);
@@ -92,8 +91,8 @@ bool FromWallRun(OBJ_GameObject* player, OBJ_GameObject* column, const MATH_Vect
     return true;
 }
 
-bool FromFall(OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* column,
-              const MATH_Vector& position, const MATH_Vector& sight, SwingcatchApproach& a)
+bool FromFall(OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* column, const MATH_Vector& position,
+              const MATH_Vector& sight, SwingcatchApproach& a)
 {
     MATH_Vector columnPosition{};
     MATH_Vector columnSight{};
@@ -134,8 +133,7 @@ bool FromFall(OBJ_GameObject* player, AI_Instance* instance, OBJ_GameObject* col
         AI_Vec_Normalize(&toward, &unitToward);
         const float length = COL_Length(speed);
         const float tilt = std::max(AI_Vec_Angle(&kSwingcatchDown, &speed), kSwingcatchQuarter);
-        speed = COL_Mul(AI_Col_RotateAboutAxis(kSwingcatchDown, COL_Cross(kSwingcatchDown, unitToward), tilt),
-                        length);
+        speed = COL_Mul(AI_Col_RotateAboutAxis(kSwingcatchDown, COL_Cross(kSwingcatchDown, unitToward), tilt), length);
     }
     a.speed = CatchSpeed(speed, sight);
     return true;

@@ -6,8 +6,8 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
 
 namespace scripts::Talvan
 {

@@ -96,8 +96,8 @@ int bhv_JumpTakeOff()
     const MATH_Vector normal = Get(instance, mv_LedgeNormal);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
     fn_TransitionToBhv_OrientToObject(actor, 0, MATH_Vector{kNullPoint, kNullPoint, kNullPoint},
-                                      MATH_Vector{-normal.x, -normal.y, -normal.z}, kTakeoffUp,
-                                      kLedgeStepTime, kNoAction, 0, AirBehaviour(), kNoAction);
+                                      MATH_Vector{-normal.x, -normal.y, -normal.z}, kTakeoffUp, kLedgeStepTime,
+                                      kNoAction, 0, AirBehaviour(), kNoAction);
     fn_StartOrientStep(actor, 0, 0);
     return StopTrack();
 }

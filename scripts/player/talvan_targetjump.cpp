@@ -139,9 +139,9 @@ void fn_TrySpecialMoveOnTarget(ObjRef actor, std::int32_t* out)
     {
         std::int32_t entered = 0;
         fn_IsStickQuadrantEnteredWithin(actor, &entered, 0.3f, 5);
-        const float angle = entered                                     ? Get(instance, mf_StickQuadrantAngle)
+        const float angle = entered                                   ? Get(instance, mf_StickQuadrantAngle)
                             : Get(instance, mf_StickStrength) > 0.25f ? Get(instance, mf_StickAngle)
-                                                                        : 0.0f;
+                                                                      : 0.0f;
         MATH_Vector sight{};
         AI_Obj_GetSight(player, &sight);
         const float c = std::cos(-angle);
@@ -161,8 +161,7 @@ void fn_TrySpecialMoveOnTarget(ObjRef actor, std::int32_t* out)
     *out = 1;
 }
 
-void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, float strength,
-                          MATH_Vector* direction)
+void fn_DeflectMoveOnWall(ObjRef actor, AI_Message* out, std::int32_t allowed, float strength, MATH_Vector* direction)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();

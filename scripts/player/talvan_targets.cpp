@@ -12,11 +12,11 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/keycache.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/kit/procedure.h"
-#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
@@ -108,8 +108,8 @@ void TargetsSearch(ObjRef* out, ObjRef centre, ObjRef excluded, const MATH_Vecto
     AI_Message query{};
     AI_Msg_Reset(&query);
     query.id = word;
-    Actor_Manager::fn_QueryAroundActor(manager, out, kTargetsEnemies, centre, excluded, direction, cone,
-                                       distance, query, 0, noDirection);
+    Actor_Manager::fn_QueryAroundActor(manager, out, kTargetsEnemies, centre, excluded, direction, cone, distance,
+                                       query, 0, noDirection);
 }
 
 } // namespace
@@ -190,8 +190,8 @@ void fn_FindActorAround(ObjRef actor, ObjRef* out, std::int32_t type, ObjRef cen
     AI_Message query{};
     AI_Msg_Reset(&query);
     query.id = kSearchQuery + flags;
-    Actor_Manager::fn_QueryAroundActor(TargetsKeys()[kTargetsActorManager], out, type, centre, excluded,
-                                       direction, cone, distance, query, 0, 0);
+    Actor_Manager::fn_QueryAroundActor(TargetsKeys()[kTargetsActorManager], out, type, centre, excluded, direction,
+                                       cone, distance, query, 0, 0);
 }
 
 void fn_FindActorAroundAt(ObjRef actor, ObjRef* out, const MATH_Vector& direction, float cone, float distance,
@@ -218,8 +218,8 @@ void fn_FindTargetAround(ObjRef actor, ObjRef* out, std::uint32_t model, float a
     *out = wanted && AI_Inst_IsModel(ObjectOf(found), wanted) ? found : kNoObject;
 }
 
-void fn_ChooseTarget(ObjRef actor, std::int32_t* out, ObjRef given, std::int32_t force, float cone,
-                     float distance, std::int32_t flags, const MATH_Vector& direction)
+void fn_ChooseTarget(ObjRef actor, std::int32_t* out, ObjRef given, std::int32_t force, float cone, float distance,
+                     std::int32_t flags, const MATH_Vector& direction)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -232,8 +232,7 @@ void fn_ChooseTarget(ObjRef actor, std::int32_t* out, ObjRef given, std::int32_t
     ObjRef chosen = given;
     if (chosen == kNoObject)
     {
-        fn_FindActorAround(actor, &chosen, kTargetsEnemies, frame.self(), current, direction, cone, distance,
-                           flags);
+        fn_FindActorAround(actor, &chosen, kTargetsEnemies, frame.self(), current, direction, cone, distance, flags);
     }
     Set(instance, mo_Target, chosen);
     *out = chosen != kNoObject;
@@ -266,8 +265,8 @@ void fn_FindTargetBelow(ObjRef actor, std::int32_t* out, const MATH_Vector& poin
     AI_Msg_Reset(&query);
     query.id = kNearGround;
     ObjRef found = kNoObject;
-    Actor_Manager::fn_QueryAroundPosition(TargetsKeys()[kTargetsActorManager], &found, kTargetsEnemies,
-                                          frame.self(), ground, kNoObject, {}, 0.0f, distance, query, 0, 1);
+    Actor_Manager::fn_QueryAroundPosition(TargetsKeys()[kTargetsActorManager], &found, kTargetsEnemies, frame.self(),
+                                          ground, kNoObject, {}, 0.0f, distance, query, 0, 1);
     Set(frame.instance(), mo_Target, found);
     fn_HasTarget(actor, out);
 }
@@ -318,8 +317,8 @@ void fn_FindCarryObjectAhead(ObjRef actor, ObjRef* out, const MATH_Vector& point
     {
         return;
     }
-    IO_Manager::fn_FindNearestIO(TargetsKeys()[kTargetsIOManager], out, 0x4E, kCarriable, point, direction,
-                                 distance, minDot, -0.3f, 0.7f);
+    IO_Manager::fn_FindNearestIO(TargetsKeys()[kTargetsIOManager], out, 0x4E, kCarriable, point, direction, distance,
+                                 minDot, -0.3f, 0.7f);
 }
 
 void fn_FindIOType19(ObjRef actor, ObjRef* out, const MATH_Vector& point, float distance)
@@ -327,8 +326,8 @@ void fn_FindIOType19(ObjRef actor, ObjRef* out, const MATH_Vector& point, float 
     Procedure frame(actor, kModel);
     *out = kNoObject;
     IO_Manager::fn_FindNearestIO(TargetsKeys()[kTargetsIOManager], out,
-                                 IO_Manager::kFindType | IO_Manager::kFindDistance, kType19, point, {},
-                                 distance, 0.0f, 0.0f, 0.0f);
+                                 IO_Manager::kFindType | IO_Manager::kFindDistance, kType19, point, {}, distance, 0.0f,
+                                 0.0f, 0.0f);
 }
 
 void fn_SendActorComm(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t request)
@@ -348,8 +347,7 @@ void fn_SelectTarget(ObjRef actor, std::int32_t* found, ObjRef candidate, std::i
     Procedure frame(actor, kModel);
     float reach = kTargetsReach;
     fn_GetTargetReach(actor, &reach);
-    fn_ChooseTarget(actor, found, candidate, force, static_cast<float>(cone), reach, 14,
-                    SightOf(frame.object()));
+    fn_ChooseTarget(actor, found, candidate, force, static_cast<float>(cone), reach, 14, SightOf(frame.object()));
 }
 
 void fn_FindCloseTarget(ObjRef actor, std::int32_t* ok, std::int32_t needTarget)
@@ -369,13 +367,13 @@ void fn_FindCloseTarget(ObjRef actor, std::int32_t* ok, std::int32_t needTarget)
         return;
     }
     const ObjRef target = Get(instance, mo_Target);
-    const bool close = ObjectOf(target) && Answers(actor, target, kCloseQuery) &&
-                       TargetsDistance(player, ObjectOf(target)) <= kClose;
+    const bool close =
+        ObjectOf(target) && Answers(actor, target, kCloseQuery) && TargetsDistance(player, ObjectOf(target)) <= kClose;
     if (!close)
     {
         ObjRef found = kNoObject;
-        fn_FindActorAround(actor, &found, kTargetsEnemies, frame.self(), kNoObject, SightOf(player),
-                           1.047198f, kClose, 64);
+        fn_FindActorAround(actor, &found, kTargetsEnemies, frame.self(), kNoObject, SightOf(player), 1.047198f, kClose,
+                           64);
         if (found != kNoObject)
         {
             std::int32_t chosen = 0;

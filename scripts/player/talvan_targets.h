@@ -30,8 +30,8 @@ void fn_FindActorAroundAt(ObjRef actor, ObjRef* out, const MATH_Vector& directio
                           std::int32_t word);
 void fn_PickTargetAhead(ObjRef actor, std::int32_t* out);
 // Without a target, or forced: the given actor or the search's becomes the target (out 1 when one did).
-void fn_ChooseTarget(ObjRef actor, std::int32_t* out, ObjRef given, std::int32_t force, float cone,
-                     float distance, std::int32_t flags, const MATH_Vector& direction);
+void fn_ChooseTarget(ObjRef actor, std::int32_t* out, ObjRef given, std::int32_t force, float cone, float distance,
+                     std::int32_t flags, const MATH_Vector& direction);
 // The first object between the two points raised by 1.2 m, on the horizontal line from b toward a.
 void fn_RayBetweenPoints(ObjRef actor, ObjRef* out, const MATH_Vector& a, const MATH_Vector& b);
 // The nearest actor to the ground below the point within the distance, accepting interaction 0x100000 + 14,

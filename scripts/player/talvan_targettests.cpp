@@ -1,5 +1,6 @@
 // The target presence tests, the weapon sheathe test with its delay timer, the target release the enemy
 // coordination calls and the saved-word setter other models call.
+#include "scripts/player/talvan_targettests.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -16,7 +17,6 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
-#include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
 
@@ -87,9 +87,8 @@ ObjRef QueryAround(ObjRef actor, std::int32_t id, std::int32_t word)
     query.id = id;
     query.i1 = word;
     ObjRef found = kNoObject;
-    Actor_Manager::fn_QueryAroundActor(TargettestsKeys()[kTargettestsActorManager], &found,
-                                       kTargettestsEnemies, frame.self(), kNoObject, {}, 0.0f, 9.0f, query, 1,
-                                       1);
+    Actor_Manager::fn_QueryAroundActor(TargettestsKeys()[kTargettestsActorManager], &found, kTargettestsEnemies,
+                                       frame.self(), kNoObject, {}, 0.0f, 9.0f, query, 1, 1);
     return found;
 }
 
@@ -117,8 +116,8 @@ void fn_IsFightForced(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     const auto location = static_cast<std::uint32_t>(Get(camera::GameState(), Universe::kLoadedWorld));
-    const bool forced = std::find(std::begin(kForcedLocations), std::end(kForcedLocations), location) !=
-                        std::end(kForcedLocations);
+    const bool forced =
+        std::find(std::begin(kForcedLocations), std::end(kForcedLocations), location) != std::end(kForcedLocations);
     *out = forced ? 1 : Get(frame.instance(), mi_SavedWord);
 }
 

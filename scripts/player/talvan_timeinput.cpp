@@ -149,8 +149,7 @@ void fn_HandleTimeInput(ObjRef actor)
     }
     const Pad pad{actor, Get(instance, mi_PadIndex)};
     const std::int32_t state = Get(instance, mi_State);
-    if ((pad.Down(kGuardButton) && state == kFightState) || state == 1 || state == 30 ||
-        Get(instance, mb_Button4Used))
+    if ((pad.Down(kGuardButton) && state == kFightState) || state == 1 || state == 30 || Get(instance, mb_Button4Used))
     {
         return;
     }

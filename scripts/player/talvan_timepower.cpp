@@ -126,15 +126,14 @@ void fn_UpdateTimePower(ObjRef actor)
     const float cap = Get(instance, mf_TimePowerFactorLimit) / least;
     bool ending = true;
     bool slowing = false;
-    if (Get(instance, mb_TimePowerOn) &&
-        Get(instance, mf_TimePowerElapsed) < Get(instance, mf_TimePowerDuration))
+    if (Get(instance, mb_TimePowerOn) && Get(instance, mf_TimePowerElapsed) < Get(instance, mf_TimePowerDuration))
     {
         ending = false;
         slowing = AI_Act_TestNextItemBits(frame.object(), kSlowingItem) != 0;
     }
     const float factorRate = Get(instance, slowing ? mf_TimePowerFactorRateUp : mf_TimePowerFactorRateDown);
-    Ramp ramp = RampFrame({Get(instance, mf_TimePowerTimeScale), Get(instance, mf_TimePowerPlayerFactor)},
-                          slowing, f * inv, rate, factorRate, least, cap);
+    Ramp ramp = RampFrame({Get(instance, mf_TimePowerTimeScale), Get(instance, mf_TimePowerPlayerFactor)}, slowing,
+                          f * inv, rate, factorRate, least, cap);
     Set(instance, mf_TimePowerElapsed, Get(instance, mf_TimePowerElapsed) + f);
     ramp.factor = ramp.factor <= 1.0f ? 1.0f : ramp.factor;
     ramp.factor = ramp.factor > cap ? cap : ramp.factor;

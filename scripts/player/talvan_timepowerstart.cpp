@@ -166,8 +166,7 @@ int bhv_LeverPush()
         float turned = 0.0f;
         RotatingLeverEx::fn_Rotate(lever, &turned, step, 1);
     }
-    IO_RotatingLever::fn_PlaceActor(lever, r.actor, Get(r.instance, kTimepowerstartPushPullDistance),
-                                    kLeverReach);
+    IO_RotatingLever::fn_PlaceActor(lever, r.actor, Get(r.instance, kTimepowerstartPushPullDistance), kLeverReach);
     fn_SetSpeed(r.actor, {});
     std::int32_t locked = 0;
     RotatingLeverEx::fn_IsAtStop(lever, &locked);

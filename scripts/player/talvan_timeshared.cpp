@@ -31,8 +31,7 @@ constexpr std::int32_t kRampToCamera = 1000;
 
 KeyCache<2>& TimesharedKeys()
 {
-    static KeyCache<2> cache(
-        {{type::Object, GameInterfaceManager::kObjectKey}, {type::Object, Camera::kObjectKey}});
+    static KeyCache<2> cache({{type::Object, GameInterfaceManager::kObjectKey}, {type::Object, Camera::kObjectKey}});
     cache.Refresh();
     return cache;
 }
@@ -110,8 +109,7 @@ float RampStep(float value, float step, float bound)
     return std::isfinite(step) ? value + step : bound;
 }
 
-Ramp RampFrame(Ramp ramp, bool slowing, float step, float scaleRate, float factorRate, float least,
-               float factorBound)
+Ramp RampFrame(Ramp ramp, bool slowing, float step, float scaleRate, float factorRate, float least, float factorBound)
 {
     if (slowing)
     {

@@ -41,8 +41,7 @@ struct Ramp
     float scale;
     float factor;
 };
-Ramp RampFrame(Ramp ramp, bool slowing, float step, float scaleRate, float factorRate, float least,
-               float factorBound);
+Ramp RampFrame(Ramp ramp, bool slowing, float step, float scaleRate, float factorRate, float least, float factorBound);
 // The ramp's values stored, handed to the clock and the player, and told to the Enemies object and the
 // camera (0x00100190, 1000); a factor that is not finite becomes 1.
 Ramp ApplyRamp(ObjRef actor, AI_Instance* instance, Var<float> scaleVar, Var<float> factorVar, Ramp ramp);

@@ -40,8 +40,7 @@ void fnb_KickTouchedObjects(ObjRef actor, std::int32_t* out, std::int32_t report
     OBJ_GameObject* player = frame.object();
     *out = 0;
     std::uint32_t found[kMostKicked] = {};
-    const std::int32_t count =
-        AI_Col_CollectReportObjects(player, {found, kMostKicked}, kMostKicked, reportMask);
+    const std::int32_t count = AI_Col_CollectReportObjects(player, {found, kMostKicked}, kMostKicked, reportMask);
     if (count == 1)
     {
         std::int32_t afterTakeOff = 0;

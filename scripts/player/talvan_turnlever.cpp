@@ -105,8 +105,7 @@ int bhv_TurnLever()
     {
         fn_SetAction(actor, kTurnleverHold);
     }
-    IO_RotatingLever::fn_PlaceActor(lever, actor, Get(instance, kTurnleverPushPullDistance),
-                                    kTurnleverLeverReach);
+    IO_RotatingLever::fn_PlaceActor(lever, actor, Get(instance, kTurnleverPushPullDistance), kTurnleverLeverReach);
     fn_SetSpeed(actor, {});
     std::int32_t quarter = 0;
     RotatingLeverEx::fn_IsAtStop(lever, &quarter);

@@ -18,12 +18,12 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_objreads.h"
-#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 
 namespace scripts::Talvan
 {
@@ -54,8 +54,7 @@ enum UpkeepKey : std::size_t
 
 KeyCache<kUpkeepKeyCount>& UpkeepKeys()
 {
-    static KeyCache<kUpkeepKeyCount> cache(
-        {{type::Object, Global::kObjectKey}, {type::Model, kTrapModelKey}});
+    static KeyCache<kUpkeepKeyCount> cache({{type::Object, Global::kObjectKey}, {type::Model, kTrapModelKey}});
     cache.Refresh();
     return cache;
 }
@@ -65,8 +64,8 @@ KeyCache<kUpkeepKeyCount>& UpkeepKeys()
 bool FindTrap(OBJ_GameObject* player, const AI_Model* trapModel, MATH_Vector* point, MATH_Vector* push)
 {
     bool found = false;
-    OBJ_GameObject* trap = AI_Col_HasReport(player, kTrapReport) ? AI_Col_GetReportOtherObject(player, kTrapReport)
-                                                                  : nullptr;
+    OBJ_GameObject* trap =
+        AI_Col_HasReport(player, kTrapReport) ? AI_Col_GetReportOtherObject(player, kTrapReport) : nullptr;
     if (trap && trapModel && AI_Inst_IsModel(trap, trapModel))
     {
         AI_Col_GetReportPoint(player, kTrapReport, point);

@@ -29,10 +29,9 @@ void fnb_IsUsableObjectAhead(ObjRef actor, std::int32_t* out)
     AI_Obj_GetPosition(frame.object(), &position);
     AI_Obj_GetSight(frame.object(), &sight);
     ObjRef found = kNoObject;
-    IO_Manager::fn_FindNearestIO(IO_Manager::Object(), &found,
-                                 IO_Manager::kFindType | IO_Manager::kFindDistance | IO_Manager::kFindHeight,
-                                 kPickupType, position, sight, kUsableReach, 0.0f, position.z - 0.5f,
-                                 position.z + 2.0f);
+    IO_Manager::fn_FindNearestIO(
+        IO_Manager::Object(), &found, IO_Manager::kFindType | IO_Manager::kFindDistance | IO_Manager::kFindHeight,
+        kPickupType, position, sight, kUsableReach, 0.0f, position.z - 0.5f, position.z + 2.0f);
     float mode = 0.0f;
     if (found != kNoObject)
     {

@@ -91,8 +91,7 @@ inline constexpr auto mf_MotionMoveProgress = VarOf<float>(kVars, "mf_MotionMove
 inline constexpr auto mf_MotionTurnProgress = VarOf<float>(kVars, "mf_MotionTurnProgress", 134);
 // The combo actions' three sections (talvan_comboactions.h reads them by the table's index).
 inline constexpr auto mai_ComboActions = RunOf<std::int32_t>(kVars, "mai_ComboActions", 477);
-inline constexpr auto mai_ComboActionsTimePower =
-    RunOf<std::int32_t>(kVars, "mai_ComboActionsTimePower", 498);
+inline constexpr auto mai_ComboActionsTimePower = RunOf<std::int32_t>(kVars, "mai_ComboActionsTimePower", 498);
 inline constexpr auto mai_ComboActionsCarry = RunOf<std::int32_t>(kVars, "mai_ComboActionsCarry", 545);
 
 // The input reading: the stick, its quadrants, the button times, the used latches and the attack queue.

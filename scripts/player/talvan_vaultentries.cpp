@@ -8,8 +8,8 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/freezones.h"
-#include "scripts/kit/diag.h"
 #include "scripts/kit/description.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -161,8 +161,7 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
     if (high)
     {
         const float distance = COL_Length(COL_Sub(at, position));
-        Set(instance, kVaultentriesVaultDistanceFactor,
-            std::clamp((distance - 1.25f) / 3.5f * 1.1f, 0.0f, 1.0f));
+        Set(instance, kVaultentriesVaultDistanceFactor, std::clamp((distance - 1.25f) / 3.5f * 1.1f, 0.0f, 1.0f));
         std::int32_t safe = 0;
         fn_bIsGroundNear(actor, &safe, distance + 1.25f, unit, 0.3f);
         if (!safe)
@@ -198,9 +197,8 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
     fn_ClearFollowUpInput(actor);
     Set(instance, mv_WallingEntryPos, position);
     Set(instance, kVaultentriesGrabDropRequest, 0);
-    Enemies_FightManager::fn_FreeZone_Insert(VaultentriesKeys()[kVaultentriesFreeZones], actor, target, 2, 8,
-                                             position, 1.5f, COL_Mul(unit, (length + 2.0f) * 0.75f), 0.0f,
-                                             4.0f, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(VaultentriesKeys()[kVaultentriesFreeZones], actor, target, 2, 8, position,
+                                             1.5f, COL_Mul(unit, (length + 2.0f) * 0.75f), 0.0f, 4.0f, 0.0f);
     fn_SetState(actor, kVaultentriesVaultState);
     fn_SetPlayerState(actor, kVaultRunUp);
     fn_SwitchBehaviour(actor, VaultentriesKeys().Function(high ? kHighVault : kVault));

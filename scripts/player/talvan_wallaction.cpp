@@ -43,9 +43,9 @@ void StartDeferred(ObjRef actor, const AI_Instance* instance)
 }
 } // namespace
 
-void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MATH_Vector& target,
-                        std::int32_t onTop, const MATH_Vector& direction, const MATH_Vector& normal,
-                        std::int32_t startAction, std::int32_t endAction)
+void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MATH_Vector& target, std::int32_t onTop,
+                        const MATH_Vector& direction, const MATH_Vector& normal, std::int32_t startAction,
+                        std::int32_t endAction)
 {
     Procedure frame(actor, kModel);
     AI_Instance* instance = frame.instance();
@@ -70,8 +70,8 @@ void fn_StartWallAction(ObjRef actor, float height, std::int32_t flags, const MA
     fn_SetHangTypeFromFlags(actor, flags);
     fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
     fn_TransitionToBhv_OrientToObject(actor, 0, target, COL_Mul(normal, -1.0f), MATH_ZAxis,
-                                      AI_Act_GetActionDuration(player, startAction), startAction, 0,
-                                      WallactionHang(), endAction);
+                                      AI_Act_GetActionDuration(player, startAction), startAction, 0, WallactionHang(),
+                                      endAction);
     fn_StartOrientStep(actor, 1, 1);
     fn_MoveBodyZones(actor, {0.0f, 0.3f, 0.0f}, 0.5f);
     fn_StartZonePulse(actor, 0, 0.75f, 0.1f, 0.4f, 0.1f);

@@ -136,8 +136,8 @@ MATH_Vector WallattackScaled(const MATH_Vector& v, float length)
 }
 } // namespace
 
-void fn_IsLineClearToObject(ObjRef actor, std::int32_t* clear, const MATH_Vector& start,
-                            const MATH_Vector& offset, ObjRef allowed, float sideOffset)
+void fn_IsLineClearToObject(ObjRef actor, std::int32_t* clear, const MATH_Vector& start, const MATH_Vector& offset,
+                            ObjRef allowed, float sideOffset)
 {
     Procedure frame(actor, kModel);
     OBJ_GameObject* player = frame.object();
@@ -227,10 +227,9 @@ void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, fl
         static KeyCache<1> zones({{type::Object, Enemies_FightManager::kObjectKey}});
         zones.Refresh();
         const MATH_Vector along = WallattackScaled(wall.offset, (wall.length + 2.0f) * 0.75f);
-        Enemies_FightManager::fn_FreeZone_Insert(zones[0], actor, kNoObject, 2, kWallZone, position, 1.5f,
-                                                 along, 0, 4.0f, 0.0f);
-        fn_EnterAttackState(actor, kind, kWallAttackStep,
-                            GetAt(instance, kWallattackWallAttackActions, {side, 0}));
+        Enemies_FightManager::fn_FreeZone_Insert(zones[0], actor, kNoObject, 2, kWallZone, position, 1.5f, along, 0,
+                                                 4.0f, 0.0f);
+        fn_EnterAttackState(actor, kind, kWallAttackStep, GetAt(instance, kWallattackWallAttackActions, {side, 0}));
     }
     *started = 1;
 }

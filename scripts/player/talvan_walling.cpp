@@ -168,8 +168,8 @@ void SlowDown(const WallingWall& w)
     AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
 }
 
-int WallingFall(const WallingWall& w, std::int32_t action, std::int32_t transition = kNoAction,
-                std::int32_t bytesA = 0, std::int32_t bytesB = 0, std::int32_t options = 0)
+int WallingFall(const WallingWall& w, std::int32_t action, std::int32_t transition = kNoAction, std::int32_t bytesA = 0,
+                std::int32_t bytesB = 0, std::int32_t options = 0)
 {
     fn_LeaveGroundDefault(w.actor, action, 0, 0, transition, bytesA, bytesB, options);
     return StopTrack();
@@ -223,9 +223,8 @@ void ClimbToLedge(const WallingWall& w, const MATH_Vector& ledge, const MATH_Vec
 {
     const std::int32_t hang = Get(w.instance, mi_HangAction);
     fn_SetNbBhv_OrientToObjectTransitions(w.actor, 1);
-    fn_TransitionToBhv_OrientToObject(w.actor, 0, COL_Sub(ledge, HandOffsetInWorld(w.player, w.instance)),
-                                      sight, kWallingUp, 0.4f, hang, 0, WallingKeys().Function(kWallingHang),
-                                      hang);
+    fn_TransitionToBhv_OrientToObject(w.actor, 0, COL_Sub(ledge, HandOffsetInWorld(w.player, w.instance)), sight,
+                                      kWallingUp, 0.4f, hang, 0, WallingKeys().Function(kWallingHang), hang);
     fn_StartOrientStep(w.actor, 1, 0);
     fn_MoveBodyZones(w.actor, {0.0f, 0.3f, 0.0f}, 0.5f);
     fn_EnterState7WithoutAction(w.actor, kWallingHanging, 1);
@@ -285,8 +284,8 @@ int Contact(const WallingWall& w)
         MATH_Vector along = COL_Sub(contact, COL_Mul(n, k));
         along.z = 0.0f;
         AI_Vec_SetLength(&along, 10.0f);
-        Enemies_FightManager::fn_FreeZone_Insert(WallingKeys()[kWallingFreeZones], RefOf(w.player), kNoObject,
-                                                 2, 50, w.position, 1.5f, along, 0, 2.0f, 0.0f);
+        Enemies_FightManager::fn_FreeZone_Insert(WallingKeys()[kWallingFreeZones], RefOf(w.player), kNoObject, 2, 50,
+                                                 w.position, 1.5f, along, 0, 2.0f, 0.0f);
         Set(w.instance, mi_SubState, kRunAlong);
         return kGoOn;
     }
@@ -367,8 +366,7 @@ int WallingRunUp(const WallingWall& w)
     {
         return WallingFall(w, 74);
     }
-    if (!ahead || AI_Col_HasReport(w.player, 0x100000) ||
-        (AI_Col_GetReportMaterialFlags(w.player, kLastRay) & 0x10000))
+    if (!ahead || AI_Col_HasReport(w.player, 0x100000) || (AI_Col_GetReportMaterialFlags(w.player, kLastRay) & 0x10000))
     {
         return WallingFall(w, 74);
     }

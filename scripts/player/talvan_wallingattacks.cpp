@@ -1,12 +1,12 @@
 // The attacks out of the walling run: the attack at the end of the run up (on a target found below, which
 // may refuse), its blend along the recorded climb frame, the side attack and its layer form, and the
 // walling kind that a weapon pose in the second layer switches the walling actions to.
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
-#include "engine/ai/aistack.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/procedure.h"
@@ -17,8 +17,8 @@
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_weapons.h"
 
 #include <cmath>
@@ -149,8 +149,7 @@ void fn_StartWallingSideAttack(ObjRef actor, std::int32_t* out)
         return;
     }
     const std::int32_t kind = Get(instance, mi_WallingKind);
-    if ((IsVariantOf(actor, 96) || IsVariantOf(actor, 99)) && WallingattacksFrameRatio(player) > 0.4f &&
-        kind == 2)
+    if ((IsVariantOf(actor, 96) || IsVariantOf(actor, 99)) && WallingattacksFrameRatio(player) > 0.4f && kind == 2)
     {
         return;
     }

@@ -20,8 +20,8 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,15 +297,13 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
         fn_SetNbBhv_OrientToObjectTransitions(actor, 2);
         fn_TransitionToBhv_OrientToObject(actor, 0, kWallingentryNone, kWallingentryNone, MATH_ZAxis, 0.1f,
                                           kSettleAction, 1, walling, kNoAction);
-        fn_TransitionToBhv_OrientToObject(actor, 1, target, facing, MATH_ZAxis, time, action, 1, walling,
-                                          kNoAction);
+        fn_TransitionToBhv_OrientToObject(actor, 1, target, facing, MATH_ZAxis, time, action, 1, walling, kNoAction);
     }
     else
     {
         fn_SetFootPlacementMode(actor, 0, -1.0f, 0.0f);
         fn_SetNbBhv_OrientToObjectTransitions(actor, 1);
-        fn_TransitionToBhv_OrientToObject(actor, 0, target, facing, MATH_ZAxis, time, action, 1, walling,
-                                          kNoAction);
+        fn_TransitionToBhv_OrientToObject(actor, 0, target, facing, MATH_ZAxis, time, action, 1, walling, kNoAction);
     }
     AI_Dyn_SetFlags(player, kWallingentryFallingFlag, 0);
     const MATH_Vector away = COL_Mul(n, -1.0f);

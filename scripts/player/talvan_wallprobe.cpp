@@ -152,8 +152,7 @@ float MeasureHeight(const Probe& p, const MATH_Vector& q, float* h0)
 
 // Out 1 with the choice when the table picks one; out 0 when the height is not enough. Defers a running
 // climb by starting the timer.
-bool Choose(const Probe& p, std::int32_t flags, float height, float h0, bool hangMove, std::int32_t now,
-            Choice* choice)
+bool Choose(const Probe& p, std::int32_t flags, float height, float h0, bool hangMove, std::int32_t now, Choice* choice)
 {
     const std::int32_t kind = p.mode == kWallprobeHangMode ? 218 : 128;
     if (hangMove)
@@ -374,7 +373,13 @@ void fn_TryWallAction(ObjRef actor, std::int32_t* out, std::int32_t force, const
     {
         AI_Time_StopTimer(kWallprobeWallActionTimer);
     }
-    Probe p{actor, instance, player, {}, direction, Get(instance, mi_State), AI_Act_GetAction(player),
+    Probe p{actor,
+            instance,
+            player,
+            {},
+            direction,
+            Get(instance, mi_State),
+            AI_Act_GetAction(player),
             AI_Act_GetActionItem(player)};
     AI_Obj_GetPosition(player, &p.position);
     AI_Col_QuerySphereLocal(player, kProbeSlot, {0.0f, 0.0f, 0.0f}, kWallprobeSphere);

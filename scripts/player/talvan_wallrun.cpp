@@ -19,8 +19,8 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -160,8 +160,8 @@ void WallrunLatchStick(const WallrunRun& r)
     {
         latch();
     }
-    const float latched = AI_Math_ModFloat(
-        Get(r.instance, mf_WallRunStickWorldAngle) + kWallrunPi + kLatchTolerance, kWallrunTwoPi);
+    const float latched =
+        AI_Math_ModFloat(Get(r.instance, mf_WallRunStickWorldAngle) + kWallrunPi + kLatchTolerance, kWallrunTwoPi);
     const float now = AI_Math_ModFloat(world + kWallrunPi + kLatchTolerance, kWallrunTwoPi);
     if (!AI_Math_IsNear(latched, now, kLatchTolerance))
     {
@@ -184,8 +184,8 @@ bool TryHotSpot(const WallrunRun& r)
     {
         return false;
     }
-    fn_ProbeGroundMaterial(r.actor, COL_Add(COL_Add(r.position, {0.0f, 0.0f, -1.0f}), COL_Mul(r.sight, 0.5f)),
-                           r.sight, 1);
+    fn_ProbeGroundMaterial(r.actor, COL_Add(COL_Add(r.position, {0.0f, 0.0f, -1.0f}), COL_Mul(r.sight, 0.5f)), r.sight,
+                           1);
     return true;
 }
 
@@ -243,8 +243,7 @@ bool TryTurnAround(const WallrunRun& r)
         return false;
     }
     AI_Col_QuerySphereLocal(r.player, kWallrunSlot, {}, 0.3f);
-    const std::int32_t hit =
-        AI_Col_FindNearestQueryHit(kWallrunSlot, r.position, kWallrunEdgeKind, kOppositeWallEdges);
+    const std::int32_t hit = AI_Col_FindNearestQueryHit(kWallrunSlot, r.position, kWallrunEdgeKind, kOppositeWallEdges);
     if (hit < 0)
     {
         return false;
@@ -257,8 +256,8 @@ bool TryTurnAround(const WallrunRun& r)
         return false;
     }
     fn_SetNbBhv_OrientToObjectTransitions(r.actor, 1);
-    fn_TransitionToBhv_OrientToObject(r.actor, 0, COL_Sub(h, COL_Mul(r.sight, 0.5f)), kWallrunNone,
-                                      kWallrunUp, AI_Act_GetActionDuration(r.player, 349), 349, 0,
+    fn_TransitionToBhv_OrientToObject(r.actor, 0, COL_Sub(h, COL_Mul(r.sight, 0.5f)), kWallrunNone, kWallrunUp,
+                                      AI_Act_GetActionDuration(r.player, 349), 349, 0,
                                       WallrunKeys().Function(kWallrunState15), kNoAction);
     fn_StartOrientStep(r.actor, 0, 0);
     fn_PlayFigureIdle(r.actor, 3, 1, 1.0f);
@@ -388,17 +387,15 @@ bool CheckWall(const WallrunRun& r, int* result)
         return false;
     }
     AI_Col_QuerySphereLocal(r.player, kWallrunSlot, {}, 1.2f);
-    const std::int32_t hit =
-        AI_Col_FindNearestQueryHit(kWallrunSlot, r.position, kWallrunEdgeKind, kWallEdges);
-    SNDG_SetObjectSoundFlags(
-        r.player, hit < 0 ? 0u : static_cast<std::uint32_t>(AI_Col_GetQueryHitExtra(kWallrunSlot, hit)));
+    const std::int32_t hit = AI_Col_FindNearestQueryHit(kWallrunSlot, r.position, kWallrunEdgeKind, kWallEdges);
+    SNDG_SetObjectSoundFlags(r.player,
+                             hit < 0 ? 0u : static_cast<std::uint32_t>(AI_Col_GetQueryHitExtra(kWallrunSlot, hit)));
     if (hit < 0)
     {
         return false;
     }
     AI_Col_OrientQueryHit(kWallrunSlot, hit, COL_Mul(r.axisX, side));
-    const std::int32_t joining =
-        AI_Col_FindConnectedQueryHit(kWallrunSlot, hit, kWallrunEdgeKind, kJoiningEdges, 0);
+    const std::int32_t joining = AI_Col_FindConnectedQueryHit(kWallrunSlot, hit, kWallrunEdgeKind, kJoiningEdges, 0);
     MATH_Vector e0{};
     MATH_Vector e1{};
     MATH_Vector c{};
@@ -480,8 +477,7 @@ int UpdateRun(const WallrunRun& r)
     if (action == 216 || action == 217)
     {
         const float f = std::clamp((Get(r.instance, mf_StickAmountCopy) - 0.25f) / 0.75f, 0.0f, 1.0f);
-        const float blend =
-            AI_Math_Lerp(Get(r.instance, mf_WallRunSpeedBlend), f, 2.0f * AI_Time_GetFrameTime());
+        const float blend = AI_Math_Lerp(Get(r.instance, mf_WallRunSpeedBlend), f, 2.0f * AI_Time_GetFrameTime());
         Set(r.instance, mf_WallRunSpeedBlend, blend);
         float frequency = 0.0f;
         fn_fGetCoefNormWithBoundary(r.actor, &frequency, blend, 5.0f, 20.0f);

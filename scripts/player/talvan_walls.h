@@ -16,8 +16,7 @@ namespace scripts::Talvan
 void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector& direction);
 // The hang point above a wall from the start along the direction (normalised in place) within the height;
 // the null point when there is none.
-void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, MATH_Vector* direction,
-                      float height);
+void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, MATH_Vector* direction, float height);
 
 // Walling actions come in three variants below their base (82 to 105): the variant of the walling kind
 // (played unless noPlay), the base of a variant, and whether the current action is one of the base's.

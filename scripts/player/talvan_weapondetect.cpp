@@ -23,8 +23,8 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
-#include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_entries.h"
+#include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_hurt.h"
@@ -34,8 +34,8 @@
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_weaponvars.h"
 
@@ -177,8 +177,7 @@ bool WallRebound(const Detect& d, OBJ_GameObject* weapon, std::int32_t slot)
     }
     AI_Vec_Normalize(&flat, &flat);
     const MATH_Vector position = PositionOf(d.player);
-    const bool wall =
-        COL_Dot(normal, flat) > kWallCosine || std::fabs(position.z - point.z) > kWallHeight;
+    const bool wall = COL_Dot(normal, flat) > kWallCosine || std::fabs(position.z - point.z) > kWallHeight;
     if (!wall || COL_Dot(COL_Sub(point, position), sight) < 0.0f)
     {
         return false;
@@ -280,8 +279,7 @@ After HurtObject(const Detect& d, OBJ_GameObject* object, std::int32_t slot, con
         Set(d.instance, mb_Action590Hit, 1);
     }
     std::int32_t answer = 0;
-    Combat_Manager::fni_ActorInteraction_Hurt(WeapondetectKeys()[kWeapondetectCombat], &answer, RefOf(object),
-                                              hurt);
+    Combat_Manager::fni_ActorInteraction_Hurt(WeapondetectKeys()[kWeapondetectCombat], &answer, RefOf(object), hurt);
     std::int32_t broken = 0;
     fn_WearSecondWeapon(d.actor, &broken, slot, special);
     if (answer == 1 && Get(d.instance, mi_State) == state::Walling && Get(d.instance, mi_WallingKind) == 2)

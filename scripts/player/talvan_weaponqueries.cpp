@@ -207,8 +207,7 @@ void fn_GetWeaponDamageFactor(ObjRef actor, float* out, std::int32_t slot)
     AI_Instance* instance = frame.instance();
     const std::int32_t collected = MainSlot(actor);
     float value = collected >= 0 ? static_cast<float>(GetAt(instance, mai_WeaponDamage, collected)) : 0.0f;
-    const float fallback =
-        collected >= 1 ? static_cast<float>(GetAt(instance, mai_WeaponDamage, collected - 1)) : 0.0f;
+    const float fallback = collected >= 1 ? static_cast<float>(GetAt(instance, mai_WeaponDamage, collected - 1)) : 0.0f;
     *out = 0.0f;
     if (slot == 0)
     {

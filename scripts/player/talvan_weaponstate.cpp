@@ -4,8 +4,8 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_weapons.h"
+#include "scripts/player/talvan_weaponvars.h"
 
 namespace scripts::Talvan
 {

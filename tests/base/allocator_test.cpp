@@ -94,8 +94,8 @@ TEST(Allocator, DefaultAllocatorRoutesBySize)
     void* packed = hybrid->Malloc(1000);
     Fill(pooled, 40, 3);
     Fill(packed, 1000, 4);
-    for (std::size_t size : {std::size_t{0xFFFFFFF1}, std::size_t{0xFFFFFFFF}, (std::size_t{1} << 32) + 16,
-                             SIZE_MAX - 14, SIZE_MAX})
+    for (std::size_t size :
+         {std::size_t{0xFFFFFFF1}, std::size_t{0xFFFFFFFF}, (std::size_t{1} << 32) + 16, SIZE_MAX - 14, SIZE_MAX})
     {
         EXPECT_EQ(hybrid->Malloc(size), nullptr) << size;
         EXPECT_EQ(hybrid->Realloc(pooled, size), nullptr) << size;
@@ -116,9 +116,8 @@ TEST(Allocator, ReallocAcrossOwnersKeepsTheContent)
         std::size_t to;
         Allocator* owner;
     } cases[] = {
-        {64, 1000, MEM_GetBigAllocator()}, {1000, 40, MEM_GetPoolAllocator()},
-        {64, 40, MEM_GetPoolAllocator()},  {300, 5000, MEM_GetBigAllocator()},
-        {16, 256, MEM_GetPoolAllocator()}, {100000, 257, MEM_GetBigAllocator()},
+        {64, 1000, MEM_GetBigAllocator()},  {1000, 40, MEM_GetPoolAllocator()}, {64, 40, MEM_GetPoolAllocator()},
+        {300, 5000, MEM_GetBigAllocator()}, {16, 256, MEM_GetPoolAllocator()},  {100000, 257, MEM_GetBigAllocator()},
     };
     for (const auto& c : cases)
     {
@@ -236,13 +235,11 @@ TEST(AllocatorDeathTest, FreeingAnAddressNoAllocatorOwnsIsFatal)
         {"C heap", cHeap, "[0-9A-F]+ \\(not engine memory\\)"},
         {"stack", &onTheStack, "[0-9A-F]+ \\(not engine memory\\)"},
         {"static data", &staticData, "[0-9A-F]{8} \\(not engine memory\\)"},
-        {"above the arena", reinterpret_cast<void*>(PLAT_ArenaEnd() + 4096),
-         "[0-9A-F]{8} \\(not engine memory\\)"},
+        {"above the arena", reinterpret_cast<void*>(PLAT_ArenaEnd() + 4096), "[0-9A-F]{8} \\(not engine memory\\)"},
     };
     for (const auto& c : cases)
     {
-        EXPECT_EXIT(MEM_Free(c.address), testing::ExitedWithCode(255), std::string(kNoOwner) + c.text)
-            << c.name;
+        EXPECT_EXIT(MEM_Free(c.address), testing::ExitedWithCode(255), std::string(kNoOwner) + c.text) << c.name;
     }
     std::free(cHeap);
 }
@@ -258,8 +255,7 @@ TEST(AllocatorDeathTest, FreeingThroughTheOwnerTableStillChecksTheBlock)
     ASSERT_TRUE(pooled && packed && freedPooled && freedPacked);
     MEM_Free(freedPooled);
     MEM_Free(freedPacked);
-    auto* pageStart =
-        reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pooled) & ~std::uintptr_t{4095});
+    auto* pageStart = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pooled) & ~std::uintptr_t{4095});
     const char* poolText = "PoolAllocator::Free\\(\\): Invalid or already freed block at address: 0x";
     const char* packedText = "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x";
     const struct
@@ -268,10 +264,8 @@ TEST(AllocatorDeathTest, FreeingThroughTheOwnerTableStillChecksTheBlock)
         void* address;
         const char* text;
     } cases[] = {
-        {"inside a pool block", pooled + 16, poolText},
-        {"a pool page's header", pageStart, poolText},
-        {"a pool block freed before", freedPooled, poolText},
-        {"inside a packed block", packed + 16, packedText},
+        {"inside a pool block", pooled + 16, poolText},           {"a pool page's header", pageStart, poolText},
+        {"a pool block freed before", freedPooled, poolText},     {"inside a packed block", packed + 16, packedText},
         {"a packed block freed before", freedPacked, packedText},
     };
     for (const auto& c : cases)
@@ -289,8 +283,8 @@ TEST(AllocatorDeathTest, AReleasedRegionHasNoOwner)
     ASSERT_NE(block, nullptr);
     MEM_Free(block);
     char expected[160];
-    std::snprintf(expected, sizeof expected, "Message: %s%08llX\n\nFilename: allocator\nLineNo: 179\n",
-                  kNoOwner, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
+    std::snprintf(expected, sizeof expected, "Message: %s%08llX\n\nFilename: allocator\nLineNo: 179\n", kNoOwner,
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
     // The error's full text goes to the debugger output, which reaches stderr only on request.
     setenv("TVM_DEBUG_OUTPUT", "1", 1);
     EXPECT_EXIT(MEM_FindAllocatorOwner(block), testing::ExitedWithCode(255), expected);
@@ -331,8 +325,7 @@ TEST(Allocator, ManyThreadsShareTheDefaultAllocator)
                     const unsigned choice = random() % 10;
                     if (mine.size() < 50 && choice < 5)
                     {
-                        const std::size_t size =
-                            random() % 16 == 0 ? 300 + random() % 20000 : 1 + random() % 256;
+                        const std::size_t size = random() % 16 == 0 ? 300 + random() % 20000 : 1 + random() % 256;
                         void* block = allocator->Malloc(size);
                         const unsigned seed = static_cast<unsigned>(t * 1000003 + step);
                         Fill(block, size, seed);
@@ -355,8 +348,7 @@ TEST(Allocator, ManyThreadsShareTheDefaultAllocator)
                         // Hand a block to the exchange; free whatever another thread left there.
                         const Local l = mine.back();
                         mine.pop_back();
-                        Handed* previous =
-                            exchange[random() % kSlots].exchange(new Handed{l.block, l.size, l.seed});
+                        Handed* previous = exchange[random() % kSlots].exchange(new Handed{l.block, l.size, l.seed});
                         if (previous)
                         {
                             if (!Holds(previous->block, previous->size, previous->seed))

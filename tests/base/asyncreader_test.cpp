@@ -82,8 +82,7 @@ protected:
 
     // Runs WaitForData on another thread and, once the stream sleeps there for want of budget or cache
     // blocks, lets something go; whether the sleeper was woken (not timed out) when it returned.
-    template <typename LetGo>
-    bool WokenWhen(cvn::AsyncReadStream* stream, LetGo letGo)
+    template <typename LetGo> bool WokenWhen(cvn::AsyncReadStream* stream, LetGo letGo)
     {
         bool woken = false;
         std::thread waiter([&] { woken = reader->WaitForData(stream); });
@@ -264,8 +263,7 @@ TEST_F(ReaderTest, RandomRangesOfTwoInterleavedStreamsMatchTheFile)
         {
             const std::uint32_t offset = std::uniform_int_distribution<std::uint32_t>(0, size)(random);
             // Up to 1000 bytes past the end of the file: the range is cut there.
-            const std::uint32_t length =
-                std::uniform_int_distribution<std::uint32_t>(0, size - offset + 1000)(random);
+            const std::uint32_t length = std::uniform_int_distribution<std::uint32_t>(0, size - offset + 1000)(random);
             ranges[s] = {offset,
                          std::min(length, size - offset),
                          std::uniform_int_distribution<std::uint32_t>(1, 300000)(random),
@@ -543,8 +541,8 @@ TEST_F(ReaderTest, TheSystemIsAskedToReadTwoReadAheadsBeyondTheRequests)
         std::uint32_t hintCount; // blocks; 0 for no hint
     };
     cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 2 * kBlock);
-    for (const Row& row : {Row{0, 10 * kBlock, 6, 2, 4}, Row{kBlock + 5, 2 * kBlock, 4, 3, 1},
-                           Row{9 * kBlock, kBlock, 10, 0, 0}})
+    for (const Row& row :
+         {Row{0, 10 * kBlock, 6, 2, 4}, Row{kBlock + 5, 2 * kBlock, 4, 3, 1}, Row{9 * kBlock, kBlock, 10, 0, 0}})
     {
         reader->OpenStream(stream, row.offset, row.size);
         reader->Update();

@@ -102,8 +102,7 @@ TEST(AvlTree, RandomOperationsAgreeWithASortedModel)
             freeSlots.erase(freeSlots.begin() + pick);
             n->serial = serial++;
             // Heavy duplicates, plus the extremes of the unsigned range.
-            const std::uint32_t keys[] = {static_cast<std::uint32_t>(random() % 40), 0u, 0xFFFFFFFFu,
-                                          0x80000000u};
+            const std::uint32_t keys[] = {static_cast<std::uint32_t>(random() % 40), 0u, 0xFFFFFFFFu, 0x80000000u};
             tree.Insert(&n->node, keys[random() % 8 < 5 ? 0 : random() % 4]);
             model.insert(std::upper_bound(model.begin(), model.end(), n, ModelOrder), n);
         }
@@ -122,10 +121,10 @@ TEST(AvlTree, RandomOperationsAgreeWithASortedModel)
         }
         for (std::uint32_t key : {static_cast<std::uint32_t>(random() % 42), 0u, 0xFFFFFFFFu})
         {
-            const auto lower = std::find_if(model.begin(), model.end(),
-                                            [key](const TestNode* n) { return n->node.item >= key; });
-            const auto upper = std::find_if(model.begin(), model.end(),
-                                            [key](const TestNode* n) { return n->node.item > key; });
+            const auto lower =
+                std::find_if(model.begin(), model.end(), [key](const TestNode* n) { return n->node.item >= key; });
+            const auto upper =
+                std::find_if(model.begin(), model.end(), [key](const TestNode* n) { return n->node.item > key; });
             EXPECT_EQ(tree.LowerBound(key), lower == model.end() ? nullptr : &(*lower)->node);
             EXPECT_EQ(tree.UpperBound(key), upper == model.end() ? nullptr : &(*upper)->node);
         }

@@ -164,8 +164,7 @@ TEST_F(DeviceTest, ARequestStopsAtTheEndOfTheFileWithOneCompletion)
     for (std::uint32_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(request->Blocks()[i]->blockIndex, i);
-        EXPECT_TRUE(BlockText(request->Blocks()[i]) ==
-                    PatternBytes(i * kBlock, request->Blocks()[i]->validBytes));
+        EXPECT_TRUE(BlockText(request->Blocks()[i]) == PatternBytes(i * kBlock, request->Blocks()[i]->validBytes));
     }
     delete request;
 }

@@ -27,6 +27,6 @@ FileManagerFixture::FileManagerFixture() : exeFolder(dir.Path() / "bin"), workFo
 {
     std::filesystem::create_directories(exeFolder);
     std::filesystem::create_directories(workFolder);
-    manager = std::make_unique<FileManager>(WindowsPath(exeFolder / "Game.exe").c_str(),
-                                            WindowsPath(workFolder).c_str());
+    manager =
+        std::make_unique<FileManager>(WindowsPath(exeFolder / "Game.exe").c_str(), WindowsPath(workFolder).c_str());
 }

@@ -286,11 +286,9 @@ TEST_F(FileManagerTest, CreatePathFlagMakesEveryMissingLevel)
     manager->CreateDirectory((DiskPath(workFolder / "p" / "q" / "r") + "/").c_str(), true);
     EXPECT_TRUE(std::filesystem::is_directory(workFolder / "p" / "q" / "r"));
     manager->CreateDirectory((DrivePath(workFolder / "P" / "Q" / "s") + "/").c_str(), true);
-    EXPECT_TRUE(std::filesystem::is_directory(workFolder / "p" / "q" / "s"))
-        << "found without regard to case";
+    EXPECT_TRUE(std::filesystem::is_directory(workFolder / "p" / "q" / "s")) << "found without regard to case";
 
-    EXPECT_THROW(manager->CreateDirectory(DiskPath(workFolder / "p").c_str(), false),
-                 cvn::FileExistsException);
+    EXPECT_THROW(manager->CreateDirectory(DiskPath(workFolder / "p").c_str(), false), cvn::FileExistsException);
 }
 
 TEST_F(FileManagerTest, ExistenceTestsAndTheCurrentDirectory)
@@ -329,7 +327,10 @@ TEST(FileManagerPaths, NativeToVirtual)
         {"\xC3\x80\xC3\x8F\xC3\x90\xC3\x91\xC3\x96\xC3\x97\xC3\x98\xC3\x9D\xC3\x9E\xC3\xA0",
          "\xC3\xA0\xC3\xAF\xC3\x90\xC3\xB1\xC3\xB6\xC3\x97\xC3\xB8\xC3\xBD\xC3\x9E\xC3\xA0"},
         {"/Jos\xC3\xA9/\xD0\xAE\xD1\x80\xC3", "/jos\xC3\xA9/\xD0\xAE\xD1\x80\xC3"},
-        {"\xC3" "A\xC0", "\xC3" "a\xC0"},
+        {"\xC3"
+         "A\xC0",
+         "\xC3"
+         "a\xC0"},
         {"1:\\", "1:/"},
     };
     for (const Case& c : cases)

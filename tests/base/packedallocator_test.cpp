@@ -219,8 +219,7 @@ TEST_F(PackedTest, KeepingFreeMemoryRoundsMidSizesForTheThreadCaches)
         // Requests up to 64 KB are rounded and served from class runs; a freed block that is close to a
         // cached size stays in use for its run or chunk, in this thread's cache, and serves the next request
         // of that size.
-        EXPECT_EQ(RunOf(own.pages, block) != nullptr, c.cached && c.size <= PackedAllocator::kLargestCached)
-            << c.size;
+        EXPECT_EQ(RunOf(own.pages, block) != nullptr, c.cached && c.size <= PackedAllocator::kLargestCached) << c.size;
         const std::uint32_t used = UsedBlocksBeside(own.pages, block);
         keeping.Free(block);
         EXPECT_EQ(UsedBlocksBeside(own.pages, block) == used, c.cached) << c.size;
@@ -237,8 +236,7 @@ TEST_F(PackedTest, FreeingACachedBlockAgainIsFatal)
     PackedAllocator keeping("Keeping", 256, own.pages, true);
     void* block = keeping.Malloc(1000);
     keeping.Free(block);
-    const char* pattern =
-        "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
+    const char* pattern = "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
     EXPECT_EXIT(keeping.Free(block), testing::ExitedWithCode(255), pattern);
     EXPECT_EXIT(keeping.Realloc(block, 2000), testing::ExitedWithCode(255), pattern);
 }
@@ -273,8 +271,8 @@ TEST_F(PackedTest, HugeSizesAreRefusedBeforeRounding)
     DialogScript script;
     void* block = packed.Malloc(100);
     Fill(block, 100, 6);
-    for (std::size_t size : {PackedAllocator::kMaxRequest + 1, std::size_t{0xFFFFFFFF},
-                             (std::size_t{1} << 32) + 16, SIZE_MAX - 14, SIZE_MAX})
+    for (std::size_t size : {PackedAllocator::kMaxRequest + 1, std::size_t{0xFFFFFFFF}, (std::size_t{1} << 32) + 16,
+                             SIZE_MAX - 14, SIZE_MAX})
     {
         EXPECT_EQ(packed.Malloc(size), nullptr) << size;
         EXPECT_EQ(packed.Realloc(block, size), nullptr) << size;
@@ -291,18 +289,16 @@ TEST_F(PackedTest, RefusedRequestsWarnAndGiveNull)
     DialogScript script;
     void* small = packed.Malloc(100);
     own.Exhaust();
-    const std::size_t sizes[] = {20000, PackedAllocator::kMaxRequest + 1, 0xFFFFFFF0u, 0xFFFFFFFFu,
-                                 ~std::size_t{0}};
+    const std::size_t sizes[] = {20000, PackedAllocator::kMaxRequest + 1, 0xFFFFFFF0u, 0xFFFFFFFFu, ~std::size_t{0}};
     for (std::size_t size : sizes)
     {
         EXPECT_EQ(packed.Malloc(size), nullptr) << size;
     }
     const auto shown = script.Shown();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown[0].text,
-              "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: "
-              "20000. Returning NULL.\n\nFilename: packedallocator\nLineNo: 121\n\nPress "
-              "'Retry' to debug\n");
+    EXPECT_EQ(shown[0].text, "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: "
+                             "20000. Returning NULL.\n\nFilename: packedallocator\nLineNo: 121\n\nPress "
+                             "'Retry' to debug\n");
     // Growing fails, shrinking keeps the block; the debug form throws instead of answering NULL.
     EXPECT_EQ(packed.Realloc(small, 50000), nullptr);
     EXPECT_THROW(packed.ReallocDbg(small, 50000, 0, "file", 1), cvn::MemoryException);
@@ -333,8 +329,7 @@ TEST_F(PackedTest, FreeingWhatIsNotALiveBlockIsFatal)
 {
     char* block = static_cast<char*>(packed.Malloc(200));
     char* keep = static_cast<char*>(packed.Malloc(200));
-    const char* pattern =
-        "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
+    const char* pattern = "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
     EXPECT_EXIT(packed.Free(block + 16), testing::ExitedWithCode(255), pattern);
     EXPECT_EXIT(packed.Free(block + 8), testing::ExitedWithCode(255), pattern);
     // The caller's bytes look like a header, of a block that would reach past the chunk's pages.
@@ -426,10 +421,8 @@ TEST_F(PackedRunTest, CachedSizesComeFromRunsOfEqualBlocks)
             EXPECT_EQ(run->usedBlocks, 2u) << c.size;
             EXPECT_GE(run->capacity, 8u) << c.size;
             EXPECT_GE(run->pageCount, 16u) << c.size;
-            EXPECT_LE(128 + std::uint64_t{run->capacity} * run->blockLength, run->pageCount * 4096ull)
-                << c.size;
-            EXPECT_GT(128 + std::uint64_t{run->capacity + 1} * run->blockLength, run->pageCount * 4096ull)
-                << c.size;
+            EXPECT_LE(128 + std::uint64_t{run->capacity} * run->blockLength, run->pageCount * 4096ull) << c.size;
+            EXPECT_GT(128 + std::uint64_t{run->capacity + 1} * run->blockLength, run->pageCount * 4096ull) << c.size;
         }
         Fill(a, c.size, 1);
         Fill(b, c.size, 2);
@@ -544,8 +537,7 @@ TEST_F(PackedRunTest, ValidateFindsDamagedRuns)
 
 TEST_F(PackedRunTest, FreeingWhatIsNotALiveRunBlockIsFatal)
 {
-    const char* pattern =
-        "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
+    const char* pattern = "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
     char* block = static_cast<char*>(runs.Malloc(1000));
     char* freed = static_cast<char*>(runs.Malloc(1000));
     runs.Free(freed);
@@ -570,8 +562,7 @@ TEST_F(PackedRunTest, NoPagesForARunWarnsAndGivesNull)
     EXPECT_EQ(runs.Malloc(5000), nullptr);
     const auto shown = script.Shown();
     ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown[0].text.find("Unable to find a suitable page for allocation! Size: 5000."),
-              std::string::npos);
+    EXPECT_NE(shown[0].text.find("Unable to find a suitable page for allocation! Size: 5000."), std::string::npos);
     // Moving to a class without a run fails and leaves the block where it was.
     Fill(kept, 1000, 9);
     EXPECT_EQ(runs.Realloc(kept, 5000), nullptr);

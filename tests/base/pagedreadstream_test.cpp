@@ -21,12 +21,9 @@ namespace pagedreadstream_test
 class MemoryPages : public PageSource
 {
 public:
-    MemoryPages(std::string bytes, std::uint32_t pageSize) : m_bytes(std::move(bytes)), m_pageSize(pageSize)
-    {
-    }
+    MemoryPages(std::string bytes, std::uint32_t pageSize) : m_bytes(std::move(bytes)), m_pageSize(pageSize) {}
 
-    void MapPage(std::uint32_t position, void*& page, const std::uint8_t*& current,
-                 const std::uint8_t*& end) override
+    void MapPage(std::uint32_t position, void*& page, const std::uint8_t*& current, const std::uint8_t*& end) override
     {
         if (position >= m_bytes.size())
         {
@@ -222,28 +219,18 @@ TEST(ReadArchive, EachCodeReadsItsWidth)
         void (*single)(cvn::Archive&, void*);
     };
     const Code codes[] = {
-        {0, 1, &cvn::Archive::ArrayInt8,
-         [](cvn::Archive& a, void* p) { a.Int8(static_cast<std::int8_t*>(p)); }},
-        {1, 1, &cvn::Archive::ArrayUInt8,
-         [](cvn::Archive& a, void* p) { a.UInt8(static_cast<std::uint8_t*>(p)); }},
-        {2, 2, &cvn::Archive::ArrayInt16,
-         [](cvn::Archive& a, void* p) { a.Int16(static_cast<std::int16_t*>(p)); }},
-        {3, 2, &cvn::Archive::ArrayUInt16,
-         [](cvn::Archive& a, void* p) { a.UInt16(static_cast<std::uint16_t*>(p)); }},
-        {4, 4, &cvn::Archive::ArrayInt32,
-         [](cvn::Archive& a, void* p) { a.Int32(static_cast<std::int32_t*>(p)); }},
-        {5, 4, &cvn::Archive::ArrayUInt32,
-         [](cvn::Archive& a, void* p) { a.UInt32(static_cast<std::uint32_t*>(p)); }},
-        {6, 8, &cvn::Archive::ArrayInt64,
-         [](cvn::Archive& a, void* p) { a.Int64(static_cast<std::int64_t*>(p)); }},
-        {7, 8, &cvn::Archive::ArrayUInt64,
-         [](cvn::Archive& a, void* p) { a.UInt64(static_cast<std::uint64_t*>(p)); }},
+        {0, 1, &cvn::Archive::ArrayInt8, [](cvn::Archive& a, void* p) { a.Int8(static_cast<std::int8_t*>(p)); }},
+        {1, 1, &cvn::Archive::ArrayUInt8, [](cvn::Archive& a, void* p) { a.UInt8(static_cast<std::uint8_t*>(p)); }},
+        {2, 2, &cvn::Archive::ArrayInt16, [](cvn::Archive& a, void* p) { a.Int16(static_cast<std::int16_t*>(p)); }},
+        {3, 2, &cvn::Archive::ArrayUInt16, [](cvn::Archive& a, void* p) { a.UInt16(static_cast<std::uint16_t*>(p)); }},
+        {4, 4, &cvn::Archive::ArrayInt32, [](cvn::Archive& a, void* p) { a.Int32(static_cast<std::int32_t*>(p)); }},
+        {5, 4, &cvn::Archive::ArrayUInt32, [](cvn::Archive& a, void* p) { a.UInt32(static_cast<std::uint32_t*>(p)); }},
+        {6, 8, &cvn::Archive::ArrayInt64, [](cvn::Archive& a, void* p) { a.Int64(static_cast<std::int64_t*>(p)); }},
+        {7, 8, &cvn::Archive::ArrayUInt64, [](cvn::Archive& a, void* p) { a.UInt64(static_cast<std::uint64_t*>(p)); }},
         {8, 4, &cvn::Archive::ArrayFloat, [](cvn::Archive& a, void* p) { a.Float(static_cast<float*>(p)); }},
-        {9, 8, &cvn::Archive::ArrayDouble,
-         [](cvn::Archive& a, void* p) { a.Double(static_cast<double*>(p)); }},
+        {9, 8, &cvn::Archive::ArrayDouble, [](cvn::Archive& a, void* p) { a.Double(static_cast<double*>(p)); }},
         {10, 1, &cvn::Archive::ArrayBool, [](cvn::Archive& a, void* p) { a.Bool(static_cast<bool*>(p)); }},
-        {11, 1, &cvn::Archive::ArrayByte,
-         [](cvn::Archive& a, void* p) { a.Byte(static_cast<std::uint8_t*>(p)); }},
+        {11, 1, &cvn::Archive::ArrayByte, [](cvn::Archive& a, void* p) { a.Byte(static_cast<std::uint8_t*>(p)); }},
     };
     const std::string bytes = Counting(64);
     for (const Code& c : codes)

@@ -174,16 +174,14 @@ TEST_F(PageManagerTest, EachRequestComesFromTheOldestRegionThatCanServeIt)
                 {
                     ASSERT_LT(r.LongestFreeRun(), count) << "a new region while an old one could serve";
                 }
-                regions.push_back({static_cast<char*>(native.regions.back()),
-                                   std::vector<bool>(native.commits.back() / kPage)});
+                regions.push_back(
+                    {static_cast<char*>(native.regions.back()), std::vector<bool>(native.commits.back() / kPage)});
             }
-            auto region =
-                std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(run); });
+            auto region = std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(run); });
             ASSERT_NE(region, regions.end());
             for (auto older = regions.begin(); older != region; ++older)
             {
-                ASSERT_LT(older->LongestFreeRun(), count)
-                    << "an older region could serve " << count << " pages";
+                ASSERT_LT(older->LongestFreeRun(), count) << "an older region could serve " << count << " pages";
             }
             const std::size_t first = (run - region->start) / kPage;
             ASSERT_LE(first + count, region->used.size());
@@ -199,8 +197,7 @@ TEST_F(PageManagerTest, EachRequestComesFromTheOldestRegionThatCanServeIt)
         const Run run = runs[index];
         runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(index));
         pages.ReleasePages(kOwner, run.start, run.count);
-        auto region =
-            std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(run.start); });
+        auto region = std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(run.start); });
         ASSERT_NE(region, regions.end());
         const std::size_t first = (run.start - region->start) / kPage;
         std::fill(region->used.begin() + static_cast<std::ptrdiff_t>(first),
@@ -385,8 +382,7 @@ TEST_F(PageManagerTest, ReleasingARunNoMetapageHoldsIsFatal)
             << c.name;
     }
     pages.ReleasePages(kOwner, run, 4);
-    EXPECT_EXIT(pages.ReleasePages(kOwner, run, 4), testing::ExitedWithCode(255),
-                "Unable to find the metapage");
+    EXPECT_EXIT(pages.ReleasePages(kOwner, run, 4), testing::ExitedWithCode(255), "Unable to find the metapage");
 }
 
 TEST(PageManager, RealBackendGivesLowZeroedWritablePagesAndTakesThemBack)

@@ -113,9 +113,8 @@ TEST_F(PoolTest, ReallocKeepsOrMovesByTheClassRule)
         bool kept;
         std::uint32_t blockSize;
     } cases[] = {
-        {64, 40, true, 64},  {64, 16, false, 16},   {16, 1, true, 16},      {32, 200, false, 208},
-        {48, 24, true, 48},  {256, 128, true, 256}, {256, 112, false, 112}, {64, 64, true, 64},
-        {64, 65, false, 80}, {16, 0, true, 16},
+        {64, 40, true, 64},    {64, 16, false, 16},    {16, 1, true, 16},  {32, 200, false, 208}, {48, 24, true, 48},
+        {256, 128, true, 256}, {256, 112, false, 112}, {64, 64, true, 64}, {64, 65, false, 80},   {16, 0, true, 16},
     };
     for (const auto& c : cases)
     {
@@ -203,8 +202,7 @@ TEST_F(PoolTest, FreeingWhatIsNotALiveBlockIsFatal)
 {
     char* block = static_cast<char*>(pool.Malloc(32));
     char* keep = static_cast<char*>(pool.Malloc(32));
-    const char* pattern =
-        "PoolAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
+    const char* pattern = "PoolAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
     EXPECT_EXIT(pool.Free(block + 8), testing::ExitedWithCode(255), pattern);
     EXPECT_EXIT(pool.Free(block - 64), testing::ExitedWithCode(255), pattern);
     PoolAllocator other(own.pages);

@@ -75,11 +75,10 @@ TEST(Singleton, GetterAfterExitShowsTheBoxAndAnswersNull)
                 {
                     const bool gone = GetLate() == nullptr;
                     const auto shown = PLAT_ShownDialogs();
-                    const bool boxed =
-                        !shown.empty() && shown.back().caption == "FATAL SINGLETON ERROR" &&
-                        shown.back().text.find("singleton instance for class Late but the instance is "
-                                               "NULL") != std::string::npos &&
-                        shown.back().type == (MB_OK | MB_TOPMOST);
+                    const bool boxed = !shown.empty() && shown.back().caption == "FATAL SINGLETON ERROR" &&
+                                       shown.back().text.find("singleton instance for class Late but the instance is "
+                                                              "NULL") != std::string::npos &&
+                                       shown.back().type == (MB_OK | MB_TOPMOST);
                     _exit(gone && boxed ? 42 : 3);
                 });
             if (!GetLate())

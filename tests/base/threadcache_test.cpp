@@ -237,8 +237,7 @@ TEST_F(ThreadCacheTest, ManyShortLivedThreadsShareBlocksAndGiveEverythingBack)
                             Handed& h = mine[random() % mine.size()];
                             check(h);
                             Allocator* owner = own.pages.FindOwner(h.block);
-                            const std::size_t size =
-                                owner == &pool ? 1 + random() % 256 : 257 + random() % 20000;
+                            const std::size_t size = owner == &pool ? 1 + random() % 256 : 257 + random() % 20000;
                             h.block = owner->Realloc(h.block, size);
                             h.size = size;
                             Fill(h.block, h.size, h.seed);

@@ -47,9 +47,7 @@ struct SndTestRandom
 inline std::vector<std::uint8_t> SndHallReverb()
 {
     std::vector<std::uint8_t> properties(232, 0);
-    auto put = [&](std::size_t at, auto value) {
-        std::memcpy(properties.data() + at - 4, &value, 4);
-    };
+    auto put = [&](std::size_t at, auto value) { std::memcpy(properties.data() + at - 4, &value, 4); };
     put(128, std::int32_t{-1000});
     put(132, std::int32_t{-100});
     put(136, std::int32_t{0});
@@ -120,10 +118,9 @@ inline std::unique_ptr<SndTestSample> SndMakeSample(tvm_tools::SoundSampleDescri
     return sample;
 }
 
-inline std::unique_ptr<SndTestSample> SndMakeToneSample(tvm_tools::SoundSampleDescriptor words,
-                                                        std::uint32_t frames, double tone, double level,
-                                                        std::uint32_t lead = 0)
+inline std::unique_ptr<SndTestSample> SndMakeToneSample(tvm_tools::SoundSampleDescriptor words, std::uint32_t frames,
+                                                        double tone, double level, std::uint32_t lead = 0)
 {
-    return SndMakeSample(words, frames,
-                         tvm_tools::SoundTone({words.frequency, words.channels, words.bits}, tone, level, frames), lead);
+    return SndMakeSample(
+        words, frames, tvm_tools::SoundTone({words.frequency, words.channels, words.bits}, tone, level, frames), lead);
 }

@@ -65,12 +65,12 @@ protected:
     }
 
     // A 16-bit sample of the given tone over its whole length, loaded.
-    SndResource* Load(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames,
-                      double tone = 440.0, double level = 0.5)
+    SndResource* Load(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames, double tone = 440.0,
+                      double level = 0.5)
     {
         std::unique_ptr<SndTestSample> sample = SndMakeToneSample(words, frames, tone, level);
-        EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->block.data(),
-                                     sample->block.size(), nullptr, 0),
+        EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->block.data(), sample->block.size(),
+                                     nullptr, 0),
                   1);
         samples_.push_back(std::move(sample));
         return &samples_.back()->resource;
@@ -80,8 +80,8 @@ protected:
                           const std::vector<std::uint8_t>& data)
     {
         std::unique_ptr<SndTestSample> sample = SndMakeSample(words, frames, data);
-        EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->block.data(),
-                                     sample->block.size(), nullptr, 0),
+        EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->block.data(), sample->block.size(),
+                                     nullptr, 0),
                   1);
         samples_.push_back(std::move(sample));
         return &samples_.back()->resource;

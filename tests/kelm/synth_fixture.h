@@ -42,8 +42,7 @@ protected:
     {
         auto synth = std::make_unique<Synth>();
         const tvm_tools::SoundSynthWritten written = tvm_tools::WriteSynthDescriptor(words, 0);
-        EXPECT_TRUE(
-            SND_ReadDescriptor(written.descriptor.data(), written.descriptor.size(), &synth->descriptor));
+        EXPECT_TRUE(SND_ReadDescriptor(written.descriptor.data(), written.descriptor.size(), &synth->descriptor));
         synth->block = written.extra;
         EXPECT_EQ(SND_fn_bLoadResSnd(&synth->descriptor, &synth->resource, nullptr, 0, synth->block.data(),
                                      synth->block.size()),

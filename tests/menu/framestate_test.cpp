@@ -10,8 +10,7 @@
 
 namespace framestate_test
 {
-MenuBlendRecord Record(int32_t curve, float elapsed, float duration, const FrameState& from,
-                       const FrameState& to)
+MenuBlendRecord Record(int32_t curve, float elapsed, float duration, const FrameState& from, const FrameState& to)
 {
     MenuBlendRecord record;
     record.curve = curve;

@@ -58,8 +58,8 @@ TEST_F(ListContentTest, ScrollingKeepsTheSelectionVisible)
     {
         list->Clear();
         Rows(10);
-        list->flags = static_cast<uint8_t>(c.centred ? (list->flags | MENU_LIST_CENTRED)
-                                                     : (list->flags & ~MENU_LIST_CENTRED));
+        list->flags =
+            static_cast<uint8_t>(c.centred ? (list->flags | MENU_LIST_CENTRED) : (list->flags & ~MENU_LIST_CENTRED));
         for (int i = 0; i < c.selection; ++i)
         {
             EXPECT_TRUE(Key(MENU_KEY_DOWN));
@@ -105,8 +105,7 @@ TEST_F(ListContentTest, MouseRules)
     list->OnMouseDown(*layer, {1, 50, 55});
     list->OnMouseUp(*layer, {1, 50, 55});
     EXPECT_EQ(list->selectedRow, 2);
-    EXPECT_EQ(journal.lines,
-              std::vector<std::string>({"L MouseDown", "L MouseUp", "L SetFocus", "L Activate"}));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"L MouseDown", "L MouseUp", "L SetFocus", "L Activate"}));
     // The anchor is on the selected row: header 10 + two rows of 20, middle of 100, a quarter up from the
     // bottom.
     MenuPoint anchor;

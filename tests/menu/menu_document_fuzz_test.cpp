@@ -10,8 +10,7 @@ namespace menu_document_fuzz_test
 // short and with bytes turned runs clean under the sanitizers.
 TEST(MenuDocumentFuzzTarget, SeedsMeetTheirFatesAndTheirDamagedCopiesRunClean)
 {
-    const std::set<FUZZ_Outcome> fates =
-        FUZZ_Replay(FUZZ_MenuDocumentSeeds(), FUZZ_MenuDocument, {97, 0, 61, {0xFF}});
+    const std::set<FUZZ_Outcome> fates = FUZZ_Replay(FUZZ_MenuDocumentSeeds(), FUZZ_MenuDocument, {97, 0, 61, {0xFF}});
     EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Read, FUZZ_Outcome::Ran}));
 }
 

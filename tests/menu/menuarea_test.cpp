@@ -27,8 +27,7 @@ protected:
         bool first = true;
         for (auto [frame, x] : frames)
         {
-            Keyframe* keyframe =
-                first ? layer->Keyframes()[0].get() : AddKeyframe(*layer, frame, interpolation);
+            Keyframe* keyframe = first ? layer->Keyframes()[0].get() : AddKeyframe(*layer, frame, interpolation);
             keyframe->frame = frame;
             keyframe->state->x = x;
             first = false;
@@ -57,14 +56,10 @@ TEST_F(MenuAreaTest, KeyframeEvaluationTable)
         int16_t x;
     };
     const Case cases[] = {
-        {"before the first", MENU_CURVE_LINEAR, 0.0f, 0, 0},
-        {"half way linear", MENU_CURVE_LINEAR, 0.5f, 0, 50},
-        {"at the second", MENU_CURVE_LINEAR, 1.0f, 1, 100},
-        {"past the last", MENU_CURVE_LINEAR, 7.0f, 1, 100},
-        {"None holds", MENU_CURVE_NONE, 0.99f, 0, 0},
-        {"None jumps", MENU_CURVE_NONE, 1.0f, 1, 100},
-        {"unknown curve holds like None", -1, 0.5f, 0, 0},
-        {"curve past the table holds like None", 9, 0.5f, 0, 0},
+        {"before the first", MENU_CURVE_LINEAR, 0.0f, 0, 0}, {"half way linear", MENU_CURVE_LINEAR, 0.5f, 0, 50},
+        {"at the second", MENU_CURVE_LINEAR, 1.0f, 1, 100},  {"past the last", MENU_CURVE_LINEAR, 7.0f, 1, 100},
+        {"None holds", MENU_CURVE_NONE, 0.99f, 0, 0},        {"None jumps", MENU_CURVE_NONE, 1.0f, 1, 100},
+        {"unknown curve holds like None", -1, 0.5f, 0, 0},   {"curve past the table holds like None", 9, 0.5f, 0, 0},
     };
     for (const Case& c : cases)
     {

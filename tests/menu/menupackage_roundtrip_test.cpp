@@ -94,8 +94,7 @@ protected:
         return font;
     }
 
-    static MenuFont* ExternalFont(MenuPackage& package, const std::string& name, uint8_t size,
-                                  int32_t offsetY)
+    static MenuFont* ExternalFont(MenuPackage& package, const std::string& name, uint8_t size, int32_t offsetY)
     {
         MenuFont* font = Font(package, name, MENU_FONT_EXTERNAL);
         font->nativeHeight = size;
@@ -377,8 +376,8 @@ void PackageRoundTrip::EveryKind(MenuPackage& p)
     MenuArea* field = AddArea(p, MENU_AREA_AREA, "Field", 10);
     MenuLayer* value = AddText(*field, "Value", {0, 200, 0, 30}, static_cast<TestFont*>(small));
     auto& text = static_cast<TextContent&>(value->Content());
-    text.style = MENU_TEXT_BOLD | MENU_TEXT_ITALICS | MENU_TEXT_UNDERLINED | MENU_TEXT_WRAPPING |
-                 MENU_TEXT_CLIPPING | MENU_TEXT_ELLIPSIS | MENU_TEXT_AUTOSIZED;
+    text.style = MENU_TEXT_BOLD | MENU_TEXT_ITALICS | MENU_TEXT_UNDERLINED | MENU_TEXT_WRAPPING | MENU_TEXT_CLIPPING |
+                 MENU_TEXT_ELLIPSIS | MENU_TEXT_AUTOSIZED;
     text.alignment = MENU_ALIGN_JUSTIFY;
     text.string = u"A&B";
     auto& valueState = KeyState<TextFrameState>(*value->Keyframes()[0]);
@@ -544,11 +543,10 @@ void PackageRoundTrip::Later(MenuPackage& p)
     MenuPackage* early = System().FindPackage("Early");
     MenuArea* own = AddArea(p, MENU_AREA_AREA, "Own", 10);
     MenuPage* home = AddPage(p, "Home");
-    Link(static_cast<ButtonInstContent&>(BareControl(*home, MENU_KIND_BUTTONINST, "Plain")->Content()).link,
-         early, early->GetAreaByName("Look"));
+    Link(static_cast<ButtonInstContent&>(BareControl(*home, MENU_KIND_BUTTONINST, "Plain")->Content()).link, early,
+         early->GetAreaByName("Look"));
     BareControl(*home, MENU_KIND_BUTTONINST, "Cased");
-    Link(static_cast<AreaInstContent&>(BareLayer(*home, MENU_KIND_AREAINST, "Mine")->Content()).link, &p,
-         own);
+    Link(static_cast<AreaInstContent&>(BareLayer(*home, MENU_KIND_AREAINST, "Mine")->Content()).link, &p, own);
     BareLayer(*home, MENU_KIND_AREAINST, "Stranger");
     auto& entry = static_cast<EditBoxContent&>(BareControl(*home, MENU_KIND_EDITBOX, "Entry")->Content());
     Link(entry.field, early, early->GetAreaByName("Shared"));
@@ -640,8 +638,7 @@ std::string TextAsking(const std::string& font)
 
 void PackageRoundTrip::TextWith(MenuPackage& p, MenuFont* font)
 {
-    MenuLayer* text =
-        AddText(*AddArea(p, MENU_AREA_AREA, "A", 10), "T", {0, 10, 0, 10}, static_cast<TestFont*>(font));
+    MenuLayer* text = AddText(*AddArea(p, MENU_AREA_AREA, "A", 10), "T", {0, 10, 0, 10}, static_cast<TestFont*>(font));
     auto& state = KeyState<TextFrameState>(*text->Keyframes()[0]);
     state.textColour = 0xFF000000u;
     state.shadowColour = 0;
@@ -685,8 +682,7 @@ TEST_F(PackageRoundTrip, WrittenDocumentsReadBackAsTheSamePagesBuiltInCode)
         {"links into an earlier package, this one and none",
          {{"Early", kEarly, &PackageRoundTrip::Early}, {"Later", kLater, &PackageRoundTrip::Later}}},
         {"keyword order and fallbacks", {{"Fall", kFallbacks, &PackageRoundTrip::Fallbacks}}},
-        {"a missing block entered as the first child",
-         {{"Bare", kFirstChild, &PackageRoundTrip::FirstChild}}},
+        {"a missing block entered as the first child", {{"Bare", kFirstChild, &PackageRoundTrip::FirstChild}}},
         {"fonts named by their text below VERSION 4.0", {{"Old", kOldFonts, &PackageRoundTrip::OldFonts}}},
         {"font substitutions and a font that cannot be made",
          {{"Subst", kSubstitutes, &PackageRoundTrip::Substitutes}}},

@@ -77,9 +77,8 @@ TEST_F(MenuPackageTest, DefaultMaterialTellsEveryMaterial)
     ASSERT_NE(one, nullptr);
     package->SetDefaultMaterial(one);
     package->SetDefaultMaterial(nullptr);
-    EXPECT_EQ(journal.lines,
-              std::vector<std::string>({"One default none -> One", "Two default none -> One",
-                                        "One default One -> none", "Two default One -> none"}));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"One default none -> One", "Two default none -> One",
+                                                       "One default One -> none", "Two default One -> none"}));
     EXPECT_EQ(package->FindMaterial("Three"), nullptr);
 }
 
@@ -93,8 +92,7 @@ TEST_F(MenuPackageTest, MaterialRatios)
         int16_t x0, y0, x1, y1;
         float u, v, du, dv;
     };
-    const Case cases[] = {{0, 0, 64, 32, 0.0f, 0.0f, 0.25f, 0.25f},
-                          {128, 64, 256, 128, 0.5f, 0.5f, 0.5f, 0.5f}};
+    const Case cases[] = {{0, 0, 64, 32, 0.0f, 0.0f, 0.25f, 0.25f}, {128, 64, 256, 128, 0.5f, 0.5f, 0.5f, 0.5f}};
     for (const Case& c : cases)
     {
         material.x0 = c.x0;
@@ -226,8 +224,7 @@ TEST_F(MenuPackageTest, ActionHandlerRunsEveryActionAndAnswersFalse)
     Handler(*layer, "Client");
     layer->AddEventHandler(actions);
     EXPECT_FALSE(layer->Activate());
-    EXPECT_EQ(journal.lines,
-              std::vector<std::string>({"action PushPage", "action PopPage", "Client Activate"}));
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"action PushPage", "action PopPage", "Client Activate"}));
 }
 
 TEST_F(MenuPackageTest, AreaInstancesAndPlaceholders)

@@ -25,17 +25,18 @@ std::string Tag(const std::string& name, const std::string& body)
 std::string Package(const std::string& name, const std::string& areas, const std::string& extra = {},
                     const std::string& version = "5.0", const std::string& fonts = {})
 {
-    return Tag("PACKAGE", Tag("NAME", name) + Tag("VERSION", version) + extra +
-                              Tag("MATERIALS", Tag("M", Tag("NAME", "Button") + Tag("STAGE", Tag("FILE", "b.tga") +
-                                                                                      Tag("REGION", "1 2 3 4")))) +
-                              fonts + Tag("CHILDREN", areas));
+    return Tag("PACKAGE",
+               Tag("NAME", name) + Tag("VERSION", version) + extra +
+                   Tag("MATERIALS", Tag("M", Tag("NAME", "Button") +
+                                                 Tag("STAGE", Tag("FILE", "b.tga") + Tag("REGION", "1 2 3 4")))) +
+                   fonts + Tag("CHILDREN", areas));
 }
 
 std::string Area(const std::string& kind, const std::string& name, const std::string& layers,
                  const std::string& after = {}, const std::string& rate = "10")
 {
-    return Tag(kind, Tag("NAME", name) + Tag("FRAMERATE", rate) + Tag("CURRENTFRAME", "0") +
-                         Tag("CHILDREN", layers) + after);
+    return Tag(kind,
+               Tag("NAME", name) + Tag("FRAMERATE", rate) + Tag("CURRENTFRAME", "0") + Tag("CHILDREN", layers) + after);
 }
 
 std::string Link(const std::string& tag, const std::string& package, const std::string& area)
@@ -117,8 +118,7 @@ TEST_F(PackageReaderTest, OpenJoinsTheBaseDirectoryOnceAndAnEmptyFileFails)
 TEST_F(PackageReaderTest, ButtonStatesAndTimingsOrder)
 {
     const std::string states = Area("BUTTON", "Look", "", Tag("STATES", Tag("PRESSED", "12")));
-    const std::string timings =
-        Area("BUTTON", "Late", "", Tag("TIMINGS", Tag("OVER", "44") + Tag("ENABLED", "5")));
+    const std::string timings = Area("BUTTON", "Late", "", Tag("TIMINGS", Tag("OVER", "44") + Tag("ENABLED", "5")));
     const std::string check = Area("CHECKBOX", "Box", "", Tag("TIMINGS", Tag("CHKOVER", "99")));
     MenuPackage* package = LoadDocument("P.ZKM", Package("P", states + timings + check));
     ASSERT_NE(nullptr, package);
@@ -165,10 +165,10 @@ TEST_F(PackageReaderTest, ControlLayersAndNeighbourFallback)
     const std::string control =
         Neighbours(Tag("UP", "Top") + Tag("LEFT", "Side")) + Tag("DEFAULT", "1") +
         Tag("EVENTHANDLERS", Tag("ACTIONEVENTHANDLER", Tag("Activate", Tag("ACTIONS", Tag("PopPage", "")))));
-    const std::string button = Layer("CHECKBOXINST", "Check", Keyframe(80, Tag("POSITION", "3 4")),
-                                     Tag("LABEL", "Go{65}") + Tag("MATERIAL", "button") +
-                                         Tag("SYNCHRONIZED", "1") + Link("LINK", "P", "look"),
-                                     control);
+    const std::string button =
+        Layer("CHECKBOXINST", "Check", Keyframe(80, Tag("POSITION", "3 4")),
+              Tag("LABEL", "Go{65}") + Tag("MATERIAL", "button") + Tag("SYNCHRONIZED", "1") + Link("LINK", "P", "look"),
+              control);
     const std::string page = Area("PAGE", "Main", button);
     MenuPackage* package = LoadDocument("P.ZKM", Package("P", look + page));
     ASSERT_NE(nullptr, package);
@@ -193,8 +193,8 @@ TEST_F(PackageReaderTest, NeighboursMissingTakeTheOneFoundLast)
 {
     // Neighbour names are read before the page resolves them: read a page whose layers do not exist.
     const std::string control = Neighbours(Tag("UP", "Top") + Tag("LEFT", "Side"));
-    const std::string edit = Layer("EDITBOX", "Edit", "", Link("FIELDLINK", "P", "") + Link("CURSORLINK", "P", ""),
-                                   control);
+    const std::string edit =
+        Layer("EDITBOX", "Edit", "", Link("FIELDLINK", "P", "") + Link("CURSORLINK", "P", ""), control);
     MenuPackage* package = LoadDocument("P.ZKM", Package("P", Area("AREA", "Holder", edit)));
     ASSERT_NE(nullptr, package);
     auto& layer = static_cast<MenuControlLayer&>(*package->GetAreaByName("Holder")->Layers()[0]);
@@ -214,9 +214,9 @@ TEST_F(PackageReaderTest, FontFormsByVersionAndSubstitutions)
     EXPECT_EQ(MENU_FONT_PIXMAP, old->Fonts()[0]->GetKind());
 
     const std::string subst = Tag("FONTSUBST", Tag("Vector", Tag("NAME", "Other") + Tag("REPLACES", "Main")));
-    const std::string fonts = Tag("FONTS", Tag("External", Tag("NAME", "Main") + Tag("SIZE", "24") +
-                                                               Tag("OFFSETY", "2")) +
-                                               Tag("Vector", Tag("NAME", "Second")));
+    const std::string fonts =
+        Tag("FONTS", Tag("External", Tag("NAME", "Main") + Tag("SIZE", "24") + Tag("OFFSETY", "2")) +
+                         Tag("Vector", Tag("NAME", "Second")));
     const std::string text = Layer("TEXT", "T", "", Tag("FONT", "Main"));
     MenuPackage* package = LoadDocument("New.ZKM", Package("New", Area("AREA", "A", text), "", "5.0", subst + fonts));
     ASSERT_NE(nullptr, package);
@@ -236,16 +236,15 @@ TEST_F(PackageReaderTest, LinksResolveIntoThisPackageOrEarlierOnes)
     const std::string list = Layer("LIST", "L", "",
                                    Link("ITEMLINK", "Early", "SHARED") + Link("HEADERLINK", "early", "Shared") +
                                        Link("FOOTERLINK", "Late", "Far"));
-    const std::string slider = Layer("SLIDER", "S", "",
-                                     Tag("RANGEMIN", "1") + Tag("RANGEMAX", "5") + Tag("MARGIN", "2") +
-                                         Tag("ORIENTATION", "Vertical") + Link("HEADERLINK", "Mid", "Own") +
-                                         Link("FOOTERLINK", "Mid", "") + Link("HANDLELINK", "Mid", "Nothing") +
-                                         Link("SURFACELINK", "Mid", "own"));
-    const std::string edit = Layer("EDITBOX", "E", "",
-                                   Tag("LIMIT", "8") + Link("FIELDLINK", "Mid", "Own") +
-                                       Link("CURSORLINK", "Mid", "Cursor"));
-    MenuPackage* mid = LoadDocument("Mid.ZKM", Package("Mid", Area("AREA", "Own", list + slider + edit) +
-                                                                  Area("AREA", "Cursor", "")));
+    const std::string slider =
+        Layer("SLIDER", "S", "",
+              Tag("RANGEMIN", "1") + Tag("RANGEMAX", "5") + Tag("MARGIN", "2") + Tag("ORIENTATION", "Vertical") +
+                  Link("HEADERLINK", "Mid", "Own") + Link("FOOTERLINK", "Mid", "") +
+                  Link("HANDLELINK", "Mid", "Nothing") + Link("SURFACELINK", "Mid", "own"));
+    const std::string edit = Layer(
+        "EDITBOX", "E", "", Tag("LIMIT", "8") + Link("FIELDLINK", "Mid", "Own") + Link("CURSORLINK", "Mid", "Cursor"));
+    MenuPackage* mid =
+        LoadDocument("Mid.ZKM", Package("Mid", Area("AREA", "Own", list + slider + edit) + Area("AREA", "Cursor", "")));
     ASSERT_NE(nullptr, mid);
     MenuPackage* late = LoadDocument("Late.ZKM", Package("Late", Area("AREA", "Far", "")));
     ASSERT_NE(nullptr, late);
@@ -282,9 +281,8 @@ TEST_F(PackageReaderTest, LinksResolveIntoThisPackageOrEarlierOnes)
 
 TEST_F(PackageReaderTest, UnresolvedLinksAreCounted)
 {
-    const std::string list = Layer("LIST", "L", "",
-                                   Link("ITEMLINK", "P", "No1") + Link("HEADERLINK", "Q", "No2") +
-                                       Link("FOOTERLINK", "p", "A"));
+    const std::string list = Layer(
+        "LIST", "L", "", Link("ITEMLINK", "P", "No1") + Link("HEADERLINK", "Q", "No2") + Link("FOOTERLINK", "p", "A"));
     files["Menu\\P.ZKM"] = Package("P", Area("AREA", "A", list));
     MenuPackage package("P");
     MenuPackageReader reader(&package, "Menu", {});
@@ -305,9 +303,8 @@ TEST_F(PackageReaderTest, InvalidDocumentsAreRejected)
     auto withHandler = [](const std::string& body)
     {
         return Package("P", Area("PAGE", "Pg",
-                                 Layer("IMAGE", "I", "") +
-                                     Layer("BUTTONINST", "B", "", Link("LINK", "P", ""),
-                                           Neighbours("") + Tag("EVENTHANDLERS", body))));
+                                 Layer("IMAGE", "I", "") + Layer("BUTTONINST", "B", "", Link("LINK", "P", ""),
+                                                                 Neighbours("") + Tag("EVENTHANDLERS", body))));
     };
     const Row rows[] = {
         {"area kind", Package("P", Area("WINDOW", "A", ""))},
@@ -319,7 +316,8 @@ TEST_F(PackageReaderTest, InvalidDocumentsAreRejected)
         {"client defined", withHandler(Tag("CLIENTDEFINED", ""))},
         {"handler kind", withHandler(Tag("SCRIPTHANDLER", ""))},
         {"event name", withHandler(Tag("ACTIONEVENTHANDLER", Tag("Wiggle", "")))},
-        {"action kind", withHandler(Tag("ACTIONEVENTHANDLER", Tag("Activate", Tag("ACTIONS", Tag("PopPage", "") + Tag("Jump", "")))))},
+        {"action kind",
+         withHandler(Tag("ACTIONEVENTHANDLER", Tag("Activate", Tag("ACTIONS", Tag("PopPage", "") + Tag("Jump", "")))))},
         {"cut", Package("P", Area("AREA", "A", "")).substr(0, 40)},
         {"not xml", "just some text"},
     };
@@ -405,8 +403,8 @@ defaultmaterial BUTTON
 // Each writer knob that breaks the format gives no package.
 TEST_F(PackageReaderTest, WriterVariantsThatBreakTheFormatLoadNothing)
 {
-    const std::string base =
-        "package P 5.0\nmaterial Button b.tga\narea PAGE Page 10\nlayer IMAGE I\nlayer BUTTONINST B\nlink LINK P Page\n";
+    const std::string base = "package P 5.0\nmaterial Button b.tga\narea PAGE Page 10\nlayer IMAGE I\nlayer BUTTONINST "
+                             "B\nlink LINK P Page\n";
     const char* const variants[] = {
         "cut 30\n",
         "layer MOVIE M\n",

@@ -79,8 +79,7 @@ protected:
             in >> verb;
             int a = 0, b = 0;
             std::string word, other;
-            const auto result = [&](bool value)
-            { journal.Add(std::string("= ") + (value ? "true" : "false")); };
+            const auto result = [&](bool value) { journal.Add(std::string("= ") + (value ? "true" : "false")); };
             if (verb == "down" || verb == "up" || verb == "dbl")
             {
                 in >> a >> b;
@@ -139,8 +138,7 @@ protected:
                 journal.images.clear();
                 Stack().Draw();
                 for (const MenuImageDraw& image : journal.images)
-                    journal.Add("image " + std::to_string(image.box.left) + "," +
-                                std::to_string(image.box.top));
+                    journal.Add("image " + std::to_string(image.box.left) + "," + std::to_string(image.box.top));
             }
             else if (verb == "clear")
             {
@@ -216,8 +214,7 @@ TEST_F(MenuPageScenarioTest, ScenarioTable)
          {"A KillFocus", "C SetFocus"}},
         {"no DEFAULT: first enabled, others unselected",
          false,
-         {"push Page 0", "enable A 0", "flags C 10", "clear", "default Page", "?focus Page B",
-          "?selected C 0"},
+         {"push Page 0", "enable A 0", "flags C 10", "clear", "default Page", "?focus Page B", "?selected C 0"},
          {"C KillFocus", "B SetFocus"}},
         {"first push starts a layer whatever the argument",
          false,
@@ -247,8 +244,7 @@ TEST_F(MenuPageScenarioTest, ScenarioTable)
          {"= false", "= false"}},
         {"hover focus sends no SetFocus handlers",
          false,
-         {"push Page 0", "default Page", "clear", "move 10 35", "?focus Page B", "?selected A 0",
-          "?selected B 1"},
+         {"push Page 0", "default Page", "clear", "move 10 35", "?focus Page B", "?selected A 0", "?selected B 1"},
          {"A KillFocus", "A MouseLeave", "B MouseEnter", "= true"}},
         {"moving onto empty space keeps the focus",
          false,
@@ -262,12 +258,12 @@ TEST_F(MenuPageScenarioTest, ScenarioTable)
          false,
          {"push Page 0", "clear", "default Page", "?focus Page OkShmueButton", "keydown 40", "?focus Page B",
           "move 10 5", "down 10 5", "?focus Page B"},
-         {"A SetFocus", "A KillFocus", "A KeyDown", "A KillFocus", "B SetFocus", "B SetFocus", "= true",
-          "= true", "= false"}},
+         {"A SetFocus", "A KillFocus", "A KeyDown", "A KillFocus", "B SetFocus", "B SetFocus", "= true", "= true",
+          "= false"}},
         {"down on A, up on B reaches no content",
          false,
-         {"push Page 0", "default Page", "clear", "down 10 5", "?pressed Page A", "up 10 35",
-          "?pressed Page -", "?selected A 1"},
+         {"push Page 0", "default Page", "clear", "down 10 5", "?pressed Page A", "up 10 35", "?pressed Page -",
+          "?selected A 1"},
          {"A MouseDown", "A KillFocus", "A SetFocus", "= true", "= false"}},
         {"click on a button activates on release",
          false,
@@ -275,15 +271,14 @@ TEST_F(MenuPageScenarioTest, ScenarioTable)
          {"B MouseDown", "A KillFocus", "B SetFocus", "= true", "B MouseUp", "B Activate", "= true"}},
         {"click on a disabled button keeps the focus",
          false,
-         {"push Page 0", "default Page", "enable B 0", "clear", "down 10 35", "?focus Page A",
-          "?pressed Page B", "up 10 35"},
+         {"push Page 0", "default Page", "enable B 0", "clear", "down 10 35", "?focus Page A", "?pressed Page B",
+          "up 10 35"},
          {"= true", "B MouseUp", "= true"}},
         {"a capturing slider gets the moves and the release outside it",
          true,
          {"push Page 0", "clear", "down 14 103", "?captured Page S", "move 60 300", "?value 5", "up 500 300",
           "?captured Page -", "?value 5", "?focus Page S"},
-         {"S MouseDown", "A KillFocus", "S SetFocus", "= true", "S Activate", "= true", "S MouseUp",
-          "= true"}},
+         {"S MouseDown", "A KillFocus", "S SetFocus", "= true", "S Activate", "= true", "S MouseUp", "= true"}},
         {"a layer push deactivates and hides the layer below",
          false,
          {"push Page 0", "default Page", "clear", "push Over 1", "?focus Page -", "?selected A 0", "draw"},
@@ -302,17 +297,15 @@ TEST_F(MenuPageScenarioTest, ScenarioTable)
          {"Third Deactivated", "Over ClosedAbove Third", "Page ClosedAbove Third"}},
         {"closing a whole three-page layer",
          false,
-         {"push Page 1", "push Over 1", "push Third 0", "push Fourth 0", "clear", "close 1",
-          "?top Page Page"},
+         {"push Page 1", "push Over 1", "push Third 0", "push Fourth 0", "clear", "close 1", "?top Page Page"},
          {"Fourth Deactivated", "Third ClosedAbove Fourth", "Over ClosedAbove Fourth", "Third Deactivated",
           "Over ClosedAbove Third", "Over Deactivated", "Page Activated", "A MouseEnter"}},
         {"the layer under the stored cursor takes the focus after a push and a close",
          false,
-         {"move 10 35", "push Page 0", "?focus Page B", "push Over 1", "move 210 5", "?focus Over D",
-          "move 10 35", "?focus Over D", "close 0", "?focus Page B", "?top Page Page"},
+         {"move 10 35", "push Page 0", "?focus Page B", "push Over 1", "move 210 5", "?focus Over D", "move 10 35",
+          "?focus Over D", "close 0", "?focus Page B", "?top Page Page"},
          {"= false", "Page Activated", "B MouseEnter", "B MouseLeave", "Page Deactivated", "Over Activated",
-          "D MouseEnter", "= true", "= true", "D MouseLeave", "Over Deactivated", "Page Activated",
-          "B MouseEnter"}},
+          "D MouseEnter", "= true", "= true", "D MouseLeave", "Over Deactivated", "Page Activated", "B MouseEnter"}},
     };
     for (const Scenario& s : scenarios)
     {
@@ -369,8 +362,7 @@ TEST_F(MenuPageScenarioTest, UnloadingAPackageInUseLeavesNothingDangling)
                     {
                         MenuPage* page = AddPage(p, "LatePage");
                         MenuLayer* inst = AddLayer(*page, MENU_KIND_AREAINST, "Inst");
-                        static_cast<AreaInstContent&>(inst->Content()).link.area =
-                            early->GetAreaByName("shared");
+                        static_cast<AreaInstContent&>(inst->Content()).link.area = early->GetAreaByName("shared");
                         static_cast<AreaInstContent&>(inst->Content()).link.package = early;
                         // Actions whose targets lead into the early package.
                         jump = AppendAction(inst->Keyframes()[0]->actions, MENU_ACTION_GOTOFRAME, early);

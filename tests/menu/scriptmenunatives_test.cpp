@@ -206,7 +206,8 @@ TEST_F(ScriptMenuNatives, ListTextsAreAppendedInsertedCountedAndReadBack)
     Call(16218, {"y"});
     Call(16223, {list, ""});
     Call(16231, {list});
-    EXPECT_EQ(std::string(static_cast<const char*>(ADDR32_ToPtr(*static_cast<std::uint32_t*>(AI_Stack_TopSlot())))), long255);
+    EXPECT_EQ(std::string(static_cast<const char*>(ADDR32_ToPtr(*static_cast<std::uint32_t*>(AI_Stack_TopSlot())))),
+              long255);
 }
 
 // The stack effect of every interface native of the menu table, on a null target, a bare object and a real
@@ -248,21 +249,12 @@ const std::vector<TableRow>& TableRows()
         {{16130}, {K::Int}, K::Int, false},
         {{16131}, {K::Int, K::Int, K::Int}, K::Int, false},
         {{16135, 16141, 16170}, {K::Int, K::Int, K::Int}, K::None, false},
-        {{16134, 16180, 16140, 16142, 16143, 16181, 16149, 16150, 16162, 16182},
-         {K::Int, K::Int},
-         K::None,
-         false},
+        {{16134, 16180, 16140, 16142, 16143, 16181, 16149, 16150, 16162, 16182}, {K::Int, K::Int}, K::None, false},
         {{16132}, {K::Int, K::Int, K::Int, K::Int}, K::None, false},
         {{16222}, {K::Int, K::Int, K::Int, K::Int, K::Int}, K::None, false},
         {{16165}, {K::Int, K::Vector}, K::None, false},
-        {{16160},
-         {K::Int, K::Text, K::Int, K::Int, K::Int, K::Int, K::Int, K::Vector, K::Vector},
-         K::None,
-         true},
-        {{16161},
-         {K::Int, K::TextRef, K::Int, K::Int, K::Int, K::Int, K::Int, K::Vector, K::Vector},
-         K::None,
-         true},
+        {{16160}, {K::Int, K::Text, K::Int, K::Int, K::Int, K::Int, K::Int, K::Vector, K::Vector}, K::None, true},
+        {{16161}, {K::Int, K::TextRef, K::Int, K::Int, K::Int, K::Int, K::Int, K::Vector, K::Vector}, K::None, true},
         {{16164}, {K::Int, K::Int, K::Text}, K::None, false},
         {{16169, 16214, 16219, 16217}, {K::Int}, K::Int, false},
         {{16216, 16230}, {K::Int}, K::None, false},
@@ -348,8 +340,8 @@ TEST_F(ScriptMenuNatives, EachNativeTakesItsArgumentsAndPushesItsResult)
         const char* name;
         OBJ_GameObject* target;
     };
-    for (const Mode& mode : {Mode{"no target", nullptr}, Mode{"a bare object", &bare},
-                             Mode{"an owner", &m_owner.object}})
+    for (const Mode& mode :
+         {Mode{"no target", nullptr}, Mode{"a bare object", &bare}, Mode{"an owner", &m_owner.object}})
     {
         for (const TableRow& row : TableRows())
         {

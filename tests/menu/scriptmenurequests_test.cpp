@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 
@@ -70,8 +69,7 @@ TEST_F(ScriptMenuRequestTest, TwoRequestsWhileAPageIsInTheWayShowOnlyTheSecondLa
 {
     ScriptMenuPage* slot = BindSlot(0);
     const int busy = MakePage(m_b, 1);
-    ScriptMenuMgr::Page(busy)->AddTransition(ScriptMenuMgr::Transition(MakeFade(m_b, 100)),
-                                             ScriptMenuPage::kOpenList);
+    ScriptMenuMgr::Page(busy)->AddTransition(ScriptMenuMgr::Transition(MakeFade(m_b, 100)), ScriptMenuPage::kOpenList);
     ScriptMenuMgr::Page(busy)->Open(1, 0, nullptr);
     const int first = ScriptMenuMgr::RequestText("first", 0, 0, nullptr, nullptr, nullptr);
     const int second = ScriptMenuMgr::RequestText("second", 0, 0, nullptr, nullptr, nullptr);
@@ -178,11 +176,10 @@ TEST_F(ScriptMenuRequestTest, TheSlotsPanelTakesTheLinesSizeAndItsEffectsFadeWit
     ASSERT_GT(glow, 0);
     GFX_EffectList* panelList = GFX_ListForId(WOR_CurrentWorld, panel);
     GFX_EffectList* glowList = GFX_ListForId(WOR_CurrentWorld, glow);
-    ScriptMenuText* element =
-        BindSlot(0, {static_cast<std::uint16_t>(panel), static_cast<std::uint16_t>(glow)})
-            ->Items()
-            .front()
-            ->NormalElement();
+    ScriptMenuText* element = BindSlot(0, {static_cast<std::uint16_t>(panel), static_cast<std::uint16_t>(glow)})
+                                  ->Items()
+                                  .front()
+                                  ->NormalElement();
 
     // The lines are placed; the panel spans their screen boxes (and the screen's middle) with margins: at
     // least half the screen wide (two short lines in the middle) and at most 0.9 by 0.85 (lines from corner

@@ -18,10 +18,8 @@ protected:
         page = AddPage(*package, "Page");
         layer = AddControl(*page, MENU_KIND_SLIDER, "Slider");
         slider = static_cast<SliderContent*>(&layer->Content());
-        const auto look = [&](const char* name, int16_t along) {
-            return vertical ? AddButtonLook(*package, name, 10, along)
-                            : AddButtonLook(*package, name, along, 10);
-        };
+        const auto look = [&](const char* name, int16_t along)
+        { return vertical ? AddButtonLook(*package, name, 10, along) : AddButtonLook(*package, name, along, 10); };
         slider->header.area = look("Header", 10);
         slider->surface.area = look("Surface", 100);
         slider->footer.area = look("Footer", 10);

@@ -20,8 +20,7 @@ protected:
     }
 
     // A text in the box {left, right, top, bottom} with the string and style.
-    TextContent& Text(MenuBox box, const MenuWideString& string, uint8_t style,
-                      int32_t alignment = MENU_ALIGN_LEFT)
+    TextContent& Text(MenuBox box, const MenuWideString& string, uint8_t style, int32_t alignment = MENU_ALIGN_LEFT)
     {
         MenuLayer* layer = AddText(*area, "Text", box, font);
         auto& text = static_cast<TextContent&>(layer->Content());
@@ -216,10 +215,7 @@ public:
         m_journal->Add("start " + std::to_string(state.box.left));
     }
     void Line(TextContent&, int32_t n) override { m_journal->Add("line " + std::to_string(n)); }
-    void LineAfterEmpty(TextContent&, int32_t n) override
-    {
-        m_journal->Add("after empty " + std::to_string(n));
-    }
+    void LineAfterEmpty(TextContent&, int32_t n) override { m_journal->Add("after empty " + std::to_string(n)); }
 
 private:
     MenuJournal* m_journal;

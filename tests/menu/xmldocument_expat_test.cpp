@@ -72,8 +72,8 @@ private:
 
     std::string LeafText()
     {
-        static const char* const kPieces[] = {"word", " ", "&lt;", "&gt;", "&amp;", "&apos;", "&quot;", ">", "\t",
-                                              "\xC3\xA9"};
+        static const char* const kPieces[] = {"word",   " ",      "&lt;", "&gt;", "&amp;",
+                                              "&apos;", "&quot;", ">",    "\t",   "\xC3\xA9"};
         std::string text;
         const int count = Pick(6);
         for (int i = 0; i < count; ++i)

@@ -69,8 +69,8 @@ TEST(AddressesDeathTest, HelperPairRefusesWhatDoesNotFit)
     int onTheStack = 0;
     EXPECT_EXIT(ADDR32_FromPtr(&onTheStack), testing::ExitedWithCode(255),
                 "fatal: address 0x[0-9a-f]+ does not fit in a 32-bit field");
-    EXPECT_EXIT(ADDR32_FromPtr(reinterpret_cast<void*>(std::uintptr_t{0xFFFFFFFF})),
-                testing::ExitedWithCode(255), "does not fit in a 32-bit field");
+    EXPECT_EXIT(ADDR32_FromPtr(reinterpret_cast<void*>(std::uintptr_t{0xFFFFFFFF})), testing::ExitedWithCode(255),
+                "does not fit in a 32-bit field");
 }
 
 } // namespace addresses_test

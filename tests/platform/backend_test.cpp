@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(Backend, NamesChooseABackend)
 {
     struct Case
@@ -13,8 +12,7 @@ TEST(Backend, NamesChooseABackend)
         const char* name;
         bool known;
     };
-    const Case cases[] = {
-        {nullptr, true}, {"", true}, {"headless", true}, {"Headless", false}, {"sdl", false}};
+    const Case cases[] = {{nullptr, true}, {"", true}, {"headless", true}, {"Headless", false}, {"sdl", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name ? c.name : "(none)");

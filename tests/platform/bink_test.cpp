@@ -31,9 +31,9 @@ struct OpenVideo
 std::vector<std::uint32_t> Copy(HBINK bink)
 {
     std::vector<std::uint32_t> pixels(std::size_t(bink->Width) * bink->Height, 0);
-    EXPECT_EQ(BinkCopyToBuffer(bink, pixels.data(), LONG(bink->Width * 4), bink->Height, 0, 0,
-                               BINKNOSKIP | BINKSURFACE32A),
-              0);
+    EXPECT_EQ(
+        BinkCopyToBuffer(bink, pixels.data(), LONG(bink->Width * 4), bink->Height, 0, 0, BINKNOSKIP | BINKSURFACE32A),
+        0);
     return pixels;
 }
 
@@ -212,9 +212,10 @@ TEST(Bink, HandleFieldsFollowThePlayback)
         DWORD current, lastShown;
     };
     const Step steps[] = {
-        {[](HBINK) {}, 1, 0},      {[](HBINK v) { BinkDoFrame(v); }, 1, 1}, {BinkNextFrame, 2, 1},
-        {[](HBINK v) { BinkDoFrame(v); }, 2, 2}, {BinkNextFrame, 3, 2}, {[](HBINK v) { BinkDoFrame(v); }, 3, 3},
-        {BinkNextFrame, 1, 3},     {[](HBINK v) { BinkDoFrame(v); }, 1, 1},
+        {[](HBINK) {}, 1, 0},  {[](HBINK v) { BinkDoFrame(v); }, 1, 1},
+        {BinkNextFrame, 2, 1}, {[](HBINK v) { BinkDoFrame(v); }, 2, 2},
+        {BinkNextFrame, 3, 2}, {[](HBINK v) { BinkDoFrame(v); }, 3, 3},
+        {BinkNextFrame, 1, 3}, {[](HBINK v) { BinkDoFrame(v); }, 1, 1},
     };
     for (const Step& s : steps)
     {
@@ -352,7 +353,8 @@ TEST(Bink, SoundTrackChoiceAndVolume)
         void* data = nullptr;
         DWORD bytes = 0;
         ASSERT_TRUE(SUCCEEDED(buffer->Lock(0, 8820, &data, &bytes, nullptr, nullptr, 0)));
-        std::vector<std::int16_t> samples(static_cast<std::int16_t*>(data), static_cast<std::int16_t*>(data) + bytes / 2);
+        std::vector<std::int16_t> samples(static_cast<std::int16_t*>(data),
+                                          static_cast<std::int16_t*>(data) + bytes / 2);
         buffer->Unlock(data, bytes, nullptr, 0);
         const std::vector<float> channel = AudioChannel(samples, 1, 0);
         const double own = AudioToneLevel(channel, 1000, 2000, videow::TrackTone(track), 22050);
@@ -492,18 +494,18 @@ TEST(BinkPixels, PicturesConvertAsPairsDoWhateverTheRowsAndPitch)
         bool bottomUp;
         unsigned offsetWords; // from a 16-byte boundary: 0 streams the rows, 1 stores them plainly
     };
-    for (const Case& c : {Case{0, 7, 48, false, 0}, Case{1, 6, 48, false, 0}, Case{0, 7, 48, false, 1},
-                          Case{0, 7, 39, false, 0}, Case{1, 5, 41, false, 0}, Case{0, 6, 48, true, 0},
-                          Case{3, 4, 40, true, 0}})
+    for (const Case& c :
+         {Case{0, 7, 48, false, 0}, Case{1, 6, 48, false, 0}, Case{0, 7, 48, false, 1}, Case{0, 7, 39, false, 0},
+          Case{1, 5, 41, false, 0}, Case{0, 6, 48, true, 0}, Case{3, 4, 40, true, 0}})
     {
         SCOPED_TRACE(::testing::Message() << "from row " << c.firstRow << ", pitch " << c.pitchWords
                                           << (c.bottomUp ? ", bottom-up" : "") << ", offset " << c.offsetWords);
         std::vector<std::uint32_t> storage(std::size_t(c.pitchWords) * c.rows + 8, 0u);
-        std::uint32_t* surface = storage.data() + (16 - reinterpret_cast<std::uintptr_t>(storage.data()) % 16) % 16 / 4 +
-                                 c.offsetWords;
+        std::uint32_t* surface =
+            storage.data() + (16 - reinterpret_cast<std::uintptr_t>(storage.data()) % 16) % 16 / 4 + c.offsetWords;
         const std::ptrdiff_t pitch = std::ptrdiff_t(c.pitchWords) * 4 * (c.bottomUp ? -1 : 1);
-        auto* first = reinterpret_cast<std::uint8_t*>(surface) +
-                      (c.bottomUp ? std::ptrdiff_t(c.rows - 1) * c.pitchWords * 4 : 0);
+        auto* first =
+            reinterpret_cast<std::uint8_t*>(surface) + (c.bottomUp ? std::ptrdiff_t(c.rows - 1) * c.pitchWords * 4 : 0);
         BinkConvertRows(planes, c.firstRow, kWidth, c.rows, first, pitch);
         for (unsigned r = 0; r < c.rows; ++r)
         {
@@ -512,7 +514,8 @@ TEST(BinkPixels, PicturesConvertAsPairsDoWhateverTheRowsAndPitch)
             for (unsigned x = 0; x < kWidth; ++x)
             {
                 const std::size_t chroma = (row / 2) * kChromaWidth + x / 2;
-                const std::vector<std::uint32_t> pair = Convert({y[row * kWidth + x], 0}, {cb[chroma]}, {cr[chroma]}, 1);
+                const std::vector<std::uint32_t> pair =
+                    Convert({y[row * kWidth + x], 0}, {cb[chroma]}, {cr[chroma]}, 1);
                 ASSERT_EQ(out[x], pair[0]) << "row " << row << " pixel " << x;
             }
             for (unsigned x = kWidth; x < c.pitchWords; ++x)

@@ -17,8 +17,8 @@ LONGLONG Counter()
     return value.QuadPart;
 }
 
-void ExpectLocalTime(const SYSTEMTIME& t, WORD year, WORD month, WORD dayOfWeek, WORD day, WORD hour,
-                     WORD minute, WORD second, WORD milliseconds)
+void ExpectLocalTime(const SYSTEMTIME& t, WORD year, WORD month, WORD dayOfWeek, WORD day, WORD hour, WORD minute,
+                     WORD second, WORD milliseconds)
 {
     EXPECT_EQ(t.wYear, year);
     EXPECT_EQ(t.wMonth, month);
@@ -111,8 +111,7 @@ TEST(Clock, FakeLocalTimeCarriesOverAndGivesTheDayOfWeek)
         {MakeLocalTime(1999, 12, 31, 23, 59, 59, 999), 1, 2000, 1, 6, 1, 0, 0, 0, 0},
         {MakeLocalTime(2005, 2, 28, 12), 24 * 3600 * 1000, 2005, 3, 2, 1, 12, 0, 0, 0},
         {MakeLocalTime(2024, 12, 25), 0, 2024, 12, 3, 25, 0, 0, 0, 0},
-        {MakeLocalTime(2010, 6, 30, 10, 20, 30, 400), 7 * 24 * 3600 * 1000ull + 600, 2010, 7, 3, 7, 10, 20,
-         31, 0},
+        {MakeLocalTime(2010, 6, 30, 10, 20, 30, 400), 7 * 24 * 3600 * 1000ull + 600, 2010, 7, 3, 7, 10, 20, 31, 0},
     };
     for (const Case& c : cases)
     {

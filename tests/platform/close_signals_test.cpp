@@ -41,8 +41,7 @@ DWORD ReportSignalState(LPVOID parameter)
     pthread_sigmask(SIG_BLOCK, nullptr, &mask);
     stack_t stack{};
     sigaltstack(nullptr, &stack);
-    const bool allBlocked =
-        sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP);
+    const bool allBlocked = sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP);
     return (allBlocked ? 1 : 0) | (!(stack.ss_flags & SS_DISABLE) && stack.ss_size > 0 ? 2 : 0);
 }
 
@@ -83,7 +82,7 @@ TEST(CloseSignals, TheFirstSignalAsksToCloseAndASecondInterruptEnds)
         bool ends;
     };
     const Case cases[] = {{SIGTERM, SIGTERM, false}, {SIGHUP, SIGHUP, false}, {SIGHUP, SIGTERM, false},
-                          {SIGINT, SIGTERM, false},  {SIGINT, SIGINT, true},   {SIGTERM, SIGINT, true},
+                          {SIGINT, SIGTERM, false},  {SIGINT, SIGINT, true},  {SIGTERM, SIGINT, true},
                           {SIGHUP, SIGINT, true}};
     for (const Case& c : cases)
     {

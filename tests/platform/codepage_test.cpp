@@ -21,9 +21,8 @@ TEST(CodePage, CharactersMapByTheTable)
         char16_t wide;
     };
     const Case cases[] = {
-        {'A', u'A'},  {0x7F, 0x7F}, {0x80, u'€'}, {0x81, 0x81}, {0x8A, u'Š'}, {0x8C, u'Œ'},
-        {0x8E, u'Ž'}, {0x91, u'‘'}, {0x96, u'–'}, {0x99, u'™'}, {0x9F, u'Ÿ'}, {0xA0, 0xA0},
-        {0xC9, u'É'}, {0xDF, u'ß'}, {0xE9, u'é'}, {0xFF, u'ÿ'},
+        {'A', u'A'},  {0x7F, 0x7F}, {0x80, u'€'}, {0x81, 0x81}, {0x8A, u'Š'}, {0x8C, u'Œ'}, {0x8E, u'Ž'}, {0x91, u'‘'},
+        {0x96, u'–'}, {0x99, u'™'}, {0x9F, u'Ÿ'}, {0xA0, 0xA0}, {0xC9, u'É'}, {0xDF, u'ß'}, {0xE9, u'é'}, {0xFF, u'ÿ'},
     };
     for (const Case& c : cases)
     {
@@ -35,8 +34,7 @@ TEST(CodePage, CharactersMapByTheTable)
 
 TEST(CodePage, CharactersWithoutAByteBecomeQuestionMarks)
 {
-    for (const char16_t wide :
-         {u'Ā', u'Ω', u'Ж', u'中', char16_t{0x2028}, char16_t{0xFFFD}, char16_t{0xD800}})
+    for (const char16_t wide : {u'Ā', u'Ω', u'Ж', u'中', char16_t{0x2028}, char16_t{0xFFFD}, char16_t{0xD800}})
     {
         EXPECT_EQ(PLAT_WideCharToAnsi(wide), '?') << static_cast<unsigned>(wide);
     }

@@ -265,10 +265,10 @@ TEST(Crash, EachFaultReachesTheFilterWithItsCodeAndTheProcessEndsWithIt)
     };
     const Case cases[] = {
         {"null write", WriteToNull, nullptr, EXCEPTION_ACCESS_VIOLATION, 2, 1, true},
-        {"read of an inaccessible page", ReadTarget, [] { return Page(PROT_NONE); },
-         EXCEPTION_ACCESS_VIOLATION, 2, 0, true},
-        {"write to a read-only page", WriteTarget, [] { return Page(PROT_READ); }, EXCEPTION_ACCESS_VIOLATION,
-         2, 1, true},
+        {"read of an inaccessible page", ReadTarget, [] { return Page(PROT_NONE); }, EXCEPTION_ACCESS_VIOLATION, 2, 0,
+         true},
+        {"write to a read-only page", WriteTarget, [] { return Page(PROT_READ); }, EXCEPTION_ACCESS_VIOLATION, 2, 1,
+         true},
         // Sent, it carries no address.
         {"SIGSEGV sent by kill", SendSegmentationFault, nullptr, EXCEPTION_ACCESS_VIOLATION, 2, 0, false},
         {"illegal instruction", IllegalInstruction, nullptr, EXCEPTION_ILLEGAL_INSTRUCTION, 0, 0, true},
@@ -277,8 +277,7 @@ TEST(Crash, EachFaultReachesTheFilterWithItsCodeAndTheProcessEndsWithIt)
         {"misaligned load", LoadMisaligned, nullptr, EXCEPTION_DATATYPE_MISALIGNMENT, 0, 0, true},
         {"read of a mapped file cut short", ReadTarget, CutFilePage, EXCEPTION_IN_PAGE_ERROR, 2, 0, true},
         {"stack overflow", OverflowTheStack, nullptr, EXCEPTION_STACK_OVERFLOW, 0, 0, false},
-        {"stack overflow on a thread", OverflowTheStackOfAThread, nullptr, EXCEPTION_STACK_OVERFLOW, 0, 0,
-         false},
+        {"stack overflow on a thread", OverflowTheStackOfAThread, nullptr, EXCEPTION_STACK_OVERFLOW, 0, 0, false},
         {"uncaught C++ exception", ThrowPastNoexcept, nullptr, PLAT_EXCEPTION_CPP, 0, 0, false},
     };
     for (const Case& c : cases)

@@ -67,11 +67,14 @@ TEST(CrtRand, EachThreadDrawsOnItsOwnState)
     crt_srand(1);
     std::vector<int> drawn = Draw(2);
     std::vector<int> other;
-    std::thread([&] {
-        other = Draw(2);
-        crt_srand(99);
-        Draw(50);
-    }).join();
+    std::thread(
+        [&]
+        {
+            other = Draw(2);
+            crt_srand(99);
+            Draw(50);
+        })
+        .join();
     const std::vector<int> rest = Draw(2);
     drawn.insert(drawn.end(), rest.begin(), rest.end());
     EXPECT_EQ(drawn, expected);

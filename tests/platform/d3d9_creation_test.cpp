@@ -56,9 +56,8 @@ TEST_F(D3DCreation, EachProfileReportsExactlyItsFields)
                 EXPECT_STRNE(id.Description, "");
                 EXPECT_STRNE(id.Driver, "");
             }
-            const bool r16f =
-                d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
-                                       D3DRTYPE_SURFACE, D3DFMT_R16F) == D3D_OK;
+            const bool r16f = d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                                     D3DRTYPE_SURFACE, D3DFMT_R16F) == D3D_OK;
             EXPECT_EQ(r16f, c.r16f);
             IDirect3DDevice9* device = nullptr;
             D3DPRESENT_PARAMETERS parameters = TestPresentParameters(window_);
@@ -124,14 +123,11 @@ TEST_F(D3DCreation, FormatChecksFollowTheDefaultProfile)
     for (const FormatCase& c : cases)
     {
         SCOPED_TRACE(c.format);
-        EXPECT_EQ(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, c.usage, c.type, c.format) ==
-                      D3D_OK,
+        EXPECT_EQ(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, c.usage, c.type, c.format) == D3D_OK,
                   c.supported);
     }
-    EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_D16),
-              D3D_OK);
-    EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_D24S8),
-              D3D_OK);
+    EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_D16), D3D_OK);
+    EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_D24S8), D3D_OK);
     EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R16F, D3DFMT_D16),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);

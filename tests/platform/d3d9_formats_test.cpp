@@ -113,8 +113,7 @@ TEST_F(D3DFormats, EveryFormatIsAcceptedDrawnAndJournaled)
     ID3DXBuffer* tokens = nullptr;
     ASSERT_EQ(D3DXAssembleShader(kShader, sizeof kShader, nullptr, nullptr, 0, &tokens, nullptr), D3D_OK);
     IDirect3DVertexShader9* shader = nullptr;
-    ASSERT_EQ(device_->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader),
-              D3D_OK);
+    ASSERT_EQ(device_->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader), D3D_OK);
     tokens->Release();
     device_->SetVertexShader(shader);
     device_->BeginScene();
@@ -137,8 +136,7 @@ TEST_F(D3DFormats, EveryFormatIsAcceptedDrawnAndJournaled)
         for (UINT stream = 0; stream < 2; ++stream)
         {
             IDirect3DVertexBuffer9* buffer =
-                stride[stream] ? MakeVertexBuffer(3 * stride[stream], D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT)
-                               : nullptr;
+                stride[stream] ? MakeVertexBuffer(3 * stride[stream], D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT) : nullptr;
             device_->SetStreamSource(stream, buffer, 0, stride[stream]);
         }
         ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);

@@ -135,8 +135,7 @@ TEST_F(D3DFrame, PresentPacesFramesFromTheirStartsUnlessImmediate)
         // The first present goes at once; its due times follow it by 1/60 s (the fake Sleep takes whole
         // milliseconds, so a wait ends on the millisecond after the due time).
         {D3DPRESENT_INTERVAL_ONE,
-         {{5, 5000000}, {5, 22000000}, {5, 39000000}, {20, 59000000}, {5, 72000000}, {40, 112000000},
-          {5, 129000000}}},
+         {{5, 5000000}, {5, 22000000}, {5, 39000000}, {20, 59000000}, {5, 72000000}, {40, 112000000}, {5, 129000000}}},
         {D3DPRESENT_INTERVAL_DEFAULT, {{5, 5000000}, {1, 22000000}, {16, 39000000}}},
         {D3DPRESENT_INTERVAL_IMMEDIATE, {{5, 5000000}, {5, 10000000}, {5, 15000000}}},
         {D3DPRESENT_INTERVAL_ONE, {{5, 5000000}, {5, 10000000}, {1, 11000000}, {20, 31000000}}, true},
@@ -211,8 +210,7 @@ TEST_F(D3DFrame, ASecondThreadPresentsWhileTheFirstMakesResources)
     for (int i = 0; i < kFrames; ++i)
     {
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(device_->CreateTexture(16, 16, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-                  D3D_OK);
+        ASSERT_EQ(device_->CreateTexture(16, 16, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
         D3DLOCKED_RECT locked{};
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
         std::memset(locked.pBits, i, 16 * 16 * 4);
@@ -276,8 +274,7 @@ IDirect3DVertexShader9* VertexShader(IDirect3DDevice9* device)
     ID3DXBuffer* tokens = nullptr;
     EXPECT_EQ(D3DXAssembleShader(kText, sizeof kText, nullptr, nullptr, 0, &tokens, nullptr), D3D_OK);
     IDirect3DVertexShader9* shader = nullptr;
-    EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader),
-              D3D_OK);
+    EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader), D3D_OK);
     tokens->Release();
     return shader;
 }
@@ -331,8 +328,8 @@ TEST_F(D3DFrame, JournalOfAScriptedFrame)
     EXPECT_EQ(frame[0].streams[1].buffer, second);
     EXPECT_EQ(frame[0].streams[1].stride, 12u);
     EXPECT_EQ(frame[0].textures[1], texture);
-    EXPECT_EQ(frame[0].states, (std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>>{{D3DRS_ALPHABLENDENABLE, 1},
-                                                                                  {D3DRS_ZFUNC, 4}}));
+    EXPECT_EQ(frame[0].states,
+              (std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>>{{D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_ZFUNC, 4}}));
     EXPECT_EQ(frame[1].call, "DrawPrimitive");
     EXPECT_EQ(frame[1].states[1].second, DWORD(D3DCMP_ALWAYS));
 

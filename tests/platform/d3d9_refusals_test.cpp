@@ -92,17 +92,13 @@ TEST_F(D3DRefusals, EachRefusedCallIsCountedUnderItsName)
         {"draw past the bound vertices", "IDirect3DDevice9::DrawPrimitive",
          [](D3DRefusals&, IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1); }},
         {"indexed draw past the bound indices", "IDirect3DDevice9::DrawIndexedPrimitive",
-         [](D3DRefusals&, IDirect3DDevice9* d)
-         { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 2, 1); }},
+         [](D3DRefusals&, IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 2, 1); }},
         {"an index at the bound vertex count", "IDirect3DDevice9::DrawIndexedPrimitive",
-         [](D3DRefusals&, IDirect3DDevice9* d)
-         { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 1, 1); }},
+         [](D3DRefusals&, IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 1, 1); }},
         {"an index outside the announced range", "IDirect3DDevice9::DrawIndexedPrimitive",
-         [](D3DRefusals&, IDirect3DDevice9* d)
-         { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 2, 0, 1); }},
+         [](D3DRefusals&, IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 2, 0, 1); }},
         {"a base vertex that pushes indices out", "IDirect3DDevice9::DrawIndexedPrimitive",
-         [](D3DRefusals&, IDirect3DDevice9* d)
-         { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 3, 0, 1); }},
+         [](D3DRefusals&, IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 3, 0, 1); }},
         {"a stride shorter than the format", "IDirect3DDevice9::DrawPrimitive",
          [](D3DRefusals& t, IDirect3DDevice9* d)
          {
@@ -151,15 +147,14 @@ TEST_F(D3DRefusals, EachRefusedCallIsCountedUnderItsName)
          [](D3DRefusals&, IDirect3DDevice9* d)
          {
              IDirect3DTexture9* texture = nullptr;
-             return d->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                     &texture, nullptr);
+             return d->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                     nullptr);
          }},
         {"a depth texture outside the default pool", "IDirect3DDevice9::CreateTexture",
          [](D3DRefusals&, IDirect3DDevice9* d)
          {
              IDirect3DTexture9* texture = nullptr;
-             return d->CreateTexture(8, 8, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16, D3DPOOL_SYSTEMMEM, &texture,
-                                     nullptr);
+             return d->CreateTexture(8, 8, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16, D3DPOOL_SYSTEMMEM, &texture, nullptr);
          }},
         {"a palettised texture", "IDirect3DDevice9::CreateTexture",
          [](D3DRefusals&, IDirect3DDevice9* d)

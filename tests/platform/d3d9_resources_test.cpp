@@ -28,8 +28,7 @@ std::vector<BYTE> Read(IDirect3DTexture9* texture, UINT level, std::size_t size)
 {
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<BYTE> bytes(static_cast<const BYTE*>(locked.pBits),
-                            static_cast<const BYTE*>(locked.pBits) + size);
+    std::vector<BYTE> bytes(static_cast<const BYTE*>(locked.pBits), static_cast<const BYTE*>(locked.pBits) + size);
     texture->UnlockRect(level);
     return bytes;
 }
@@ -313,8 +312,7 @@ TEST_F(D3DResources, StretchRectSamplesThePixelCentresOfItsRectangles)
 TEST_F(D3DResources, BufferLocksAndTheDiscardRule)
 {
     ASSERT_TRUE(CreateDevice());
-    IDirect3DVertexBuffer9* buffer =
-        MakeVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT);
+    IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT);
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(16, 16, &data, D3DLOCK_NOSYSLOCK | D3DLOCK_NOOVERWRITE), D3D_OK);
     std::memset(data, 0x5A, 16);
@@ -355,8 +353,7 @@ TEST(BufferMemoryPromise, EachUnlockSaysWhatItsLocksPromised)
         {"a discard", {D3DLOCK_DISCARD}, Promise::Discard},
         {"no overwrite inside a plain lock", {0, D3DLOCK_NOOVERWRITE}, Promise::None},
         {"a plain lock inside no overwrite", {D3DLOCK_NOOVERWRITE, 0}, Promise::None},
-        {"no overwrite twice", {D3DLOCK_NOOVERWRITE, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK},
-         Promise::NoOverwrite},
+        {"no overwrite twice", {D3DLOCK_NOOVERWRITE, D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK}, Promise::NoOverwrite},
         {"a discard inside no overwrite", {D3DLOCK_NOOVERWRITE, D3DLOCK_DISCARD}, Promise::Discard},
         {"no overwrite inside a discard", {D3DLOCK_DISCARD, D3DLOCK_NOOVERWRITE}, Promise::Discard},
     };
@@ -384,9 +381,8 @@ TEST(BufferMemoryPromise, EachUnlockSaysWhatItsLocksPromised)
 TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)
 {
     ASSERT_TRUE(CreateDevice());
-    const std::pair<PLAT_D3DCreateCall, int> calls[] = {{PLAT_D3DCreateCall::VertexBuffer, 0},
-                                                        {PLAT_D3DCreateCall::IndexBuffer, 1},
-                                                        {PLAT_D3DCreateCall::Texture, 2}};
+    const std::pair<PLAT_D3DCreateCall, int> calls[] = {
+        {PLAT_D3DCreateCall::VertexBuffer, 0}, {PLAT_D3DCreateCall::IndexBuffer, 1}, {PLAT_D3DCreateCall::Texture, 2}};
     for (const auto& [call, kind] : calls)
     {
         PLAT_D3D_FailNthCreate(call, 2);
@@ -398,22 +394,20 @@ TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)
             if (kind == 0)
             {
                 IDirect3DVertexBuffer9* vb = nullptr;
-                result =
-                    device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr);
+                result = device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr);
                 made = vb;
             }
             else if (kind == 1)
             {
                 IDirect3DIndexBuffer9* ib = nullptr;
-                result = device_->CreateIndexBuffer(64, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                                    &ib, nullptr);
+                result =
+                    device_->CreateIndexBuffer(64, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr);
                 made = ib;
             }
             else
             {
                 IDirect3DTexture9* texture = nullptr;
-                result =
-                    device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+                result = device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
                 made = texture;
             }
             results.push_back(result);

@@ -51,10 +51,8 @@ TEST(D3DXAssembler, TokenLayout)
     ASSERT_EQ(out.tokens.size(), 7u);
     EXPECT_EQ(out.tokens[1], DWORD(PLAT_SOP_MAD) | 4u << 24);
     EXPECT_EQ(out.tokens[2], PLAT_SHADER_PARAM | 1u | PLAT_SREG_TEMP << 11 | 0x3u << 16);
-    EXPECT_EQ(out.tokens[3],
-              PLAT_SHADER_PARAM | 2u | PLAT_SREG_INPUT << 11 | 0xFEu << 16 | PLAT_SMOD_NEGATE << 24);
-    EXPECT_EQ(out.tokens[4],
-              PLAT_SHADER_PARAM | 5u | PLAT_SREG_CONST << 11 | 0x00u << 16 | PLAT_SHADER_RELATIVE);
+    EXPECT_EQ(out.tokens[3], PLAT_SHADER_PARAM | 2u | PLAT_SREG_INPUT << 11 | 0xFEu << 16 | PLAT_SMOD_NEGATE << 24);
+    EXPECT_EQ(out.tokens[4], PLAT_SHADER_PARAM | 5u | PLAT_SREG_CONST << 11 | 0x00u << 16 | PLAT_SHADER_RELATIVE);
     EXPECT_EQ(out.tokens[5], PLAT_SHADER_PARAM | 0u | PLAT_SREG_TEMP << 11 | 0xE4u << 16);
 
     const AssemblyResult pixel =

@@ -145,9 +145,8 @@ TEST_F(D3DX, SaveSurfaceWritesBmpAndPngOfTheRectangle)
 {
     ASSERT_TRUE(CreateDevice());
     IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(
-        device_->CreateOffscreenPlainSurface(5, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
-        D3D_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(5, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
     for (int y = 0; y < 4; ++y)
@@ -202,8 +201,7 @@ TEST_F(D3DX, SaveSurfaceWritesBmpAndPngOfTheRectangle)
     }
 
     const RECT outside{3, 0, 6, 2};
-    EXPECT_EQ(D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, surface, nullptr, &outside),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, surface, nullptr, &outside), D3DERR_INVALIDCALL);
     surface->Release();
 }
 

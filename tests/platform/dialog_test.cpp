@@ -13,10 +13,7 @@ namespace dialog_test
 class EnvironmentValue
 {
 public:
-    EnvironmentValue(const char* name, const std::string& value) : m_name(name)
-    {
-        setenv(name, value.c_str(), 1);
-    }
+    EnvironmentValue(const char* name, const std::string& value) : m_name(name) { setenv(name, value.c_str(), 1); }
     ~EnvironmentValue() { unsetenv(m_name); }
 
 private:
@@ -47,7 +44,7 @@ TEST(Dialog, UnscriptedBoxesTakeTheDefaultButtonButNeverRetry)
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3 | MB_ICONEXCLAMATION, IDIGNORE},
         {MB_ABORTRETRYIGNORE, IDABORT},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDIGNORE}, // Retry is never the unscripted answer
-        {MB_RETRYCANCEL | MB_TOPMOST, IDCANCEL}, // the sound driver's box: its caller asks again on Retry
+        {MB_RETRYCANCEL | MB_TOPMOST, IDCANCEL},         // the sound driver's box: its caller asks again on Retry
         {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
         {MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL, IDYES},
     };

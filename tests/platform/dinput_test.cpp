@@ -44,8 +44,7 @@ protected:
     HRESULT Create()
     {
         void* object = nullptr;
-        const HRESULT result =
-            DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr);
+        const HRESULT result = DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr);
         m_input = static_cast<IDirectInput8A*>(object);
         return result;
     }
@@ -229,9 +228,9 @@ TEST_F(DirectInputTest, UnderTheFrameClockAWaitsFileIsLookedForOnlyAsAFrameSteps
 }
 
 // With "ask", a step that finds a due wait's file missing writes the ask file with the frame's number and
-// the file it waits for, and holds until its maker takes the file away, then looks once more: the maker (here a thread) makes the file
-// only on its second ask, so the key comes in the frame of that ask, and a frame without a due wait never
-// asks.
+// the file it waits for, and holds until its maker takes the file away, then looks once more: the maker (here a thread)
+// makes the file only on its second ask, so the key comes in the frame of that ask, and a frame without a due wait
+// never asks.
 TEST_F(DirectInputTest, AStepThatFindsADueWaitsFileMissingAsksForItAndHoldsUntilAnswered)
 {
     TempDir folder;
@@ -311,8 +310,8 @@ TEST(InputKeys, ATypedCapitalKeepsShiftUntilItsWindowHasTakenTheReleaseInASlowFr
             windowClass.lpfnWndProc = ShiftProbeProc;
             windowClass.lpszClassName = "ShiftProbe";
             RegisterClassA(&windowClass);
-            HWND window = CreateWindowExA(0, "ShiftProbe", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr,
-                                          nullptr, nullptr, nullptr);
+            HWND window = CreateWindowExA(0, "ShiftProbe", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
+                                          nullptr, nullptr);
             ASSERT_EQ(PLAT_MainWindow(), window);
             FakeClockScope clock;
             UseInputScript("type Ab");
@@ -477,8 +476,7 @@ TEST_F(DirectInputTest, InjectedFailuresAnswerWithTheirCode)
         PLAT_ResetInput();
         UseInputScript(row.script);
         void* object = nullptr;
-        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr),
-                  row.create);
+        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr), row.create);
         if (!object)
         {
             continue;

@@ -90,8 +90,7 @@ TEST(Directories, TheCurrentFolderReadsBackInWindowsForm)
         [&]
         {
             const std::string game = WindowsPath(dir.Path()) + "\\Game";
-            EXPECT_TRUE(
-                SetCurrentDirectoryA((WindowsPath(dir.Path(), LetterCase::Upper) + "\\GAME").c_str()));
+            EXPECT_TRUE(SetCurrentDirectoryA((WindowsPath(dir.Path(), LetterCase::Upper) + "\\GAME").c_str()));
             char buffer[512];
             EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), game.size());
             EXPECT_EQ(buffer, game);

@@ -82,8 +82,7 @@ TEST_F(DrawJournalFile, ListsEachDrawOfEachPresentedFrame)
             EXPECT_NE(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, sizeof(ScreenVertex)), D3D_OK);
             device_->SetFVF(D3DFVF_XYZ);
             device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, untransformed, sizeof untransformed[0]),
-                      D3D_OK);
+            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, untransformed, sizeof untransformed[0]), D3D_OK);
             device_->EndScene();
             ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
@@ -222,8 +221,7 @@ TEST(DrawJournalVertices, LayoutsWithoutPositionOrOutsideTheirStreamGiveNoVertex
         return out.str();
     };
     EXPECT_EQ(listed(screen, {1, 0, 1}), "3,4,55667788 1,2,11223344 3,4,55667788 ");
-    EXPECT_EQ(listed(screen, {2, 0, 0xFFFFFFFFu}), "1,2,11223344 ")
-        << "vertices past the stream are left out";
+    EXPECT_EQ(listed(screen, {2, 0, 0xFFFFFFFFu}), "1,2,11223344 ") << "vertices past the stream are left out";
     EXPECT_EQ(listed(positionOnly, {0}), "1,2,ffffffff ") << "no diffuse element reads white";
     EXPECT_EQ(listed(world, {0, 1}), "");
 }
@@ -263,8 +261,7 @@ TEST(DrawJournalVertices, AWindowBoxTakesThePositionsThroughTheRenderersTransfor
             streams.stride[0] = sizeof positions[0];
             const D3DVIEWPORT9 viewport{10, 20, 200, 100, 0.0f, 1.0f};
             float box[4] = {};
-            EXPECT_FALSE(PLAT_DrawJournal_WindowBox(world, streams, {0, 1}, viewport, box))
-                << "no transform given yet";
+            EXPECT_FALSE(PLAT_DrawJournal_WindowBox(world, streams, {0, 1}, viewport, box)) << "no transform given yet";
             // clip = (x / 2, y / 2, z, z)
             const float rows[4][4] = {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}};
             PLAT_DrawJournal_SetPositionTransform(rows);

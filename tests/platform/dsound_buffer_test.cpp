@@ -246,8 +246,8 @@ TEST_F(SoundBufferTest, PrimaryBufferSetsTheOutputFormat)
 // A 44100 Hz stereo buffer: one period (256 frames) is 1024 bytes.
 TEST_F(SoundBufferTest, CursorsStandAtTheWholePeriodsPassed)
 {
-    IDirectSoundBuffer8* tool = Make(kAll2D | DSBCAPS_GLOBALFOCUS | DSBCAPS_LOCSOFTWARE,
-                                     SoundPcmFormat(44100, 2, 16), 69632);
+    IDirectSoundBuffer8* tool =
+        Make(kAll2D | DSBCAPS_GLOBALFOCUS | DSBCAPS_LOCSOFTWARE, SoundPcmFormat(44100, 2, 16), 69632);
     ASSERT_EQ(tool->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     DWORD play = 0;
     DWORD write = 0;

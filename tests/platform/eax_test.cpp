@@ -16,13 +16,13 @@ namespace eax_test
 constexpr DWORD k3D = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY;
 
 // The preset that Part of the game uses to switch the reverb off.
-constexpr EAXLISTENERPROPERTIES kDisabled{0,      100.0f, 0.0f,   -10000, -10000, -10000, 0.1f,   0.1f,
-                                          0.1f,   -10000, 0.0f,   {0, 0, 0}, -10000, 0.0f, {0, 0, 0}, 0.075f,
-                                          0.0f,   0.04f,  0.0f,   -30.0f, 4000.0f, 250.0f, 0.0f,  0x3F};
+constexpr EAXLISTENERPROPERTIES kDisabled{0,    100.0f, 0.0f, -10000,    -10000,  -10000, 0.1f,      0.1f,
+                                          0.1f, -10000, 0.0f, {0, 0, 0}, -10000,  0.0f,   {0, 0, 0}, 0.075f,
+                                          0.0f, 0.04f,  0.0f, -30.0f,    4000.0f, 250.0f, 0.0f,      0x3F};
 // A room with a 1.5-second decay and no high-frequency damping.
-constexpr EAXLISTENERPROPERTIES kHall{26,   7.5f,  1.0f, 0,      0,    0,     1.5f,  1.0f,  1.0f,  -10000, 0.02f,
-                                      {0, 0, 0}, 0, 0.03f, {0, 0, 0}, 0.25f, 0.0f, 0.25f, 0.0f, -5.0f, 5000.0f,
-                                      250.0f, 0.0f, 0x3F};
+constexpr EAXLISTENERPROPERTIES kHall{26,   7.5f,   1.0f,  0,         0,       0,      1.5f,      1.0f,
+                                      1.0f, -10000, 0.02f, {0, 0, 0}, 0,       0.03f,  {0, 0, 0}, 0.25f,
+                                      0.0f, 0.25f,  0.0f,  -5.0f,     5000.0f, 250.0f, 0.0f,      0x3F};
 
 class SoundEaxTest : public ::testing::Test
 {
@@ -37,8 +37,7 @@ protected:
         m_object->Release();
     }
 
-    template <typename Interface>
-    Interface* Keep(Interface* held)
+    template <typename Interface> Interface* Keep(Interface* held)
     {
         if (held)
         {
@@ -109,8 +108,8 @@ TEST_F(SoundEaxTest, BlocksReadBackByteForByte)
     IKsPropertySet* set = PropertiesOf(buffer);
     EAXLISTENERPROPERTIES listener = kHall;
     listener.flEchoDepth = 0.125f;
-    ASSERT_EQ(set->Set(DSPROPSETID_EAX_ListenerProperties, DSPROPERTY_EAXLISTENER_ALLPARAMETERS, nullptr, 0,
-                       &listener, sizeof listener),
+    ASSERT_EQ(set->Set(DSPROPSETID_EAX_ListenerProperties, DSPROPERTY_EAXLISTENER_ALLPARAMETERS, nullptr, 0, &listener,
+                       sizeof listener),
               DS_OK);
     LONG room = -1234;
     EAXOBSTRUCTIONPROPERTIES obstruction{-3250, 0.25f};

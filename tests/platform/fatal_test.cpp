@@ -19,7 +19,8 @@ TEST(FatalEnd, FlushesTheStreamsAndEndsWithStatus255)
     const TempDir folder;
     for (const auto& c : cases)
     {
-        const ProgramRun run = RunProgramInFolder(folder.Path(), {.executable = TVM_PLATFORM_PROBE, .arguments = c.steps});
+        const ProgramRun run =
+            RunProgramInFolder(folder.Path(), {.executable = TVM_PLATFORM_PROBE, .arguments = c.steps});
         ASSERT_TRUE(run.exited) << run.err;
         EXPECT_EQ(run.status, 255);
         EXPECT_EQ(run.out, c.out);

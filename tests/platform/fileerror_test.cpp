@@ -58,10 +58,8 @@ TEST(FileErrors, FailedCallsReportTheWindowsError)
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string base = WindowsPath(dir.Path(), LetterCase::Lower);
 
-    const auto opens = [](const std::string& path, DWORD access, DWORD disposition)
-    {
-        return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    const auto opens = [](const std::string& path, DWORD access, DWORD disposition) {
+        return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     const auto fails = [&](const std::string& path, DWORD access, DWORD disposition)
     {
@@ -81,30 +79,23 @@ TEST(FileErrors, FailedCallsReportTheWindowsError)
         DWORD expected;
     };
     const Case cases[] = {
-        {"open a missing file",
-         [&] { return fails(base + "\\data\\missing.bf", GENERIC_READ, OPEN_EXISTING); },
+        {"open a missing file", [&] { return fails(base + "\\data\\missing.bf", GENERIC_READ, OPEN_EXISTING); },
          ERROR_FILE_NOT_FOUND},
         {"open in a missing folder",
-         [&] { return fails(base + "\\NoFolder\\TVMData.BF", GENERIC_READ, OPEN_EXISTING); },
+         [&] { return fails(base + "\\NoFolder\\TVMData.BF", GENERIC_READ, OPEN_EXISTING); }, ERROR_PATH_NOT_FOUND},
+        {"create in a missing folder", [&] { return fails(base + "\\NoFolder\\New.BF", GENERIC_WRITE, CREATE_ALWAYS); },
          ERROR_PATH_NOT_FOUND},
-        {"create in a missing folder",
-         [&] { return fails(base + "\\NoFolder\\New.BF", GENERIC_WRITE, CREATE_ALWAYS); },
+        {"open below a file", [&] { return fails(base + "\\data\\tvmdata.bf\\x", GENERIC_READ, OPEN_EXISTING); },
          ERROR_PATH_NOT_FOUND},
-        {"open below a file",
-         [&] { return fails(base + "\\data\\tvmdata.bf\\x", GENERIC_READ, OPEN_EXISTING); },
-         ERROR_PATH_NOT_FOUND},
-        {"create new over a file",
-         [&] { return fails(base + "\\DATA\\TVMDATA.BF", GENERIC_WRITE, CREATE_NEW); }, ERROR_FILE_EXISTS},
+        {"create new over a file", [&] { return fails(base + "\\DATA\\TVMDATA.BF", GENERIC_WRITE, CREATE_NEW); },
+         ERROR_FILE_EXISTS},
         {"create an existing folder", [&] { return !CreateDirectoryA((base + "\\data").c_str(), nullptr); },
          ERROR_ALREADY_EXISTS},
         {"create a folder over a file",
-         [&] { return !CreateDirectoryA((base + "\\data\\TVMData.BF").c_str(), nullptr); },
-         ERROR_ALREADY_EXISTS},
+         [&] { return !CreateDirectoryA((base + "\\data\\TVMData.BF").c_str(), nullptr); }, ERROR_ALREADY_EXISTS},
         {"create a folder in a missing folder",
-         [&] { return !CreateDirectoryA((base + "\\NoFolder\\Sub").c_str(), nullptr); },
-         ERROR_PATH_NOT_FOUND},
-        {"write a read-only file",
-         [&] { return fails(base + "\\profile\\save0.sav", GENERIC_WRITE, OPEN_EXISTING); },
+         [&] { return !CreateDirectoryA((base + "\\NoFolder\\Sub").c_str(), nullptr); }, ERROR_PATH_NOT_FOUND},
+        {"write a read-only file", [&] { return fails(base + "\\profile\\save0.sav", GENERIC_WRITE, OPEN_EXISTING); },
          ERROR_ACCESS_DENIED},
         {"replace a read-only file",
          [&] { return fails(base + "\\profile\\save0.sav", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS); },

@@ -84,8 +84,7 @@ TEST(Files, DispositionsAreExact)
             dir.Write(name, "hello");
         }
         SetLastError(0xDEAD);
-        const HANDLE file =
-            Open(WindowsPath(dir.Path(), LetterCase::Upper) + "\\" + name, c.access, c.disposition);
+        const HANDLE file = Open(WindowsPath(dir.Path(), LetterCase::Upper) + "\\" + name, c.access, c.disposition);
         EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << name;
         EXPECT_EQ(GetLastError(), c.lastError) << name;
         if (file != INVALID_HANDLE_VALUE)
@@ -211,9 +210,9 @@ TEST(Files, AWholeFileReadTakesTheFileOrItsHead)
         }
         dir.Write("File.BIN", content);
         PLAT_FileStart start;
-        ASSERT_EQ(PLAT_ReadFileStart((WindowsPath(dir.Path()) + "\\file.bin").c_str(), c.expected, c.limit,
-                                     c.head, start),
-                  PLAT_ReadStartResult::Read)
+        ASSERT_EQ(
+            PLAT_ReadFileStart((WindowsPath(dir.Path()) + "\\file.bin").c_str(), c.expected, c.limit, c.head, start),
+            PLAT_ReadStartResult::Read)
             << c.fileSize;
         EXPECT_EQ(start.size, c.fileSize);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(start.bytes.get()), start.length),
@@ -262,11 +261,9 @@ TEST(Files, OpeningWithoutLinksRefusesALinkAtTheName)
     for (const Case& c : cases)
     {
         const std::string name = "Link" + std::to_string(index++);
-        fs::create_symlink(c.dangling ? dir.Path() / "nothing-here" : dir.Path() / "victim.txt",
-                           dir.Path() / name);
-        const HANDLE file =
-            CreateFileA((WindowsPath(dir.Path()) + "\\" + name).c_str(), c.access, 0, nullptr, c.disposition,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        fs::create_symlink(c.dangling ? dir.Path() / "nothing-here" : dir.Path() / "victim.txt", dir.Path() / name);
+        const HANDLE file = CreateFileA((WindowsPath(dir.Path()) + "\\" + name).c_str(), c.access, 0, nullptr,
+                                        c.disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name;
         if (file != INVALID_HANDLE_VALUE)
         {
@@ -276,8 +273,8 @@ TEST(Files, OpeningWithoutLinksRefusesALinkAtTheName)
         EXPECT_FALSE(fs::exists(dir.Path() / "nothing-here")) << name;
     }
     // A plain file opens as before.
-    const HANDLE plain = CreateFileA((WindowsPath(dir.Path()) + "\\plain.txt").c_str(), GENERIC_WRITE, 0,
-                                     nullptr, CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE plain = CreateFileA((WindowsPath(dir.Path()) + "\\plain.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     ASSERT_NE(plain, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(Write(plain, "new"));
     EXPECT_TRUE(CloseHandle(plain));
@@ -365,8 +362,8 @@ TEST(Files, SizesFollowTheWritesAHandleMaySee)
     {
         TempDir dir;
         dir.Write("Data.bin", "abcd");
-        const HANDLE file = CreateFileA((WindowsPath(dir.Path()) + "\\" + c.name).c_str(), c.access, c.share,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE file = CreateFileA((WindowsPath(dir.Path()) + "\\" + c.name).c_str(), c.access, c.share, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.name;
         if (c.grows)
         {
@@ -454,8 +451,7 @@ TEST(Files, TheReadOnlyAttributeHoldsForRootToo)
     EXPECT_EQ(GetFileAttributesA(fresh.c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
 
     EXPECT_EQ(GetFileAttributesA((WindowsPath(dir.Path()) + "\\SAVES").c_str()), FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(GetFileAttributesA((WindowsPath(dir.Path()) + "\\Saves\\None.SAV").c_str()),
-              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA((WindowsPath(dir.Path()) + "\\Saves\\None.SAV").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(SetFileAttributesA((WindowsPath(dir.Path()) + "\\None\\x").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
@@ -500,9 +496,9 @@ TEST(Files, AttributesAndReplacingLookThroughLinks)
             EXPECT_EQ(GetLastError(), c.error) << c.name;
         }
         dir.Write("Saves/New.tmp", "new");
-        EXPECT_EQ(MoveFileExA((folder + "New.tmp").c_str(), path.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
-                  c.replaced ? TRUE : FALSE)
+        EXPECT_EQ(
+            MoveFileExA((folder + "New.tmp").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+            c.replaced ? TRUE : FALSE)
             << c.name;
         if (!c.replaced)
         {
@@ -603,13 +599,11 @@ TEST(Files, DeleteAndRename)
         DWORD error;
     };
     const Case cases[] = {
-        {"delete a missing file", [&] { return DeleteFileA((folder + "Gone.DAT").c_str()); },
-         ERROR_FILE_NOT_FOUND},
+        {"delete a missing file", [&] { return DeleteFileA((folder + "Gone.DAT").c_str()); }, ERROR_FILE_NOT_FOUND},
         {"delete in a missing folder", [&] { return DeleteFileA((folder + "Gone\\x.DAT").c_str()); },
          ERROR_PATH_NOT_FOUND},
         {"delete a folder", [&] { return DeleteFileA(folder.c_str()); }, ERROR_ACCESS_DENIED},
-        {"move a missing file",
-         [&] { return MoveFileA((folder + "Gone.DAT").c_str(), (folder + "x").c_str()); },
+        {"move a missing file", [&] { return MoveFileA((folder + "Gone.DAT").c_str(), (folder + "x").c_str()); },
          ERROR_FILE_NOT_FOUND},
         {"move into a missing folder",
          [&] { return MoveFileA((folder + "Profile.DAT").c_str(), (folder + "Gone\\x").c_str()); },
@@ -628,8 +622,7 @@ TEST(Files, NewFilesKeepTheCallersSpellingInsideExistingFolders)
 {
     TempDir dir;
     fs::create_directories(dir.Path() / "TVMSBProfiles/Player");
-    const std::string path =
-        WindowsPath(dir.Path(), LetterCase::Lower) + "\\tvmsbprofiles\\PLAYER\\Save0.SAV";
+    const std::string path = WindowsPath(dir.Path(), LetterCase::Lower) + "\\tvmsbprofiles\\PLAYER\\Save0.SAV";
     const HANDLE file = Open(path, GENERIC_WRITE, CREATE_NEW);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(Write(file, "x"));
@@ -642,8 +635,7 @@ TEST(Files, ReadsAndWritesRefuseOverlappedCallsAndReportAFullDisk)
 {
     TempDir dir;
     dir.Write("File.txt", "abc");
-    const HANDLE file =
-        Open(WindowsPath(dir.Path()) + "\\File.txt", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    const HANDLE file = Open(WindowsPath(dir.Path()) + "\\File.txt", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     // The layer never looks inside the record: any non-NULL pointer is refused.
     alignas(8) char record[32] = {};

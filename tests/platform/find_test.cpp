@@ -45,8 +45,7 @@ class FindTest : public ::testing::Test
 protected:
     FindTest()
     {
-        for (const char* name :
-             {"Save0.SAV", "save1.sav", "Save2.SAVX", "Profile.DAT", "Profile.DA1", "NoDot"})
+        for (const char* name : {"Save0.SAV", "save1.sav", "Save2.SAVX", "Profile.DAT", "Profile.DA1", "NoDot"})
         {
             m_dir.Write(std::string("Player/") + name, "12345");
         }
@@ -60,8 +59,7 @@ protected:
 
 TEST_F(FindTest, WildcardsMatchWithoutRegardToCase)
 {
-    const Names all = {".",         "..",        "NoDot",      "Profile.DA1", "Profile.DAT",
-                       "Save0.SAV", "save1.sav", "Save2.SAVX", "Sub"};
+    const Names all = {".", "..", "NoDot", "Profile.DA1", "Profile.DAT", "Save0.SAV", "save1.sav", "Save2.SAVX", "Sub"};
     const std::pair<const char*, Names> cases[] = {
         {"*.*", all},
         {"*", all},
@@ -119,8 +117,8 @@ TEST_F(FindTest, EntriesComeInCaseFoldedOrder)
         names.push_back(data.cFileName);
     } while (FindNextFileA(search, &data));
     EXPECT_TRUE(FindClose(search));
-    const std::vector<std::string> expected = {
-        ".", "..", "NoDot", "Profile.DA1", "Profile.DAT", "Save0.SAV", "save1.sav", "Save2.SAVX", "Sub"};
+    const std::vector<std::string> expected = {".",         "..",        "NoDot",      "Profile.DA1", "Profile.DAT",
+                                               "Save0.SAV", "save1.sav", "Save2.SAVX", "Sub"};
     EXPECT_EQ(names, expected);
 }
 

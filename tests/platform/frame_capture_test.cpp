@@ -91,11 +91,9 @@ TEST_F(FrameCapture, RenderTargetDataCopiesADefaultPoolTargetOnly)
     IDirect3DSurface9* back = nullptr;
     ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
     IDirect3DSurface9* copy = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-              D3D_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
     IDirect3DSurface9* small = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr),
-              D3D_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
 
     EXPECT_EQ(device_->GetRenderTargetData(back, small), D3DERR_INVALIDCALL);
@@ -106,8 +104,7 @@ TEST_F(FrameCapture, RenderTargetDataCopiesADefaultPoolTargetOnly)
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const BYTE* pixel = static_cast<const BYTE*>(locked.pBits) + 3 * locked.Pitch + 3 * 4;
-    EXPECT_EQ((std::vector<BYTE>{pixel[0], pixel[1], pixel[2], pixel[3]}),
-              (std::vector<BYTE>{0x99, 0x66, 0x33, 0xFF}));
+    EXPECT_EQ((std::vector<BYTE>{pixel[0], pixel[1], pixel[2], pixel[3]}), (std::vector<BYTE>{0x99, 0x66, 0x33, 0xFF}));
     copy->UnlockRect();
     small->Release();
     copy->Release();

@@ -41,8 +41,7 @@ const char* const kHardwareIni = "; written by the launcher\r\n"
                                  "[PERFORMANCE]\n"
                                  "Rating=2";
 
-std::string Get(const char* section, const char* key, const char* fallback, const std::string& file,
-                DWORD size = 2048)
+std::string Get(const char* section, const char* key, const char* fallback, const std::string& file, DWORD size = 2048)
 {
     std::string buffer(size, '\x7F');
     const DWORD length = GetPrivateProfileStringA(section, key, fallback, buffer.data(), size, file.c_str());
@@ -153,10 +152,8 @@ TEST(IniFiles, WritingKeepsEveryOtherLine)
         const char* value;
     };
     const Write writes[] = {
-        {"Sound Manager Options", "NB_AUDIBLE_VOICES", "20"},
-        {"options", "supervisater_on_off", "ON"},
-        {"Renderer DS3D Options", "DS3D_CACHE_SIZE", "2097152"},
-        {"Renderer options", "Output frequency", "44100"},
+        {"Sound Manager Options", "NB_AUDIBLE_VOICES", "20"},    {"options", "supervisater_on_off", "ON"},
+        {"Renderer DS3D Options", "DS3D_CACHE_SIZE", "2097152"}, {"Renderer options", "Output frequency", "44100"},
         {"Sound Manager Options", "NB_AUDIBLE_VOICES", "24"},
     };
     for (const Write& w : writes)
@@ -187,12 +184,11 @@ TEST(IniFiles, WritingCreatesTheFileWithItsLineEnds)
     EXPECT_TRUE(WritePrivateProfileStringA("B", "y", "2", (WindowsPath(dir.Path()) + "\\unix.ini").c_str()));
     EXPECT_EQ(dir.Read("Unix.INI"), "[A]\nx=1\n[B]\ny=2\n");
 
-    EXPECT_TRUE(WritePrivateProfileStringA("Options", "Key", "Value",
-                                           (WindowsPath(dir.Path()) + "\\New.INI").c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("Options", "Key", "Value", (WindowsPath(dir.Path()) + "\\New.INI").c_str()));
     EXPECT_EQ(dir.Read("New.INI"), "[Options]\r\nKey=Value\r\n");
 
-    EXPECT_FALSE(WritePrivateProfileStringA("Options", "Key", "Value",
-                                            (WindowsPath(dir.Path()) + "\\Gone\\x.INI").c_str()));
+    EXPECT_FALSE(
+        WritePrivateProfileStringA("Options", "Key", "Value", (WindowsPath(dir.Path()) + "\\Gone\\x.INI").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
@@ -216,8 +212,7 @@ TEST(IniFiles, AFailedWriteReportsFalseAndLeavesTheFile)
     // A write that succeeds keeps the file's mode.
     fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(WritePrivateProfileStringA("Options", "Key", "New", file.c_str()));
-    EXPECT_EQ(fs::status(ini).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(ini).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 

@@ -17,9 +17,8 @@ struct StepCase
 // The data holds exactly its frames (under ASan a read past them faults); frame k is worth 100 * (k + 1).
 TEST(Mixer, EveryStepReadsInsideTheDataAndWrapsOrEnds)
 {
-    const StepCase cases[] = {{1, 1.0, false}, {4, 1.0, false}, {4, 1.5, false}, {4, 3.0, false},
-                              {5, 7.0, false}, {1, 2.0, true},  {4, 3.0, true},  {5, 7.0, true},
-                              {3, 2.5, true}};
+    const StepCase cases[] = {{1, 1.0, false}, {4, 1.0, false}, {4, 1.5, false}, {4, 3.0, false}, {5, 7.0, false},
+                              {1, 2.0, true},  {4, 3.0, true},  {5, 7.0, true},  {3, 2.5, true}};
     for (const StepCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.frames << " frames, step " << c.step << (c.looping ? ", looping" : ""));

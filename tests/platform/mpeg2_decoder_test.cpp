@@ -90,7 +90,8 @@ TEST(Mpeg2Decoder, RewindStartsTheStreamAgain)
     MemorySource source{PatternStream(5).bytes};
     int rewinds = 0;
     Mpeg2Decoder decoder([&](std::uint8_t* b, std::size_t n) { return source.Read(b, n); },
-                         [&] {
+                         [&]
+                         {
                              source.position = 0;
                              ++rewinds;
                          });
@@ -117,7 +118,8 @@ TEST(Mpeg2Decoder, RewindOfASourceWithoutPicturesEnds)
         MemorySource source{bytes};
         int rewinds = 0;
         Mpeg2Decoder decoder([&](std::uint8_t* b, std::size_t n) { return source.Read(b, n); },
-                             [&] {
+                             [&]
+                             {
                                  source.position = 0;
                                  ++rewinds;
                              });
@@ -146,8 +148,8 @@ TEST(Mpeg2Decoder, DamagedAndCutStreams)
     struct Case
     {
         const char* name;
-        std::size_t cutAt;      // bytes kept (0: all)
-        std::size_t smashAt;    // first byte overwritten with 0xFF (0: none)
+        std::size_t cutAt;   // bytes kept (0: all)
+        std::size_t smashAt; // first byte overwritten with 0xFF (0: none)
         std::size_t smashCount;
     };
     const Case cases[] = {

@@ -160,8 +160,7 @@ TEST(PathModel, RelativePathsStartAtTheCurrentFolder)
     const ChildResult result = RunInChild(
         [&]
         {
-            EXPECT_TRUE(
-                SetCurrentDirectoryA((WindowsPath(dir.Path(), LetterCase::Upper) + "\\game").c_str()));
+            EXPECT_TRUE(SetCurrentDirectoryA((WindowsPath(dir.Path(), LetterCase::Upper) + "\\game").c_str()));
             const std::pair<const char*, std::string> cases[] = {
                 {"data\\x.bf", root + "/Game/Data/X.bf"},
                 {".\\DATA/X.BF", root + "/Game/Data/X.bf"},
@@ -229,12 +228,10 @@ TEST(PathModel, KeptListingsFollowTheWayToTheirFolder)
         bool throughLink;
     };
     const Case cases[] = {
-        {"the folder's parent", [](const fs::path& root) { fs::rename(root / "Top/Mid", root / "Top/Old"); },
+        {"the folder's parent", [](const fs::path& root) { fs::rename(root / "Top/Mid", root / "Top/Old"); }, false},
+        {"a farther folder of the way", [](const fs::path& root) { fs::rename(root / "Top", root / "Old"); }, false},
+        {"the folder itself", [](const fs::path& root) { fs::rename(root / "Top/Mid/Data", root / "Top/Mid/Old"); },
          false},
-        {"a farther folder of the way", [](const fs::path& root) { fs::rename(root / "Top", root / "Old"); },
-         false},
-        {"the folder itself",
-         [](const fs::path& root) { fs::rename(root / "Top/Mid/Data", root / "Top/Mid/Old"); }, false},
         {"the folder removed", [](const fs::path& root) { fs::remove_all(root / "Top/Mid/Data"); }, false},
         {"a link's target", [](const fs::path& root) { fs::rename(root / "Top", root / "Old"); }, true},
     };

@@ -26,8 +26,7 @@ std::string WindowsPath(const std::filesystem::path& path)
 ProgramRun RunProbe(const TempDir& folder, std::vector<std::string> arguments,
                     std::vector<std::pair<std::string, std::string>> environment = {})
 {
-    return RunProgramInFolder(folder.Path(),
-                              {TVM_PLATFORM_PROBE, std::move(arguments), std::move(environment)});
+    return RunProgramInFolder(folder.Path(), {TVM_PLATFORM_PROBE, std::move(arguments), std::move(environment)});
 }
 
 TEST(Process, ExitProcessKeepsTheLowEightBits)
@@ -148,9 +147,8 @@ TEST(Process, TerminateProcessEndsAtOnceWithoutFlushing)
 TEST(Process, ProgramBoxesFollowTheScriptedAnswersAndAreRecorded)
 {
     const TempDir folder;
-    const ProgramRun run =
-        RunProbe(folder, {"box", "4", "Safe mode?", "box", "5", "Driver\nbusy", "box", "5", "again"},
-                 {{"TVM_DIALOG_ANSWERS", DialogAnswerList({IDNO, IDRETRY})}});
+    const ProgramRun run = RunProbe(folder, {"box", "4", "Safe mode?", "box", "5", "Driver\nbusy", "box", "5", "again"},
+                                    {{"TVM_DIALOG_ANSWERS", DialogAnswerList({IDNO, IDRETRY})}});
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.out, "no\nretry\ncancel\n");
     ASSERT_EQ(run.dialogs.size(), 3u);

@@ -145,8 +145,7 @@ TEST(Registry, BufferTooSmallGivesTheNeededSize)
         DWORD capacity;
         LONG result;
     };
-    const Case cases[] = {
-        {8, ERROR_MORE_DATA}, {9, ERROR_MORE_DATA}, {10, ERROR_SUCCESS}, {1024, ERROR_SUCCESS}};
+    const Case cases[] = {{8, ERROR_MORE_DATA}, {9, ERROR_MORE_DATA}, {10, ERROR_SUCCESS}, {1024, ERROR_SUCCESS}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.capacity);
@@ -161,8 +160,7 @@ TEST(Registry, SizeQueriesPathsAndHandles)
 {
     RegistryFile file("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Product]\nName=abc\n");
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\maker\\PRODUCT", 0, KEY_READ, &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\maker\\PRODUCT", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD size = 0;
     EXPECT_EQ(RegQueryValueExA(key, "name", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 4u);

@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(DirectSoundCreate8(nullptr, &m_object, nullptr), DS_OK);
-        DSBUFFERDESC description{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, 0, nullptr,
-                                 GUID_NULL};
+        DSBUFFERDESC description{
+            sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, 0, nullptr, GUID_NULL};
         ASSERT_EQ(m_object->CreateSoundBuffer(&description, &m_primary, nullptr), DS_OK);
         m_listener = SoundQuery<IDirectSound3DListener8>(m_primary, IID_IDirectSound3DListener8);
         ASSERT_NE(m_listener, nullptr);
@@ -89,11 +89,8 @@ TEST_F(Sound3DTest, PanningFollowsTheListenersOrientation)
         float right;
     };
     const Case cases[] = {
-        {"ahead", {0, 0, 1}, 1, 1},
-        {"right (top x front)", {1, 0, 0}, 0, 1},
-        {"left", {-1, 0, 0}, 1, 0},
-        {"behind", {0, 0, -1}, 1, 1},
-        {"at the listener", {0, 0, 0}, 1, 1},
+        {"ahead", {0, 0, 1}, 1, 1},   {"right (top x front)", {1, 0, 0}, 0, 1}, {"left", {-1, 0, 0}, 1, 0},
+        {"behind", {0, 0, -1}, 1, 1}, {"at the listener", {0, 0, 0}, 1, 1},
     };
     for (const Case& c : cases)
     {

@@ -41,8 +41,8 @@ TEST(SoundStress, ManyThreadsAgainstTheRender)
     PLAT_SoundResetControls();
     IDirectSound8* object = nullptr;
     ASSERT_EQ(EAXDirectSoundCreate8(nullptr, &object, nullptr), DS_OK);
-    DSBUFFERDESC primaryDescription{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, 0, nullptr,
-                                    GUID_NULL};
+    DSBUFFERDESC primaryDescription{
+        sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, 0, nullptr, GUID_NULL};
     IDirectSoundBuffer* primary = nullptr;
     ASSERT_EQ(object->CreateSoundBuffer(&primaryDescription, &primary, nullptr), DS_OK);
     auto* listener = SoundQuery<IDirectSound3DListener8>(primary, IID_IDirectSound3DListener8);

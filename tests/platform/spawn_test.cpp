@@ -38,8 +38,7 @@ TEST(RunProgram, GivesTheStatusAndRunsInTheFolderWithTheArguments)
         [&]
         {
             EXPECT_EQ(PLAT_RunProgram(TVM_PLATFORM_PROBE, {"exit", "300"}, folder.Path().string()), 44);
-            EXPECT_EQ(PLAT_RunProgram("/bin/sh",
-                                      {"-c", "pwd > out; printf '%s|' \"$@\" >> out", "sh", "a b", "'q'"},
+            EXPECT_EQ(PLAT_RunProgram("/bin/sh", {"-c", "pwd > out; printf '%s|' \"$@\" >> out", "sh", "a b", "'q'"},
                                       folder.Path().string()),
                       0);
             EXPECT_EQ(folder.Read("out"), folder.Path().string() + "\na b|'q'|");

@@ -165,8 +165,7 @@ TEST_F(NamedObjects, EventNameEndsWithItsLastHolderAndComesBackFresh)
         owner.Kill();
     }
     SetLastError(0);
-    EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, "TVM_Watchdog"), nullptr)
-        << "the record is left, but nobody holds it";
+    EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, "TVM_Watchdog"), nullptr) << "the record is left, but nobody holds it";
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, "NeverMade"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -253,8 +252,7 @@ TEST_F(NamedObjects, DefaultFolderMustBeAPrivateFolderOfOurOwn)
          [](const auto& folder, const auto& temp)
          { std::filesystem::create_directory_symlink(temp / "target", folder); },
          ERROR_ACCESS_DENIED},
-        {"a file", [](const auto& folder, const auto&) { std::ofstream(folder).put('x'); },
-         ERROR_ACCESS_DENIED},
+        {"a file", [](const auto& folder, const auto&) { std::ofstream(folder).put('x'); }, ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases)
     {
@@ -279,10 +277,8 @@ TEST_F(NamedObjects, ChosenFolderMustNotBeWritableByOthers)
     {
         mode_t mode;
         DWORD error;
-    } cases[] = {{0700, ERROR_SUCCESS},
-                 {0755, ERROR_SUCCESS},
-                 {0775, ERROR_ACCESS_DENIED},
-                 {0777, ERROR_ACCESS_DENIED}};
+    } cases[] = {
+        {0700, ERROR_SUCCESS}, {0755, ERROR_SUCCESS}, {0775, ERROR_ACCESS_DENIED}, {0777, ERROR_ACCESS_DENIED}};
     for (const auto& c : cases)
     {
         std::filesystem::remove_all(chosen);

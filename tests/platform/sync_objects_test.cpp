@@ -128,8 +128,7 @@ TEST(Semaphore, BadCountsAreRefused)
     for (const Case& c : {Case{0, 0}, Case{-1, 1}, Case{2, 1}, Case{0, -5}})
     {
         SetLastError(0);
-        EXPECT_EQ(CreateSemaphoreA(nullptr, c.initial, c.maximum, nullptr), nullptr)
-            << c.initial << "/" << c.maximum;
+        EXPECT_EQ(CreateSemaphoreA(nullptr, c.initial, c.maximum, nullptr), nullptr) << c.initial << "/" << c.maximum;
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
 }
@@ -226,8 +225,7 @@ TEST(Wait, AnyTakesTheFirstSignalledAllTakesAllOrNothing)
         {
             handles.push_back(objects[index]);
         }
-        EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), c.all, 5),
-                  c.expected)
+        EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), c.all, 5), c.expected)
             << c.what;
         EXPECT_EQ(WaitForSingleObject(objects[0], 0) == WAIT_OBJECT_0, c.manualAfter) << c.what;
         EXPECT_EQ(WaitForSingleObject(objects[1], 0) == WAIT_OBJECT_0, c.automaticAfter) << c.what;
@@ -288,8 +286,7 @@ TEST(Wait, BadHandlesAndRequestsFail)
         EXPECT_EQ(WaitForSingleObject(c.handle, 0), WAIT_FAILED) << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
         const HANDLE withGood[] = {event, c.handle};
-        EXPECT_EQ(WaitForMultipleObjects(2, withGood, FALSE, 0), WAIT_FAILED)
-            << c.what << " after a good one";
+        EXPECT_EQ(WaitForMultipleObjects(2, withGood, FALSE, 0), WAIT_FAILED) << c.what << " after a good one";
         EXPECT_FALSE(SetEvent(c.handle)) << c.what;
         EXPECT_FALSE(ReleaseMutex(c.handle)) << c.what;
         EXPECT_FALSE(ReleaseSemaphore(c.handle, 1, nullptr)) << c.what;

@@ -197,8 +197,8 @@ TEST(CriticalSection, WorksInRawMemory)
 TEST(Thread, ExitCodeIsStillActiveUntilASuspendedThreadRunsAndEnds)
 {
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 64 * 1024, ReturnParameter,
-                                 reinterpret_cast<LPVOID>(std::uintptr_t{42}), CREATE_SUSPENDED, &id);
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, ReturnParameter, reinterpret_cast<LPVOID>(std::uintptr_t{42}),
+                                 CREATE_SUSPENDED, &id);
     ASSERT_NE(thread, nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_NE(id, GetCurrentThreadId());
@@ -255,11 +255,10 @@ TEST(Thread, SmallStacksAreRoundedUpAndUsable)
         SIZE_T used;
     };
     // A small size still reserves the default stack: the sound thread's 128000 bytes hold a megabyte.
-    for (const Case& c : {Case{1, 4 * 1024}, Case{64 * 1024, 32 * 1024}, Case{128000, 96 * 1024},
-                          Case{128000, 1024 * 1024}})
+    for (const Case& c :
+         {Case{1, 4 * 1024}, Case{64 * 1024, 32 * 1024}, Case{128000, 96 * 1024}, Case{128000, 1024 * 1024}})
     {
-        HANDLE thread =
-            CreateThread(nullptr, c.asked, UseStack, reinterpret_cast<LPVOID>(c.used), 0, nullptr);
+        HANDLE thread = CreateThread(nullptr, c.asked, UseStack, reinterpret_cast<LPVOID>(c.used), 0, nullptr);
         ASSERT_NE(thread, nullptr) << c.asked;
         EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
         CloseHandle(thread);

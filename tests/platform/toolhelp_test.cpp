@@ -61,8 +61,7 @@ TEST(Modules, RefusedRequests)
 {
     EXPECT_EQ(CreateToolhelp32Snapshot(0x2, 0), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(getpid()) + 1),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(getpid()) + 1), INVALID_HANDLE_VALUE);
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(getpid()));
     ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
     MODULEENTRY32 entry{};

@@ -90,8 +90,7 @@ TEST(VirtualMemory, BadRequestsAreRefused)
         bool ok;
     } cases[] = {
         {"size 0", VirtualAlloc(nullptr, 0, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) != nullptr},
-        {"size past the arena",
-         VirtualAlloc(nullptr, ~SIZE_T{0} - 100, MEM_RESERVE, PAGE_READWRITE) != nullptr},
+        {"size past the arena", VirtualAlloc(nullptr, ~SIZE_T{0} - 100, MEM_RESERVE, PAGE_READWRITE) != nullptr},
         {"commit outside a region", VirtualAlloc(&onTheStack, 4096, MEM_COMMIT, PAGE_READWRITE) != nullptr},
         {"commit past the region", VirtualAlloc(r + 61440, 8192, MEM_COMMIT, PAGE_READWRITE) != nullptr},
         {"release inside a region", VirtualFree(r + 4096, 0, MEM_RELEASE) != FALSE},

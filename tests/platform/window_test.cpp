@@ -172,16 +172,14 @@ TEST(Window, ClassesAndCreationFailures)
             EXPECT_EQ(RegisterClassA(&windowClass), 0);
             EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
-            EXPECT_EQ(
-                CreateWindowExA(0, "Unknown", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-                nullptr);
+            EXPECT_EQ(CreateWindowExA(0, "Unknown", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+                      nullptr);
             EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
             // Class names do not care for letter case.
-            HWND window =
-                CreateWindowExA(0, "TVMTVOA", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+            HWND window = CreateWindowExA(0, "TVMTVOA", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
             EXPECT_NE(window, nullptr);
-            EXPECT_EQ(CreateWindowExA(0, "TvMTVoA", "", WS_POPUP, 0, 0, 10, 10,
-                                      reinterpret_cast<HWND>(&windowClass), nullptr, nullptr, nullptr),
+            EXPECT_EQ(CreateWindowExA(0, "TvMTVoA", "", WS_POPUP, 0, 0, 10, 10, reinterpret_cast<HWND>(&windowClass),
+                                      nullptr, nullptr, nullptr),
                       nullptr);
             EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
             DestroyWindow(window);
@@ -314,8 +312,7 @@ TEST(Keyboard, AsyncKeyStateFollowsWhatTestsSet)
         for (int key = -1; key <= 256; ++key)
         {
             const bool inRange = key >= 0 && key < 256;
-            EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(key)),
-                      inRange && expected[key] ? 0x8000u : 0u)
+            EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(key)), inRange && expected[key] ? 0x8000u : 0u)
                 << key;
         }
     }

@@ -30,8 +30,7 @@ TEST(GlCaps, ProfileLosesWhatTheContextLacks)
     const PLAT_D3DProfile base = PLAT_D3D_Profile(PLAT_D3DProfileId::Vendor10DE201);
     for (const Case& row : cases)
     {
-        SCOPED_TRACE(testing::Message()
-                     << "s3tc " << row.features.s3tc << ", float " << row.features.floatTargets);
+        SCOPED_TRACE(testing::Message() << "s3tc " << row.features.s3tc << ", float " << row.features.floatTargets);
         const PLAT_D3DProfile profile = PLAT_Gl_AdjustProfile(base, row.features);
         for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5})
         {

@@ -1,8 +1,8 @@
 // Full-screen fills of a pixel shader constant become clears: only a shader that moves one whole constant
 // into its output qualifies, and a fill leaves the bytes the draw leaves, in the channels it writes, however
 // the quad's triangles lie, with an occlusion query counting it as the draw's samples.
-#include "platform/gl/gl_constant_fill.h"
 #include "platform/d3d9_control.h"
+#include "platform/gl/gl_constant_fill.h"
 #include "tests/platform_gl/gl_scene.h"
 #include "tests/support/shader_texts.h"
 
@@ -128,9 +128,11 @@ TEST_F(GlConstantFill, AFillWritesOnlyItsChannelsOverTheWholeTarget)
         Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
         device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
         const std::vector<BYTE> frame = Target();
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}, std::pair{31, 17}})
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}, std::pair{31, 17}})
         {
-            ExpectPixel(Pixel(frame, x, y), c.expected, ("(" + std::to_string(x) + ", " + std::to_string(y) + ")").c_str());
+            ExpectPixel(Pixel(frame, x, y), c.expected,
+                        ("(" + std::to_string(x) + ", " + std::to_string(y) + ")").c_str());
         }
     }
     Finish();
@@ -162,7 +164,8 @@ TEST_F(GlConstantFill, TrianglesThatLeaveAPartOfTheTargetLeaveItAsItWas)
     frame = Finish();
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}})
     {
-        ExpectPixel(Pixel(frame, x, y), {0, 255, 0, 0}, ("(" + std::to_string(x) + ", " + std::to_string(y) + ")").c_str());
+        ExpectPixel(Pixel(frame, x, y), {0, 255, 0, 0},
+                    ("(" + std::to_string(x) + ", " + std::to_string(y) + ")").c_str());
     }
 }
 

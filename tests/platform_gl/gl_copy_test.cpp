@@ -18,8 +18,8 @@ TEST(GlCopy, EveryTexelArrivesAsItIs)
     PLAT_GlOffscreen* offscreen = TEST_GlContext();
     ASSERT_NE(offscreen, nullptr) << "no EGL context for OpenGL 3.3 core";
     // Three columns by two rows, R, G, B, A each, with alphas other than opaque.
-    const std::vector<BYTE> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
-                                    1, 2, 3, 4,     64, 128, 192, 10, 250, 251, 252, 253};
+    const std::vector<BYTE> rgba = {255, 0, 0, 255, 0,  255, 0,   128, 0,   0,   255, 0,
+                                    1,   2, 3, 4,   64, 128, 192, 10,  250, 251, 252, 253};
     offscreen->Bind(3, 2);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -34,11 +34,9 @@ TEST_F(GlDraw, FlatShadingTakesTheFirstVertexColourGouraudBlends)
     {
         Begin();
         device_->SetRenderState(D3DRS_SHADEMODE, shade);
-        const TEST_ScreenVertex triangle[3] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
-                                               {64, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                               {0, 64, 0.5f, 1, 0xFF0000FF, 0, 0}};
-        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TEST_ScreenVertex)),
-                  D3D_OK);
+        const TEST_ScreenVertex triangle[3] = {
+            {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0}, {64, 0, 0.5f, 1, 0xFF00FF00, 0, 0}, {0, 64, 0.5f, 1, 0xFF0000FF, 0, 0}};
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TEST_ScreenVertex)), D3D_OK);
         const std::vector<BYTE> frame = Finish();
         const std::array<int, 4> far = Pixel(frame, 40, 2);
         if (shade == D3DSHADE_FLAT)
@@ -70,8 +68,7 @@ struct FormatCase
 std::array<int, 4> Encode(D3DFORMAT format, const std::array<int, 4>& c, BYTE* out)
 {
     const int r = c[0], g = c[1], b = c[2], a = c[3];
-    auto expand = [](int value, int bits)
-    { return (value * 255 + ((1 << bits) - 1) / 2) / ((1 << bits) - 1); };
+    auto expand = [](int value, int bits) { return (value * 255 + ((1 << bits) - 1) / 2) / ((1 << bits) - 1); };
     WORD word = 0;
     std::array<int, 4> held{};
     switch (format)
@@ -317,8 +314,7 @@ TEST_F(GlDraw, BlendModesOverAKnownDestination)
         std::array<int, 4> expected;
         for (int c = 0; c < 4; ++c)
         {
-            const double value =
-                s[c] * Factor(modes[i].first, s, d, c) + d[c] * Factor(modes[i].second, s, d, c);
+            const double value = s[c] * Factor(modes[i].first, s, d, c) + d[c] * Factor(modes[i].second, s, d, c);
             expected[c] = int(std::lround(std::min(1.0, value) * 255));
         }
         ExpectPixel(Pixel(frame, x(i) + 1, y(i) + 1), expected, ("mode " + std::to_string(i)).c_str());
@@ -372,12 +368,10 @@ TEST_F(GlDraw, DepthTestKeepsTheNearerSurface)
 TEST_F(GlDraw, CullingFollowsDirect3DWinding)
 {
     // Clockwise on screen is front-facing; the default CULL_CCW removes the other winding.
-    const TEST_ScreenVertex clockwise[3] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
-                                            {16, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
-                                            {0, 16, 0.5f, 1, 0xFFFF0000, 0, 0}};
-    const TEST_ScreenVertex counter[3] = {{32, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                          {32, 16, 0.5f, 1, 0xFF00FF00, 0, 0},
-                                          {48, 0, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    const TEST_ScreenVertex clockwise[3] = {
+        {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0}, {16, 0, 0.5f, 1, 0xFFFF0000, 0, 0}, {0, 16, 0.5f, 1, 0xFFFF0000, 0, 0}};
+    const TEST_ScreenVertex counter[3] = {
+        {32, 0, 0.5f, 1, 0xFF00FF00, 0, 0}, {32, 16, 0.5f, 1, 0xFF00FF00, 0, 0}, {48, 0, 0.5f, 1, 0xFF00FF00, 0, 0}};
     Begin();
     device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(TEST_ScreenVertex));
     device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counter, sizeof(TEST_ScreenVertex));
@@ -418,8 +412,7 @@ TEST_F(GlDraw, TextureStageOperationsOverFactorAndDiffuse)
     const std::vector<BYTE> frame = Finish();
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
-        ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), cases[i].expected,
-                    ("op " + std::to_string(cases[i].op)).c_str());
+        ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), cases[i].expected, ("op " + std::to_string(cases[i].op)).c_str());
     }
 }
 
@@ -433,10 +426,10 @@ TEST_F(GlDraw, FixedProgramSixBlendsThroughTheTemporaryRegister)
         // colour op, arg1, arg2, arg0, alpha op, arg1, arg2, result
         {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
          D3DTA_CURRENT, D3DTA_TEMP},
-        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEMP,
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEMP, D3DTA_CURRENT,
+         D3DTA_CURRENT},
+        {D3DTOP_LERP, D3DTA_CURRENT, D3DTA_TEMP, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE, D3DTOP_SELECTARG1, D3DTA_CURRENT,
          D3DTA_CURRENT, D3DTA_CURRENT},
-        {D3DTOP_LERP, D3DTA_CURRENT, D3DTA_TEMP, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE, D3DTOP_SELECTARG1,
-         D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT},
     };
     for (DWORD s = 0; s < 3; ++s)
     {
@@ -500,10 +493,9 @@ TEST_F(GlDraw, ADynamicBufferFilledADrawAtATimeDrawsEachPart)
         void* bytes = nullptr;
         ASSERT_EQ(buffer->Lock(slot * kQuad, kQuad, &bytes, flags), D3D_OK);
         const float right = left + 8.0f;
-        const TEST_ScreenVertex corners[6] = {
-            {left, 0, 0.5f, 1, colour, 0, 0},  {right, 0, 0.5f, 1, colour, 1, 0},
-            {left, 8, 0.5f, 1, colour, 0, 1},  {left, 8, 0.5f, 1, colour, 0, 1},
-            {right, 0, 0.5f, 1, colour, 1, 0}, {right, 8, 0.5f, 1, colour, 1, 1}};
+        const TEST_ScreenVertex corners[6] = {{left, 0, 0.5f, 1, colour, 0, 0},  {right, 0, 0.5f, 1, colour, 1, 0},
+                                              {left, 8, 0.5f, 1, colour, 0, 1},  {left, 8, 0.5f, 1, colour, 0, 1},
+                                              {right, 0, 0.5f, 1, colour, 1, 0}, {right, 8, 0.5f, 1, colour, 1, 1}};
         std::memcpy(bytes, corners, sizeof corners);
         ASSERT_EQ(buffer->Unlock(), D3D_OK);
     };
@@ -584,8 +576,8 @@ TEST_F(GlDraw, BilinearQuadsShowTexelsWhereEachPixelMeetsATexelCentreAndMixElsew
                 ASSERT_EQ(device_->CreateVertexBuffer(sizeof corners, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
                                                       TEST_SCREEN_FVF, D3DPOOL_DEFAULT, &vertices, nullptr),
                           D3D_OK);
-                ASSERT_EQ(device_->CreateIndexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                                     D3DPOOL_MANAGED, &indices, nullptr),
+                ASSERT_EQ(device_->CreateIndexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                                     &indices, nullptr),
                           D3D_OK);
                 void* bytes = nullptr;
                 ASSERT_EQ(vertices->Lock(0, 0, &bytes, D3DLOCK_DISCARD), D3D_OK);
@@ -600,8 +592,7 @@ TEST_F(GlDraw, BilinearQuadsShowTexelsWhereEachPixelMeetsATexelCentreAndMixElsew
             }
             else
             {
-                EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, corners, sizeof(TEST_ScreenVertex)),
-                          D3D_OK);
+                EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, corners, sizeof(TEST_ScreenVertex)), D3D_OK);
             }
             const std::vector<BYTE> frame = PLAT_D3D_SurfaceBytes(target);
             int mixed = 0;

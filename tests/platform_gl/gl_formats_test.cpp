@@ -57,8 +57,7 @@ std::vector<BYTE> FetchTwoTexels(PLAT_GlOffscreen* context, const PLAT_GlTexture
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.internalFormat), 2, 1, 0, format.format, format.type,
-                 texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format.internalFormat), 2, 1, 0, format.format, format.type, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
     glViewport(0, 0, 2, 1);
@@ -127,11 +126,10 @@ TEST(GlFormats, KindsOfTheRemainingFormats)
         bool depth;
     };
     const KindCase cases[] = {
-        {D3DFMT_DXT1, true, true, false},  {D3DFMT_DXT3, true, true, false},
-        {D3DFMT_DXT5, true, true, false},  {D3DFMT_D16, true, false, true},
-        {D3DFMT_D24S8, true, false, true}, {D3DFMT_D24X8, true, false, true},
-        {D3DFMT_D32, true, false, true},   {D3DFMT_R16F, true, false, false},
-        {D3DFMT_P8, false, false, false},  {D3DFMT_INDEX16, false, false, false},
+        {D3DFMT_DXT1, true, true, false},      {D3DFMT_DXT3, true, true, false},  {D3DFMT_DXT5, true, true, false},
+        {D3DFMT_D16, true, false, true},       {D3DFMT_D24S8, true, false, true}, {D3DFMT_D24X8, true, false, true},
+        {D3DFMT_D32, true, false, true},       {D3DFMT_R16F, true, false, false}, {D3DFMT_P8, false, false, false},
+        {D3DFMT_INDEX16, false, false, false},
     };
     for (const KindCase& row : cases)
     {

@@ -53,10 +53,7 @@ const ShaderInputs kInputs[] = {
      {{{200, 100, 50, 180}, {64, 128, 192, 128}, {30, 220, 90, 60}, {150, 40, 240, 200}}},
      0xA0C08040,
      0x60204080,
-     {{{0.3f, 0.6f, 0.2f, 1.0f},
-       {0.3f, 0.6f, 0.9f, 1.0f},
-       {0.25f, 0.45f, 0.24f, 0.8f},
-       {0.9f, 0.2f, 0.1f, 0.35f}}},
+     {{{0.3f, 0.6f, 0.2f, 1.0f}, {0.3f, 0.6f, 0.9f, 1.0f}, {0.25f, 0.45f, 0.24f, 0.8f}, {0.9f, 0.2f, 0.1f, 0.35f}}},
      {{{0.5f, -0.25f, 0.75f, 0.4f},
        {1.5f, 0.2f, -0.6f, 0.3f},
        {0.1f, 0.9f, 0.3f, 0.7f},
@@ -70,10 +67,7 @@ const ShaderInputs kInputs[] = {
      {{{90, 240, 10, 70}, {220, 60, 30, 250}, {180, 20, 140, 200}, {10, 90, 170, 40}}},
      0x40306090,
      0xC0A01050,
-     {{{0.9f, 0.1f, 0.4f, 1.0f},
-       {0.3f, 0.8f, 0.28f, 0.5f},
-       {0.2f, 0.1f, 0.249f, 0.25f},
-       {0.1f, 0.85f, 0.15f, 0.7f}}},
+     {{{0.9f, 0.1f, 0.4f, 1.0f}, {0.3f, 0.8f, 0.28f, 0.5f}, {0.2f, 0.1f, 0.249f, 0.25f}, {0.1f, 0.85f, 0.15f, 0.7f}}},
      {{{0.2f, 0.6f, -0.4f, 0.65f},
        {0.35f, 1.25f, 0.45f, 0.8f},
        {0.6f, 0.15f, 0.95f, 0.2f},
@@ -87,8 +81,8 @@ const ShaderInputs kInputs[] = {
 
 Vec4 ColourOf(D3DCOLOR colour)
 {
-    return {float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
-            float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f};
+    return {float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f,
+            float(colour >> 24) / 255.0f};
 }
 
 Vec4 Clamp(Vec4 value, float low, float high)
@@ -283,8 +277,7 @@ private:
         {
             const Vec4 d = Read(operands[1]);
             const Vec4& m = inputs_.bump;
-            result =
-                Sample(stage, coord[0] + m[0] * d[0] + m[2] * d[1], coord[1] + m[1] * d[0] + m[3] * d[1]);
+            result = Sample(stage, coord[0] + m[0] * d[0] + m[2] * d[1], coord[1] + m[1] * d[0] + m[3] * d[1]);
         }
         else if (op == "texld" || op == "texldp")
         {
@@ -397,8 +390,8 @@ protected:
             }
             device_->SetTexture(stage, Texture(2, 2, D3DFMT_A8R8G8B8, bytes));
         }
-        const D3DTEXTURESTAGESTATETYPE bumpStates[4] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01,
-                                                        D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11};
+        const D3DTEXTURESTAGESTATETYPE bumpStates[4] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10,
+                                                        D3DTSS_BUMPENVMAT11};
         for (int i = 0; i < 4; ++i)
         {
             device_->SetTextureStageState(1, bumpStates[i], std::bit_cast<DWORD>(inputs.bump[i]));

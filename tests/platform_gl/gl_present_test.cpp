@@ -71,8 +71,7 @@ const std::vector<BYTE> kFrame = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255
 
 TEST_F(GlPresent, TopRowStaysOnTopWithItsColours)
 {
-    ExpectNear(Present(kFrame, D3DGAMMARAMP{}),
-               {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 192, 128, 64, 255});
+    ExpectNear(Present(kFrame, D3DGAMMARAMP{}), {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 192, 128, 64, 255});
 }
 
 D3DGAMMARAMP MixedRamp()

@@ -56,8 +56,7 @@ std::array<int, 4> GlSceneTest::Pixel(const std::vector<BYTE>& frame, int x, int
     return {at[2], at[1], at[0], at[3]};
 }
 
-IDirect3DTexture9* GlSceneTest::Texture(UINT width, UINT height, D3DFORMAT format,
-                                        const std::vector<BYTE>& bytes)
+IDirect3DTexture9* GlSceneTest::Texture(UINT width, UINT height, D3DFORMAT format, const std::vector<BYTE>& bytes)
 {
     IDirect3DTexture9* texture = MakeTexture(width, height, 1, 0, format, D3DPOOL_MANAGED);
     if (texture)

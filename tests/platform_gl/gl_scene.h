@@ -24,8 +24,7 @@ protected:
     // A 64 x 64 device inside a scene, cleared to `clear`.
     void Begin(D3DCOLOR clear = 0xFF000000);
     // A rectangle in window pixels (edges as Direct3D 9 places them), texture coordinates 0..1 across it.
-    void Quad(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.5f,
-              float rhw = 1.0f);
+    void Quad(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.5f, float rhw = 1.0f);
     // Ends the scene and reads the render target: B, G, R, A per pixel, top row first.
     std::vector<BYTE> Finish();
     // The pixel at (x, y) of a frame as R, G, B, A.

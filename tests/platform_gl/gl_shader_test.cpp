@@ -278,8 +278,7 @@ TEST_F(GlShaderDraw, PixelShaderTwoSamplesThroughDeclaredSamplers)
 TEST_F(GlShaderDraw, VertexShaderTransformsAndReadsConstantsRelativeToA0)
 {
     Begin();
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                          D3DDECL_END};
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
     owned_.push_back(declaration);
@@ -314,7 +313,8 @@ TEST_F(GlShaderDraw, PreTransformedVerticesPassTheVertexShaderBy)
     device_->SetVertexShaderConstantF(0, red, 1);
     Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00);
     const std::vector<BYTE> frame = Finish();
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}, std::pair{32, 32}})
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}, std::pair{32, 32}})
     {
         ExpectPixel(Pixel(frame, x, y), {0, 255, 0, 255}, "the whole target in the vertices' own colour");
     }

@@ -144,12 +144,12 @@ TEST_F(GlTargets, StretchRectCopiesWhatWasDrawn)
 // copied into the back buffer (black) before each case's step.
 enum class AfterCopy
 {
-    DrawIntoTheSource,  // a green corner drawn into the texture
-    DrawIntoTheCopy,    // a green corner drawn into the back buffer
-    ClearTheSource,     // the texture cleared yellow
-    SampleTheSource,    // the texture drawn at half brightness over the whole back buffer
-    ReadTheSource,      // nothing: both only read
-    CopyBackAndDraw,    // the back buffer copied into the texture again, then a green corner into the back buffer
+    DrawIntoTheSource, // a green corner drawn into the texture
+    DrawIntoTheCopy,   // a green corner drawn into the back buffer
+    ClearTheSource,    // the texture cleared yellow
+    SampleTheSource,   // the texture drawn at half brightness over the whole back buffer
+    ReadTheSource,     // nothing: both only read
+    CopyBackAndDraw,   // the back buffer copied into the texture again, then a green corner into the back buffer
 };
 
 struct WholeCopyCase
@@ -302,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
     Draws, GlCoveringDraws,
     ::testing::Values(
         CoveringDrawCase{"Opaque", kOpaqueGreen, [](IDirect3DDevice9*) { return nullptr; }, {kGreen, kGreen, kGreen}},
-        CoveringDrawCase{"Added", kOpaqueGreen,
+        CoveringDrawCase{"Added",
+                         kOpaqueGreen,
                          [](IDirect3DDevice9* d)
                          {
                              d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -311,14 +312,16 @@ INSTANTIATE_TEST_SUITE_P(
                              return nullptr;
                          },
                          {kYellow, {{0, 255, 255, 255}}, {{0, 255, 255, 255}}}},
-        CoveringDrawCase{"AlphaKept", kTransparentGreen,
+        CoveringDrawCase{"AlphaKept",
+                         kTransparentGreen,
                          [](IDirect3DDevice9* d)
                          {
                              d->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
                              return nullptr;
                          },
                          {kGreen, kGreen, kGreen}},
-        CoveringDrawCase{"AlphaTestedAway", kOpaqueGreen,
+        CoveringDrawCase{"AlphaTestedAway",
+                         kOpaqueGreen,
                          [](IDirect3DDevice9* d)
                          {
                              d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -327,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          {kRed, kBlue, kBlue}},
         CoveringDrawCase{"Killed", kOpaqueGreen, SetKillingShader, {kRed, kBlue, kBlue}},
-        CoveringDrawCase{"DepthTestedAway", kOpaqueGreen,
+        CoveringDrawCase{"DepthTestedAway",
+                         kOpaqueGreen,
                          [](IDirect3DDevice9* d)
                          {
                              d->SetRenderState(D3DRS_ZENABLE, TRUE);
@@ -335,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                              return nullptr;
                          },
                          {kRed, kBlue, kBlue}},
-        CoveringDrawCase{"InALeftHalfViewport", kOpaqueGreen,
+        CoveringDrawCase{"InALeftHalfViewport",
+                         kOpaqueGreen,
                          [](IDirect3DDevice9* d)
                          {
                              const D3DVIEWPORT9 half{0, 0, 32, 64, 0.0f, 1.0f};
@@ -353,9 +358,9 @@ TEST_F(GlTargets, ASurfaceGetsItsPixelsBackWhenTheTextureHoldingThemGoes)
     ASSERT_EQ(device_->GetRenderTarget(0, &back_), D3D_OK);
     Quad(0, 0, 64, 32, 0xFFFF0000);
     IDirect3DTexture9* copy = nullptr;
-    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy,
-                                     nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr),
+        D3D_OK);
     IDirect3DSurface9* level = nullptr;
     ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
     ASSERT_EQ(device_->StretchRect(back_, nullptr, level, nullptr, D3DTEXF_NONE), D3D_OK);
@@ -398,8 +403,8 @@ TEST_F(GlTargets, PointSpritesTakeTheirSizeAndTextureFromTheTopLeft)
                              {clip(48), -clip(16), 0.5f, 4.0f, 0xFFFFFFFF}};
     ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE), D3D_OK);
     // A 2 x 2 texture: red, green over blue, white.
-    device_->SetTexture(0, Texture(2, 2, D3DFMT_A8R8G8B8,
-                                   {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}));
+    device_->SetTexture(
+        0, Texture(2, 2, D3DFMT_A8R8G8B8, {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}));
     device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 2, points, sizeof(Point)), D3D_OK);
     const std::vector<BYTE> frame = Finish();
@@ -582,8 +587,7 @@ TEST_F(GlTargets, AThreadThatOnlyReleasesResourcesLeavesTheContextToTheOneThatDr
     EXPECT_EQ(SmallQuadFrame(0xFFFF0000), D3D_OK);
     // The main thread loads a world meanwhile: it makes and releases resources and draws nothing.
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-              D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
     EXPECT_EQ(SmallQuadFrameOnAnotherThread(0xFF00FF00), D3D_OK);
     IDirect3DSurface9* back = nullptr;
@@ -641,8 +645,7 @@ TEST_F(GlTargets, StretchRectSamplesThePixelCentresOfItsRectangles)
         for (LONG y = 0; y < 2; ++y)
         {
             const D3DRECT pixel{x, y, x + 1, y + 1};
-            ASSERT_EQ(device_->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFF000000u | (y + 1) << 8 | DWORD(x + 1),
-                                     1.0f, 0),
+            ASSERT_EQ(device_->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFF000000u | (y + 1) << 8 | DWORD(x + 1), 1.0f, 0),
                       D3D_OK);
         }
     ASSERT_EQ(device_->SetRenderTarget(0, sb), D3D_OK);

@@ -28,8 +28,8 @@ TEST(GlSampledSets, PixelShadersShowWhichSetEachUnitReadsAndWhatElseReadsIt)
         {"ps.1.1\ntexcoord t0\nmov r0, t0\n", 0, 0, 0},
         {"ps.2.0\ndcl t1.xy\ndcl_2d s0\ntexld r0, t1, s0\nmov oC0, r0\n", 0, 1u << 1, 0},
         {"ps.2.0\ndcl t0.xyzw\ndcl_2d s0\ntexldp r0, t0, s0\nmov oC0, r0\n", 0, kOther, 0},
-        {"ps.2.0\ndcl t0.xy\ndcl_2d s0\ndcl_2d s1\ntexld r0, t0, s0\ntexld r1, r0, s1\nmov oC0, r1\n", 0,
-         1u << 0, kOther},
+        {"ps.2.0\ndcl t0.xy\ndcl_2d s0\ndcl_2d s1\ntexld r0, t0, s0\ntexld r1, r0, s1\nmov oC0, r1\n", 0, 1u << 0,
+         kOther},
         {"ps.2.0\ndcl t0.xy\ndcl t1.xy\ndcl_2d s0\ntexld r0, t0, s0\ntexld r1, t1, s0\nadd oC0, r0, r1\n", 0,
          (1u << 0) | (1u << 1), 0},
     };

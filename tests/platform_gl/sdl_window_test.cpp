@@ -41,8 +41,7 @@ std::vector<BYTE> Frame(const std::vector<std::uint32_t>& argb)
 
 // The window's pixels once they are `expected`, or what it shows when a minute passed without (a safety net
 // for a frame that never comes, not a measure).
-std::vector<std::uint32_t> ShownOnceSettled(const std::vector<std::uint32_t>& expected, int* width,
-                                            int* height)
+std::vector<std::uint32_t> ShownOnceSettled(const std::vector<std::uint32_t>& expected, int* width, int* height)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::vector<std::uint32_t> shown = XWindowPixels(kTitle, width, height);

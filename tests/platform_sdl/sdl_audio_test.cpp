@@ -65,8 +65,7 @@ TEST(SdlAudioSink, TheDiskDriverGetsTheSamplesOfTheDump)
     ASSERT_GT(wav.samples.size(), 20000u);
     // Both begin in silence; the first sample of the tone lines them up (the sink may have pulled a
     // period before the dump opened).
-    const auto firstWritten =
-        std::find_if(written.begin(), written.end(), [](std::int16_t v) { return v != 0; });
+    const auto firstWritten = std::find_if(written.begin(), written.end(), [](std::int16_t v) { return v != 0; });
     const auto firstDumped =
         std::find_if(wav.samples.begin(), wav.samples.end(), [](std::int16_t v) { return v != 0; });
     ASSERT_NE(firstWritten, written.end());

@@ -61,8 +61,7 @@ std::string ReadDevices()
         EXPECT_EQ(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0), DI_OK);
         for (DWORD i = 0; i < count; ++i)
         {
-            text += std::to_string(events[i].dwOfs) + "=" +
-                    std::to_string(static_cast<LONG>(events[i].dwData)) + " ";
+            text += std::to_string(events[i].dwOfs) + "=" + std::to_string(static_cast<LONG>(events[i].dwData)) + " ";
         }
         text += "| ";
     }
@@ -70,8 +69,8 @@ std::string ReadDevices()
     {
         DIJOYSTATE state{};
         EXPECT_EQ(pad->GetDeviceState(sizeof state, &state), DI_OK);
-        text += std::to_string(state.lX) + " " + std::to_string(state.lY) + " " + std::to_string(state.lRy) +
-                " pov " + std::to_string(state.rgdwPOV[0]) + " b3 " + std::to_string(state.rgbButtons[3]);
+        text += std::to_string(state.lX) + " " + std::to_string(state.lY) + " " + std::to_string(state.lRy) + " pov " +
+                std::to_string(state.rgdwPOV[0]) + " b3 " + std::to_string(state.rgbButtons[3]);
         DIPROPDWORD ids{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 0};
         pad->GetProperty(DIPROP_VIDPID, &ids.diph);
         text += " ids " + std::to_string(ids.dwData);
@@ -112,17 +111,15 @@ void PushButton(Uint8 button, bool down)
 TEST(SdlInput, GivesTheSameBuffersAndStatesAsTheSameScript)
 {
     std::string error;
-    ASSERT_TRUE(
-        PLAT_SetInputScript("pad attach vid=0x045e pid=0x028e id=0 axes=6 povs=1 buttons=12; key down W;"
-                            "key down LSHIFT; key up W; mouse move 7 -3; mouse down 0; mouse down 1;"
-                            "mouse up 0; mouse wheel 120; pad0 axis x -32768; pad0 axis ry 20000;"
-                            "pad0 down 3; pad0 pov 0 9000",
-                            ';', "test", &error))
+    ASSERT_TRUE(PLAT_SetInputScript("pad attach vid=0x045e pid=0x028e id=0 axes=6 povs=1 buttons=12; key down W;"
+                                    "key down LSHIFT; key up W; mouse move 7 -3; mouse down 0; mouse down 1;"
+                                    "mouse up 0; mouse wheel 120; pad0 axis x -32768; pad0 axis ry 20000;"
+                                    "pad0 down 3; pad0 pov 0 9000",
+                                    ';', "test", &error))
         << error;
     const std::string scripted = ReadDevices();
-    EXPECT_EQ(scripted,
-              "17=128 42=128 17=0 | 0=7 4=-3 12=128 13=128 12=0 8=120 | -32768 0 15745 pov 9000 b3 128 "
-              "ids 42861662 id 0");
+    EXPECT_EQ(scripted, "17=128 42=128 17=0 | 0=7 4=-3 12=128 13=128 12=0 8=120 | -32768 0 15745 pov 9000 b3 128 "
+                        "ids 42861662 id 0");
 
     PLAT_ResetInput();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0);

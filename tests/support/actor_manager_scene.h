@@ -30,8 +30,8 @@ protected:
         all.push_back(&scripts::Actor_Manager::kModel);
         OpenScene(std::span<const scripts::ModelDescription* const>(all.data(), all.size()),
                   {scripts::Actor_Manager::kObjectKey});
-        universe = Instance(tvm_tools::AiVariablesFile{
-            .variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
+        universe =
+            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
         ENG_UniverseInstance = universe;
         manager = Actor(scripts::Actor_Manager::kModel);
         MapObject(scripts::Actor_Manager::kObjectKey, manager);

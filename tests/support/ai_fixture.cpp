@@ -146,8 +146,7 @@ AI_Function* AiTest::Function(const tvm_tools::AiNodes& nodes, std::int32_t fram
     const auto layout = tvm_tools::LayOutAiFunction(file, tvm_tools::AiLayout::Full);
     auto* bytes = static_cast<std::uint8_t*>(AI_Alloc(static_cast<std::uint32_t>(layout.bytes.size())));
     std::memcpy(bytes, layout.bytes.data(), layout.bytes.size());
-    AI_Function* function =
-        AI_ReadFunction(bytes, static_cast<std::uint32_t>(layout.bytes.size()), 0x44000001);
+    AI_Function* function = AI_ReadFunction(bytes, static_cast<std::uint32_t>(layout.bytes.size()), 0x44000001);
     MEM_Free(bytes);
     if (function && function->nodes)
     {
@@ -181,8 +180,8 @@ AI_Instance* AiTest::Instance(const tvm_tools::AiVariablesFile& variables,
 {
     const auto layout = tvm_tools::LayOutAiVariables(variables, tvm_tools::AiLayout::Full);
     auto* model = static_cast<AI_Model*>(AI_Alloc(sizeof(AI_Model)));
-    model->variables = AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()),
-                                        0x45000001, nullptr);
+    model->variables =
+        AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()), 0x45000001, nullptr);
     model->functionCount = static_cast<std::uint32_t>(functions.size());
     model->functions = static_cast<AI_Function**>(AI_Alloc(sizeof(AI_Function*) * (functions.size() + 1)));
     std::uint32_t i = 0;

@@ -80,8 +80,7 @@ std::uint32_t FloatWord(float value);
 // An array as scripts hold it: the dimension word, then the elements.
 struct ScriptArray
 {
-    explicit ScriptArray(std::vector<std::uint32_t> elements)
-        : storage(1, static_cast<std::uint32_t>(elements.size()))
+    explicit ScriptArray(std::vector<std::uint32_t> elements) : storage(1, static_cast<std::uint32_t>(elements.size()))
     {
         storage.insert(storage.end(), elements.begin(), elements.end());
     }

@@ -136,4 +136,3 @@ protected:
     std::vector<OBJ_GameObject*> m_objects;
     WOR_World* m_world = nullptr;
 };
-

@@ -30,9 +30,8 @@ public:
         {
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure()
-               << "default allocator: " << now.blocks - m_start.blocks << " blocks and "
-               << now.bytes - m_start.bytes << " bytes more than at start";
+        return ::testing::AssertionFailure() << "default allocator: " << now.blocks - m_start.blocks << " blocks and "
+                                             << now.bytes - m_start.bytes << " bytes more than at start";
     }
 
     // Blocks allocated since construction and not freed.

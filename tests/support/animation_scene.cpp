@@ -152,8 +152,7 @@ Scene::Scene()
     {
         archive.Add(kActions + a, WriteAction(actions[a], Form::Direct), WriteAction(actions[a], Form::Streamed));
         const EveListDesc list = ItemList(m_rotations[a]);
-        archive.Add(kLists + a, WriteEventTrackList(list, Form::Direct),
-                    WriteEventTrackList(list, Form::Streamed));
+        archive.Add(kLists + a, WriteEventTrackList(list, Form::Direct), WriteEventTrackList(list, Form::Streamed));
     }
     archive.AddWorldBin(kKit);
     m_ok = BIG_Open(WriteArchiveFile(m_dir, LayOutBig(archive.Build()).bytes).c_str());

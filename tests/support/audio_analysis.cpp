@@ -46,8 +46,7 @@ double AudioDecibels(double level, double reference)
     return 20.0 * std::log10(level / reference);
 }
 
-double AudioToneLevel(const std::vector<float>& samples, size_t first, size_t count, double frequency,
-                      double rate)
+double AudioToneLevel(const std::vector<float>& samples, size_t first, size_t count, double frequency, double rate)
 {
     const double w = 2.0 * kPi * frequency / rate;
     const double coefficient = 2.0 * std::cos(w);
@@ -133,7 +132,8 @@ std::vector<std::int16_t> AudioSine(double frequency, double rate, size_t frames
     std::vector<std::int16_t> out(frames * channels);
     for (size_t i = 0; i < frames; ++i)
     {
-        const auto value = static_cast<std::int16_t>(std::lrint(32767.0 * amplitude * std::sin(2.0 * kPi * frequency * i / rate)));
+        const auto value =
+            static_cast<std::int16_t>(std::lrint(32767.0 * amplitude * std::sin(2.0 * kPi * frequency * i / rate)));
         for (int c = 0; c < channels; ++c)
         {
             out[i * channels + c] = value;

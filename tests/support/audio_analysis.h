@@ -14,8 +14,7 @@ double AudioRms(const std::vector<float>& samples, size_t first, size_t count);
 double AudioDecibels(double level, double reference);
 // Amplitude of one frequency over samples [first, first + count) (Goertzel filter); a full-scale sine of
 // that frequency gives its peak amplitude.
-double AudioToneLevel(const std::vector<float>& samples, size_t first, size_t count, double frequency,
-                      double rate);
+double AudioToneLevel(const std::vector<float>& samples, size_t first, size_t count, double frequency, double rate);
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
 long AudioFirstSound(const std::vector<float>& samples, float threshold = 0.5f);
 // Largest difference between neighbouring samples over [first, first + count).

@@ -8,8 +8,8 @@
 #include "engine/display/camera.h"
 #include "engine/display/displaycontext.h"
 #include "engine/world/gameobject.h"
-#include "engine/world/world.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/world.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cam_manager_model.h"
 #include "scripts/camera/cam_zone_vars.h"
@@ -69,28 +69,28 @@ void CameraScene::TearDown()
 void CameraScene::LoadCameraScene(const MATH_Vector& actorAt, const Options& options, std::vector<SceneObject> extra)
 {
     std::vector<SceneObject> objects{
-            {.key = kInnerKey},
-            {.key = kOuterKey},
-            {.key = kSlaveKey},
-            {.key = kRayKey},
-            {.key = kActorKey, .model = options.actorModel, .at = actorAt},
-            {.key = CAM_Manager::kObjectKey,
-             .model = &CAM_Manager::kModel,
-             .overrides = {{"mo_Camera", Camera::kObjectKey}},
-             .messageQueue = true},
-            {.key = Camera::kObjectKey,
-             .model = &Camera::kModel,
-             .overrides = {{"mo_CamSphereInner", kInnerKey},
-                           {"mo_CamSphereOuter", kOuterKey},
-                           {"mo_CamSlaveSphere", kSlaveKey},
-                           {"mo_RayCaster", kRayKey},
-                           {"mo_DefaultZone", kZoneDKey}},
-             .at = {0.0f, -6.0f, 2.0f},
-             .messageQueue = true},
-            Zone(kZoneDKey, {50.0f, 0.0f, 0.0f}, 0, 0.0f, 0.0f),
-            Zone(kZoneAKey, kAtA, 1, options.holdA, 0.0f),
-            Zone(kZoneBKey, kAtB, 2, options.holdB, options.returnHoldB),
-            Zone(kZoneCKey, {-5.0f, 0.0f, 0.0f}, 0, 0.0f, 0.0f, 2),
+        {.key = kInnerKey},
+        {.key = kOuterKey},
+        {.key = kSlaveKey},
+        {.key = kRayKey},
+        {.key = kActorKey, .model = options.actorModel, .at = actorAt},
+        {.key = CAM_Manager::kObjectKey,
+         .model = &CAM_Manager::kModel,
+         .overrides = {{"mo_Camera", Camera::kObjectKey}},
+         .messageQueue = true},
+        {.key = Camera::kObjectKey,
+         .model = &Camera::kModel,
+         .overrides = {{"mo_CamSphereInner", kInnerKey},
+                       {"mo_CamSphereOuter", kOuterKey},
+                       {"mo_CamSlaveSphere", kSlaveKey},
+                       {"mo_RayCaster", kRayKey},
+                       {"mo_DefaultZone", kZoneDKey}},
+         .at = {0.0f, -6.0f, 2.0f},
+         .messageQueue = true},
+        Zone(kZoneDKey, {50.0f, 0.0f, 0.0f}, 0, 0.0f, 0.0f),
+        Zone(kZoneAKey, kAtA, 1, options.holdA, 0.0f),
+        Zone(kZoneBKey, kAtB, 2, options.holdB, options.returnHoldB),
+        Zone(kZoneCKey, {-5.0f, 0.0f, 0.0f}, 0, 0.0f, 0.0f, 2),
     };
     objects.insert(objects.end(), extra.begin(), extra.end());
     LoadScene(objects, &Universe::kModel);

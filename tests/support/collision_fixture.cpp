@@ -69,9 +69,8 @@ COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
             }
             const bool valid =
                 face.v[0] < vertices.size() && face.v[1] < vertices.size() && face.v[2] < vertices.size();
-            mesh->normals[normal++] =
-                valid ? FaceNormal(vertices[face.v[0]], vertices[face.v[1]], vertices[face.v[2]])
-                      : MATH_Vector{0, 0, 0};
+            mesh->normals[normal++] = valid ? FaceNormal(vertices[face.v[0]], vertices[face.v[1]], vertices[face.v[2]])
+                                            : MATH_Vector{0, 0, 0};
         }
     }
     return element;

@@ -96,8 +96,8 @@ bool D3DDeviceTest::CreateDevice(DWORD behaviour, UINT width, UINT height, UINT 
     return SUCCEEDED(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, behaviour, &parameters, &device_));
 }
 
-IDirect3DTexture9* D3DDeviceTest::MakeTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                                              D3DFORMAT format, D3DPOOL pool)
+IDirect3DTexture9* D3DDeviceTest::MakeTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                              D3DPOOL pool)
 {
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(device_->CreateTexture(width, height, levels, usage, format, pool, &texture, nullptr), D3D_OK);
@@ -119,8 +119,7 @@ IDirect3DVertexBuffer9* D3DDeviceTest::MakeVertexBuffer(UINT bytes, DWORD usage,
     return buffer;
 }
 
-IDirect3DIndexBuffer9* D3DDeviceTest::MakeIndexBuffer(const std::vector<WORD>& indices, DWORD usage,
-                                                      D3DPOOL pool)
+IDirect3DIndexBuffer9* D3DDeviceTest::MakeIndexBuffer(const std::vector<WORD>& indices, DWORD usage, D3DPOOL pool)
 {
     IDirect3DIndexBuffer9* buffer = nullptr;
     const UINT bytes = static_cast<UINT>(indices.size() * 2);

@@ -27,8 +27,7 @@ protected:
     bool CreateDevice(DWORD behaviour = 0x46, UINT width = 64, UINT height = 64,
                       UINT interval = D3DPRESENT_INTERVAL_IMMEDIATE);
     // A texture, vertex buffer or surface the test owns, released at the end.
-    IDirect3DTexture9* MakeTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                   D3DPOOL pool);
+    IDirect3DTexture9* MakeTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     IDirect3DVertexBuffer9* MakeVertexBuffer(UINT bytes, DWORD usage, DWORD fvf, D3DPOOL pool);
     IDirect3DIndexBuffer9* MakeIndexBuffer(const std::vector<WORD>& indices, DWORD usage, D3DPOOL pool);
     // A system-memory A8R8G8B8 surface of the screen's size, for GetFrontBufferData.

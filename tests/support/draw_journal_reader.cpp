@@ -32,16 +32,15 @@ bool ParseRequest(const std::string& line, JournalRequest* request)
 bool ParseLine(const std::string& line, JournalDraw* draw)
 {
     std::istringstream in(line);
-    if (!(in >> draw->frame >> draw->primitive >> draw->vertexCount >> draw->texture) ||
-        draw->primitive == kRequest)
+    if (!(in >> draw->frame >> draw->primitive >> draw->vertexCount >> draw->texture) || draw->primitive == kRequest)
     {
         return false;
     }
     for (std::string item; in >> item;)
     {
         char end = 0;
-        if (!draw->hasBox && std::sscanf(item.c_str(), "box:%f,%f,%f,%f%c", &draw->box[0], &draw->box[1],
-                                         &draw->box[2], &draw->box[3], &end) == 4)
+        if (!draw->hasBox && std::sscanf(item.c_str(), "box:%f,%f,%f,%f%c", &draw->box[0], &draw->box[1], &draw->box[2],
+                                         &draw->box[3], &end) == 4)
         {
             draw->hasBox = true;
             continue;

@@ -32,8 +32,7 @@ void Record(OBJ_GameObject*)
         draw.subMaterial = element.materialNumber;
         for (std::uint32_t f = 0; f < element.faceCount; ++f)
         {
-            draw.faceVertices.insert(draw.faceVertices.end(), element.faces[f].vertices,
-                                     element.faces[f].vertices + 3);
+            draw.faceVertices.insert(draw.faceVertices.end(), element.faces[f].vertices, element.faces[f].vertices + 3);
         }
     }
     draw.drawFlags = DISP_CurrentContext ? DISP_CurrentContext->baseRenderFlags : 0;

@@ -10,9 +10,9 @@
 struct EffectDraw
 {
     std::vector<MATH_Vector> positions;
-    std::vector<std::uint32_t> colours; // empty when the geometry has no colour array
-    std::vector<float> coordinates;     // pairs
-    std::uint32_t triangles;            // of element 0
+    std::vector<std::uint32_t> colours;      // empty when the geometry has no colour array
+    std::vector<float> coordinates;          // pairs
+    std::uint32_t triangles;                 // of element 0
     std::vector<std::uint16_t> faceVertices; // three per triangle of element 0
     std::uint32_t subMaterial;
     std::uint32_t drawFlags; // the context's base render flags during the draw

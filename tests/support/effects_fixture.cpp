@@ -75,8 +75,8 @@ GFX_EffectList* EffectsFixture::high() const
 
 bool EffectsFixture::ListsConsistent() const
 {
-    return GFX_CheckEffectList(automatic(), GFX_LIST_AUTOMATIC) &&
-           GFX_CheckEffectList(fixed(), GFX_LIST_FIXED) && GFX_CheckEffectList(high(), GFX_LIST_HIGH);
+    return GFX_CheckEffectList(automatic(), GFX_LIST_AUTOMATIC) && GFX_CheckEffectList(fixed(), GFX_LIST_FIXED) &&
+           GFX_CheckEffectList(high(), GFX_LIST_HIGH);
 }
 
 std::vector<int> EffectsFixture::Ids(const GFX_EffectList* list)
@@ -128,8 +128,8 @@ void* EffectsFixture::Create(OBJ_GameObject*)
 
 int EffectsFixture::Render(GFX_Effect* effect, void* data)
 {
-    s_active->m_calls.push_back({"render", effect->kind, effect->id,
-                                 DISP_CurrentContext ? DISP_CurrentContext->renderStateFlags : 0, data});
+    s_active->m_calls.push_back(
+        {"render", effect->kind, effect->id, DISP_CurrentContext ? DISP_CurrentContext->renderStateFlags : 0, data});
     if (s_active->onRender)
     {
         s_active->onRender(effect);

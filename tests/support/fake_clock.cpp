@@ -2,8 +2,7 @@
 
 #include "platform/fixed_frames.h"
 
-SYSTEMTIME MakeLocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,
-                         WORD milliseconds)
+SYSTEMTIME MakeLocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD milliseconds)
 {
     return SYSTEMTIME{year, month, 0, day, hour, minute, second, milliseconds};
 }

@@ -12,7 +12,13 @@ inline constexpr scripts::VarRow kBareVars[] = {{"unused", scripts::type::Int, 0
 
 constexpr scripts::ModelDescription Bare(const char* name, std::uint32_t key, std::uint32_t variablesKey)
 {
-    return {.name = name, .key = key, .variablesKey = variablesKey, .blockSize = 4, .vars = kBareVars, .keys = {}, .data = {}};
+    return {.name = name,
+            .key = key,
+            .variablesKey = variablesKey,
+            .blockSize = 4,
+            .vars = kBareVars,
+            .keys = {},
+            .data = {}};
 }
 
 inline constexpr scripts::ModelDescription kTalvan =
@@ -29,10 +35,15 @@ inline constexpr scripts::VarRow kSetupValueVars[] = {
     {"mi_SetupValue", scripts::type::Int, 44},
 };
 constexpr scripts::ModelDescription WithSetupValue(const char* name, std::uint32_t key, std::uint32_t variablesKey,
-                                                  std::uint32_t blockSize = 48)
+                                                   std::uint32_t blockSize = 48)
 {
-    return {.name = name, .key = key, .variablesKey = variablesKey, .blockSize = blockSize, .vars = kSetupValueVars,
-            .keys = {}, .data = {}};
+    return {.name = name,
+            .key = key,
+            .variablesKey = variablesKey,
+            .blockSize = blockSize,
+            .vars = kSetupValueVars,
+            .keys = {},
+            .data = {}};
 }
 // The Pouncer's block reaches its weapon and spawner words (bytes 252 and 256).
 inline constexpr scripts::ModelDescription kPouncer =

@@ -100,8 +100,8 @@ public:
 private:
     static HANDLE Open(const std::filesystem::path& path)
     {
-        return CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        return CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
     }
 
     std::mutex m_mutex;

@@ -124,8 +124,7 @@ RefVec Ref_ClosestOnSegment(const MATH_Vector& p, const MATH_Vector& a, const MA
     return RefAdd(RefFrom(a), RefMul(ab, t));
 }
 
-RefVec Ref_ClosestOnTriangle(const MATH_Vector& p, const MATH_Vector& v0, const MATH_Vector& v1,
-                             const MATH_Vector& v2)
+RefVec Ref_ClosestOnTriangle(const MATH_Vector& p, const MATH_Vector& v0, const MATH_Vector& v1, const MATH_Vector& v2)
 {
     const RefVec q = RefFrom(p), a = RefFrom(v0), b = RefFrom(v1), c = RefFrom(v2);
     const RefVec n = RefCross(RefSub(b, a), RefSub(c, a));

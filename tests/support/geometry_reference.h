@@ -58,8 +58,7 @@ RefAnswer Ref_RayBox(const MATH_Vector& start, const MATH_Vector& direction, con
 RefAnswer Ref_RaySphere(const MATH_Vector& start, const MATH_Vector& direction, const MATH_Vector& centre,
                         double radius, double maxT);
 // Closest point of the triangle to p by its Voronoi regions.
-RefVec Ref_ClosestOnTriangle(const MATH_Vector& p, const MATH_Vector& v0, const MATH_Vector& v1,
-                             const MATH_Vector& v2);
+RefVec Ref_ClosestOnTriangle(const MATH_Vector& p, const MATH_Vector& v0, const MATH_Vector& v1, const MATH_Vector& v2);
 // Closest point of the segment ab to p.
 RefVec Ref_ClosestOnSegment(const MATH_Vector& p, const MATH_Vector& a, const MATH_Vector& b);
 // Separating axes tried one by one over all the candidate axes of two convex point sets: true when no

@@ -44,16 +44,15 @@ std::vector<DIDEVICEINSTANCEA> EnumeratePads(IDirectInput8A* input)
     return pads;
 }
 
-std::string InputChunkBytes(std::uint16_t version, const std::vector<InputChunkRecord>& records,
-                            float mouseSensitivity, float padSensitivity)
+std::string InputChunkBytes(std::uint16_t version, const std::vector<InputChunkRecord>& records, float mouseSensitivity,
+                            float padSensitivity)
 {
     return InputChunkBytes(version, static_cast<std::uint32_t>(records.size()), records, mouseSensitivity,
                            padSensitivity);
 }
 
-std::string InputChunkBytes(std::uint16_t version, std::uint32_t count,
-                            const std::vector<InputChunkRecord>& records, float mouseSensitivity,
-                            float padSensitivity)
+std::string InputChunkBytes(std::uint16_t version, std::uint32_t count, const std::vector<InputChunkRecord>& records,
+                            float mouseSensitivity, float padSensitivity)
 {
     std::string bytes;
     Put(bytes, version, 2);

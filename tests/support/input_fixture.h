@@ -26,11 +26,10 @@ struct InputChunkRecord
 
 // Version, count, records, mouse sensitivity, then the pad sensitivity for version 257 and above. A count
 // given separately from the records lets a test lie about it.
-std::string InputChunkBytes(std::uint16_t version, const std::vector<InputChunkRecord>& records,
-                            float mouseSensitivity, float padSensitivity);
-std::string InputChunkBytes(std::uint16_t version, std::uint32_t count,
-                            const std::vector<InputChunkRecord>& records, float mouseSensitivity,
+std::string InputChunkBytes(std::uint16_t version, const std::vector<InputChunkRecord>& records, float mouseSensitivity,
                             float padSensitivity);
+std::string InputChunkBytes(std::uint16_t version, std::uint32_t count, const std::vector<InputChunkRecord>& records,
+                            float mouseSensitivity, float padSensitivity);
 
 // The chunk records of the keyboard and mouse default bindings, in action then slot order (as the chunk
 // holds them); action 3's slot 1 is the third mouse button, or Numpad 0 with a two-button mouse.

@@ -2,8 +2,8 @@
 
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
-#include "engine/world/engglobals.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/engglobals.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/protocol.h"
@@ -19,7 +19,8 @@ constexpr std::int32_t kActive = 0x40000;
 
 void IoManagerTest::StartIoManager()
 {
-    universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
+    universe =
+        Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
     ENG_UniverseInstance = universe;
     manager = Actor(scripts::IO_Manager::kModel, false);
     MapObject(scripts::IO_Manager::kObjectKey, manager);

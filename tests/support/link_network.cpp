@@ -25,8 +25,8 @@ void NetSetLinks(OBJ_GameObject* owner, const std::vector<NetEntry>& entries)
         LST_LinkEntry& entry = table->entries[e];
         entry.network = entries[e].network;
         entry.subEntryCount = static_cast<std::uint32_t>(entries[e].links.size());
-        entry.subEntries = static_cast<LST_LinkSubEntry*>(
-            OBJ_AllocZeroed(sizeof(LST_LinkSubEntry) * (entries[e].links.size() + 1)));
+        entry.subEntries =
+            static_cast<LST_LinkSubEntry*>(OBJ_AllocZeroed(sizeof(LST_LinkSubEntry) * (entries[e].links.size() + 1)));
         for (std::size_t i = 0; i < entries[e].links.size(); ++i)
         {
             const NetLink& l = entries[e].links[i];
@@ -44,8 +44,7 @@ LST_Pair* NetNewNetwork(OBJ_GameObject* root)
     return network;
 }
 
-std::vector<OBJ_GameObject*> NetLiteralPath(const LST_Pair* network, OBJ_GameObject* start,
-                                            const OBJ_GameObject* goal)
+std::vector<OBJ_GameObject*> NetLiteralPath(const LST_Pair* network, OBJ_GameObject* start, const OBJ_GameObject* goal)
 {
     struct Item
     {

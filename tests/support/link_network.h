@@ -36,5 +36,4 @@ LST_Pair* NetNewNetwork(OBJ_GameObject* root);
 // The path search in its literal form: the first smallest cost in open-array order, the last open entry
 // moved into a taken one's place, membership found by scanning both arrays; no link flags, no cost bound.
 // The path's nodes, goal first; empty when the open list runs out.
-std::vector<OBJ_GameObject*> NetLiteralPath(const LST_Pair* network, OBJ_GameObject* start,
-                                            const OBJ_GameObject* goal);
+std::vector<OBJ_GameObject*> NetLiteralPath(const LST_Pair* network, OBJ_GameObject* start, const OBJ_GameObject* goal);

@@ -11,9 +11,8 @@ std::string LogLinesOf(const std::function<void()>& body);
 
 // What a first run in a fresh demo folder logs about the default profile that it does not find (and then
 // writes).
-inline const std::string kNoDefaultProfileLines =
-    "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
-    "[Error] Error while loading the default profile\n";
+inline const std::string kNoDefaultProfileLines = "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
+                                                  "[Error] Error while loading the default profile\n";
 
 // What the renderer logs after creating the headless device of the default profile; `mode` is the text of
 // the "Current mode" line, such as "800x600 [D3DFMT_A8R8G8B8] (fullscreen)".

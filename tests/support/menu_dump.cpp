@@ -89,8 +89,8 @@ public:
 
     void VisitPackage(MenuPackage& package) override
     {
-        Line("package " + Name(package.name) + " page " + Int(package.pageWidth) + " " +
-             Int(package.pageHeight) + " default-material " + MaterialName(package.DefaultMaterial()));
+        Line("package " + Name(package.name) + " page " + Int(package.pageWidth) + " " + Int(package.pageHeight) +
+             " default-material " + MaterialName(package.DefaultMaterial()));
         Nested(
             [&]
             {
@@ -105,8 +105,8 @@ public:
 
     void VisitMaterial(MenuMaterial& material) override
     {
-        Line("material " + Name(material.name) + " region " + Int(material.x0) + " " + Int(material.y0) +
-             " " + Int(material.x1) + " " + Int(material.y1));
+        Line("material " + Name(material.name) + " region " + Int(material.x0) + " " + Int(material.y0) + " " +
+             Int(material.x1) + " " + Int(material.y1));
     }
 
     void VisitFont(MenuFont& font) override { Font(font); }
@@ -124,15 +124,11 @@ public:
     void VisitLayer(MenuLayer& layer) override { Layer(layer, ""); }
     void VisitControlLayer(MenuControlLayer& layer) override { Layer(layer, Control(layer)); }
     void VisitCheckboxLayer(MenuToggleLayer& layer) override { Layer(layer, Control(layer) + Toggle(layer)); }
-    void VisitRadioButtonLayer(MenuToggleLayer& layer) override
-    {
-        Layer(layer, Control(layer) + Toggle(layer));
-    }
+    void VisitRadioButtonLayer(MenuToggleLayer& layer) override { Layer(layer, Control(layer) + Toggle(layer)); }
 
     void VisitKeyframe(Keyframe& keyframe) override
     {
-        Line("keyframe " + Int(keyframe.frame) + " " +
-             Vocabulary(MENU_VOCAB_INTERPOLATION, keyframe.interpolation));
+        Line("keyframe " + Int(keyframe.frame) + " " + Vocabulary(MENU_VOCAB_INTERPOLATION, keyframe.interpolation));
         Nested(
             [&]
             {
@@ -147,65 +143,54 @@ public:
     void VisitTextFrameState(TextFrameState& state) override
     {
         Line("text-state" + Boxed(state) + " text-colour " + Hex(state.textColour) + " shadow " +
-             Hex(state.shadowColour) + " height " + Real(state.height) + " shadow-offset " +
-             Int(state.shadowOffsetX) + " " + Int(state.shadowOffsetY) + " leading " + Int(state.leading) +
-             " tracking " + Int(state.tracking) + " offset-y " + Real(state.offsetY) + " extra-offset-y " +
-             Int(state.extraOffsetY));
+             Hex(state.shadowColour) + " height " + Real(state.height) + " shadow-offset " + Int(state.shadowOffsetX) +
+             " " + Int(state.shadowOffsetY) + " leading " + Int(state.leading) + " tracking " + Int(state.tracking) +
+             " offset-y " + Real(state.offsetY) + " extra-offset-y " + Int(state.extraOffsetY));
     }
     void VisitImageFrameState(ImageFrameState& state) override
     {
-        Line("image-state" + Boxed(state) + " centre " + Int(state.rotationCentreX) + " " +
-             Int(state.rotationCentreY) + " tiling " + Real(state.tilingU) + " " + Real(state.tilingV) +
-             " offset " + Real(state.offsetU) + " " + Real(state.offsetV) + " corners " +
-             Hex(state.corners[0]) + " " + Hex(state.corners[1]) + " " + Hex(state.corners[2]) + " " +
-             Hex(state.corners[3]));
+        Line("image-state" + Boxed(state) + " centre " + Int(state.rotationCentreX) + " " + Int(state.rotationCentreY) +
+             " tiling " + Real(state.tilingU) + " " + Real(state.tilingV) + " offset " + Real(state.offsetU) + " " +
+             Real(state.offsetV) + " corners " + Hex(state.corners[0]) + " " + Hex(state.corners[1]) + " " +
+             Hex(state.corners[2]) + " " + Hex(state.corners[3]));
     }
 
     void VisitAreaInstContent(AreaInstContent& content) override { Content(content, AreaInst(content)); }
     void VisitButtonInstContent(ButtonInstContent& content) override { Content(content, Button(content)); }
-    void VisitCheckboxInstContent(CheckboxInstContent& content) override
-    {
-        Content(content, Button(content));
-    }
-    void VisitRadioButtonInstContent(RadioButtonInstContent& content) override
-    {
-        Content(content, Button(content));
-    }
+    void VisitCheckboxInstContent(CheckboxInstContent& content) override { Content(content, Button(content)); }
+    void VisitRadioButtonInstContent(RadioButtonInstContent& content) override { Content(content, Button(content)); }
     void VisitImageContent(ImageContent& content) override
     {
-        Content(content,
-                " material " + MaterialName(content.material) + " blending " + Int(content.blendingMode));
+        Content(content, " material " + MaterialName(content.material) + " blending " + Int(content.blendingMode));
     }
     void VisitTextContent(TextContent& content) override
     {
-        Content(content, " font " + FontName(content.font) + " alignment " + Int(content.alignment) +
-                             " style " + Int(content.style) + " overflow " + Int(content.overflow) +
-                             " string " + Text(content.string));
+        Content(content, " font " + FontName(content.font) + " alignment " + Int(content.alignment) + " style " +
+                             Int(content.style) + " overflow " + Int(content.overflow) + " string " +
+                             Text(content.string));
     }
     void VisitListContent(ListContent& content) override
     {
-        Content(
-            content,
-            " buttons " + Int(content.buttonCount) + " header-footer " + Int(content.headerFooterPos) +
-                " rows " + Int(content.rows.size()) + " columns " + Int(content.columns.size()) +
-                " selected " + Int(content.selectedRow) + " " + Int(content.selectedColumn) + " flags " +
-                Int(content.flags),
-            {{"ITEMLINK", &content.item}, {"HEADERLINK", &content.header}, {"FOOTERLINK", &content.footer}});
+        Content(content,
+                " buttons " + Int(content.buttonCount) + " header-footer " + Int(content.headerFooterPos) + " rows " +
+                    Int(content.rows.size()) + " columns " + Int(content.columns.size()) + " selected " +
+                    Int(content.selectedRow) + " " + Int(content.selectedColumn) + " flags " + Int(content.flags),
+                {{"ITEMLINK", &content.item}, {"HEADERLINK", &content.header}, {"FOOTERLINK", &content.footer}});
     }
     void VisitEditBoxContent(EditBoxContent& content) override
     {
         Content(content,
-                " limit " + Int(content.limit) + " text " + Text(content.text) + " cursor " +
-                    Int(content.cursor) + " editing " + Int(content.editing),
+                " limit " + Int(content.limit) + " text " + Text(content.text) + " cursor " + Int(content.cursor) +
+                    " editing " + Int(content.editing),
                 {{"FIELDLINK", &content.field}, {"CURSORLINK", &content.cursorLink}});
     }
     void VisitPlaceholderContent(PlaceholderContent& content) override { Content(content, ""); }
     void VisitSliderContent(SliderContent& content) override
     {
         Content(content,
-                " range " + Int(content.rangeMin) + " " + Int(content.rangeMax) + " value " +
-                    Int(content.value) + " margin " + Int(content.margin) + " orientation " +
-                    Int(content.orientation) + " flags " + Int(content.flags),
+                " range " + Int(content.rangeMin) + " " + Int(content.rangeMax) + " value " + Int(content.value) +
+                    " margin " + Int(content.margin) + " orientation " + Int(content.orientation) + " flags " +
+                    Int(content.flags),
                 {{"HEADERLINK", &content.header},
                  {"FOOTERLINK", &content.footer},
                  {"HANDLELINK", &content.handle},
@@ -273,8 +258,8 @@ private:
 
     void Font(MenuFont& font)
     {
-        Line("font " + FontName(&font) + " size " + Int(font.nativeHeight) + " offset-y " +
-             Int(font.offsetY) + " scalable " + Int(font.IsScalable()));
+        Line("font " + FontName(&font) + " size " + Int(font.nativeHeight) + " offset-y " + Int(font.offsetY) +
+             " scalable " + Int(font.IsScalable()));
     }
 
     static std::string States(const MenuButtonArea& area)
@@ -287,9 +272,9 @@ private:
 
     void Area(MenuArea& area, const std::string& fields)
     {
-        Line("area " + Vocabulary(MENU_VOCAB_AREA_KINDS, area.GetKind()) + " " + Name(area.name) +
-             " duration " + Int(area.frameDuration) + " time " + Real(area.time) + " playing " +
-             Int(area.playing) + " visible " + Int(area.visible) + fields);
+        Line("area " + Vocabulary(MENU_VOCAB_AREA_KINDS, area.GetKind()) + " " + Name(area.name) + " duration " +
+             Int(area.frameDuration) + " time " + Real(area.time) + " playing " + Int(area.playing) + " visible " +
+             Int(area.visible) + fields);
         Nested(
             [&]
             {
@@ -319,10 +304,9 @@ private:
 
     void Layer(MenuLayer& layer, const std::string& fields)
     {
-        Line("layer " + Vocabulary(MENU_VOCAB_LAYER_KINDS, layer.Content().GetKind()) + " " +
-             Name(layer.name) + " visible " + Int(layer.visible) + " hidden " + Int(layer.hidden) + " mask " +
-             Vocabulary(MENU_VOCAB_MASK_MODES, layer.maskMode) + " keyframe " + Int(layer.currentKeyframe) +
-             fields);
+        Line("layer " + Vocabulary(MENU_VOCAB_LAYER_KINDS, layer.Content().GetKind()) + " " + Name(layer.name) +
+             " visible " + Int(layer.visible) + " hidden " + Int(layer.hidden) + " mask " +
+             Vocabulary(MENU_VOCAB_MASK_MODES, layer.maskMode) + " keyframe " + Int(layer.currentKeyframe) + fields);
         Nested(
             [&]
             {
@@ -342,8 +326,8 @@ private:
 
     static std::string Plain(const FrameState& state)
     {
-        return " position " + Int(state.x) + " " + Int(state.y) + " rotation " + Real(state.rotation) +
-               " colour " + Hex(state.colour);
+        return " position " + Int(state.x) + " " + Int(state.y) + " rotation " + Real(state.rotation) + " colour " +
+               Hex(state.colour);
     }
 
     static std::string Boxed(const BoxFrameState& state) { return Plain(state) + Box(state.box); }
@@ -365,8 +349,7 @@ private:
     }
 
     // The content, its live state (what the keyframes wrote last) and its links.
-    void Content(LayerContent& content, const std::string& fields,
-                 std::initializer_list<NamedLink> links = {})
+    void Content(LayerContent& content, const std::string& fields, std::initializer_list<NamedLink> links = {})
     {
         Line("content " + Vocabulary(MENU_VOCAB_LAYER_KINDS, content.GetKind()) + fields);
         Nested(
@@ -383,8 +366,8 @@ private:
         MenuActionTarget* target = action.Target();
         if (!target)
             return Line("action " + Vocabulary(MENU_VOCAB_ACTION_KINDS, kind));
-        Line("action " + Vocabulary(MENU_VOCAB_ACTION_KINDS, kind) + " frame " + Int(target->frame) +
-             " top-level " + Int(target->topLevel));
+        Line("action " + Vocabulary(MENU_VOCAB_ACTION_KINDS, kind) + " frame " + Int(target->frame) + " top-level " +
+             Int(target->topLevel));
         Nested([&] { Link(kind == MENU_ACTION_PUSHPAGE ? "PAGELINK" : "AREALINK", target->link); });
     }
 

@@ -236,8 +236,7 @@ void MenuFixture::SetUp()
     MENU_SetInterpolation(new MenuInterpolation());
     auto readers = std::make_unique<BuilderReaderProvider>();
     g_readerProvider = readers.get();
-    MENU_SetElementFactory(new MenuElementFactory(std::make_unique<TestContentProvider>(&journal),
-                                                  std::move(readers),
+    MENU_SetElementFactory(new MenuElementFactory(std::make_unique<TestContentProvider>(&journal), std::move(readers),
                                                   std::make_unique<TestActionProvider>(&journal)));
     MENU_SetFontManager(new MenuFontManager(std::make_unique<TestFontProvider>(&journal)));
     MENU_SetFileSystem(new MemoryFileSystem(files));
@@ -262,9 +261,8 @@ void MenuFixture::TearDown()
 std::string LiveMenuTestObjects()
 {
     const std::pair<const char*, int> counts[] = {
-        {"handlers", JournalHandler::live}, {"listeners", JournalListener::live},
-        {"hooks", JournalHook::live},       {"fonts", TestFont::live},
-        {"images", TestImageContent::live}, {"materials", TestMaterial::live},
+        {"handlers", JournalHandler::live}, {"listeners", JournalListener::live}, {"hooks", JournalHook::live},
+        {"fonts", TestFont::live},          {"images", TestImageContent::live},   {"materials", TestMaterial::live},
         {"actions", TestAction::live},
     };
     std::string live;
@@ -344,8 +342,7 @@ MenuControlLayer* MenuFixture::AddControl(MenuArea& page, int32_t kind, const st
     return AddLayer(page, kind, name)->AsControl();
 }
 
-MenuControlLayer* MenuFixture::AddButton(MenuArea& page, const std::string& name, MenuArea* look, int16_t x,
-                                         int16_t y)
+MenuControlLayer* MenuFixture::AddButton(MenuArea& page, const std::string& name, MenuArea* look, int16_t x, int16_t y)
 {
     MenuControlLayer* layer = AddControl(page, MENU_KIND_BUTTONINST, name);
     auto& content = static_cast<ButtonInstContent&>(layer->Content());
@@ -389,8 +386,7 @@ MenuActionEventHandler& MenuFixture::AddActionHandler(MenuControlLayer& layer)
     return static_cast<MenuActionEventHandler&>(*handler);
 }
 
-MenuActionTarget* MenuFixture::AppendAction(MenuActionList& list, int32_t kind, MenuPackage* package,
-                                            MenuArea* area)
+MenuActionTarget* MenuFixture::AppendAction(MenuActionList& list, int32_t kind, MenuPackage* package, MenuArea* area)
 {
     list.push_back(MENU_GetElementFactory()->CreateAction(kind));
     MenuActionTarget* target = list.back()->Target();

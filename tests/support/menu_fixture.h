@@ -138,10 +138,7 @@ private:
 class JournalHandler : public MenuEventHandler
 {
 public:
-    JournalHandler(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name))
-    {
-        ++live;
-    }
+    JournalHandler(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) { ++live; }
     ~JournalHandler() override { --live; }
     int32_t GetKind() const override { return MENU_HANDLER_CLIENTDEFINED; }
     bool SetFocus(MenuControlLayer& l) override { return Note(l, "SetFocus"); }
@@ -196,10 +193,7 @@ private:
 class JournalListener : public MenuPageListener
 {
 public:
-    JournalListener(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name))
-    {
-        ++live;
-    }
+    JournalListener(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) { ++live; }
     ~JournalListener() override { --live; }
     bool Activated(MenuPage&) override { return Note("Activated"); }
     bool Deactivated(MenuPage&) override { return Note("Deactivated"); }
@@ -225,10 +219,7 @@ private:
 class JournalHook : public MenuDrawHook
 {
 public:
-    JournalHook(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name))
-    {
-        ++live;
-    }
+    JournalHook(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) { ++live; }
     ~JournalHook() override { --live; }
     bool BeforeDraw(MenuLayer& layer) override
     {
@@ -284,8 +275,7 @@ protected:
     MenuLayer* AddImage(MenuArea& area, const std::string& name, MenuBox box);
     MenuLayer* AddText(MenuArea& area, const std::string& name, MenuBox box, TestFont* font);
     // A BUTTONINST layer at (x, y) linked to the area, with its state shown.
-    MenuControlLayer* AddButton(MenuArea& page, const std::string& name, MenuArea* look, int16_t x = 0,
-                                int16_t y = 0);
+    MenuControlLayer* AddButton(MenuArea& page, const std::string& name, MenuArea* look, int16_t x = 0, int16_t y = 0);
     MenuControlLayer* AddControl(MenuArea& page, int32_t kind, const std::string& name);
     // A button area of one image layer covering {0, w, 0, h}.
     MenuArea* AddButtonLook(MenuPackage& package, const std::string& name, int16_t w = 100, int16_t h = 20);

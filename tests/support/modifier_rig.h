@@ -95,8 +95,7 @@ protected:
 
     // An object with extended data at the matrix; with a father it is attached to it (local matrix
     // computed from both).
-    OBJ_GameObject* Object(const MATH_Matrix& matrix, OBJ_GameObject* father = nullptr,
-                           std::uint32_t extra = 0)
+    OBJ_GameObject* Object(const MATH_Matrix& matrix, OBJ_GameObject* father = nullptr, std::uint32_t extra = 0)
     {
         std::uint32_t flags = OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | extra;
         if (father)

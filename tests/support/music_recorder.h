@@ -13,8 +13,7 @@
 class RecordingMusicManager : public MusicManager
 {
 public:
-    std::int32_t HandleMessage(std::int32_t row, std::uint32_t event, std::int32_t part,
-                               const OBJ_GameObject*) override
+    std::int32_t HandleMessage(std::int32_t row, std::uint32_t event, std::int32_t part, const OBJ_GameObject*) override
     {
         char line[48];
         std::snprintf(line, sizeof line, "%d %#x %d", static_cast<int>(row), static_cast<unsigned>(event),

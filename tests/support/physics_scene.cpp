@@ -32,8 +32,7 @@ template <typename T> T* Zeroed(std::size_t count = 1)
 // A fixed pseudo-random offset in [-0.005, 0.005] per axis.
 float Jitter(int body, int frame, int axis)
 {
-    std::uint32_t x =
-        static_cast<std::uint32_t>(body * 7919 + (frame % kJitterFrames) * 104729 + axis * 31337);
+    std::uint32_t x = static_cast<std::uint32_t>(body * 7919 + (frame % kJitterFrames) * 104729 + axis * 31337);
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
@@ -72,8 +71,7 @@ void AddWall(std::vector<MATH_Vector>& vertices, std::vector<FixtureFace>& faces
     }
 }
 
-OBJ_GameObject* MakeRoom(WOR_World* world, std::vector<MATH_Vector>& vertices,
-                         std::vector<std::uint16_t>& indices)
+OBJ_GameObject* MakeRoom(WOR_World* world, std::vector<MATH_Vector>& vertices, std::vector<std::uint16_t>& indices)
 {
     std::vector<FixtureFace> faces;
     MakeGrid(kSquares, PHYSICS_SCENE_SIDE, &vertices, &faces);
@@ -158,8 +156,7 @@ PhysicsScene::PhysicsScene(int count, bool dynamic) : world(WOR_World_New())
         if (i < half)
         {
             // Resting on the floor, 0.01 into it, in rows of 25 apart from each other.
-            place = {2.0f + 2.2f * static_cast<float>(i % 25), 5.0f + 2.2f * static_cast<float>(i / 25),
-                     r - 0.01f};
+            place = {2.0f + 2.2f * static_cast<float>(i % 25), 5.0f + 2.2f * static_cast<float>(i / 25), r - 0.01f};
         }
         else if (i < half + quarter)
         {
@@ -170,8 +167,7 @@ PhysicsScene::PhysicsScene(int count, bool dynamic) : world(WOR_World_New())
         {
             // Pairs 0.02 into each other.
             const int k = i - half - quarter;
-            place = {40.0f + 0.98f * static_cast<float>(k % 2), 2.0f + 2.2f * static_cast<float>(k / 2),
-                     2.0f};
+            place = {40.0f + 0.98f * static_cast<float>(k % 2), 2.0f + 2.2f * static_cast<float>(k / 2), 2.0f};
         }
         places.push_back(place);
         bodies.push_back(MakeBody(world, place, dynamic));

@@ -34,8 +34,8 @@ std::string Colour(const PngImage& image, unsigned x, unsigned y)
 GoldenDifference CompareImages(const PngImage& actual, const PngImage& expected, int tolerance)
 {
     GoldenDifference difference;
-    difference.sameSize = actual.width == expected.width && actual.height == expected.height &&
-                          actual.rgb.size() == expected.rgb.size();
+    difference.sameSize =
+        actual.width == expected.width && actual.height == expected.height && actual.rgb.size() == expected.rgb.size();
     if (!difference.sameSize)
     {
         return difference;
@@ -86,8 +86,8 @@ GoldenDifference CompareImages(const PngImage& actual, const PngImage& expected,
     ::testing::AssertionResult result = ::testing::AssertionFailure();
     if (!difference.sameSize)
     {
-        return result << name << ": " << actual.width << " x " << actual.height << " made, golden "
-                      << expected->width << " x " << expected->height << "; picture made in " << failure;
+        return result << name << ": " << actual.width << " x " << actual.height << " made, golden " << expected->width
+                      << " x " << expected->height << "; picture made in " << failure;
     }
     return result << name << ": " << difference.outside << " pixels beyond " << tolerance << "; worst at ("
                   << difference.worstX << ", " << difference.worstY << ") made "

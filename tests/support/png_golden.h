@@ -26,8 +26,7 @@ struct GoldenDifference
     unsigned worstY = 0;
     int worst = 0; // the largest channel difference
 };
-GoldenDifference CompareImages(const PngImage& actual, const PngImage& expected,
-                               int tolerance = kGoldenTolerance);
+GoldenDifference CompareImages(const PngImage& actual, const PngImage& expected, int tolerance = kGoldenTolerance);
 
 // `name` is relative to tests/golden/ ("effects/iris.png").
 ::testing::AssertionResult MatchesGolden(const PngImage& actual, const std::string& name,

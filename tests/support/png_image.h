@@ -13,10 +13,7 @@ struct PngImage
     unsigned height = 0;
     std::vector<std::uint8_t> rgb; // rows top down, three bytes a pixel
 
-    const std::uint8_t* At(unsigned x, unsigned y) const
-    {
-        return rgb.data() + (std::size_t(y) * width + x) * 3;
-    }
+    const std::uint8_t* At(unsigned x, unsigned y) const { return rgb.data() + (std::size_t(y) * width + x) * 3; }
 };
 
 // Nothing when the file is missing or not a readable PNG.

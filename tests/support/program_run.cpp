@@ -87,8 +87,7 @@ std::filesystem::path PlaceProgram(const std::filesystem::path& folder, const st
     if (error)
     {
         std::filesystem::copy_file(program, placed, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::permissions(placed, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
+        std::filesystem::permissions(placed, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
     }
     return placed;
 }
@@ -111,10 +110,8 @@ RunningProgram::RunningProgram(const std::filesystem::path& folder, const Progra
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (m_outputs / "stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (m_outputs / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (m_outputs / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (m_outputs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);

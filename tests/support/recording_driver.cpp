@@ -71,21 +71,15 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
         Write("p_ReattachWindow(%s)", Name(window));
         return g_reattachResult;
     };
-    d.v_Clear = [](std::uint32_t flags, std::uint32_t colour)
-    { Write("v_Clear(%u, 0x%08x)", flags, colour); };
+    d.v_Clear = [](std::uint32_t flags, std::uint32_t colour) { Write("v_Clear(%u, 0x%08x)", flags, colour); };
     d.v_DrawRect = [](float x, float y, float w, float h, std::uint32_t colour, std::int32_t blend)
     { Write("v_DrawRect(%g, %g, %g, %g, 0x%08x, %d)", x, y, w, h, colour, blend); };
-    d.v_DrawQuad = [](float x0, float y0, float x1, float y1, float, float, float, float, std::uint32_t,
-                      std::uint32_t, std::uint32_t, std::uint32_t, float angle, std::int32_t blend,
-                      std::int32_t texture)
-    {
-        Write("v_DrawQuad(%g, %g, %g, %g, angle %g, blend %d, texture %d)", x0, y0, x1, y1, angle, blend,
-              texture);
-    };
+    d.v_DrawQuad = [](float x0, float y0, float x1, float y1, float, float, float, float, std::uint32_t, std::uint32_t,
+                      std::uint32_t, std::uint32_t, float angle, std::int32_t blend, std::int32_t texture)
+    { Write("v_DrawQuad(%g, %g, %g, %g, angle %g, blend %d, texture %d)", x0, y0, x1, y1, angle, blend, texture); };
     d.v_Flip = [] { Write("v_Flip"); };
     d.v_SetObjectMatrix = [](const MATH_Matrix* matrix) { WriteMatrix("v_SetObjectMatrix", matrix); };
-    d.v_SetCamera = [](DISP_Camera* camera)
-    { Write("v_SetCamera(%g x %g)", camera->viewWidth, camera->viewHeight); };
+    d.v_SetCamera = [](DISP_Camera* camera) { Write("v_SetCamera(%g x %g)", camera->viewWidth, camera->viewHeight); };
     d.v_DrawElement =
         [](DISP_Element* element, const MATH_Vector* vertices, const float* coordinates, std::int32_t count)
     {
@@ -98,7 +92,8 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
     {
         Write("l_Request(%u, %s)", id, Name(reinterpret_cast<const void*>(parameter)));
         auto* query = reinterpret_cast<DISP_DepthQuery*>(parameter);
-        if (id == DISP_REQUEST_SCENE_DEPTH && query && g_depthAnswer && g_depthAnswer(query->x, query->y, &query->depth))
+        if (id == DISP_REQUEST_SCENE_DEPTH && query && g_depthAnswer &&
+            g_depthAnswer(query->x, query->y, &query->depth))
         {
             return std::intptr_t{1};
         }
@@ -146,8 +141,8 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
         }
         return std::int32_t{0};
     };
-    d.v_SetTexturePalette = [](DISP_DisplayContext*, std::int32_t texture, std::uint32_t base,
-                               std::int32_t palette, std::int32_t source)
+    d.v_SetTexturePalette =
+        [](DISP_DisplayContext*, std::int32_t texture, std::uint32_t base, std::int32_t palette, std::int32_t source)
     { Write("v_SetTexturePalette(%d, %d, %d, %d)", texture, static_cast<std::int32_t>(base), palette, source); };
     d.v_Reserved = [] { Write("v_Reserved"); };
     d.v_UnloadTexture = [](DISP_DisplayContext*, std::int32_t index) { Write("v_UnloadTexture(%d)", index); };
@@ -155,8 +150,8 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
     d.v_SetRenderTarget = [](std::int32_t index, std::int32_t clear)
     { Write("v_SetRenderTarget(%d, %d)", index, clear); };
     d.v_SetObjectMatrix2 = [](const MATH_Matrix* matrix) { WriteMatrix("v_SetObjectMatrix2", matrix); };
-    d.v_DrawLineStrip = [](const MATH_Vector*, std::int32_t size, std::uint32_t colour, std::int32_t first,
-                           std::int32_t count)
+    d.v_DrawLineStrip =
+        [](const MATH_Vector*, std::int32_t size, std::uint32_t colour, std::int32_t first, std::int32_t count)
     {
         Write("v_DrawLineStrip(%d, 0x%08x, %d, %d)", size, colour, first, count);
         return std::int32_t{0};

@@ -3,8 +3,8 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
-#include "engine/ai/airun.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
@@ -159,14 +159,9 @@ std::uint32_t RunSweepScene::Hostile(const ModelDescription& model, const VarRow
     const std::uint32_t pick = static_cast<std::uint32_t>(k) + i;
     // As a damaged variables file or a write of another model leaves them: ints and floats where an object
     // or a function belongs.
-    const std::uint32_t strayWords[] = {0x41414140u,
-                                        std::bit_cast<std::uint32_t>(1e30f),
-                                        std::bit_cast<std::uint32_t>(0.4f),
-                                        7,
-                                        1000,
-                                        0x80000000u,
-                                        0x7FFFFFFFu,
-                                        std::bit_cast<std::uint32_t>(NAN)};
+    const std::uint32_t strayWords[] = {
+        0x41414140u, std::bit_cast<std::uint32_t>(1e30f), std::bit_cast<std::uint32_t>(0.4f), 7, 1000, 0x80000000u,
+        0x7FFFFFFFu, std::bit_cast<std::uint32_t>(NAN)};
     if (k == kFillings - 1 && (v.type == type::Object || v.type == type::Function || v.type == type::Model))
     {
         return strayWords[pick % std::size(strayWords)];
@@ -177,14 +172,9 @@ std::uint32_t RunSweepScene::Hostile(const ModelDescription& model, const VarRow
         return std::bit_cast<std::uint32_t>(HostileFloat(static_cast<int>(pick)));
     case type::Object:
     {
-        const std::uint32_t objects[] = {0,
-                                         kMainActor,
-                                         kSecondSlot,
-                                         RefOf(self),
-                                         RefOf(other),
-                                         RefOf(m_noAi),
-                                         ADDR32_FromPtr(m_universe),
-                                         kNotLoaded};
+        const std::uint32_t objects[] = {
+            0,         kMainActor, kSecondSlot, RefOf(self), RefOf(other), RefOf(m_noAi), ADDR32_FromPtr(m_universe),
+            kNotLoaded};
         return objects[pick % std::size(objects)];
     }
     case type::Function:

@@ -26,9 +26,7 @@ std::string SaveFileBytes(const SaveFileFields& fields, const std::string& data)
     // Saves use the profile chunks' check.
     PutLittle(bytes, fields.check >= 0 ? static_cast<std::uint32_t>(fields.check) : ProfileCheck(data), 4);
     PutLittle(bytes,
-              fields.size >= 0 ? static_cast<std::uint32_t>(fields.size)
-                               : static_cast<std::uint32_t>(data.size()),
-              4);
+              fields.size >= 0 ? static_cast<std::uint32_t>(fields.size) : static_cast<std::uint32_t>(data.size()), 4);
     return bytes + data;
 }
 

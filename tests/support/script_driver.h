@@ -18,11 +18,11 @@ struct DriverStep
         Send,
         Move,
     };
-    int frame;             // the driver's own frame count: 1 on its first run
-    std::uint32_t target;  // archive key of the object
+    int frame;            // the driver's own frame count: 1 on its first run
+    std::uint32_t target; // archive key of the object
     Kind kind;
-    std::int32_t id = 0;   // Send: the message id, the driver as sender
-    float f1 = 0.0f;       // Send: the first float
+    std::int32_t id = 0;    // Send: the message id, the driver as sender
+    float f1 = 0.0f;        // Send: the first float
     MATH_Vector position{}; // Move: the new translation
 };
 

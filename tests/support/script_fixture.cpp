@@ -14,9 +14,9 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/objflags.h"
 #include "engine/world/objload.h"
 #include "engine/world/worldlist.h"
-#include "engine/world/objflags.h"
 #include "engine/world/worldload.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/renderoptions.h"
@@ -168,8 +168,7 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
     tvm_tools::BigArchive archive;
     for (const scripts::ModelDescription* model : models)
     {
-        tvm_tools::PlaceAiFilesAsItems(archive,
-                                       tvm_tools::AiFilesFromDescription(*model, InstanceKeyOf(*model)));
+        tvm_tools::PlaceAiFilesAsItems(archive, tvm_tools::AiFilesFromDescription(*model, InstanceKeyOf(*model)));
     }
     if (archive.fatBlocks.empty())
     {
@@ -193,7 +192,8 @@ void ScriptTest::AddArchiveItems(tvm_tools::BigArchive& archive) const
     }
     for (const auto& [key, bytes] : m_archiveItems)
     {
-        archive.fatBlocks.back().push_back({key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
+        archive.fatBlocks.back().push_back(
+            {key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
         archive.items.push_back({bytes, false});
     }
 }

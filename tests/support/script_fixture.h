@@ -53,8 +53,7 @@ protected:
     // The track level: an archive with one instance file per model and a placeholder item for each
     // object key that the test maps to an object of its own (MapObject, before the instances that name it
     // load); one per test (the loader keeps what it loaded by archive position).
-    void OpenScene(std::span<const scripts::ModelDescription* const> models,
-                   std::span<const std::uint32_t> objectKeys);
+    void OpenScene(std::span<const scripts::ModelDescription* const> models, std::span<const std::uint32_t> objectKeys);
     void OpenScene(std::span<const scripts::ModelDescription* const> models,
                    std::initializer_list<std::uint32_t> objectKeys = {})
     {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "engine/ai/aimessages.h"
-#include "tests/support/text_rig.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/shellhooks.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/text_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -85,7 +85,8 @@ WorldArchive SceneArchive(std::span<const SceneObject> objects, const scripts::M
     for (const SceneObject& object : objects)
     {
         GaoDesc d;
-        d.identity = (object.animated ? kAnimated : kPlaced) | kExtendedData | (object.messageQueue ? kMessageQueue : 0);
+        d.identity =
+            (object.animated ? kAnimated : kPlaced) | kExtendedData | (object.messageQueue ? kMessageQueue : 0);
         d.name = "scene object";
         d.matrix = TurnedAboutZ(object.at.x, object.at.y, object.at.z, object.turn);
         if (object.record)
@@ -135,8 +136,7 @@ WorldArchive SceneArchive(std::span<const SceneObject> objects, const scripts::M
     if (!networks.empty())
     {
         world.objectNetworkKey = kSceneNetworkListKey;
-        archive.Add(kSceneNetworkListKey, WriteKeyList(networks, Form::Direct),
-                    WriteKeyList(networks, Form::Streamed));
+        archive.Add(kSceneNetworkListKey, WriteKeyList(networks, Form::Direct), WriteKeyList(networks, Form::Streamed));
     }
     archive.Add(kSceneWorldKey, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
     archive.Add(kSceneObjectListKey, WriteKeyList(keys, Form::Direct), WriteKeyList(keys, Form::Streamed));

@@ -20,18 +20,18 @@
 
 struct SceneObject
 {
-    std::uint32_t key;                                 // the object's archive key
+    std::uint32_t key;                                // the object's archive key
     const scripts::ModelDescription* model = nullptr; // its AI runs an instance of the model
-    std::vector<tvm_tools::AiOverride> overrides;      // the instance's own starting values
-    std::vector<DriverStep> driver;                    // without a model: an interpreted driver's schedule
-    MATH_Vector at{};                                  // its translation
-    bool messageQueue = false;                         // its data gives it a message queue
-    std::vector<tvm_tools::ModifierDesc> modifiers;    // its modifier list
-    std::optional<tvm_tools::EveListDesc> tracks;      // its event tracks
-    float turn = 0.0f;                                 // about Z (radians): its sight turned from -Y
-    bool animated = false;                             // an animated part (no visual) for an action kit
-    std::optional<tvm_tools::CustomDataDesc> record;   // its custom data record (a network node's)
-    std::vector<tvm_tools::LinkDesc> links;            // its link table, an entry per network pair key
+    std::vector<tvm_tools::AiOverride> overrides;     // the instance's own starting values
+    std::vector<DriverStep> driver;                   // without a model: an interpreted driver's schedule
+    MATH_Vector at{};                                 // its translation
+    bool messageQueue = false;                        // its data gives it a message queue
+    std::vector<tvm_tools::ModifierDesc> modifiers;   // its modifier list
+    std::optional<tvm_tools::EveListDesc> tracks;     // its event tracks
+    float turn = 0.0f;                                // about Z (radians): its sight turned from -Y
+    bool animated = false;                            // an animated part (no visual) for an action kit
+    std::optional<tvm_tools::CustomDataDesc> record;  // its custom data record (a network node's)
+    std::vector<tvm_tools::LinkDesc> links;           // its link table, an entry per network pair key
 };
 
 // The world every scene loads, and its object list.

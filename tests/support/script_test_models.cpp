@@ -1,7 +1,7 @@
 #include "tests/support/script_test_models.h"
 
-#include "engine/ai/aistack.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiinputquery.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"

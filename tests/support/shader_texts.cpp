@@ -77,13 +77,12 @@ const NamedText kPixelShaders[] = {
                  "r11.a, c0.a, r11.a, t2.b\nadd_sat r4, r11.a, r3\nmul r4.a, r0, v0\nmov oC0, r4\n"},
     {"28 other", "ps.1.1\ntex t0\ntex t1\ntexcoord t2\nlrp r0.a, c0.a, 1-t1.b, t2.b\nadd_sat r0.a, r0.a, "
                  "t1.b\nmov r0.rgb, r0.a\n+mul r0.a, t0, v0\n"},
-    {"29 depth",
-     "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyzw\ndcl t3.xyzw\ndcl_2d "
-     "s0\ndcl_2d s1\ndcl_2d s2\ndcl v0\ntexld r0, t0, s0\ntexldp r1, t1, s1\ntexldp r2, t2, s2\nrcp r10.y, "
-     "t1.w\nmul r10.x, t1.z, r10.y\nsub r3, r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nrcp r10.y, t2.w\nmul "
-     "r10.x, t2.z, r10.y\nsub r5, r10.x, r2.r\ncmp r6, r5, c16.r, c16.g\nsub r11.a, c16.y, r4\nlrp_sat "
-     "r11.a, c0.a, r11.a, t3.b\nadd_sat r7, r11.a, r4\nsub r11.a, c16.y, r6\nlrp_sat r11.a, c1.a, r11.a, "
-     "t3.a\nadd_sat r8, r11.a, r6\nmul r9, r8, r7\nmul r9.a, r0, v0\nmov oC0, r9\n"},
+    {"29 depth", "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyzw\ndcl t3.xyzw\ndcl_2d "
+                 "s0\ndcl_2d s1\ndcl_2d s2\ndcl v0\ntexld r0, t0, s0\ntexldp r1, t1, s1\ntexldp r2, t2, s2\nrcp r10.y, "
+                 "t1.w\nmul r10.x, t1.z, r10.y\nsub r3, r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nrcp r10.y, t2.w\nmul "
+                 "r10.x, t2.z, r10.y\nsub r5, r10.x, r2.r\ncmp r6, r5, c16.r, c16.g\nsub r11.a, c16.y, r4\nlrp_sat "
+                 "r11.a, c0.a, r11.a, t3.b\nadd_sat r7, r11.a, r4\nsub r11.a, c16.y, r6\nlrp_sat r11.a, c1.a, r11.a, "
+                 "t3.a\nadd_sat r8, r11.a, r6\nmul r9, r8, r7\nmul r9.a, r0, v0\nmov oC0, r9\n"},
     {"29 other", "ps.1.1\ntex t0\ntex t1\ntex t2\ntexcoord t3\nlrp r0.a, c0.a, 1-t1.b, t3.b\nadd_sat r0.a, "
                  "r0.a, t1.b\nlrp r1.a, c1.a, 1-t2.b, t3.a\nadd_sat r1.a, r1.a, t2.b\nmul r0.rgb, r0.a, "
                  "r1.a\n+mul r0.a, t0, v0\n"},
@@ -94,11 +93,10 @@ const NamedText kPixelShaders[] = {
      "t2.b\nadd_sat r0.a, r11.a, r4\nmov oC0, r0\n"},
     {"30 other", "ps.1.1\ntex t0\ntex t1\ntexcoord t2\nmul_x2 r0.rgb, t0, c7\n+lrp r0.a, c0.a, 1-t1.b, "
                  "t2.b\nadd_sat r0.a, r0.a, t1.b\n"},
-    {"31 depth",
-     "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl v0.xyzw\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyz\ndcl_2d "
-     "s0\ndcl_2d s1\ntexld r0, t0, s0\ntexldp r1, t1, s1\nrcp r10.y, t1.w\nmul r10.x, t1.z, r10.y\nsub r3, "
-     "r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nmul r0, r0, v0\nmul r0, r0, c16.w\nsub r11.a, c16.y, "
-     "r4\nlrp_sat r11.a, c0.a, r11.a, t2.b\nadd_sat r0.a, r11.a, r4\nmov oC0, r0\n"},
+    {"31 depth", "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl v0.xyzw\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyz\ndcl_2d "
+                 "s0\ndcl_2d s1\ntexld r0, t0, s0\ntexldp r1, t1, s1\nrcp r10.y, t1.w\nmul r10.x, t1.z, r10.y\nsub r3, "
+                 "r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nmul r0, r0, v0\nmul r0, r0, c16.w\nsub r11.a, c16.y, "
+                 "r4\nlrp_sat r11.a, c0.a, r11.a, t2.b\nadd_sat r0.a, r11.a, r4\nmov oC0, r0\n"},
     {"31 other", "ps.1.1\ntex t0\ntex t1\ntexcoord t2\nmul_x2 r0.rgb, t0, v0\n+lrp r0.a, c0.a, 1-t1.b, "
                  "t2.b\nadd_sat r0.a, r0.a, t1.b\n"},
     {"32 depth",
@@ -128,14 +126,13 @@ const NamedText kPixelShaders[] = {
      "r5, r0, v0\nmul r5, r5, c16.a\nmul r3.rgb, r5, r4\nmul r3.a, r0, v0\nmov oC0, r3\n"},
     {"34 other", "ps.1.1\ntex t0\ntex t1\ntexcoord t2\nlrp r0.a, c0.a, 1-t1.b, t2.b\nadd_sat r0.a, r0.a, "
                  "t1.b\nmul_x2 r1, t0, v0\nmul r0.rgb, r0.a, r1\n+mul r0.a, t0, v0\n"},
-    {"35 depth",
-     "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyzw\ndcl t3.xyzw\ndcl "
-     "v0\ndcl_2d s0\ndcl_2d s1\ndcl_2d s2\ntexld r0, t0, s0\ntexldp r1, t1, s1\ntexldp r2, t2, s2\nrcp "
-     "r10.y, t1.w\nmul r10.x, t1.z, r10.y\nsub r3, r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nrcp r10.y, "
-     "t2.w\nmul r10.x, t2.z, r10.y\nsub r5, r10.x, r2.r\ncmp r6, r5, c16.r, c16.g\nsub r11.a, c16.y, "
-     "r4\nlrp_sat r11.a, c0.a, r11.a, t3.b\nadd_sat r7, r11.a, r4\nsub r11.a, c16.y, r6\nlrp_sat r11.a, "
-     "c1.a, r11.a, t3.a\nadd_sat r8, r11.a, r6\nmul r9, r8, r7\nmul r6, r0, v0\nmul r6, r6, c16.a\nmul "
-     "r4.rgb, r6, r9\nmul r4.a, r0, v0\nmov oC0, r4\n"},
+    {"35 depth", "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyzw\ndcl t3.xyzw\ndcl "
+                 "v0\ndcl_2d s0\ndcl_2d s1\ndcl_2d s2\ntexld r0, t0, s0\ntexldp r1, t1, s1\ntexldp r2, t2, s2\nrcp "
+                 "r10.y, t1.w\nmul r10.x, t1.z, r10.y\nsub r3, r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nrcp r10.y, "
+                 "t2.w\nmul r10.x, t2.z, r10.y\nsub r5, r10.x, r2.r\ncmp r6, r5, c16.r, c16.g\nsub r11.a, c16.y, "
+                 "r4\nlrp_sat r11.a, c0.a, r11.a, t3.b\nadd_sat r7, r11.a, r4\nsub r11.a, c16.y, r6\nlrp_sat r11.a, "
+                 "c1.a, r11.a, t3.a\nadd_sat r8, r11.a, r6\nmul r9, r8, r7\nmul r6, r0, v0\nmul r6, r6, c16.a\nmul "
+                 "r4.rgb, r6, r9\nmul r4.a, r0, v0\nmov oC0, r4\n"},
     {"35 other", "ps.1.1\ntex t0\ntex t1\ntex t2\ntexcoord t3\nlrp r0.a, c0.a, 1-t1.b, t3.b\nadd_sat r0.a, "
                  "r0.a, t1.b\nlrp r1.a, c1.a, 1-t2.b, t3.a\nadd_sat r1.a, r1.a, t2.b\nmul r0.a, r0.a, "
                  "r1.a\nmul_x2 r1, t0, v0\nmul r0.rgb, r0.a, r1\n+mul r0.a, t0, v0\n"},
@@ -146,14 +143,13 @@ const NamedText kPixelShaders[] = {
      "r5, r0, v0\nmul r5, r5, c16.a\nmul r3.rgb, r5, r4\nmul r3.a, r0, c2\nmov oC0, r3\n"},
     {"36 other", "ps.1.1\ntex t0\ntex t1\ntexcoord t2\nlrp r0.a, c0.a, 1-t1.b, t2.b\nadd_sat r0.a, r0.a, "
                  "t1.b\nmul_x2 r1, t0, v0\nmul r0.rgb, r0.a, r1\n+mul r0.a, t0, c2\n"},
-    {"37 depth",
-     "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyzw\ndcl t3.xyzw\ndcl "
-     "v0\ndcl_2d s0\ndcl_2d s1\ndcl_2d s2\ntexld r0, t0, s0\ntexldp r1, t1, s1\ntexldp r2, t2, s2\nrcp "
-     "r10.y, t1.w\nmul r10.x, t1.z, r10.y\nsub r3, r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nrcp r10.y, "
-     "t2.w\nmul r10.x, t2.z, r10.y\nsub r5, r10.x, r2.r\ncmp r6, r5, c16.r, c16.g\nsub r11.a, c16.y, "
-     "r4\nlrp_sat r11.a, c0.a, r11.a, t3.b\nadd_sat r7, r11.a, r4\nsub r11.a, c16.y, r6\nlrp_sat r11.a, "
-     "c1.a, r11.a, t3.a\nadd_sat r8, r11.a, r6\nmul r9, r8, r7\nmul r6, r0, v0\nmul r6, r6, c16.a\nmul "
-     "r4.rgb, r6, r9\nmul r4.a, r0, c2\nmov oC0, r4\n"},
+    {"37 depth", "ps.2.0\ndef c16, 0.0f,1.0f,0.5f,2.0f;\ndcl t0.xy\ndcl t1.xyzw\ndcl t2.xyzw\ndcl t3.xyzw\ndcl "
+                 "v0\ndcl_2d s0\ndcl_2d s1\ndcl_2d s2\ntexld r0, t0, s0\ntexldp r1, t1, s1\ntexldp r2, t2, s2\nrcp "
+                 "r10.y, t1.w\nmul r10.x, t1.z, r10.y\nsub r3, r10.x, r1.r\ncmp r4, r3, c16.r, c16.g\nrcp r10.y, "
+                 "t2.w\nmul r10.x, t2.z, r10.y\nsub r5, r10.x, r2.r\ncmp r6, r5, c16.r, c16.g\nsub r11.a, c16.y, "
+                 "r4\nlrp_sat r11.a, c0.a, r11.a, t3.b\nadd_sat r7, r11.a, r4\nsub r11.a, c16.y, r6\nlrp_sat r11.a, "
+                 "c1.a, r11.a, t3.a\nadd_sat r8, r11.a, r6\nmul r9, r8, r7\nmul r6, r0, v0\nmul r6, r6, c16.a\nmul "
+                 "r4.rgb, r6, r9\nmul r4.a, r0, c2\nmov oC0, r4\n"},
     {"37 other", "ps.1.1\ntex t0\ntex t1\ntex t2\ntexcoord t3\nlrp r0.a, c0.a, 1-t1.b, t3.b\nadd_sat r0.a, "
                  "r0.a, t1.b\nlrp r1.a, c1.a, 1-t2.b, t3.a\nadd_sat r1.a, r1.a, t2.b\nmul r0.a, r0.a, "
                  "r1.a\nmul_x2 r1, t0, v0\nmul r0.rgb, r0.a, r1\n+mul r0.a, t0, c2\n"},

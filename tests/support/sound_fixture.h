@@ -11,13 +11,12 @@
 
 WAVEFORMATEX SoundPcmFormat(DWORD rate, WORD channels, WORD bits);
 // A secondary buffer of the object (asserts creation succeeded); bytes 0 = the data's size.
-IDirectSoundBuffer8* SoundMakeBuffer(IDirectSound8* object, DWORD flags, const WAVEFORMATEX& format,
-                                     DWORD bytes, const GUID& algorithm = GUID_NULL);
+IDirectSoundBuffer8* SoundMakeBuffer(IDirectSound8* object, DWORD flags, const WAVEFORMATEX& format, DWORD bytes,
+                                     const GUID& algorithm = GUID_NULL);
 // Copies bytes into the buffer from offset 0 through Lock/Unlock (asserts both succeed).
 void SoundFill(IDirectSoundBuffer* buffer, const void* data, DWORD bytes);
 void SoundFill(IDirectSoundBuffer* buffer, const std::vector<std::int16_t>& samples);
-template <typename Interface>
-Interface* SoundQuery(IUnknown* from, const IID& iid)
+template <typename Interface> Interface* SoundQuery(IUnknown* from, const IID& iid)
 {
     void* out = nullptr;
     return SUCCEEDED(from->QueryInterface(iid, &out)) ? static_cast<Interface*>(out) : nullptr;

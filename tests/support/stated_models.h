@@ -75,7 +75,7 @@ static_assert(scripts::LayoutIsSound(kSilhouetteStated.vars, kSilhouetteStated.b
 static_assert(scripts::LayoutIsSound(kCrowMasterStated.vars, kCrowMasterStated.blockSize));
 static_assert(scripts::LayoutIsSound(kMorvek.vars, kMorvek.blockSize));
 
-inline constexpr const ModelDescription* kAll[] = {&kSivrena,  &kSilhouetteStated, &kCrowMasterStated, &kMorvek,
-                                                   &kPouncer,  &kAssassin,         &kTentacule};
+inline constexpr const ModelDescription* kAll[] = {&kSivrena, &kSilhouetteStated, &kCrowMasterStated, &kMorvek,
+                                                   &kPouncer, &kAssassin,         &kTentacule};
 
 } // namespace stated_models

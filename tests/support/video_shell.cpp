@@ -54,8 +54,7 @@ void VideoShellTest::TearDown()
     D3DDeviceTest::TearDown();
 }
 
-void VideoShellTest::Write(const std::string& name, const videow::SyntheticOptions& options,
-                           const videow::Knobs& knobs)
+void VideoShellTest::Write(const std::string& name, const videow::SyntheticOptions& options, const videow::Knobs& knobs)
 {
     WriteVideoFile(folder_, "Video/" + name, options, knobs);
 }

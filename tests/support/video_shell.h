@@ -25,8 +25,7 @@ protected:
     void TearDown() override;
 
     // Writes the video as "Video/<name>" in the test's folder.
-    void Write(const std::string& name, const videow::SyntheticOptions& options,
-               const videow::Knobs& knobs = {});
+    void Write(const std::string& name, const videow::SyntheticOptions& options, const videow::Knobs& knobs = {});
     static videow::SyntheticOptions Frames(unsigned frames, unsigned width = 64, unsigned height = 48);
 
     // The device's largest texture side; 0 keeps the default profile's.

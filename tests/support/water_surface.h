@@ -20,8 +20,7 @@ class TestWaterSurface
 {
 public:
     // With colours, one per point (alpha in the top byte); none gives the geometry no colour array.
-    explicit TestWaterSurface(const std::vector<MATH_Vector>& points,
-                              const std::vector<std::uint32_t>& colours = {});
+    explicit TestWaterSurface(const std::vector<MATH_Vector>& points, const std::vector<std::uint32_t>& colours = {});
     ~TestWaterSurface();
     TestWaterSurface(const TestWaterSurface&) = delete;
     TestWaterSurface& operator=(const TestWaterSurface&) = delete;

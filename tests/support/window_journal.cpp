@@ -79,8 +79,7 @@ HWND CreateJournalWindow(DWORD style, int width, int height, HWND parent, LPCSTR
                        windowClass.lpszClassName = "JournalWindow";
                        RegisterClassA(&windowClass);
                    });
-    return CreateWindowExA(0, "JournalWindow", title, style, 0, 0, width, height, parent, nullptr, nullptr,
-                           nullptr);
+    return CreateWindowExA(0, "JournalWindow", title, style, 0, 0, width, height, parent, nullptr, nullptr, nullptr);
 }
 
 int PumpMessages()

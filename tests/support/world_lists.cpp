@@ -58,8 +58,7 @@ WorldArchive WorldListArchive()
     archive.Add(kListCut, cut);
     // The common text list, with one block of one text.
     archive.Add(kCommonTextList, WriteTextList({{kCommonTextBlock, ".txg"}}));
-    const std::vector<TextDescriptorEntry> descriptor = {
-        {kCommonTextBlock + 1, kCommonTextBlock + 2, kTextEntrySize}};
+    const std::vector<TextDescriptorEntry> descriptor = {{kCommonTextBlock + 1, kCommonTextBlock + 2, kTextEntrySize}};
     archive.Add(kCommonTextBlock, WriteTextDescriptor(descriptor, 0, Form::Direct),
                 WriteTextDescriptor(descriptor, 0, Form::Streamed));
     archive.Add(kCommonTextBlock + 1, WriteTextTable({{0, "OK"}}, Form::Direct),

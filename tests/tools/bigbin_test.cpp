@@ -130,7 +130,6 @@ ReadBin ReadCompressedBin(std::span<const uint8_t> archive, uint32_t position)
     return bin;
 }
 
-
 TEST(BigBin, RawLzoAndTwoPassBlocksDecodeBackToTheStreamedFiles)
 {
     BigBin bin;
@@ -151,10 +150,10 @@ TEST(BigBin, RawLzoAndTwoPassBlocksDecodeBackToTheStreamedFiles)
     EXPECT_EQ(written.decoded, expected);
     EXPECT_TRUE(read.decoded == expected);
     EXPECT_EQ(written.fileOffsets, (std::vector<uint32_t>{0, 200012, 200025}));
-    EXPECT_EQ(read.modes, (std::vector<BlockMode>{BlockMode::Raw, BlockMode::Lzo, BlockMode::TwoPass,
-                                                  BlockMode::Raw, BlockMode::Lzo}));
-    EXPECT_EQ(read.decodedSizes, (std::vector<uint32_t>{kMaxBlockSize, kMaxBlockSize, kMaxBlockSize,
-                                                        kMaxBlockSize, 600037 - 4 * kMaxBlockSize}));
+    EXPECT_EQ(read.modes, (std::vector<BlockMode>{BlockMode::Raw, BlockMode::Lzo, BlockMode::TwoPass, BlockMode::Raw,
+                                                  BlockMode::Lzo}));
+    EXPECT_EQ(read.decodedSizes, (std::vector<uint32_t>{kMaxBlockSize, kMaxBlockSize, kMaxBlockSize, kMaxBlockSize,
+                                                        600037 - 4 * kMaxBlockSize}));
     ASSERT_EQ(written.blocks.size(), read.modes.size());
     for (size_t i = 0; i < written.blocks.size(); ++i)
     {
@@ -217,8 +216,7 @@ TEST(BigBin, TwoPassThatDoesNotShrinkFallsBackToOnePass)
 TEST(BigBin, StreamedHeaderKnobsReachTheDecodedStream)
 {
     BigBin bin;
-    bin.files = {{0x01000001, Compressible(40, 0), 0x7FFFFFFF, 0x12345678},
-                 {0x01000002, Compressible(8, 0), {}, 0}};
+    bin.files = {{0x01000001, Compressible(40, 0), 0x7FFFFFFF, 0x12345678}, {0x01000002, Compressible(8, 0), {}, 0}};
     BigArchive archive;
     archive.bins = {bin};
 
@@ -262,8 +260,7 @@ TEST(BigBin, UncompressedBinHoldsPlainPiecesPaddedToTheBlockSize)
     EXPECT_EQ(GetU32(layout.bytes, written.position), written.length);
     std::vector<uint8_t> expected = ExpectedStream(bin.files);
     expected.resize(1024, 0);
-    EXPECT_EQ(std::vector<uint8_t>(layout.bytes.begin() + written.position + 4, layout.bytes.end()),
-              expected);
+    EXPECT_EQ(std::vector<uint8_t>(layout.bytes.begin() + written.position + 4, layout.bytes.end()), expected);
 }
 
 TEST(BigBin, OversizedBlocksAreWrittenWhenAsked)

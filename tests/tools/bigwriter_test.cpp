@@ -29,7 +29,6 @@ BigArchive TwoItemArchive()
     return archive;
 }
 
-
 TEST(BigWriter, ReproducesTheHandWrittenTwoItemArchive)
 {
 
@@ -44,8 +43,7 @@ TEST(BigWriter, WritesEachKindOfFatTarget)
 {
     BigArchive archive;
     archive.items = {{Bytes("shared"), false}};
-    archive.bins.push_back(
-        {{{0x01000001, Bytes("streamed"), {}, 0}}, {BlockMode::Raw}, kMaxBlockSize, false});
+    archive.bins.push_back({{{0x01000001, Bytes("streamed"), {}, 0}}, {BlockMode::Raw}, kMaxBlockSize, false});
     archive.fatBlocks = {{{0x01000001, ItemTarget(0)},
                           {0x01000002, ItemTarget(0)},
                           {0x01000003, {TargetKind::NoData, 0}},
@@ -71,8 +69,7 @@ TEST(BigWriter, BinSizeTableListsEveryBinKeyOfTheFatInOrder)
 {
     BigArchive archive;
     archive.bins.push_back({{{1, Bytes("one"), {}, 0}}, {BlockMode::Lzo}, kMaxBlockSize, false});
-    archive.bins.push_back(
-        {{{2, std::vector<uint8_t>(5000, 'x'), {}, 0}}, {BlockMode::Lzo}, kMaxBlockSize, false});
+    archive.bins.push_back({{{2, std::vector<uint8_t>(5000, 'x'), {}, 0}}, {BlockMode::Lzo}, kMaxBlockSize, false});
     archive.fatBlocks = {{{0xFF000002, BinTarget(1)}, {kBinSizeTableKey, BinSizeTableTarget()}},
                          {EmptySlot(), {0xFF000001, BinTarget(0)}}};
 
@@ -161,10 +158,8 @@ TEST(BigWriter, RefusesTargetsAndBinsItCannotWrite)
 TEST(BigWriter, AccessorsNameTheFieldThatAPatchChanges)
 {
     BigArchive archive = TwoItemArchive();
-    archive.bins.push_back({{{0x01000012, std::vector<uint8_t>(300, 'z'), {}, 0}},
-                            {BlockMode::Lzo, BlockMode::Raw},
-                            256,
-                            false});
+    archive.bins.push_back(
+        {{{0x01000012, std::vector<uint8_t>(300, 'z'), {}, 0}}, {BlockMode::Lzo, BlockMode::Raw}, 256, false});
     archive.fatBlocks[1].push_back({0xFF000012, BinTarget(0)});
     archive.fatBlocks[1].push_back({kBinSizeTableKey, BinSizeTableTarget()});
     const BigLayout layout = LayOutBig(archive);
@@ -213,14 +208,10 @@ TEST(BigWriter, AccessorsRefuseRecordsThatDoNotExist)
 {
     const BigLayout layout = LayOutBig(TwoItemArchive());
     const std::function<void()> calls[] = {
-        [&] { layout.Descriptor(2, DescriptorField::Count); },
-        [&] { layout.Entry(0, 2, FatEntryField::Key); },
-        [&] { layout.Entry(2, 0, FatEntryField::Key); },
-        [&] { layout.ItemSizeWord(2); },
-        [&] { layout.BinSizePair(0, BinSizeField::Size); },
-        [&] { layout.BinLengthWord(0); },
-        [&] { layout.Block(0, 0, BlockField::Data); },
-        [&] { layout.BinEndWord(0); },
+        [&] { layout.Descriptor(2, DescriptorField::Count); }, [&] { layout.Entry(0, 2, FatEntryField::Key); },
+        [&] { layout.Entry(2, 0, FatEntryField::Key); },       [&] { layout.ItemSizeWord(2); },
+        [&] { layout.BinSizePair(0, BinSizeField::Size); },    [&] { layout.BinLengthWord(0); },
+        [&] { layout.Block(0, 0, BlockField::Data); },         [&] { layout.BinEndWord(0); },
     };
     for (const auto& call : calls)
     {

@@ -68,14 +68,12 @@ void ExpectAWellFormedFont(const DemoTexture& texture)
         SCOPED_TRACE(code);
         EXPECT_EQ(cell.bottom - cell.top, height);
         EXPECT_GT(cell.right, cell.left);
-        ASSERT_TRUE(cell.left >= 1 && cell.top >= 1 && cell.right < texture.width &&
-                    cell.bottom < texture.height);
+        ASSERT_TRUE(cell.left >= 1 && cell.top >= 1 && cell.right < texture.width && cell.bottom < texture.height);
         // A texel of space on every side: a filtered glyph never takes its neighbour's ink.
         for (int y = cell.top - 1; y <= cell.bottom; ++y)
             for (int x = cell.left - 1; x <= cell.right; ++x)
             {
-                const std::size_t at =
-                    static_cast<std::size_t>(y) * texture.width + static_cast<std::size_t>(x);
+                const std::size_t at = static_cast<std::size_t>(y) * texture.width + static_cast<std::size_t>(x);
                 ASSERT_FALSE(covered[at]) << "cells overlap at " << x << "," << y;
             }
         for (int y = cell.top; y < cell.bottom; ++y)

@@ -14,7 +14,6 @@ std::vector<uint8_t> Bytes(std::string_view text)
     return {text.begin(), text.end()};
 }
 
-
 TEST(Description, EngineDescriptionWritesTheSameArchiveAsItsRecords)
 {
     TempDir dir;

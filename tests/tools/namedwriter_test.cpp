@@ -14,7 +14,6 @@ NamedArchive TwoFileArchive(bool namesEndWithNul)
     return {{{"a.txt", {'h', 'i'}}, {"Data/B.bin", {1, 2, 3}}}, namesEndWithNul};
 }
 
-
 TEST(NamedWriter, ReproducesTheHandWrittenSingleFileArchive)
 {
     const std::vector<uint8_t> expected = {
@@ -80,8 +79,7 @@ TEST(NamedWriter, TwoFileFormSplitsTheSingleFileAtItsDataBase)
     const NamedLayout single = LayOutNamed(TwoFileArchive(false), NamedForm::SingleFile);
     const NamedLayout pair = LayOutNamed(TwoFileArchive(false), NamedForm::TwoFiles);
 
-    EXPECT_EQ(pair.indexFile,
-              std::vector<uint8_t>(single.indexFile.begin() + 4, single.indexFile.begin() + 59));
+    EXPECT_EQ(pair.indexFile, std::vector<uint8_t>(single.indexFile.begin() + 4, single.indexFile.begin() + 59));
     EXPECT_EQ(pair.bigFile, std::vector<uint8_t>(single.indexFile.begin() + 59, single.indexFile.end()));
     EXPECT_EQ(&pair.DataFile(), &pair.bigFile);
     EXPECT_EQ(&single.DataFile(), &single.indexFile);

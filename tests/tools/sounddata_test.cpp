@@ -44,7 +44,8 @@ TEST(SoundData, TonesHaveTheirFrequencyAndLevelInEveryForm)
             const std::vector<std::int16_t> samples = bits == 16 ? Samples16(bytes) : Samples8(bytes);
             for (std::uint32_t c = 0; c < channels; ++c)
             {
-                const std::vector<float> channel = AudioChannel(samples, static_cast<int>(channels), static_cast<int>(c));
+                const std::vector<float> channel =
+                    AudioChannel(samples, static_cast<int>(channels), static_cast<int>(c));
                 EXPECT_NEAR(AudioToneLevel(channel, 0, 22050, 440.0, 22050.0) / 32767.0, 0.5, 0.01);
                 EXPECT_LT(AudioToneLevel(channel, 0, 22050, 880.0, 22050.0) / 32767.0, 0.01);
             }
@@ -66,8 +67,7 @@ TEST(SoundData, NoiseClickAndSweep)
 
     const std::vector<float> sweep = AudioChannel(Samples16(SoundSweep(pcm, 200.0, 2000.0, 0.5, 44100)), 1, 0);
     EXPECT_GT(AudioToneLevel(sweep, 0, 2205, 200.0, 44100.0), AudioToneLevel(sweep, 0, 2205, 2000.0, 44100.0));
-    EXPECT_GT(AudioToneLevel(sweep, 41895, 2205, 2000.0, 44100.0),
-              AudioToneLevel(sweep, 41895, 2205, 200.0, 44100.0));
+    EXPECT_GT(AudioToneLevel(sweep, 41895, 2205, 2000.0, 44100.0), AudioToneLevel(sweep, 41895, 2205, 200.0, 44100.0));
 }
 
 TEST(SoundDescriptor, WordsOutsideTheDescriptorAreRefused)

@@ -12,16 +12,13 @@ namespace tvm_archive_test
 
 ProgramRun RunTool(const TempDir& dir, std::vector<std::string> arguments)
 {
-    return RunProgramInFolder(dir.Path(),
-                              {.executable = TVM_ARCHIVE_TOOL, .arguments = std::move(arguments)});
+    return RunProgramInFolder(dir.Path(), {.executable = TVM_ARCHIVE_TOOL, .arguments = std::move(arguments)});
 }
-
 
 TEST(TvmArchive, WritesEachKindOfArchiveFromItsDescription)
 {
     TempDir dir;
-    const std::string engineText =
-        "universe 7\nkey 0x01000010 local.dat\nbin 0xFF000010 twopass\nfile 1 local.dat\n";
+    const std::string engineText = "universe 7\nkey 0x01000010 local.dat\nbin 0xFF000010 twopass\nfile 1 local.dat\n";
     const std::string namedText = "tvm4pclocal.dat local.dat\n";
     dir.Write("in/local.dat", "local texts");
     dir.Write("in/engine.txt", engineText);
@@ -40,8 +37,7 @@ TEST(TvmArchive, WritesEachKindOfArchiveFromItsDescription)
          {{"Talvan.bf", LayOutBig(ParseBigDescription(engineText, dir.Path() / "in")).bytes}}},
         {{"named", "in/named.txt", "TVMData.BF"},
          {{"TVMData.BF", LayOutNamed(named, NamedForm::SingleFile).indexFile}}},
-        {{"named", "in/named.txt", "Data.FAT", "Data.BIG"},
-         {{"Data.FAT", pair.indexFile}, {"Data.BIG", pair.bigFile}}},
+        {{"named", "in/named.txt", "Data.FAT", "Data.BIG"}, {{"Data.FAT", pair.indexFile}, {"Data.BIG", pair.bigFile}}},
         {{"sound", "in/named.txt", "Sound.FAT", "Sound.BIG"},
          {{"Sound.FAT", disk.indexFile}, {"Sound.BIG", disk.bigFile}}},
     };

@@ -88,7 +88,6 @@ resource 0x00010004 2 here -3 40=2
 extra 0 1
 )";
 
-
 // The files, and the sound disk of the same files, hold what the writers make of the statements.
 TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
 {
@@ -156,9 +155,8 @@ TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
     fourth.fileName = "music.raw";
     fourth.kind2Right = 2;
     fourth.decoder = 1;
-    bank.descriptors = {WriteSampleDescriptor(first), WriteSampleDescriptor(second),
-                        WriteSampleDescriptor(third), WriteSampleDescriptor(fourth),
-                        WriteSoundDescriptor(0x00010004, 2, 0, -3 * 65536, {{40, 2}})};
+    bank.descriptors = {WriteSampleDescriptor(first), WriteSampleDescriptor(second), WriteSampleDescriptor(third),
+                        WriteSampleDescriptor(fourth), WriteSoundDescriptor(0x00010004, 2, 0, -3 * 65536, {{40, 2}})};
     bank.events = {WriteSoundEvent(0x0014002E, 1, {{8, 0}, {56, 1}}),
                    WriteSoundEvent(0x0014002F, 1, {{8, 0x1F}, {56, SoundFloatWord(1.5f)}})};
     bank.extra = WriteSoundWords({0, 1});
@@ -231,9 +229,7 @@ TEST(TvmSound, MapsAndTheirSubmapsGoToTheMapsFiles)
     small.decoder = 1;
     common.descriptors = {WriteSampleDescriptor(click), WriteSampleDescriptor(small)};
     common.submaps = {
-        {-1,
-         {{0, 0}},
-         {{0, SoundClick({22050, 1, 16}, 1.0, 40, 3), 0}, {2, SoundClick({22050, 1, 8}, 1.0, 6, 1), 0}}}};
+        {-1, {{0, 0}}, {{0, SoundClick({22050, 1, 16}, 1.0, 40, 3), 0}, {2, SoundClick({22050, 1, 8}, 1.0, 6, 1), 0}}}};
     common.extra = WriteSoundWords({5});
     SoundMap speech;
     speech.name = "speech";
@@ -316,13 +312,12 @@ TEST(TvmSound, AMultiTrackTakesTheTracksBeforeIt)
     SoundMultiTrackSettings streamSettings;
     streamSettings.bytesPerChunk = {4096, 4096, 4096};
     streamSettings.preloadBytes = {256, 256, 256};
-    const SoundMultiTrackEncoded streamed = EncodeSoundMultiTrack(
-        {SoundTone({11025, 1, 16}, 330.0, 0.5, 500), SoundTone({11025, 1, 16}, 550.0, 0.5, 700),
-         SoundTone({11025, 1, 16}, 770.0, 0.5, 600)},
-        streamSettings);
+    const SoundMultiTrackEncoded streamed =
+        EncodeSoundMultiTrack({SoundTone({11025, 1, 16}, 330.0, 0.5, 500), SoundTone({11025, 1, 16}, 550.0, 0.5, 700),
+                               SoundTone({11025, 1, 16}, 770.0, 0.5, 600)},
+                              streamSettings);
     ASSERT_GE(inMemory.chunkOffsets.size(), 2u);
-    const std::uint32_t chunk =
-        static_cast<std::uint32_t>(inMemory.chunkOffsets[1] - inMemory.chunkOffsets[0]);
+    const std::uint32_t chunk = static_cast<std::uint32_t>(inMemory.chunkOffsets[1] - inMemory.chunkOffsets[0]);
     const std::uint32_t imaFrames = static_cast<std::uint32_t>(ima.decoded.size());
     SoundBank bank;
     bank.descriptors = {WriteSoundDescriptor(0x00060001, 6, 4, -3 * 65536,
@@ -342,9 +337,8 @@ TEST(TvmSound, AMultiTrackTakesTheTracksBeforeIt)
                                               {92, static_cast<std::uint32_t>(streamed.bytes.size())},
                                               {96, static_cast<std::uint32_t>(streamed.bytes.size())},
                                               {100, 700}})};
-    bank.extra =
-        WriteSoundWords({7, 22050, 16,  2,     1,  0, 3000, 22050, 16,  1,     3,  0, imaFrames, 11025, 16, 1,
-                         1, 0,     500, 11025, 16, 1, 1,    0,     700, 11025, 16, 1, 1,         0,     600});
+    bank.extra = WriteSoundWords({7, 22050, 16,  2,     1,  0, 3000, 22050, 16,  1,     3,  0, imaFrames, 11025, 16, 1,
+                                  1, 0,     500, 11025, 16, 1, 1,    0,     700, 11025, 16, 1, 1,         0,     600});
     bank.subBlocks = {{1, inMemory.bytes}};
     const ProgramRun run = RunSound(dir, {"files", "in/music.txt", "out"});
     ASSERT_TRUE(run.exited);
@@ -377,8 +371,7 @@ TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
         {"word too wide", "bank b\nextra 0x100000000\n", "line 2:"},
         {"real too wide", "bank b\nextra 40000r\n", "16.16"},
         {"streamed name too long",
-         "bank b\ndata tone 22050 1 16 440 0.5 10\nsample 1 streamed " + std::string(38, 'a') + "\n",
-         "longer than 37"},
+         "bank b\ndata tone 22050 1 16 440 0.5 10\nsample 1 streamed " + std::string(38, 'a') + "\n", "longer than 37"},
         {"missing wav", "data wav none.wav\n", "line 1:"},
         {"not a wav", "data wav demo.txt\n", "not a RIFF/WAVE file"},
         {"too few values", "texture 1 2 3\n", "takes 4 argument(s)"},
@@ -437,10 +430,8 @@ TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out"));
     }
     TempDir dir;
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"files", "x"},
-                                                      {"pack", "x", "y"},
-                                                      {"disk", "x", "y"},
-                                                      {"files", "x", "y", "z"}})
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"files", "x"}, {"pack", "x", "y"}, {"disk", "x", "y"}, {"files", "x", "y", "z"}})
     {
         const ProgramRun run = RunSound(dir, arguments);
         ASSERT_TRUE(run.exited);

@@ -18,7 +18,6 @@ void WriteBytes(const TempDir& dir, const std::string& name, const std::vector<s
     dir.Write(name, std::string(bytes.begin(), bytes.end()));
 }
 
-
 // Both commands write the bytes the writer makes from the same contents.
 TEST(TvmVideo, MakeAndPackWriteTheWritersFiles)
 {
@@ -46,8 +45,8 @@ TEST(TvmVideo, MakeAndPackWriteTheWritersFiles)
         {{"make", "made.bik", "width", "96", "height", "64", "frames", "8", "rate", "30000", "divisor", "1001",
           "tracks", "1"},
          videow::Write(made)},
-        {{"make", "prefixed.bik", "width", "96", "height", "64", "frames", "8", "rate", "30000", "divisor",
-          "1001", "tracks", "1", "prefix", "30"},
+        {{"make", "prefixed.bik", "width", "96", "height", "64", "frames", "8", "rate", "30000", "divisor", "1001",
+          "tracks", "1", "prefix", "30"},
          videow::Write(made, prefixed)},
         {{"pack", "packed.bik", "in/stream.m2v", "25", "1", "in/track.ogg"}, videow::Write(packed)},
     };

@@ -48,8 +48,8 @@ TEST(WorldTextures, TheBinHoldsHeadersThenImagesInKeyOrderBeforeTheEndMarker)
     archive.AddWorldTexture(kWorld, 0x4D000003);
     archive.AddWorldBin(kWorld);
     EXPECT_EQ(BinKeys(archive.Build()),
-              (std::vector<uint32_t>{kWorld, kList, 0x4D000001, 0x4D000002, 0x4D000003, 0x4D000001,
-                                     0x4D0F0000, 0x4D000002, 0x4D000003, kStreamTexturesEnd}));
+              (std::vector<uint32_t>{kWorld, kList, 0x4D000001, 0x4D000002, 0x4D000003, 0x4D000001, 0x4D0F0000,
+                                     0x4D000002, 0x4D000003, kStreamTexturesEnd}));
 }
 
 TEST(WorldTextures, ABinWithoutTexturesEndsWithTheMarkerAlone)

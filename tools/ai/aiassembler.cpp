@@ -121,8 +121,7 @@ AiAssembler& AiAssembler::VarArray(const std::string& name, int dims)
     {
         throw std::invalid_argument("unknown variable " + name);
     }
-    return Add(found->second.offset, static_cast<int16_t>(found->second.typeId),
-               static_cast<uint8_t>(kInstVar + dims));
+    return Add(found->second.offset, static_cast<int16_t>(found->second.typeId), static_cast<uint8_t>(kInstVar + dims));
 }
 
 AiAssembler& AiAssembler::Text(uint32_t key, int16_t index)
@@ -209,8 +208,7 @@ AiNodes AiAssembler::Finish() const
         {
             throw std::invalid_argument("unknown label " + label);
         }
-        out.nodes[at].operand =
-            static_cast<uint32_t>(static_cast<int64_t>(found->second) - static_cast<int64_t>(at));
+        out.nodes[at].operand = static_cast<uint32_t>(static_cast<int64_t>(found->second) - static_cast<int64_t>(at));
     }
     return out;
 }

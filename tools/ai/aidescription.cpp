@@ -85,8 +85,7 @@ struct Parser
             bytes = LayOutAiFunction(function, layout).bytes;
             break;
         case FileKind::Table:
-            bytes = binaryTable ? WriteAiTranslationBinary(dyn, tableCount)
-                                : WriteAiTranslationText(dyn, tableVersion);
+            bytes = binaryTable ? WriteAiTranslationBinary(dyn, tableCount) : WriteAiTranslationText(dyn, tableVersion);
             break;
         case FileKind::Other:
             bytes = out.files.back().second;
@@ -103,8 +102,7 @@ struct Parser
     void Start(const Line& line, FileKind next, uint32_t nextKey)
     {
         Close();
-        if (std::any_of(out.files.begin(), out.files.end(),
-                        [&](const auto& f) { return f.first == nextKey; }))
+        if (std::any_of(out.files.begin(), out.files.end(), [&](const auto& f) { return f.first == nextKey; }))
         {
             Fail(line, "key written twice");
         }
@@ -120,8 +118,8 @@ struct Parser
         AiAssembler& a = *assembler;
         if (op == "int" && t.size() == 2)
         {
-            a.Int(static_cast<int32_t>(
-                t[1].starts_with('-') ? -static_cast<int64_t>(Number(line, t[1].substr(1))) : n(1)));
+            a.Int(static_cast<int32_t>(t[1].starts_with('-') ? -static_cast<int64_t>(Number(line, t[1].substr(1)))
+                                                             : n(1)));
         }
         else if (op == "float" && t.size() == 2)
         {
@@ -409,8 +407,7 @@ struct Parser
             {
                 Fail(line, "'dyn' takes an id, a model, a file and a return type");
             }
-            AiDynEntry e{
-                Number(line, t[1]), Number(line, t[2]), Number(line, t[3]), Number(line, t[4]), {}, {}};
+            AiDynEntry e{Number(line, t[1]), Number(line, t[2]), Number(line, t[3]), Number(line, t[4]), {}, {}};
             for (size_t i = 5; i < t.size(); ++i)
             {
                 e.paramTypes.push_back(Number(line, t[i]));

@@ -141,10 +141,10 @@ AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& m
         if (array ? o.words.empty() || o.words.size() > row->count
                   : !o.words.empty() && o.words.size() * 4 != scripts::TypeSize(row->type))
         {
-            throw std::invalid_argument(std::string(model.name) + "'s " + o.name +
-                                        (array ? " takes at most its elements' words"
-                                               : " takes " + std::to_string(scripts::TypeSize(row->type) / 4) +
-                                                     " words"));
+            throw std::invalid_argument(
+                std::string(model.name) + "'s " + o.name +
+                (array ? " takes at most its elements' words"
+                       : " takes " + std::to_string(scripts::TypeSize(row->type) / 4) + " words"));
         }
         // The model's file holds no alias row, so the machine would drop a value given under its name.
         if (row->alias)
@@ -160,8 +160,8 @@ AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& m
         }
         else
         {
-            own.variables.push_back(AiScalar(o.name, row->type,
-                                             o.words.empty() ? std::vector<uint32_t>{o.word} : o.words, row->flags));
+            own.variables.push_back(
+                AiScalar(o.name, row->type, o.words.empty() ? std::vector<uint32_t>{o.word} : o.words, row->flags));
         }
     }
     return own;

@@ -142,8 +142,7 @@ AiVariable AiScalar(const std::string& name, uint16_t typeId, std::vector<uint32
     return v;
 }
 
-AiVariable AiArray(const std::string& name, uint16_t typeId, std::vector<uint32_t> dims,
-                   std::vector<uint32_t> values)
+AiVariable AiArray(const std::string& name, uint16_t typeId, std::vector<uint32_t> dims, std::vector<uint32_t> values)
 {
     AiVariable v;
     v.name = name;
@@ -305,8 +304,7 @@ std::vector<uint8_t> WriteAiTranslationText(const std::vector<AiDynEntry>& entri
     return out;
 }
 
-std::vector<uint8_t> WriteAiTranslationBinary(const std::vector<AiDynEntry>& entries,
-                                              std::optional<uint32_t> count)
+std::vector<uint8_t> WriteAiTranslationBinary(const std::vector<AiDynEntry>& entries, std::optional<uint32_t> count)
 {
     std::vector<uint8_t> out;
     PutU32(out, count.value_or(Size32(entries.size())));
@@ -382,8 +380,7 @@ void PlaceAiFilesInBin(BigArchive& archive, const AiFileSet& files)
     {
         bin.files.push_back({key, bytes, {}, 0});
     }
-    archive.fatBlocks.back().push_back(
-        {BinKeyOfItem(files.instanceKey), BinTarget(Size32(archive.bins.size()))});
+    archive.fatBlocks.back().push_back({BinKeyOfItem(files.instanceKey), BinTarget(Size32(archive.bins.size()))});
     archive.bins.push_back(bin);
     const bool sizes = std::any_of(archive.fatBlocks.back().begin(), archive.fatBlocks.back().end(),
                                    [](const FatEntry& e) { return e.key == kBinSizeTableKey; });

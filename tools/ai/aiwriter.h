@@ -71,8 +71,7 @@ struct AiVariable
     std::optional<uint32_t> offset; // overrides the laid-out offset
 };
 
-AiVariable AiScalar(const std::string& name, uint16_t typeId, std::vector<uint32_t> values = {},
-                    uint16_t flags = 0);
+AiVariable AiScalar(const std::string& name, uint16_t typeId, std::vector<uint32_t> values = {}, uint16_t flags = 0);
 // An array: the element count is the product of the dimensions.
 AiVariable AiArray(const std::string& name, uint16_t typeId, std::vector<uint32_t> dims,
                    std::vector<uint32_t> values = {});

@@ -13,8 +13,7 @@ namespace tvm_tools
 {
 
 // Field names: "sN.key" per slot.
-WrittenItem WriteActionKit(const std::vector<uint32_t>& actionKeys, Form form,
-                           const Overrides& overrides = {});
+WrittenItem WriteActionKit(const std::vector<uint32_t>& actionKeys, Form form, const Overrides& overrides = {});
 
 struct ActTransitionDesc
 {

@@ -70,8 +70,7 @@ BlockLayout EncodeBlock(std::span<const uint8_t> piece, BlockMode wanted, std::v
     if (wanted != BlockMode::Raw)
     {
         std::vector<uint8_t> once = LzoCompress(piece);
-        std::vector<uint8_t> twice =
-            wanted == BlockMode::TwoPass ? LzoCompress(once) : std::vector<uint8_t>{};
+        std::vector<uint8_t> twice = wanted == BlockMode::TwoPass ? LzoCompress(once) : std::vector<uint8_t>{};
         if (wanted == BlockMode::TwoPass && twice.size() < piece.size())
         {
             block.mode = BlockMode::TwoPass;

@@ -100,8 +100,7 @@ struct BigParser
             bin.modes.push_back(BlockMode::Lzo);
         }
         archive.bins.push_back(std::move(bin));
-        AddEntry(line, Number(line, line.tokens[1]),
-                 BinTarget(static_cast<uint32_t>(archive.bins.size() - 1)));
+        AddEntry(line, Number(line, line.tokens[1]), BinTarget(static_cast<uint32_t>(archive.bins.size() - 1)));
     }
 
     void Statement(const Line& line)
@@ -147,8 +146,7 @@ struct BigParser
             }
             try
             {
-                AddEntry(line, kDescriptionKey,
-                         AddItem(DescriptionRecord(text, Number(line, line.tokens[1]))));
+                AddEntry(line, kDescriptionKey, AddItem(DescriptionRecord(text, Number(line, line.tokens[1]))));
             }
             catch (const std::invalid_argument& e)
             {
@@ -271,8 +269,7 @@ BigArchive ParseBigDescription(std::string_view text, const std::filesystem::pat
     return std::move(parser.archive);
 }
 
-NamedArchive ParseNamedDescription(std::string_view text, const std::filesystem::path& folder,
-                                   bool namesEndWithNul)
+NamedArchive ParseNamedDescription(std::string_view text, const std::filesystem::path& folder, bool namesEndWithNul)
 {
     NamedArchive archive;
     archive.namesEndWithNul = namesEndWithNul;

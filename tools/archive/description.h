@@ -32,7 +32,6 @@ namespace tvm_tools
 {
 
 BigArchive ParseBigDescription(std::string_view text, const std::filesystem::path& folder);
-NamedArchive ParseNamedDescription(std::string_view text, const std::filesystem::path& folder,
-                                   bool namesEndWithNul);
+NamedArchive ParseNamedDescription(std::string_view text, const std::filesystem::path& folder, bool namesEndWithNul);
 
 } // namespace tvm_tools

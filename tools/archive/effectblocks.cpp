@@ -72,13 +72,7 @@ std::vector<uint8_t> WriteEffectSeqBlock(const EffectSeqBlock& b)
     }
     for (const auto& f : b.fades)
     {
-        out.U32(f.key)
-            .U32(f.materialIndex)
-            .U32(f.levelIndex)
-            .U32(f.flags)
-            .I32(f.from)
-            .I32(f.to)
-            .F32(f.duration);
+        out.U32(f.key).U32(f.materialIndex).U32(f.levelIndex).U32(f.flags).I32(f.from).I32(f.to).F32(f.duration);
         out.Zeros(128);
     }
     for (const auto& s : b.sequences)
@@ -373,8 +367,7 @@ std::vector<uint8_t> WriteSpriteFieldBlock(const SpriteFieldBlock& b)
         {
             out.U32(0);
         }
-        out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount)
-                                  : static_cast<uint32_t>(b.stored.size()));
+        out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount) : static_cast<uint32_t>(b.stored.size()));
         for (const SpriteFieldBlock::Stored& e : b.stored)
         {
             out.F32(e.base[0]).F32(e.base[1]).F32(e.base[2]);
@@ -414,12 +407,17 @@ void ScriptEntries(BlockOut& out, const EffectBlock& b)
     for (const EffectBlock::Entry& e : b.entries)
     {
         out.U32(e.c);
-        for (int k = 0; k < n; ++k) out.U32(e.a[k]);
-        for (int k = 0; k < n; ++k) out.U32(e.b[k]);
+        for (int k = 0; k < n; ++k)
+            out.U32(e.a[k]);
+        for (int k = 0; k < n; ++k)
+            out.U32(e.b[k]);
         out.U8(e.f);
-        for (int k = 0; k < n; ++k) out.U8(e.g[k]);
-        if (v > 12) out.U8(e.h);
-        if (v > 14) out.F32(e.e).F32(e.d);
+        for (int k = 0; k < n; ++k)
+            out.U8(e.g[k]);
+        if (v > 12)
+            out.U8(e.h);
+        if (v > 14)
+            out.F32(e.e).F32(e.d);
     }
 }
 
@@ -427,24 +425,36 @@ void Script(BlockOut& out, const EffectBlock& b)
 {
     const uint32_t v = b.version;
     out.U32(b.options).F32(b.values[0]);
-    if (v > 2) out.F32(b.values[1]);
-    if (v >= 4 && v <= 7) out.F32(b.values[2]);
+    if (v > 2)
+        out.F32(b.values[1]);
+    if (v >= 4 && v <= 7)
+        out.F32(b.values[2]);
     out.U32(b.objectKeys[0]);
-    if (v > 4) out.U32(b.objectKeys[1]);
-    if (v >= 1) out.U32(b.objectKeys[2]);
-    if (v > 5) out.F32(b.values[3]).F32(b.values[4]).F32(b.values[5]);
-    if (v > 6) out.F32(b.values[6]).U32(b.word184);
+    if (v > 4)
+        out.U32(b.objectKeys[1]);
+    if (v >= 1)
+        out.U32(b.objectKeys[2]);
+    if (v > 5)
+        out.F32(b.values[3]).F32(b.values[4]).F32(b.values[5]);
+    if (v > 6)
+        out.F32(b.values[6]).U32(b.word184);
     if (v > 7)
     {
-        for (int i = 7; i < 12; ++i) out.F32(b.values[i]);
+        for (int i = 7; i < 12; ++i)
+            out.F32(b.values[i]);
     }
-    if (v <= 9) return;
+    if (v <= 9)
+        return;
     out.U32(b.word37);
-    if (v >= 17) out.U32(b.word38);
-    if (v > 10) out.U32(b.word39);
+    if (v >= 17)
+        out.U32(b.word38);
+    if (v > 10)
+        out.U32(b.word39);
     ScriptEntries(out, b);
-    if (v > 11) out.F32(b.word162);
-    if (v > 15) out.U32(b.objectKeys[3]);
+    if (v > 11)
+        out.F32(b.word162);
+    if (v > 15)
+        out.U32(b.objectKeys[3]);
 }
 } // namespace
 
@@ -462,7 +472,8 @@ std::vector<uint8_t> WriteEffectBlock(const EffectBlock& b)
         out.U32(b.objectKeys[0]).U32(b.objectKeys[1]).U32(b.objectKeys[2]).F32(b.delay);
         if (v > 8)
         {
-            for (int i = 0; i < 3; ++i) Vector(out, b.offsets[i]);
+            for (int i = 0; i < 3; ++i)
+                Vector(out, b.offsets[i]);
         }
         if (v >= 10)
         {
@@ -473,29 +484,39 @@ std::vector<uint8_t> WriteEffectBlock(const EffectBlock& b)
     case 2:
         Vector(out, b.glareOffset);
         out.F32(b.sizeA);
-        if (v >= 22) out.F32(b.sizeB);
-        if (v >= 23) out.F32(b.value);
-        if (v >= 25) out.U32(b.viewScaled);
+        if (v >= 22)
+            out.F32(b.sizeB);
+        if (v >= 23)
+            out.F32(b.value);
+        if (v >= 25)
+            out.U32(b.viewScaled);
         break;
     case 3:
         out.U32(b.baseColour).I32(b.childIndex);
         break;
     case 4:
-        if (v == 17 || v == 18) out.U32(0);
-        if (v == 17) out.Zeros(12);
-        if (v > 17) out.F32(b.duration).I32(b.child).U32(b.lowestAlpha).U32(b.highestAlpha);
-        if (v >= 19) out.I32(b.type30Key);
-        if (v >= 24) out.I32(b.type47Key);
+        if (v == 17 || v == 18)
+            out.U32(0);
+        if (v == 17)
+            out.Zeros(12);
+        if (v > 17)
+            out.F32(b.duration).I32(b.child).U32(b.lowestAlpha).U32(b.highestAlpha);
+        if (v >= 19)
+            out.I32(b.type30Key);
+        if (v >= 24)
+            out.I32(b.type47Key);
         break;
     case 5:
         if (v >= 19)
         {
             out.F32(b.duration).I32(b.child).I32(b.childCount).I32(b.type30Key).I32(b.type30Offset);
-            if (v >= 20) out.I32(b.startAlpha);
+            if (v >= 20)
+                out.I32(b.startAlpha);
         }
         break;
     case 6:
-        if (v > 20) out.U32(b.intensity).U32(b.shadingFlag);
+        if (v > 20)
+            out.U32(b.intensity).U32(b.shadingFlag);
         break;
     default:
         break;

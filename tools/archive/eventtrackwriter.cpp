@@ -176,8 +176,7 @@ void WriteKey(ItemOut& out, const std::string& at, const EveKeyDesc& key, const 
 
     if (RotationOnly(f))
     {
-        const uint32_t word =
-            (f & kPackedRotation) ? PackedRotationWord(key, chain) : EvePackQuaternion(key.rotation);
+        const uint32_t word = (f & kPackedRotation) ? PackedRotationWord(key, chain) : EvePackQuaternion(key.rotation);
         chain.previous = EvePackQuaternion16(EveUnpackQuaternion(word));
         if (streamedWord)
         {
@@ -375,8 +374,7 @@ WrittenItem WriteEventTrackList(const EveListDesc& desc, Form form, const Overri
             if (form == Form::Direct)
             {
                 std::vector<uint8_t> name(kNameSize, 0);
-                std::copy_n(track.name.begin(), std::min<size_t>(track.name.size(), kNameSize - 1),
-                            name.begin());
+                std::copy_n(track.name.begin(), std::min<size_t>(track.name.size(), kNameSize - 1), name.begin());
                 for (uint8_t b : name)
                 {
                     out.U8("", b);

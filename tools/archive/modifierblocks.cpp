@@ -51,7 +51,8 @@ void WriteBlockVector(BlockOut& out, const float (&v)[3])
 
 ModifierBlockWriter WordsBlock(std::vector<uint32_t> words)
 {
-    return [words = std::move(words)](const ModifierForm& form) {
+    return [words = std::move(words)](const ModifierForm& form)
+    {
         BlockOut out = ModifierBlockOut(form);
         for (uint32_t word : words)
         {

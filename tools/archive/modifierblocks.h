@@ -66,10 +66,10 @@ struct ForceSourceBlock
     float minStrength = 0, maxStrength = 1;
     float noise[3]{}; // bias, jitter, amplitude jitter
     float strengthFrequency = 1, halfWidth = 1, halfHeight = 1, angleAmplitude = 0, angleFrequency = 0;
-    uint32_t zone = 0, radial = 0;     // version 1
+    uint32_t zone = 0, radial = 0; // version 1
     float innerRadius = 0, outerRadius = 0;
-    uint32_t fixedDirection = 0;       // version 2
-    uint32_t followMotion = 0;         // version 3
+    uint32_t fixedDirection = 0; // version 2
+    uint32_t followMotion = 0;   // version 3
     float followFactor = 0;
 };
 std::vector<uint8_t> WriteForceSourceBlock(const ForceSourceBlock& b, const ModifierForm& form);
@@ -111,7 +111,7 @@ struct MusicZoneBlock
     std::vector<MusicZoneMessageDesc> enter, leave;
     std::optional<uint32_t> enterCount, leaveCount;
     MusicZoneShapeDesc zone;
-    MusicZoneShapeDesc exit; // written with leave messages outside crossing mode (0x10)
+    MusicZoneShapeDesc exit;      // written with leave messages outside crossing mode (0x10)
     std::optional<uint32_t> size; // the body's bytes when unset
     std::vector<uint8_t> skipped; // the body of another version
 };

@@ -131,8 +131,7 @@ AnimatorChannelDesc AnimatorRamp(float start, float end, float startTime, float 
 {
     return {0,
             {std::bit_cast<uint32_t>(start), std::bit_cast<uint32_t>(end), std::bit_cast<uint32_t>(startTime),
-             std::bit_cast<uint32_t>(duration), std::bit_cast<uint32_t>(period), 0,
-             static_cast<uint32_t>(pingPong)}};
+             std::bit_cast<uint32_t>(duration), std::bit_cast<uint32_t>(period), 0, static_cast<uint32_t>(pingPong)}};
 }
 
 std::vector<uint8_t> WriteAnimatorBlock(const AnimatorBlock& b, const ModifierForm& form)

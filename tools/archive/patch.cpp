@@ -23,8 +23,7 @@ void ApplyPatches(std::vector<uint8_t>& bytes, const std::vector<Patch>& patches
         {
             throw std::out_of_range("patch reaches past the end of the archive");
         }
-        std::copy(patch.bytes.begin(), patch.bytes.end(),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(patch.offset));
+        std::copy(patch.bytes.begin(), patch.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(patch.offset));
     }
 }
 

@@ -164,8 +164,8 @@ std::vector<uint32_t> FloatBlockWords(const FloatBlockDesc& d)
     {
         w.push_back(d.floating);
         Floats(w, d.driftVelocity, 3);
-        const float rest[] = {d.spinSpeed,   d.heightOffset, d.normalSmoothing, d.heightBlend,      d.slopePush,
-                              d.sampleSpread, d.driftPull,   d.velocityResponse, d.velocityDamping};
+        const float rest[] = {d.spinSpeed,    d.heightOffset, d.normalSmoothing,  d.heightBlend,    d.slopePush,
+                              d.sampleSpread, d.driftPull,    d.velocityResponse, d.velocityDamping};
         Floats(w, rest, 9);
     }
     if (d.version >= 8)

@@ -56,8 +56,7 @@ void RequireTokens(const Line& line, size_t count)
 {
     if (line.tokens.size() != count)
     {
-        Fail(line,
-             "'" + std::string(line.tokens[0]) + "' takes " + std::to_string(count - 1) + " argument(s)");
+        Fail(line, "'" + std::string(line.tokens[0]) + "' takes " + std::to_string(count - 1) + " argument(s)");
     }
 }
 

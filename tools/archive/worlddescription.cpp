@@ -117,7 +117,8 @@ template <class T> std::function<void(std::string_view)> Int(T& field)
 
 std::function<void(std::string_view)> At(Matrix68& matrix)
 {
-    return [&matrix](std::string_view v) {
+    return [&matrix](std::string_view v)
+    {
         const Vec3 at = Vector(v);
         matrix = Translation(at.x, at.y, at.z);
     };
@@ -127,7 +128,8 @@ using Writer = std::function<std::pair<WrittenItem, WrittenItem>(const Overrides
 
 template <size_t N> std::function<void(std::string_view)> Floats(float (&field)[N])
 {
-    return [&field](std::string_view v) {
+    return [&field](std::string_view v)
+    {
         const std::vector<std::string_view> parts = Split(v, ',');
         if (parts.size() > N)
         {
@@ -148,7 +150,8 @@ std::function<void(std::string_view)> FloatOf(float& field)
 // A music zone's messages: EDITORID:ROW,...
 std::function<void(std::string_view)> ZoneMessages(std::vector<MusicZoneMessageDesc>& messages)
 {
-    return [&messages](std::string_view v) {
+    return [&messages](std::string_view v)
+    {
         for (std::string_view message : Split(v, ','))
         {
             const std::vector<std::string_view> parts = Split(message, ':');
@@ -164,9 +167,11 @@ std::function<void(std::string_view)> ZoneMessages(std::vector<MusicZoneMessageD
 // A music zone's shape: box:MAXIMUM:MINIMUM or sphere:CENTRE:RADIUS (vectors x,y,z).
 std::function<void(std::string_view)> ZoneShape(MusicZoneShapeDesc& shape)
 {
-    return [&shape](std::string_view v) {
+    return [&shape](std::string_view v)
+    {
         const std::vector<std::string_view> parts = Split(v, ':');
-        const auto vector = [](std::string_view text, float (&out)[3]) {
+        const auto vector = [](std::string_view text, float(&out)[3])
+        {
             const Vec3 at = Vector(text);
             out[0] = at.x;
             out[1] = at.y;
@@ -196,7 +201,8 @@ std::function<void(std::string_view)> ZoneShape(MusicZoneShapeDesc& shape)
 ModifierDesc ParseModifier(std::string_view kind, const std::map<std::string, std::string_view>& arguments)
 {
     ModifierDesc m;
-    const auto read = [&](uint32_t type, Setters fields) {
+    const auto read = [&](uint32_t type, Setters fields)
+    {
         m.type = type;
         fields.emplace("flags", Int(m.flags));
         fields.emplace("mask", Int(m.targetMask));
@@ -332,7 +338,8 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
         {"resource", Int(v.resourceKey)},
         {"sets", [&](std::string_view s) { v.elementSetSizes = Numbers(s); }},
         {"targets",
-         [&](std::string_view s) {
+         [&](std::string_view s)
+         {
              const std::vector<uint32_t> keys = Numbers(s);
              for (size_t i = 0; i < keys.size() && i < 2; ++i)
              {
@@ -345,12 +352,12 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
         {"animation", Int(d.animation.defaultAnimationKey)},
         {"channels", Int(d.animation.channelTableKey)},
         {"skeleton", Int(d.animation.skeletonKey)},
-        {"channelvisuals",
-         [&](std::string_view s) { d.animation.channelVisuals.assign(Number(s), VisualDesc{}); }},
+        {"channelvisuals", [&](std::string_view s) { d.animation.channelVisuals.assign(Number(s), VisualDesc{}); }},
         {"kit", Int(d.animation.kitKey)},
         {"bones", [&](std::string_view s) { d.bones.assign(Number(s), Matrix68{}); }},
         {"bonelinks",
-         [&](std::string_view s) {
+         [&](std::string_view s)
+         {
              for (std::string_view link : Split(s, ','))
              {
                  const std::vector<std::string_view> parts = Split(link, ':');
@@ -373,7 +380,8 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
         {"linktable", Int(e.linkTableKey)},
         {"object", Int(e.graphicObjectKey)},
         {"objects",
-         [&](std::string_view s) {
+         [&](std::string_view s)
+         {
              const std::vector<uint32_t> keys = Numbers(s);
              for (size_t i = 0; i < keys.size() && i < 2; ++i)
              {
@@ -381,7 +389,8 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
              }
          }},
         {"items",
-         [&](std::string_view s) {
+         [&](std::string_view s)
+         {
              const std::vector<uint32_t> keys = Numbers(s);
              for (size_t i = 0; i < keys.size() && i < 2; ++i)
              {
@@ -390,7 +399,8 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
          }},
         {"customflags", Int(e.custom.initialFlags)},
         {"modifiers",
-         [&](std::string_view s) {
+         [&](std::string_view s)
+         {
              for (std::string_view modifier : Split(s, ','))
              {
                  const std::vector<std::string_view> parts = Split(modifier, ':');
@@ -403,8 +413,11 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
                  {
                      words.push_back(Number(parts[i]));
                  }
-                 e.modifiers.push_back({Number(parts[0]), Number(parts[1]), parts.size() >= 3 ? Number(parts[2]) : 0,
-                                        WordsBlock(std::move(words)), {}});
+                 e.modifiers.push_back({Number(parts[0]),
+                                        Number(parts[1]),
+                                        parts.size() >= 3 ? Number(parts[2]) : 0,
+                                        WordsBlock(std::move(words)),
+                                        {}});
              }
          }},
         {"followed", Int(e.followedKey)},
@@ -419,18 +432,12 @@ WowDesc ParseWorld(const std::map<std::string, std::string_view>& arguments)
 {
     WowDesc d;
     const Setters setters = {
-        {"version", Int(d.version)},
-        {"name", [&](std::string_view s) { d.name = std::string(s); }},
-        {"capacity", Int(d.capacity)},
-        {"keys", Int(d.keyListKey)},
-        {"objects", Int(d.objectListKey)},
-        {"networks", Int(d.objectNetworkKey)},
-        {"network", Int(d.networkKey)},
-        {"oldnetwork", Int(d.oldNetworkKey)},
-        {"text", Int(d.textListKey)},
-        {"user", Int(d.userValue)},
-        {"fade", Int(d.fadeThreshold)},
-        {"scale", [&](std::string_view s) { d.viewScale = Float(s); }},
+        {"version", Int(d.version)},       {"name", [&](std::string_view s) { d.name = std::string(s); }},
+        {"capacity", Int(d.capacity)},     {"keys", Int(d.keyListKey)},
+        {"objects", Int(d.objectListKey)}, {"networks", Int(d.objectNetworkKey)},
+        {"network", Int(d.networkKey)},    {"oldnetwork", Int(d.oldNetworkKey)},
+        {"text", Int(d.textListKey)},      {"user", Int(d.userValue)},
+        {"fade", Int(d.fadeThreshold)},    {"scale", [&](std::string_view s) { d.viewScale = Float(s); }},
         {"at", At(d.placement)},
     };
     Apply(arguments, setters);
@@ -449,7 +456,8 @@ std::vector<uint32_t> KeysFrom(const std::vector<std::string_view>& tokens, size
 
 Writer Same(std::function<WrittenItem(const Overrides&)> write)
 {
-    return [write](const Overrides& o) {
+    return [write](const Overrides& o)
+    {
         WrittenItem item = write(o);
         return std::make_pair(item, item);
     };
@@ -488,15 +496,15 @@ WorldStatements::~WorldStatements() = default;
 
 bool WorldStatements::Empty() const
 {
-    return m_state->order.empty() && m_state->bins.empty() && m_state->overrides.empty() &&
-           m_state->modifiers.empty();
+    return m_state->order.empty() && m_state->bins.empty() && m_state->overrides.empty() && m_state->modifiers.empty();
 }
 
 bool WorldStatements::Parse(const std::vector<std::string_view>& t)
 {
     State& s = *m_state;
     const std::string_view verb = t[0];
-    auto need = [&](size_t count) {
+    auto need = [&](size_t count)
+    {
         if (t.size() < count)
         {
             Fail("'" + std::string(verb) + "' takes at least " + std::to_string(count - 1) + " argument(s)");
@@ -506,9 +514,8 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
     {
         need(2);
         const WowDesc d = ParseWorld(Arguments(t, 2));
-        s.Define(Number(t[1]), [d](const Overrides& o) {
-            return std::make_pair(WriteWow(d, Form::Direct, o), WriteWow(d, Form::Streamed, o));
-        });
+        s.Define(Number(t[1]), [d](const Overrides& o)
+                 { return std::make_pair(WriteWow(d, Form::Direct, o), WriteWow(d, Form::Streamed, o)); });
     }
     else if (verb == "gao")
     {
@@ -516,14 +523,17 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
         const GaoDesc parsed = ParseGao(Arguments(t, 2));
         const uint32_t key = Number(t[1]);
         const State* state = &s;
-        s.Define(key, [parsed, state, key](const Overrides& o) {
-            GaoDesc d = parsed;
-            if (const auto more = state->modifiers.find(key); more != state->modifiers.end())
-            {
-                d.extended.modifiers.insert(d.extended.modifiers.end(), more->second.begin(), more->second.end());
-            }
-            return std::make_pair(WriteGao(d, Form::Direct, o), WriteGao(d, Form::Streamed, o));
-        });
+        s.Define(key,
+                 [parsed, state, key](const Overrides& o)
+                 {
+                     GaoDesc d = parsed;
+                     if (const auto more = state->modifiers.find(key); more != state->modifiers.end())
+                     {
+                         d.extended.modifiers.insert(d.extended.modifiers.end(), more->second.begin(),
+                                                     more->second.end());
+                     }
+                     return std::make_pair(WriteGao(d, Form::Direct, o), WriteGao(d, Form::Streamed, o));
+                 });
         s.objects.insert(key);
     }
     else if (verb == "modifier")
@@ -536,10 +546,12 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
         need(2);
         const std::vector<uint32_t> keys = KeysFrom(t, 2);
         const bool requests = verb != "keylist";
-        s.Define(Number(t[1]), [keys, requests](const Overrides& o) {
-            return std::make_pair(WriteKeyList(keys, Form::Direct, requests, o),
-                                  WriteKeyList(keys, Form::Streamed, requests, o));
-        });
+        s.Define(Number(t[1]),
+                 [keys, requests](const Overrides& o)
+                 {
+                     return std::make_pair(WriteKeyList(keys, Form::Direct, requests, o),
+                                           WriteKeyList(keys, Form::Streamed, requests, o));
+                 });
     }
     else if (verb == "pair" || verb == "tableref")
     {
@@ -547,9 +559,8 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
         const uint32_t key = Number(t[2]);
         const uint32_t value = Number(t[3]);
         const bool pair = verb == "pair";
-        s.Define(Number(t[1]), Same([=](const Overrides& o) {
-                     return pair ? WritePair(key, value, o) : WriteTableRef(key, value, o);
-                 }));
+        s.Define(Number(t[1]), Same([=](const Overrides& o)
+                                    { return pair ? WritePair(key, value, o) : WriteTableRef(key, value, o); }));
     }
     else if (verb == "link")
     {
@@ -587,7 +598,8 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
         if (!s.writers.contains(kWorldTableKey))
         {
             State* state = &s;
-            s.Define(kWorldTableKey, Same([state](const Overrides& o) { return WriteWorldTable(state->worldTable, o); }));
+            s.Define(kWorldTableKey,
+                     Same([state](const Overrides& o) { return WriteWorldTable(state->worldTable, o); }));
         }
     }
     else if (verb == "listkeys")
@@ -632,10 +644,12 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
             }
             entries.push_back({Number(parts[0]), Number(parts[1]), Number(parts[2])});
         }
-        s.Define(Number(t[1]), [entries, language](const Overrides& o) {
-            return std::make_pair(WriteTextDescriptor(entries, language, Form::Direct, o),
-                                  WriteTextDescriptor(entries, language, Form::Streamed, o));
-        });
+        s.Define(Number(t[1]),
+                 [entries, language](const Overrides& o)
+                 {
+                     return std::make_pair(WriteTextDescriptor(entries, language, Form::Direct, o),
+                                           WriteTextDescriptor(entries, language, Form::Streamed, o));
+                 });
     }
     else if (verb == "texttable")
     {
@@ -650,9 +664,9 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
             }
             entries.push_back({Number(t[i].substr(0, colon)), std::string(t[i].substr(colon + 1))});
         }
-        s.Define(Number(t[1]), [entries](const Overrides&) {
-            return std::make_pair(WriteTextTable(entries, Form::Direct), WriteTextTable(entries, Form::Streamed));
-        });
+        s.Define(
+            Number(t[1]), [entries](const Overrides&)
+            { return std::make_pair(WriteTextTable(entries, Form::Direct), WriteTextTable(entries, Form::Streamed)); });
     }
     else if (verb == "strings")
     {

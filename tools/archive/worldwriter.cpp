@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
-#include <cstdio>
 #include <set>
 #include <stdexcept>
 
@@ -285,8 +285,8 @@ void WriteExtended(ItemOut& out, const GaoDesc& d)
         out.F32("", c.floats[1]);
         out.Vector(c.vectors[0]);
         out.Vector(c.vectors[1]);
-        for (uint32_t word : {c.objects[0], c.objects[1], c.items[0], c.items[1], c.texts[0], c.texts[1],
-                              c.texts[2], c.texts[3], c.flags, c.initialFlags})
+        for (uint32_t word : {c.objects[0], c.objects[1], c.items[0], c.items[1], c.texts[0], c.texts[1], c.texts[2],
+                              c.texts[3], c.flags, c.initialFlags})
         {
             out.U32("", word);
         }
@@ -715,8 +715,7 @@ WrittenItem WriteSegmentShape(const SegmentShapeDesc& desc)
 
 uint32_t TextBinKey(uint32_t listKey, int language)
 {
-    return 0xFD000000 | (static_cast<uint32_t>(language + 1) << 20) | ((listKey >> 8) & 0xF0000) |
-           (listKey & 0xFFFF);
+    return 0xFD000000 | (static_cast<uint32_t>(language + 1) << 20) | ((listKey >> 8) & 0xF0000) | (listKey & 0xFFFF);
 }
 
 void WorldArchive::Add(uint32_t key, const WrittenItem& direct, const WrittenItem& streamed)

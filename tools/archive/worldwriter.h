@@ -112,15 +112,15 @@ struct ExtendedDesc
     uint8_t aiState = 127;
     uint8_t byte = 0;
     uint16_t flags = 0;
-    uint32_t aiKey = kNoKey;         // 0x20
-    uint32_t eventTrackKey = kNoKey; // 0x2000000
-    uint32_t obsoleteKey = 0;        // 0x8000000
+    uint32_t aiKey = kNoKey;                      // 0x20
+    uint32_t eventTrackKey = kNoKey;              // 0x2000000
+    uint32_t obsoleteKey = 0;                     // 0x8000000
     std::vector<uint32_t> partRecord{1, 0, 0, 0}; // 0x20000000: 4 words, 6 from record version 16
-    uint32_t linkTableKey = kNoKey;     // 0x40000
-    uint32_t graphicObjectKey = kNoKey; // 0x10
-    CustomDataDesc custom;              // 0x40
-    std::vector<ModifierDesc> modifiers; // a nonempty list sets the marker
-    uint32_t followedKey = kNoKey;      // third flags 0x10
+    uint32_t linkTableKey = kNoKey;               // 0x40000
+    uint32_t graphicObjectKey = kNoKey;           // 0x10
+    CustomDataDesc custom;                        // 0x40
+    std::vector<ModifierDesc> modifiers;          // a nonempty list sets the marker
+    uint32_t followedKey = kNoKey;                // third flags 0x10
 };
 
 struct AnimationDesc
@@ -160,12 +160,12 @@ struct GaoDesc
     VisualDesc visual;            // 0x1000 and 0x4000
     uint32_t fatherKey = kNoKey;  // 0x1000 and 0x400000
     Matrix68 local;
-    AnimationDesc animation;        // 0x1000 and 0x2
-    std::vector<Matrix68> bones;    // 0x1000 and 0x200000, without 0x1000000
+    AnimationDesc animation;             // 0x1000 and 0x2
+    std::vector<Matrix68> bones;         // 0x1000 and 0x200000, without 0x1000000
     std::vector<BoneLinkDesc> boneLinks; // with 0x1000000
-    ExtendedDesc extended;          // 0x2000
-    uint32_t zoneSetKey = kNoKey;   // 0x200 or 0x400
-    uint32_t collisionMapKey = kNoKey; // 0x100
+    ExtendedDesc extended;               // 0x2000
+    uint32_t zoneSetKey = kNoKey;        // 0x200 or 0x400
+    uint32_t collisionMapKey = kNoKey;   // 0x100
 };
 
 WrittenItem WriteGao(const GaoDesc& desc, Form form, const Overrides& overrides = {});
@@ -336,7 +336,7 @@ private:
     std::vector<Entry> m_items;
     std::vector<std::pair<uint32_t, uint32_t>> m_bins; // {bin key, root key}
     std::set<uint32_t> m_worldBins;
-    std::map<uint32_t, std::vector<uint32_t>> m_tails; // by root key
+    std::map<uint32_t, std::vector<uint32_t>> m_tails;           // by root key
     std::map<uint32_t, std::map<uint32_t, uint32_t>> m_textures; // by world bin: texture key -> FONTDESC key
     std::map<uint32_t, std::map<uint32_t, uint32_t>> m_palettes; // by world bin: texture key -> palette key
 };

@@ -17,16 +17,15 @@ int main(int argc, char** argv)
     try
     {
         const std::vector<uint8_t> bytes = tvm_tools::LoadFile(argv[1]);
-        const tvm_tools::AiDescriptionOutput out = tvm_tools::BuildAiDescription(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const tvm_tools::AiDescriptionOutput out =
+            tvm_tools::BuildAiDescription(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         const std::filesystem::path folder = argv[2];
         std::filesystem::create_directories(folder);
         for (const auto& [key, file] : out.files)
         {
             tvm_tools::SaveFile(folder / tvm_tools::AiFileName(key), file);
         }
-        tvm_tools::SaveFile(folder / "ai.description",
-                            std::vector<uint8_t>(out.fragment.begin(), out.fragment.end()));
+        tvm_tools::SaveFile(folder / "ai.description", std::vector<uint8_t>(out.fragment.begin(), out.fragment.end()));
         return 0;
     }
     catch (const std::exception& e)

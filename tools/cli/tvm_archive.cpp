@@ -22,8 +22,7 @@ int Run(std::string_view kind, const std::filesystem::path& description, char** 
     const std::filesystem::path folder = description.parent_path();
     if (kind == "engine" && outputCount == 1)
     {
-        tvm_tools::SaveFile(outputs[0],
-                            tvm_tools::LayOutBig(tvm_tools::ParseBigDescription(text, folder)).bytes);
+        tvm_tools::SaveFile(outputs[0], tvm_tools::LayOutBig(tvm_tools::ParseBigDescription(text, folder)).bytes);
         return 0;
     }
     const bool sound = kind == "sound";

@@ -17,8 +17,7 @@ int main(int argc, char** argv)
     }
     if (!std::ifstream(tvm_tools::kDemoFontFile))
     {
-        std::fprintf(stderr,
-                     "tvm-demo-data: no font at %s (Debian's fonts-dejavu-core): the letters are boxes\n",
+        std::fprintf(stderr, "tvm-demo-data: no font at %s (Debian's fonts-dejavu-core): the letters are boxes\n",
                      tvm_tools::kDemoFontFile);
     }
     try

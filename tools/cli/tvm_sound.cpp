@@ -40,8 +40,7 @@ int Run(std::string_view kind, const std::filesystem::path& description, char** 
     const tvm_tools::NamedLayout layout = tvm_tools::LayOutSoundDisk(written);
     for (int i = 0; i < 2; ++i)
     {
-        if (const std::filesystem::path parent = std::filesystem::path(outputs[i]).parent_path();
-            !parent.empty())
+        if (const std::filesystem::path parent = std::filesystem::path(outputs[i]).parent_path(); !parent.empty())
         {
             std::filesystem::create_directories(parent);
         }

@@ -48,7 +48,7 @@ int Usage()
                          "       tvm-video pack OUT STREAM.m2v RATE DIVISOR [TRACK.ogg...]\n");
     return 2;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -97,8 +97,8 @@ int main(int argc, char** argv)
             std::vector<std::vector<std::uint8_t>> tracks;
             for (int i = 6; i < argc; ++i)
                 tracks.push_back(ReadAll(argv[i]));
-            WriteAll(argv[2], videow::Write(videow::Pack(ReadAll(argv[3]), Number(argv[4]), Number(argv[5]),
-                                                         std::move(tracks))));
+            WriteAll(argv[2], videow::Write(
+                                  videow::Pack(ReadAll(argv[3]), Number(argv[4]), Number(argv[5]), std::move(tracks))));
             return 0;
         }
         return Usage();

@@ -169,8 +169,7 @@ ColItem WriteElement(const ElementDesc& desc, ColForm form, const Overrides& ove
     return out.Done(overrides);
 }
 
-ColItem WriteMaterialTable(const std::vector<SurfaceMaterialDesc>& materials, ColForm form,
-                           const Overrides& overrides)
+ColItem WriteMaterialTable(const std::vector<SurfaceMaterialDesc>& materials, ColForm form, const Overrides& overrides)
 {
     ColOut out(form);
     out.U32("count", static_cast<uint32_t>(materials.size()));

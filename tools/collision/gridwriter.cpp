@@ -205,8 +205,7 @@ ColItem WriteGridBlocks(const GridDesc& desc, ByteOrder order, std::vector<int32
     return out.Done(overrides);
 }
 
-ColItem WriteGrid(const GridDesc& desc, const std::vector<int32_t>& offsets, ColForm form,
-                  const Overrides& overrides)
+ColItem WriteGrid(const GridDesc& desc, const std::vector<int32_t>& offsets, ColForm form, const Overrides& overrides)
 {
     ColOut out(form);
     const bool full = !out.Compact();
@@ -257,10 +256,10 @@ void AddGrids(WorldArchive& archive, uint32_t listKey, const std::vector<uint32_
         std::vector<int32_t> offsets;
         const ColItem blocks = WriteGridBlocks(grids[i], ByteOrder::Little, &offsets);
         archive.Add(grids[i].blockDataKey, Written(blocks, {}));
-        archive.Add(gridKeys[i], Written(WriteGrid(grids[i], offsets, {Form::Direct, ByteOrder::Little}),
-                                         {grids[i].blockDataKey}),
-                    Written(WriteGrid(grids[i], offsets, {Form::Streamed, ByteOrder::Little}),
-                            {grids[i].blockDataKey}));
+        archive.Add(
+            gridKeys[i],
+            Written(WriteGrid(grids[i], offsets, {Form::Direct, ByteOrder::Little}), {grids[i].blockDataKey}),
+            Written(WriteGrid(grids[i], offsets, {Form::Streamed, ByteOrder::Little}), {grids[i].blockDataKey}));
     }
     archive.Add(listKey, Written(WriteGridList(entries, ByteOrder::Little), gridKeys));
 }

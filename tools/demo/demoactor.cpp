@@ -82,7 +82,8 @@ std::vector<EveTrackDesc> Sway(float degrees, bool bothBones)
         DemoBoneTrack(1, {DemoTurnKey(30, -degrees), DemoTurnKey(30, degrees), DemoTurnKey(0, -degrees)})};
     if (bothBones)
     {
-        tracks.push_back(DemoBoneTrack(2, {DemoTurnKey(30, degrees), DemoTurnKey(30, -degrees), DemoTurnKey(0, degrees)}));
+        tracks.push_back(
+            DemoBoneTrack(2, {DemoTurnKey(30, degrees), DemoTurnKey(30, -degrees), DemoTurnKey(0, degrees)}));
     }
     return tracks;
 }
@@ -105,9 +106,10 @@ EveListDesc Idle()
 EveListDesc Walk()
 {
     EveListDesc list;
-    list.tracks = {DemoBoneTrack(kBoneTarget, {DemoPlaceKey(60, {}), DemoPlaceKey(60, {1, 0, 0}), DemoPlaceKey(0, {2, 0, 0})}),
-                   DemoBoneTrack(1, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)}),
-                   DemoBoneTrack(2, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)})};
+    list.tracks = {
+        DemoBoneTrack(kBoneTarget, {DemoPlaceKey(60, {}), DemoPlaceKey(60, {1, 0, 0}), DemoPlaceKey(0, {2, 0, 0})}),
+        DemoBoneTrack(1, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)}),
+        DemoBoneTrack(2, {DemoTurnKey(60, 0), DemoTurnKey(60, 30), DemoTurnKey(0, 60)})};
     return list;
 }
 
@@ -134,9 +136,10 @@ EveListDesc Idling(DemoPlayerGait gait)
 // edge before they go over it; his figure keeps its hang.
 EveListDesc PullUp()
 {
-    EveListDesc list = List(DemoBoneTrack(kBoneTarget, {DemoPlaceKey(36, {}), DemoPlaceKey(24, {0.0f, 0.0f, kDemoPullUpRise}),
-                                                        DemoPlaceKey(0, {0.0f, -kDemoPullUpStep, kDemoPullUpRise})}),
-                            {});
+    EveListDesc list =
+        List(DemoBoneTrack(kBoneTarget, {DemoPlaceKey(36, {}), DemoPlaceKey(24, {0.0f, 0.0f, kDemoPullUpRise}),
+                                         DemoPlaceKey(0, {0.0f, -kDemoPullUpStep, kDemoPullUpRise})}),
+             {});
     PoseDemoPlayer(list, DemoPlayerGait::Hang, 60);
     return list;
 }
@@ -391,8 +394,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[static_cast<std::size_t>(parry)] = kParryAction;
     }
-    AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct),
-            WriteActionKit(playerSlots, Form::Streamed));
+    AddBoth(archive, playerKit, WriteActionKit(playerSlots, Form::Direct), WriteActionKit(playerSlots, Form::Streamed));
     for (const auto& [key, action] : all)
     {
         AddBoth(archive, key, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));

@@ -113,10 +113,10 @@ void AddDemoFeetZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefin
 void AddDemoBladeZone(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, const Vec3& grip,
                       const Vec3& tip);
 
-// Adds the actor's and the Mannequin's items under keys from base on; the actor's key is kDemoActor. The items its set-up
-// reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with
-// a material of its own in the demo cube's colour: the trail makes its material a decal, which writes no
-// depth, so no shown object may share it.
+// Adds the actor's and the Mannequin's items under keys from base on; the actor's key is kDemoActor. The items its
+// set-up reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with a
+// material of its own in the demo cube's colour: the trail makes its material a decal, which writes no depth, so no
+// shown object may share it.
 void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base);
 // Adds the actor's sword; its key.
 uint32_t AddDemoActorWeapon(WorldArchive& archive);

@@ -39,8 +39,8 @@ AiFunctionFile Initialisation(float speedX)
     return function;
 }
 
-void MakeBody(WorldArchive& archive, GaoDesc& object, const scripts::ModelDescription& model,
-              uint32_t instanceKey, uint32_t initKey, float speedX)
+void MakeBody(WorldArchive& archive, GaoDesc& object, const scripts::ModelDescription& model, uint32_t instanceKey,
+              uint32_t initKey, float speedX)
 {
     object.identity |= kDynamic | kAi | kBaseAndExtended;
     object.secondMask |= kWantsPairList;

@@ -81,8 +81,7 @@ const DemoZone kHitOn = {2, DemoSphereZone({0.0f, 0.0f, 0.3f}, 0.4f, kWorldSized
 const DemoZone kFootZoneSet[] = {kHitOn, {3, DemoSphereZone({0.0f, 0.0f, 0.5f}, 1.5f, kWorldSized)}};
 const DemoZone kKneeZoneSet[] = {kHitOn};
 const DemoZone kForeArmZoneSet[] = {{3, DemoSphereZone({0.0f, -2.1f, 0.0f}, 2.0f, kWorldSized)}};
-const DemoZone kBodyStrike[] = {
-    {3, DemoSphereZone({0.0f, -0.9f, 1.2f}, 1.0f, kDemoQueriedZone | kDemoPassesBodies)}};
+const DemoZone kBodyStrike[] = {{3, DemoSphereZone({0.0f, -0.9f, 1.2f}, 1.0f, kDemoQueriedZone | kDemoPassesBodies)}};
 constexpr uint16_t kHitOnly = 1u << 2;
 
 // What a person sees: a broad, tall figure in dark red.
@@ -93,10 +92,10 @@ constexpr uint32_t kLookColour = 0xFF2828A8u;
 constexpr Vec3 kUnder{0.0f, 0.0f, -6.0f};
 
 constexpr DemoBone kBones[] = {
-    {2, {0.0f, 0.0f, 1.6f}},    {3, {0.0f, 0.0f, 1.0f}},    {4, kDemoBruteLeftFootBone}, {5, kDemoBruteRightFootBone},
-    {6, {0.3f, 0.0f, 0.9f}},    {7, {-0.3f, 0.0f, 0.9f}},   {8, {0.7f, 0.0f, 1.2f}},    {9, {-0.7f, 0.0f, 1.2f}},
-    {11, {0.7f, 0.0f, 1.3f}},   {12, {-0.7f, 0.0f, 1.3f}},  {15, {0.3f, -0.3f, 0.1f}},  {16, {-0.3f, -0.3f, 0.1f}},
-    {30, {0.0f, -0.1f, 2.3f}},  {80, {0.15f, 0.0f, 2.5f}},  {81, {-0.15f, 0.0f, 2.5f}},
+    {2, {0.0f, 0.0f, 1.6f}},   {3, {0.0f, 0.0f, 1.0f}},   {4, kDemoBruteLeftFootBone}, {5, kDemoBruteRightFootBone},
+    {6, {0.3f, 0.0f, 0.9f}},   {7, {-0.3f, 0.0f, 0.9f}},  {8, {0.7f, 0.0f, 1.2f}},     {9, {-0.7f, 0.0f, 1.2f}},
+    {11, {0.7f, 0.0f, 1.3f}},  {12, {-0.7f, 0.0f, 1.3f}}, {15, {0.3f, -0.3f, 0.1f}},   {16, {-0.3f, -0.3f, 0.1f}},
+    {30, {0.0f, -0.1f, 2.3f}}, {80, {0.15f, 0.0f, 2.5f}}, {81, {-0.15f, 0.0f, 2.5f}},
 };
 
 // A template under the floor, with the zones given.
@@ -109,8 +108,7 @@ GaoDesc Template(const char* name, uint32_t graphicKey, uint32_t materialKey, ui
 }
 } // namespace
 
-std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
-                                   uint32_t materialKey)
+std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey, uint32_t materialKey)
 {
     // The templates: feet and knees of the foot model, a body and forearms of the demo cube.
     AddDemoZoneSet(archive, kFootZones, kFootZones + 1, kFootZoneSet, kHitOnly);
@@ -129,9 +127,9 @@ std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uin
 
     GaoDesc brute = DemoEnemyObject("Brute", kDemoBruteStart, 0.7f, 2.6f);
     // Its body: a bone on each channel the Brute reads, its kit and its zones.
-    const std::vector<uint32_t> items = AddDemoEnemyBody(archive, kBodyBase, brute, kSlots, kGaits, kBones, 0,
-                                                         DemoStandingFigure(kLook, kLookColour, 0.7f, 2.6f),
-                                                         kBodyStrike);
+    const std::vector<uint32_t> items =
+        AddDemoEnemyBody(archive, kBodyBase, brute, kSlots, kGaits, kBones, 0,
+                         DemoStandingFigure(kLook, kLookColour, 0.7f, 2.6f), kBodyStrike);
     AddDemoModelObject(archive, kDemoBrute, brute, scripts::Brute::kModel, kInstance,
                        {{"mo_Foot_Template", kFootTemplate},
                         {"mo_Knee_Template", kKneeTemplate},

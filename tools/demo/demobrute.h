@@ -32,7 +32,6 @@ inline constexpr Vec3 kDemoBruteRightFootBone{-0.3f, 0.0f, 0.5f};
 inline constexpr uint16_t kDemoBruteBlowFrom = 30, kDemoBruteBlowTo = 42;
 
 // Adds the Brute, its templates and its items; gives the keys of the objects of the world's list.
-std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
-                                   uint32_t materialKey);
+std::vector<uint32_t> AddDemoBrute(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey, uint32_t materialKey);
 
 } // namespace tvm_tools

@@ -108,7 +108,13 @@ void AddZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instance, 
 
 std::vector<uint32_t> DemoCameraObjects()
 {
-    return {kInner, kOuter, kSlave, kRay, kDemoCamZoneD, scripts::CAM_Manager::kObjectKey, scripts::Camera::kObjectKey,
+    return {kInner,
+            kOuter,
+            kSlave,
+            kRay,
+            kDemoCamZoneD,
+            scripts::CAM_Manager::kObjectKey,
+            scripts::Camera::kObjectKey,
             scripts::Global::kObjectKey};
 }
 
@@ -140,8 +146,7 @@ std::vector<uint32_t> AddDemoCamera(WorldArchive& archive)
     }
     AddDemoModelObject(archive, manager::kObjectKey, Plain("CAM_Manager", kMessageQueue), manager::kModel,
                        kManagerInstance, {{"mo_Camera", camera::kObjectKey}});
-    AddDemoModelObject(archive, camera::kObjectKey, Plain("Camera", kMessageQueue), camera::kModel,
-                       kCameraInstance,
+    AddDemoModelObject(archive, camera::kObjectKey, Plain("Camera", kMessageQueue), camera::kModel, kCameraInstance,
                        {{"mo_CamSphereInner", kInner},
                         {"mo_CamSphereOuter", kOuter},
                         {"mo_CamSlaveSphere", kSlave},

@@ -49,8 +49,8 @@ std::vector<uint32_t> AddDemoCinematic(WorldArchive& archive)
                        {{"mi_PlayMode", kPlayOnce}, {"mi_OwnerKey", kDemoCinematic}, {"mi_IOValue", kNoValue}});
     AddDemoModelObject(archive, scripts::FX_Manager::kObjectKey, Plain("FX_Manager", kMessageQueue),
                        scripts::FX_Manager::kModel, kFxManagerInstance, {});
-    AddDemoModelObject(archive, driver::kObjectKey, Plain("CinematicDriver", 0), driver::kModel,
-                       driver::kInstanceKey, {});
+    AddDemoModelObject(archive, driver::kObjectKey, Plain("CinematicDriver", 0), driver::kModel, driver::kInstanceKey,
+                       {});
     return {kDemoCinematic, scripts::FX_Manager::kObjectKey, driver::kObjectKey};
 }
 

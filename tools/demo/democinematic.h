@@ -1,6 +1,6 @@
 // The demo's cinematic: a flyover of the actor's start that the cinematic driver plays when the actor
-// steps onto its mark south-east of the start, with the camera attached to it for its two seconds, and the feedback manager whose shakes the driver asks
-// for. Their AI items are items of the main world's bin.
+// steps onto its mark south-east of the start, with the camera attached to it for its two seconds, and the feedback
+// manager whose shakes the driver asks for. Their AI items are items of the main world's bin.
 #pragma once
 
 #include "tools/archive/worldwriter.h"

@@ -87,10 +87,10 @@ ElementDesc RoomMesh(uint32_t tableKey)
     const int n = static_cast<int>(2 * kHalf);
     const int h = static_cast<int>(kWallHeight);
     Sheet(desc.mesh, floor, {-kHalf, -kHalf, 0}, {1, 0, 0}, {0, 1, 0}, n, n);
-    Sheet(desc.mesh, walls, {kHalf, -kHalf, 0}, {-1, 0, 0}, {0, 0, 1}, n, h);     // south, facing north
-    Sheet(desc.mesh, walls, {-kHalf, kHalf, 0}, {1, 0, 0}, {0, 0, 1}, n, h);      // north, facing south
-    Sheet(desc.mesh, walls, {-kHalf, -kHalf, 0}, {0, 1, 0}, {0, 0, 1}, n, h);     // west, facing east
-    Sheet(desc.mesh, walls, {kHalf, kHalf, 0}, {0, -1, 0}, {0, 0, 1}, n, h);      // east, facing west
+    Sheet(desc.mesh, walls, {kHalf, -kHalf, 0}, {-1, 0, 0}, {0, 0, 1}, n, h); // south, facing north
+    Sheet(desc.mesh, walls, {-kHalf, kHalf, 0}, {1, 0, 0}, {0, 0, 1}, n, h);  // north, facing south
+    Sheet(desc.mesh, walls, {-kHalf, -kHalf, 0}, {0, 1, 0}, {0, 0, 1}, n, h); // west, facing east
+    Sheet(desc.mesh, walls, {kHalf, kHalf, 0}, {0, -1, 0}, {0, 0, 1}, n, h);  // east, facing west
     desc.mesh.groups = {floor, walls};
     MeasureNormals(desc.mesh);
     return desc;
@@ -128,8 +128,8 @@ void AddElementSet(WorldArchive& archive, uint32_t setKey, uint32_t elementKey, 
 
 // A wall of one quad from the origin along u and up the room's wall height, facing u x z, of the wall
 // material, in the broad phase with the bounding volume given; its items under keys from base on.
-void AddDemoWallSheet(WorldArchive& archive, uint32_t objectKey, uint32_t base, const char* name,
-                      const Vec3& origin, const Vec3& u, const Vec3& volumeMin, const Vec3& volumeMax)
+void AddDemoWallSheet(WorldArchive& archive, uint32_t objectKey, uint32_t base, const char* name, const Vec3& origin,
+                      const Vec3& u, const Vec3& volumeMin, const Vec3& volumeMax)
 {
     const uint32_t set = base, element = base + 1, table = base + 2;
     ElementDesc wall;
@@ -141,8 +141,7 @@ void AddDemoWallSheet(WorldArchive& archive, uint32_t objectKey, uint32_t base, 
     MeasureNormals(wall.mesh);
     AddItem(archive, element, WriteElement(wall, {}), WriteElement(wall, {Form::Streamed}), {table});
     const std::vector<SurfaceMaterialDesc> materials = {{kDemoWallMaterial, 0x2, {0.5f, 0.2f}, 2, 0, 0}};
-    AddItem(archive, table, WriteMaterialTable(materials, {}),
-            WriteMaterialTable(materials, {Form::Streamed}), {});
+    AddItem(archive, table, WriteMaterialTable(materials, {}), WriteMaterialTable(materials, {Form::Streamed}), {});
     AddSet(archive, set, element);
     GaoDesc object = CollisionObject({0, 0, 0}, volumeMin, volumeMax, set, kNoKey);
     object.name = name;
@@ -251,8 +250,7 @@ uint32_t AddDemoLedge(WorldArchive& archive, uint32_t base)
 
 void AddDemoCamWall(WorldArchive& archive, uint32_t objectKey, uint32_t base)
 {
-    AddDemoWallSheet(archive, objectKey, base, "CamWall", {6, 9, 0}, {4, 0, 0}, {6, 5, 0},
-                     {10, 9.5f, kWallHeight});
+    AddDemoWallSheet(archive, objectKey, base, "CamWall", {6, 9, 0}, {4, 0, 0}, {6, 5, 0}, {10, 9.5f, kWallHeight});
 }
 
 uint32_t AddDemoRayObject(WorldArchive& archive)
@@ -269,9 +267,8 @@ uint32_t AddDemoRayObject(WorldArchive& archive)
 
 uint32_t AddDemoRunWall(WorldArchive& archive)
 {
-    AddDemoWallSheet(archive, kDemoRunWall, kDemoRunWall + 1, "RunWall",
-                     {kDemoRunWallX, kDemoRunWallNorth, 0}, {0, kDemoRunWallSouth - kDemoRunWallNorth, 0},
-                     {kDemoRunWallX - 0.5f, kDemoRunWallSouth, 0},
+    AddDemoWallSheet(archive, kDemoRunWall, kDemoRunWall + 1, "RunWall", {kDemoRunWallX, kDemoRunWallNorth, 0},
+                     {0, kDemoRunWallSouth - kDemoRunWallNorth, 0}, {kDemoRunWallX - 0.5f, kDemoRunWallSouth, 0},
                      {kDemoRunWallX, kDemoRunWallNorth, kWallHeight});
     return kDemoRunWall;
 }

@@ -27,8 +27,7 @@ std::string ControlNames(bool longNames)
     std::string text;
     for (int code = 0; code < 10; ++code)
     {
-        const std::string name = code < 8
-                                     ? (longNames ? "Mouse Button " : "Mouse ") + std::to_string(code + 1)
+        const std::string name = code < 8    ? (longNames ? "Mouse Button " : "Mouse ") + std::to_string(code + 1)
                                  : code == 8 ? (longNames ? "Mouse Wheel Forward" : "Wheel Fwd")
                                              : (longNames ? "Mouse Wheel Backward" : "Wheel Back");
         text += "IOD_1_" + std::to_string(code) + "=" + name + "\r\n";
@@ -123,8 +122,7 @@ std::string DemoLocalSettingsText()
            "[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n\r\n"
            "[DeleteFailed_ReadOnly]\r\nText=The saved game is read-only and was not deleted.\r\nOK=OK\r\n\r\n"
            "[Keys]\r\n" +
-           ControlNames(false) + "\r\n[KeysLong]\r\n" + ControlNames(true) + "\r\n[Actions]\r\n" +
-           ActionNames();
+           ControlNames(false) + "\r\n[KeysLong]\r\n" + ControlNames(true) + "\r\n[Actions]\r\n" + ActionNames();
 }
 
 namespace
@@ -135,7 +133,8 @@ namespace
 const scripts::ModelDescription& DemoUniverse()
 {
     constexpr uint32_t kMainWeaponShown = 2;
-    static const std::vector<scripts::VarRow> vars = [] {
+    static const std::vector<scripts::VarRow> vars = []
+    {
         std::vector<scripts::VarRow> rows(std::begin(scripts::Universe::kVars), std::end(scripts::Universe::kVars));
         for (scripts::VarRow& row : rows)
         {
@@ -150,7 +149,8 @@ const scripts::ModelDescription& DemoUniverse()
         }
         return rows;
     }();
-    static const scripts::ModelDescription universe = [] {
+    static const scripts::ModelDescription universe = []
+    {
         scripts::ModelDescription model = scripts::Universe::kModel;
         model.vars = vars;
         return model;
@@ -170,8 +170,7 @@ NamedArchive DemoDataArchive()
 BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive world = DemoStartWorld(startWorlds);
-    world.Add(kDescriptionKey,
-              WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
+    world.Add(kDescriptionKey, WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
     BigArchive archive = world.Build();
     archive.universeKey = kDemoUniverseKey;
     PlaceAiFilesAsItems(archive, AiFilesFromDescription(DemoUniverse(), kDemoUniverseKey));

@@ -95,7 +95,6 @@ void WriteStep(AiAssembler& a, director::StepOp op)
     }
 }
 
-
 GaoDesc Cube(const char* name, const Vec3& at, uint32_t graphicKey, uint32_t materialKey)
 {
     GaoDesc d;
@@ -136,10 +135,10 @@ std::vector<uint32_t> AddDemoDirector(WorldArchive& archive, uint32_t graphicKey
     GaoDesc object;
     object.name = "Director";
     object.matrix = Translation(6, -8, 0);
-    AddDemoTrackObject(archive, kDemoDirector, object,
-                       {director::kInstanceKey, director::kModel.key, director::kModel.variablesKey,
-                        director::kTimelineKey},
-                       variables, TimelineFunction(variables, director::kTimeline, WriteStep));
+    AddDemoTrackObject(
+        archive, kDemoDirector, object,
+        {director::kInstanceKey, director::kModel.key, director::kModel.variablesKey, director::kTimelineKey},
+        variables, TimelineFunction(variables, director::kTimeline, WriteStep));
     return {kDemoSpinner, kDemoMoon, kDemoDirector};
 }
 

@@ -20,7 +20,7 @@ void AddVariables(WorldArchive& archive, uint32_t key, const AiVariablesFile& va
                   const std::vector<uint32_t>& requests)
 {
     AddDemoAiItem(archive, key, LayOutAiVariables(variables, AiLayout::Full).bytes,
-            LayOutAiVariables(variables, AiLayout::Streamed).bytes, requests);
+                  LayOutAiVariables(variables, AiLayout::Streamed).bytes, requests);
 }
 
 GaoDesc Placed(const char* name, float x, float y, float turn)
@@ -40,8 +40,7 @@ void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKe
     templateObject.visual.graphicKey = graphicKey;
     templateObject.visual.materialKey = materialKey;
     templateObject.visual.flags = kDemoVisualFlags;
-    archive.Add(kDemoEchoTemplate, WriteGao(templateObject, Form::Direct),
-                WriteGao(templateObject, Form::Streamed));
+    archive.Add(kDemoEchoTemplate, WriteGao(templateObject, Form::Direct), WriteGao(templateObject, Form::Streamed));
 
     GaoDesc object = Placed("Echo", 4, -6, kDemoEchoTurn);
     object.identity |= 0x2000 | 0x20;
@@ -62,9 +61,9 @@ void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKe
     modelRequests.insert(modelRequests.end(), functions.begin(), functions.end());
     AddDemoAiItem(archive, echo::kModel.key, model, model, modelRequests);
     AddVariables(archive, kOwnVariables,
-                 AiOwnVariablesFromDescription(
-                     echo::kModel, {{"mo_CopyTemplate", kDemoEchoTemplate},
-                                    {"mf_CopyDuration", std::bit_cast<uint32_t>(kDemoEchoCopyDuration)}}),
+                 AiOwnVariablesFromDescription(echo::kModel,
+                                               {{"mo_CopyTemplate", kDemoEchoTemplate},
+                                                {"mf_CopyDuration", std::bit_cast<uint32_t>(kDemoEchoCopyDuration)}}),
                  {});
     AddVariables(archive, echo::kModel.variablesKey, AiVariablesFromDescription(echo::kModel),
                  {echo::kStartKey, echo::kInitKey});
@@ -72,7 +71,7 @@ void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKe
     for (const uint32_t key : functions)
     {
         AddDemoAiItem(archive, key, LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes,
-                LayOutAiFunction(AiFunctionFile{}, AiLayout::Streamed).bytes, {});
+                      LayOutAiFunction(AiFunctionFile{}, AiLayout::Streamed).bytes, {});
     }
 }
 

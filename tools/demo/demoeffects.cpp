@@ -202,8 +202,7 @@ std::vector<uint32_t> AddDemoEffects(WorldArchive& archive, uint32_t worldKey, u
     lamp.extended.modifiers = {Record(kHaloType, WriteHaloBlock(LampHalo(materialKey)), {materialKey}),
                                Record(kEffectType, WriteEffectBlock(LampGlare()), {})};
     archive.Add(kDemoLamp, WriteGao(lamp, Form::Direct), WriteGao(lamp, Form::Streamed));
-    const EveListDesc tracks =
-        DemoShuttleTracks({{kDemoLampToX, kLampY, kLampZ}, {kDemoLampFromX, kLampY, kLampZ}}, 2);
+    const EveListDesc tracks = DemoShuttleTracks({{kDemoLampToX, kLampY, kLampZ}, {kDemoLampFromX, kLampY, kLampZ}}, 2);
     archive.Add(kDemoLampTracks, WriteEventTrackList(tracks, Form::Direct),
                 WriteEventTrackList(tracks, Form::Streamed));
 
@@ -214,8 +213,7 @@ std::vector<uint32_t> AddDemoEffects(WorldArchive& archive, uint32_t worldKey, u
     glower.extended.modifiers = {Record(kEffectType, WriteEffectBlock(GlowerShade()), {})};
     archive.Add(kDemoGlower, WriteGao(glower, Form::Direct), WriteGao(glower, Form::Streamed));
 
-    archive.Add(kDemoPropMaterial, WriteDemoCubeMaterial(Form::Direct),
-                WriteDemoCubeMaterial(Form::Streamed));
+    archive.Add(kDemoPropMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
     return {kDemoSparks, kDemoLamp, kDemoGlower};
 }
 

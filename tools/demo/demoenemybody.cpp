@@ -99,8 +99,8 @@ std::vector<uint32_t> AddSkeleton(WorldArchive& archive, uint32_t base, std::spa
     {
         GaoDesc bone;
         bone.local = Translation(b.at.x, b.at.y, b.at.z);
-        AddDemoSkeletonBone(archive, skeleton, static_cast<uint32_t>(firstBone + skeleton.keys.size()), b.channel,
-                            bone, 0);
+        AddDemoSkeletonBone(archive, skeleton, static_cast<uint32_t>(firstBone + skeleton.keys.size()), b.channel, bone,
+                            0);
     }
     AddDemoFigure(archive, skeleton, figure, static_cast<uint32_t>(firstBone + skeleton.keys.size()));
     return WriteDemoSkeleton(archive, skeleton, base + 0x18, base + 0x19, base + 0x1A);
@@ -121,8 +121,7 @@ GaoDesc DemoEnemyObject(const char* name, const Vec3& at, float halfWidth, float
 
 std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, GaoDesc& body, uint32_t slots,
                                        std::span<const DemoGait> gaits, std::span<const DemoBone> bones,
-                                       uint8_t itemFlags, const DemoFigure& figure,
-                                       std::span<const DemoZone> moreZones)
+                                       uint8_t itemFlags, const DemoFigure& figure, std::span<const DemoZone> moreZones)
 {
     AddKit(archive, base, slots, gaits, itemFlags);
     const std::vector<uint32_t> items = AddSkeleton(archive, base, bones, figure);
@@ -150,8 +149,7 @@ void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, c
     weapon.secondMask |= kDeactivated;
     // The weapon's model comes with the first weapon.
     const auto add = archive.Has(scripts::Weapon::kModel.key) ? AddDemoModelInstanceObject : AddDemoModelObject;
-    add(archive, key, weapon, scripts::Weapon::kModel, instance,
-        {{"mi_ThrowDamage", static_cast<uint32_t>(damage)}});
+    add(archive, key, weapon, scripts::Weapon::kModel, instance, {{"mi_ThrowDamage", static_cast<uint32_t>(damage)}});
 }
 
 } // namespace tvm_tools

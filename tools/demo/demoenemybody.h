@@ -4,8 +4,8 @@
 // the figure a person sees: blocks of the demo cube in the family's colour, each on a bone of its own.
 // Keys from a base on: the kit at base + 0x10, the gaits' actions from base + 0x11 (to 0x17), the channel map,
 // skeleton and bone table at base + 0x18 to 0x1A, the zone set and its definition at 0x1B and 0x1C, the
-// body's collision set and its element at 0x1D and 0x1E, the bones from base + 0x20 (the figure's blocks and their geometries after them, below base + 0x40) and the
-// gaits' event lists from base + 0x40.
+// body's collision set and its element at 0x1D and 0x1E, the bones from base + 0x20 (the figure's blocks and their
+// geometries after them, below base + 0x40) and the gaits' event lists from base + 0x40.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -67,8 +67,8 @@ void AddDemoEnemyWeapon(WorldArchive& archive, uint32_t key, const char* name, c
 
 // Adds the kit of `slots` actions (each item with the given flags), the skeleton with the figure's blocks,
 // the figure's material, the zones (the actor's, then `moreZones`) and the body's cylinder (its bounding
-// volume's width and height) under keys from base on and gives the body's object their keys; gives the items of the world's bin (the map, the skeleton, the table, the bones
-// and the material).
+// volume's width and height) under keys from base on and gives the body's object their keys; gives the items of the
+// world's bin (the map, the skeleton, the table, the bones and the material).
 std::vector<uint32_t> AddDemoEnemyBody(WorldArchive& archive, uint32_t base, GaoDesc& body, uint32_t slots,
                                        std::span<const DemoGait> gaits, std::span<const DemoBone> bones,
                                        uint8_t itemFlags = 0, const DemoFigure& figure = {},

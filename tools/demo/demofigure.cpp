@@ -29,8 +29,8 @@ DemoFigure DemoStandingFigure(uint32_t materialKey, uint32_t colour, float halfW
     return figure;
 }
 
-void AddDemoSkeletonBone(WorldArchive& archive, DemoSkeleton& skeleton, uint32_t key, uint8_t channel,
-                         GaoDesc bone, std::size_t on)
+void AddDemoSkeletonBone(WorldArchive& archive, DemoSkeleton& skeleton, uint32_t key, uint8_t channel, GaoDesc bone,
+                         std::size_t on)
 {
     bone.identity |= kBase | (on == kDemoOnObject ? 0 : kChild);
     bone.fatherKey = on == kDemoOnObject ? kNoKey : skeleton.keys.at(on);

@@ -59,8 +59,8 @@ struct DemoFigure
 DemoFigure DemoStandingFigure(uint32_t materialKey, uint32_t colour, float halfWidth, float height);
 
 // Adds a bone under the key on the channel, hung on the skeleton's bone at index `on` or on the object.
-void AddDemoSkeletonBone(WorldArchive& archive, DemoSkeleton& skeleton, uint32_t key, uint8_t channel,
-                         GaoDesc bone, std::size_t on);
+void AddDemoSkeletonBone(WorldArchive& archive, DemoSkeleton& skeleton, uint32_t key, uint8_t channel, GaoDesc bone,
+                         std::size_t on);
 // Adds the figure's joints, then its blocks, as bones under keys from firstKey on, then the blocks'
 // geometries under the keys after them, and its material.
 void AddDemoFigure(WorldArchive& archive, DemoSkeleton& skeleton, const DemoFigure& figure, uint32_t firstKey);

@@ -72,10 +72,10 @@ void AddDemoFountain(WorldArchive& archive)
     object.matrix = Translation(fountain::kAt[0], fountain::kAt[1], fountain::kAt[2]);
     object.visual.graphicKey = kGeneratorKey;
     const AiVariablesFile variables = AiVariablesFromDescription(fountain::kModel);
-    AddDemoTrackObject(archive, kDemoFountain, object,
-                       {fountain::kInstanceKey, fountain::kModel.key, fountain::kModel.variablesKey,
-                        fountain::kFrameKey},
-                       variables, FrameFunction(variables));
+    AddDemoTrackObject(
+        archive, kDemoFountain, object,
+        {fountain::kInstanceKey, fountain::kModel.key, fountain::kModel.variablesKey, fountain::kFrameKey}, variables,
+        FrameFunction(variables));
 }
 
 } // namespace tvm_tools

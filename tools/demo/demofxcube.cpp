@@ -41,8 +41,8 @@ std::vector<DemoTexture> DemoEffectTextures()
             GradientTexture(0x0E000C05, 64, 8, 0xFF60FF60)};
 }
 
-std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
-                                    uint32_t materialKey, std::vector<ModifierDesc> modifiers)
+std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey, uint32_t materialKey,
+                                    std::vector<ModifierDesc> modifiers)
 {
     DemoTextureCarrier materials;
     materials.name = "effects materials";
@@ -68,8 +68,8 @@ std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, ui
     object.extended.modifiers = std::move(modifiers);
     const AiVariablesFile variables = AiVariablesFromDescription(cube::kModel);
     AddDemoTrackObject(archive, cube::kObjectKey, object,
-                       {cube::kInstanceKey, cube::kModel.key, cube::kModel.variablesKey, cube::kExplodeKey},
-                       variables, ExplodeFunction(variables));
+                       {cube::kInstanceKey, cube::kModel.key, cube::kModel.variablesKey, cube::kExplodeKey}, variables,
+                       ExplodeFunction(variables));
     return {materials.objectKey, cube::kObjectKey};
 }
 

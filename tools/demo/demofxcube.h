@@ -19,7 +19,7 @@ std::vector<DemoTexture> DemoEffectTextures();
 // Adds the effects materials object and the cube (drawn with the given graphic object and material,
 // carrying the given modifier records) with their items, the textures to the world's texture section;
 // returns the two object keys.
-std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
-                                    uint32_t materialKey, std::vector<ModifierDesc> modifiers);
+std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey, uint32_t materialKey,
+                                    std::vector<ModifierDesc> modifiers);
 
 } // namespace tvm_tools

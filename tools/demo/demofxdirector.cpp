@@ -12,8 +12,7 @@ namespace
 namespace director = scripts::DemoFxDirector;
 
 // The effect natives the timeline calls.
-constexpr uint16_t kCreateEffect = 15400, kSetFlag = 15410, kSetFloat = 15416, kSetInt = 15418,
-                   kStartFade = 15516;
+constexpr uint16_t kCreateEffect = 15400, kSetFlag = 15410, kSetFloat = 15416, kSetInt = 15418, kStartFade = 15516;
 
 void WriteStep(AiAssembler& a, const director::Step& step)
 {
@@ -69,8 +68,7 @@ void AddDemoFxDirector(WorldArchive& archive)
     AddDemoAiItem(archive, director::kInstanceKey, instance, instance, {director::kModel.key});
     const std::vector<uint8_t> model =
         WriteAiModelFile({{director::kModel.variablesKey, ".ova"}, {director::kTimelineKey, ".ofc"}});
-    AddDemoAiItem(archive, director::kModel.key, model, model,
-                  {director::kModel.variablesKey, director::kTimelineKey});
+    AddDemoAiItem(archive, director::kModel.key, model, model, {director::kModel.variablesKey, director::kTimelineKey});
     const AiVariablesFile variables = DemoFxDirectorVariables();
     AddDemoAiItem(archive, director::kModel.variablesKey, LayOutAiVariables(variables, AiLayout::Full).bytes,
                   LayOutAiVariables(variables, AiLayout::Streamed).bytes, {director::kTimelineKey});

@@ -12,8 +12,8 @@ namespace rig = scripts::DemoFxRig;
 
 constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kJumpUnlessSet = 2304;
-constexpr uint16_t kCreateEffect = 15400, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416,
-                   kSetInt = 15418, kSetVector = 15420;
+constexpr uint16_t kCreateEffect = 15400, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416, kSetInt = 15418,
+                   kSetVector = 15420;
 // A vector's x component as a field (y and z follow), and the vector assignment.
 constexpr uint16_t kVectorX = 512, kVectorAssign = 2400;
 

@@ -77,17 +77,17 @@ constexpr Look kLooks[] = {
     {25, Shape::Ring, 256, 128, kDarkRed}, // the life gauge: its background,
     {26, Shape::Ring, 64, 64, 0xFFFFE060}, // the trail of a loss and of a gain,
     {27, Shape::Ring, 32, 32, 0xFF60FF80},
-    {28, Shape::Ring, 128, 256, kRed},     // its main part
-    {29, Shape::Ring, 256, 256, kWhite},   // and that part's flash
-    {30, Shape::Disc, 16, 16, kDarkRed},   // the joint's
+    {28, Shape::Ring, 128, 256, kRed},   // its main part
+    {29, Shape::Ring, 256, 256, kWhite}, // and that part's flash
+    {30, Shape::Disc, 16, 16, kDarkRed}, // the joint's
     {31, Shape::Disc, 16, 16, 0xFFFFE060},
     {32, Shape::Disc, 16, 16, 0xFF60FF80},
     {33, Shape::Disc, 16, 16, kRed},
     {34, Shape::Disc, 16, 16, kWhite},
-    {35, Shape::Solid, 8, 32, kWhite},     // the boss bar's marks
-    {36, Shape::Rim, 16, 16, 0xFFA060E0},  // the mode marks
+    {35, Shape::Solid, 8, 32, kWhite},    // the boss bar's marks
+    {36, Shape::Rim, 16, 16, 0xFFA060E0}, // the mode marks
     {37, Shape::Rim, 16, 16, 0xFFC090FF},
-    {38, Shape::Rim, 16, 16, 0xFF808890},  // the weapon's frame, its wear and its flash
+    {38, Shape::Rim, 16, 16, 0xFF808890}, // the weapon's frame, its wear and its flash
     {39, Shape::Disc, 16, 16, 0x90000000},
     {40, Shape::Rim, 16, 16, kWhite},
     {41, Shape::Solid, 8, 32, kSteel}, // the weapon icons and their flashes
@@ -146,8 +146,8 @@ std::vector<DemoTexture> DemoGameInterfaceFrames()
     for (uint32_t frame = 0; frame < kDemoInterfaceFrameCount; ++frame)
     {
         const uint32_t key = kFirstTextureKey + frame;
-        const auto* look = std::find_if(std::begin(kLooks), std::end(kLooks),
-                                        [frame](const Look& l) { return l.frame == frame; });
+        const auto* look =
+            std::find_if(std::begin(kLooks), std::end(kLooks), [frame](const Look& l) { return l.frame == frame; });
         frames.push_back(look == std::end(kLooks) ? SolidTexture(key, 1, 1, 0) : Picture(key, *look));
     }
     AddRim(frames[1]);
@@ -174,8 +174,7 @@ std::vector<uint32_t> AddDemoGameInterface(WorldArchive& archive, uint32_t world
     // The parts' vertex colours shade each picture and carry the interface's opacity: blended by alpha.
     frames.levelFlags = 3u << 13 | 1u << 16;
     AddDemoTextureCarrier(archive, worldKey, frames);
-    AddDemoModelObject(archive, skin::kObjectKey, Plain("InterfaceSkin", 0), skin::kModel, skin::kInstanceKey,
-                       {});
+    AddDemoModelObject(archive, skin::kObjectKey, Plain("InterfaceSkin", 0), skin::kModel, skin::kInstanceKey, {});
     return {hud::kObjectKey, drop::kObjectKey, skin::kCarrierKey, skin::kObjectKey};
 }
 

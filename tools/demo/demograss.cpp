@@ -74,8 +74,11 @@ uint32_t AddDemoGrass(WorldArchive& archive, uint32_t materialKey)
     d.volume = {Vec3{-kHalfWidth, kFar, kFloorZ}, Vec3{kHalfWidth, kNear, kFloorZ + kGrassHeight}};
     d.visual.graphicKey = kDemoGrassFloor;
     d.visual.materialKey = materialKey;
-    d.extended.modifiers = {{kSpriteFieldType, 0, 0,
-                             [materialKey](const ModifierForm&) { return WriteSpriteFieldBlock(DemoGrassField(materialKey)); },
+    d.extended.modifiers = {{kSpriteFieldType,
+                             0,
+                             0,
+                             [materialKey](const ModifierForm&)
+                             { return WriteSpriteFieldBlock(DemoGrassField(materialKey)); },
                              {materialKey}}};
     archive.Add(kDemoGrass, WriteGao(d, Form::Direct), WriteGao(d, Form::Streamed));
     archive.Add(kDemoGrassFloor, WriteDemoGrassFloor(Form::Direct), WriteDemoGrassFloor(Form::Streamed));

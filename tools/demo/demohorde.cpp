@@ -71,18 +71,17 @@ constexpr uint32_t kLookColour = 0xFF38B040u;
 constexpr Vec3 kUnder{0.0f, 0.0f, -40.0f};
 
 constexpr DemoBone kBones[] = {
-    {2, {0.0f, 0.0f, 1.5f}},  {3, {0.0f, 0.0f, 1.0f}},  {10, {0.4f, 0.0f, 1.2f}}, {11, {-0.4f, 0.0f, 1.2f}},
-    {12, {0.4f, 0.0f, 0.6f}}, {13, {-0.4f, 0.0f, 0.6f}}, {14, {0.0f, -0.3f, 1.2f}}, {29, {0.0f, 0.0f, 1.3f}},
-    {30, {0.0f, 0.0f, 1.7f}},
+    {2, {0.0f, 0.0f, 1.5f}},   {3, {0.0f, 0.0f, 1.0f}},  {10, {0.4f, 0.0f, 1.2f}},
+    {11, {-0.4f, 0.0f, 1.2f}}, {12, {0.4f, 0.0f, 0.6f}}, {13, {-0.4f, 0.0f, 0.6f}},
+    {14, {0.0f, -0.3f, 1.2f}}, {29, {0.0f, 0.0f, 1.3f}}, {30, {0.0f, 0.0f, 1.7f}},
 };
 } // namespace
 
 std::vector<uint32_t> AddDemoHorde(WorldArchive& archive, uint32_t worldKey)
 {
     GaoDesc horde = DemoEnemyObject("HordeTemplate", kUnder, kDemoHordeBodyRadius, 1.9f);
-    const std::vector<uint32_t> items =
-        AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning,
-                         DemoStandingFigure(kLook, kLookColour, 0.55f, 1.5f));
+    const std::vector<uint32_t> items = AddDemoEnemyBody(archive, kBodyBase, horde, kSlots, kGaits, kBones, kTurning,
+                                                         DemoStandingFigure(kLook, kLookColour, 0.55f, 1.5f));
     AddDemoModelObject(archive, kDemoHordeTemplate, horde, scripts::Horde::kModel, kTemplateInstance,
                        {{"mao_WeaponTemplate", 0, {kDemoHordeWeapon}}, {"mi_AlliedType", kEnemyOfThePlayer}});
     AddDemoEnemyWeapon(archive, kDemoHordeWeapon, "HordeClub", kClubTip, kDemoHordeDamage);

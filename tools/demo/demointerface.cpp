@@ -7,7 +7,6 @@
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demovisual.h"
 
-
 namespace tvm_tools
 {
 namespace
@@ -16,10 +15,10 @@ namespace ui = scripts::DemoInterface;
 
 constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kJumpUnlessSet = 2304;
-constexpr uint16_t kCreateWithId = 15403, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416,
-                   kSetInt = 15418, kSetVector = 15420, kSetFlags = 15445, kSetLevel = 15447, kSetValue2 = 15449, kAddObject = 15450, kAddBar = 15454, kAddStateIcon = 15455,
-                   kAddImage = 15456, kSetBytes = 15459, kRestart = 15461, kSetParam = 15463,
-                   kAddSignedRadial = 15466, kSetMinimapObject = 15515;
+constexpr uint16_t kCreateWithId = 15403, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416, kSetInt = 15418,
+                   kSetVector = 15420, kSetFlags = 15445, kSetLevel = 15447, kSetValue2 = 15449, kAddObject = 15450,
+                   kAddBar = 15454, kAddStateIcon = 15455, kAddImage = 15456, kSetBytes = 15459, kRestart = 15461,
+                   kSetParam = 15463, kAddSignedRadial = 15466, kSetMinimapObject = 15515;
 
 void WriteQuad(AiAssembler& a, const ui::Step& step, uint16_t native)
 {
@@ -125,8 +124,8 @@ std::vector<DemoTexture> DemoInterfaceTextures()
         uint16_t height;
         uint32_t colour;
     };
-    constexpr Look kLooks[ui::kAtlasCount] = {{8, 4, 0xFF3060E0}, {4, 8, 0xFF30E060},  {8, 2, 0xFFFFFFFF},
-                                              {2, 8, 0xFFE03030}, {4, 2, 0xFFE0A030},  {2, 4, 0xFFE0E030},
+    constexpr Look kLooks[ui::kAtlasCount] = {{8, 4, 0xFF3060E0},  {4, 8, 0xFF30E060},  {8, 2, 0xFFFFFFFF},
+                                              {2, 8, 0xFFE03030},  {4, 2, 0xFFE0A030},  {2, 4, 0xFFE0E030},
                                               {16, 2, 0xFF30E0E0}, {2, 16, 0xFFC040E0}, {16, 1, 0xFFE060A0}};
     std::vector<DemoTexture> textures;
     for (uint32_t i = 0; i < ui::kAtlasCount; ++i)

@@ -5,18 +5,18 @@
 #include "scripts/levels/gate_models.h"
 #include "scripts/levels/sector_manager_model.h"
 #include "scripts/levels/sector_model.h"
+#include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/io_mover_model.h"
-#include "scripts/objects/io_fallingbox_model.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/objects/io_risingplatform_model.h"
-#include "scripts/objects/rotatingleverex_model.h"
 #include "scripts/objects/protocol.h"
+#include "scripts/objects/rotatingleverex_model.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demomodelobject.h"
-#include "tools/demo/startworld.h"
 #include "tools/demo/demovisual.h"
+#include "tools/demo/startworld.h"
 
 #include <bit>
 
@@ -64,7 +64,8 @@ GaoDesc Plain(const char* name, uint32_t identity, const Vec3& at = {})
 // Its collision box is the block, given unscaled as the collision reads it.
 GaoDesc Door(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
 {
-    GaoDesc d = DemoCubeBlock("Door", kMessageQueue | kCollisionMap, kDemoDoorAt, kDemoDoorSize, graphicKey, materialKey);
+    GaoDesc d =
+        DemoCubeBlock("Door", kMessageQueue | kCollisionMap, kDemoDoorAt, kDemoDoorSize, graphicKey, materialKey);
     d.extended.flags = kDemoRecordsAi | kDemoRecordsPosition; // a sliding door
     const Vec3 half = d.volume[1];
     AddDemoBoxSet(archive, kDoorSet, kDoorElement, {-half.x, -half.y, -half.z}, half);
@@ -101,12 +102,11 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"mao_Targets", 0, {kDemoDoor, kDemoFallingBox}},
                         // Code 0 sends the box 110.
                         {"mai_EntryCodes", 0, {static_cast<uint32_t>(scripts::objects::kEventOn), 0}}});
-    AddDemoModelObject(archive, kDemoProgressGate, Plain("Gate12", kMessageQueue), scripts::gates::kGate12Model,
-                       kGateInstance, {{"mak_From", 0, {kDemoStartList}},
-                        {"mak_Until", 0, {kDemoLaterList}},
-                        {"mak_RFrom", 0, {kDemoStartList}}});
-    AddDemoModelObject(archive, starter::kObjectKey, Plain("SectorStarter", 0), starter::kModel,
-                       starter::kInstanceKey, {});
+    AddDemoModelObject(
+        archive, kDemoProgressGate, Plain("Gate12", kMessageQueue), scripts::gates::kGate12Model, kGateInstance,
+        {{"mak_From", 0, {kDemoStartList}}, {"mak_Until", 0, {kDemoLaterList}}, {"mak_RFrom", 0, {kDemoStartList}}});
+    AddDemoModelObject(archive, starter::kObjectKey, Plain("SectorStarter", 0), starter::kModel, starter::kInstanceKey,
+                       {});
     AddDemoModelObject(archive, kDemoLever,
                        DemoCubeBlock("Lever", kMessageQueue, kDemoLeverAt, kDemoLeverSize, graphicKey, materialKey),
                        scripts::RotatingLeverEx::kModel, kLeverInstance,
@@ -132,25 +132,25 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"mi_IOId", static_cast<uint32_t>(kMoverId)},
                         {"mk_owner", kDemoMover}});
     // It rises on the lever's Event 206 (the id in the low half, the parameter in the high half).
-    constexpr uint32_t kOnEvent206 = (static_cast<uint32_t>(scripts::objects::kEventOn) << 16) |
-                                     static_cast<uint32_t>(scripts::objects::kMsgEvent);
-    AddDemoModelObject(archive, kDemoPlatform,
-                       DemoCubeBlock("Platform", kMessageQueue, kDemoPlatformAt, kDemoPlatformSize, graphicKey, materialKey),
-                       scripts::IO_RisingPlatform::kModel, kPlatformInstance,
-                       {{"mi_StartTrigger", kOnEvent206},
-                        {"mi_Enabled", 1},
-                        {"mf_RiseSpeed", Word(kDemoPlatformSpeed)},
-                        {"mf_RiseHeight", Word(kDemoPlatformRise)}});
+    constexpr uint32_t kOnEvent206 =
+        (static_cast<uint32_t>(scripts::objects::kEventOn) << 16) | static_cast<uint32_t>(scripts::objects::kMsgEvent);
+    AddDemoModelObject(
+        archive, kDemoPlatform,
+        DemoCubeBlock("Platform", kMessageQueue, kDemoPlatformAt, kDemoPlatformSize, graphicKey, materialKey),
+        scripts::IO_RisingPlatform::kModel, kPlatformInstance,
+        {{"mi_StartTrigger", kOnEvent206},
+         {"mi_Enabled", 1},
+         {"mf_RiseSpeed", Word(kDemoPlatformSpeed)},
+         {"mf_RiseHeight", Word(kDemoPlatformRise)}});
     const Vec3 boxSize{kDemoFallingBoxSize, kDemoFallingBoxSize, kDemoFallingBoxSize};
     const Vec3 restAt{kDemoFallingBoxAt.x, kDemoFallingBoxAt.y, kDemoFallingBoxAt.z - kDemoFallingBoxDrop};
     const GaoDesc rest = DemoCubeBlock("BoxRest", 0, restAt, boxSize, graphicKey, materialKey);
     archive.Add(kDemoBoxRest, WriteGao(rest, Form::Direct), WriteGao(rest, Form::Streamed));
-    AddDemoModelObject(archive, kDemoFallingBox,
-                       DemoCubeBlock("FallingBox", kMessageQueue, kDemoFallingBoxAt, boxSize, graphicKey, materialKey),
-                       scripts::IO_FallingBox::kModel, kFallingBoxInstance,
-                       {{"mo_Rest", kDemoBoxRest},
-                        {"mf_Speed", Word(kDemoFallingBoxSpeed)},
-                        {"mk_owner", kDemoFallingBox}});
+    AddDemoModelObject(
+        archive, kDemoFallingBox,
+        DemoCubeBlock("FallingBox", kMessageQueue, kDemoFallingBoxAt, boxSize, graphicKey, materialKey),
+        scripts::IO_FallingBox::kModel, kFallingBoxInstance,
+        {{"mo_Rest", kDemoBoxRest}, {"mf_Speed", Word(kDemoFallingBoxSpeed)}, {"mk_owner", kDemoFallingBox}});
     const Vec3 pickupSize{kDemoPickupSize, kDemoPickupSize, kDemoPickupSize};
     AddDemoModelObject(archive, kDemoPickup,
                        DemoCubeBlock("Pickup", kMessageQueue, kDemoPickupAt, pickupSize, graphicKey, materialKey),
@@ -161,9 +161,19 @@ std::vector<uint32_t> AddDemoLevel(WorldArchive& archive, uint32_t graphicKey, u
                         {"mk_owner", kDemoPickup}});
     AddDemoModelObject(archive, scripts::DemoLevelDriver::kObjectKey, Plain("LevelDriver", 0),
                        scripts::DemoLevelDriver::kModel, scripts::DemoLevelDriver::kInstanceKey, {});
-    return {scripts::IO_Manager::kObjectKey, scripts::Sector_Manager::kObjectKey, kDemoDoor, kDemoDoorSector,
-            kDemoProgressGate, starter::kObjectKey, kDemoLever, kDemoSlab, kDemoMover, kDemoPlatform, kDemoBoxRest,
-            kDemoFallingBox, kDemoPickup,
+    return {scripts::IO_Manager::kObjectKey,
+            scripts::Sector_Manager::kObjectKey,
+            kDemoDoor,
+            kDemoDoorSector,
+            kDemoProgressGate,
+            starter::kObjectKey,
+            kDemoLever,
+            kDemoSlab,
+            kDemoMover,
+            kDemoPlatform,
+            kDemoBoxRest,
+            kDemoFallingBox,
+            kDemoPickup,
             scripts::DemoLevelDriver::kObjectKey};
 }
 

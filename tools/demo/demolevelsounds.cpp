@@ -56,8 +56,7 @@ std::string DemoLevelSoundSamples()
     {
         char line[160];
         std::snprintf(line, sizeof line, "data tone 44100 1 16 %d 0.5 %d\nsample 0x%08x%s\n", sound.frequency,
-                      sound.frames, 0x00010100 + static_cast<unsigned>(&sound - kSounds),
-                      sound.onObject ? " 3d" : "");
+                      sound.frames, 0x00010100 + static_cast<unsigned>(&sound - kSounds), sound.onObject ? " 3d" : "");
         lines += line;
     }
     return lines;

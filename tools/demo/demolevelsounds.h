@@ -1,8 +1,8 @@
 // The level's sounds in the demo bank: the events the game's own code asks for by their fixed keys (the
-// menus' and the shell pages' moves and choices, the save's success, the player's blows, parries and sparks, the Disciple's finish,
-// the fight's end) and the events the level's objects name in their sound variables (the door, the lever).
-// Each is a short tone of its own pitch, so a listener (and a test) tells them apart; the sounds played on
-// an object are 3-D, the menus' 2-D.
+// menus' and the shell pages' moves and choices, the save's success, the player's blows, parries and sparks, the
+// Disciple's finish, the fight's end) and the events the level's objects name in their sound variables (the door, the
+// lever). Each is a short tone of its own pitch, so a listener (and a test) tells them apart; the sounds played on an
+// object are 3-D, the menus' 2-D.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,9 @@ struct DemoLevelSound
 {
     uint32_t editorId;
     const char* name;
-    int frequency;  // Hz, a multiple of 10: a 100-ms window holds whole periods
-    int frames;     // at 44100 Hz
-    bool onObject;  // 3-D, following its object
+    int frequency; // Hz, a multiple of 10: a 100-ms window holds whole periods
+    int frames;    // at 44100 Hz
+    bool onObject; // 3-D, following its object
 };
 
 // Sound keys (the editor id with the top four bits set) of the door's and the lever's sound variables.

@@ -34,8 +34,8 @@ GaoDesc Manager(const char* name, uint32_t identity)
 GaoDesc ProbeTemplate()
 {
     constexpr uint32_t kVisual = 0x4000;
-    GaoDesc d = DemoCubeBlock("ProbeTemplate", 0, kTemplatePlace,
-                              {kDemoProbeScale, kDemoProbeScale, kDemoProbeScale}, 0, 0);
+    GaoDesc d =
+        DemoCubeBlock("ProbeTemplate", 0, kTemplatePlace, {kDemoProbeScale, kDemoProbeScale, kDemoProbeScale}, 0, 0);
     d.identity &= ~kVisual;
     d.visual = {};
     return d;
@@ -48,20 +48,17 @@ std::vector<uint32_t> AddDemoManagers(WorldArchive& archive)
     namespace fight = scripts::Enemies_FightManager;
     namespace actors = scripts::Actor_Manager;
     namespace joiner = scripts::DemoJoiner;
-    archive.Add(kDemoProbeTemplate, WriteGao(ProbeTemplate(), Form::Direct),
-                WriteGao(ProbeTemplate(), Form::Streamed));
+    archive.Add(kDemoProbeTemplate, WriteGao(ProbeTemplate(), Form::Direct), WriteGao(ProbeTemplate(), Form::Streamed));
     // The slot count, ring radius and spread, attack limit, start flag, turn value and debug flag start as
     // the description gives them; the probe template is the demo's.
     AddDemoModelObject(archive, combat::kObjectKey, Manager("Combat_Manager", kMessageQueue), combat::kModel,
-                   kCombatManagerInstance, {{"mo_ProbeTemplate", kDemoProbeTemplate}});
+                       kCombatManagerInstance, {{"mo_ProbeTemplate", kDemoProbeTemplate}});
     AddDemoModelObject(archive, fight::kObjectKey, Manager("Enemies_FightManager", kMessageQueue), fight::kModel,
-                   kFightManagerInstance, {});
-    AddDemoModelObject(archive, actors::kObjectKey, Manager("Actor_Manager", 0), actors::kModel,
-                   kActorManagerInstance, {});
-    AddDemoModelObject(archive, joiner::kObjectKey, Manager("Joiner", 0), joiner::kModel, joiner::kInstanceKey,
-                   {});
-    return {kDemoProbeTemplate, combat::kObjectKey, fight::kObjectKey, actors::kObjectKey,
-            joiner::kObjectKey};
+                       kFightManagerInstance, {});
+    AddDemoModelObject(archive, actors::kObjectKey, Manager("Actor_Manager", 0), actors::kModel, kActorManagerInstance,
+                       {});
+    AddDemoModelObject(archive, joiner::kObjectKey, Manager("Joiner", 0), joiner::kModel, joiner::kInstanceKey, {});
+    return {kDemoProbeTemplate, combat::kObjectKey, fight::kObjectKey, actors::kObjectKey, joiner::kObjectKey};
 }
 
 } // namespace tvm_tools

@@ -44,13 +44,11 @@ std::string Tint(int colour)
 // its label; its DISABLED frame greys the frame and the label in place (without a frame of its own a
 // switched-off button would show the chosen one's look). The label, of the text height, is centred in the
 // frame; a height of 0 gives a look without one (a slider's handle and arrows).
-std::string ButtonArea(const std::string& name, const std::string& material, int width, int height,
-                       int textHeight)
+std::string ButtonArea(const std::string& name, const std::string& material, int width, int height, int textHeight)
 {
     std::string text = "area BUTTON " + name + " 10\n" + ButtonStates(material) + "value COLOR1 -1\n" +
-                       Box(0, width, 0, height) +
-                       "keyframe 10 None\n" + Tint(-11482881) + Box(0, width, 0, height) + "keyframe 30 None\n" +
-                       Tint(-9408400) + Box(0, width, 0, height);
+                       Box(0, width, 0, height) + "keyframe 10 None\n" + Tint(-11482881) + Box(0, width, 0, height) +
+                       "keyframe 30 None\n" + Tint(-9408400) + Box(0, width, 0, height);
     if (textHeight == 0)
         return text;
     const int top = (height - textHeight - 2) / 2;
@@ -71,13 +69,23 @@ const std::string kButtonLook = "material Button Textures\\Menu\\Button.tga\n"
 // player ("NewGame", "TutorialsOn"); a radio button of an on/off or choice row shows its choice alone.
 std::string Caption(const std::string& name)
 {
-    static const std::map<std::string, std::string> kCaptions = {
-        {"NewGame", "New game"},    {"LoadGame", "Load game"},     {"ExtraFeatures", "Extras"},
-        {"SpecialLoad", "Levels"},  {"CreateNew", "New profile"}, {"MainMenu", "Main menu"},
-        {"DefaultSettings", "Defaults"}, {"ActionUp", "Previous"},  {"ActionDown", "Next"},
-        {"Arrow Up", "Up"},         {"Arrow Down", "Down"},       {"Arrow Left", "Previous"},
-        {"Arrow Right", "Next"},    {"Prev", "Previous"},         {"Sounds", "Sound"},
-        {"Prev15", "Previous"},     {"Next15", "Next"}};
+    static const std::map<std::string, std::string> kCaptions = {{"NewGame", "New game"},
+                                                                 {"LoadGame", "Load game"},
+                                                                 {"ExtraFeatures", "Extras"},
+                                                                 {"SpecialLoad", "Levels"},
+                                                                 {"CreateNew", "New profile"},
+                                                                 {"MainMenu", "Main menu"},
+                                                                 {"DefaultSettings", "Defaults"},
+                                                                 {"ActionUp", "Previous"},
+                                                                 {"ActionDown", "Next"},
+                                                                 {"Arrow Up", "Up"},
+                                                                 {"Arrow Down", "Down"},
+                                                                 {"Arrow Left", "Previous"},
+                                                                 {"Arrow Right", "Next"},
+                                                                 {"Prev", "Previous"},
+                                                                 {"Sounds", "Sound"},
+                                                                 {"Prev15", "Previous"},
+                                                                 {"Next15", "Next"}};
     if (const auto found = kCaptions.find(name); found != kCaptions.end())
     {
         return found->second;
@@ -103,9 +111,9 @@ std::string Control(const std::string& kind, const std::string& package, const s
                     const std::string& left = "-", const std::string& right = "-", bool byDefault = false)
 {
     return "layer " + kind + " \"" + name + "\"\nset LABEL \"" + Caption(name) + "\"\nlink LINK " + package + " " +
-           look + "\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down + "\" \"" +
-           left + "\" \"" + right + "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) + " " +
-           std::to_string(y) + "\"\n";
+           look + "\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down + "\" \"" + left +
+           "\" \"" + right + "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) + " " + std::to_string(y) +
+           "\"\n";
 }
 
 std::string Button(const std::string& package, const std::string& name, int x, int y, const std::string& up,
@@ -135,8 +143,8 @@ std::string Radios(int y, std::initializer_list<const char*> names)
     std::string text;
     for (std::size_t i = 0; i < row.size(); ++i)
     {
-        text += Control("RADIOBUTTONINST", "Common", "B_Choice", row[i], kRowControls + 96 * static_cast<int>(i),
-                        y, "-", "-", i > 0 ? row[i - 1] : "-", i + 1 < row.size() ? row[i + 1] : "-");
+        text += Control("RADIOBUTTONINST", "Common", "B_Choice", row[i], kRowControls + 96 * static_cast<int>(i), y,
+                        "-", "-", i > 0 ? row[i - 1] : "-", i + 1 < row.size() ? row[i + 1] : "-");
     }
     return text;
 }
@@ -156,23 +164,23 @@ std::string RowLabel(const std::string& name, const std::string& shown, int y)
 }
 
 // The slider's four parts: the arrows that decrease and increase it, its track and its handle.
-const std::string kSliderLook = ButtonArea("S_Less", "Button", 20, 20, 0) +
-                                ButtonArea("S_More", "Button", 20, 20, 0) + "area AREA S_Track 10\nlayer IMAGE Track\n"
-                                "set MATERIAL Field\nkeyframe 0 None\n" + Box(0, 160, 0, 6) +
-                                ButtonArea("S_Handle", "ButtonSelected", 10, 20, 0);
+const std::string kSliderLook = ButtonArea("S_Less", "Button", 20, 20, 0) + ButtonArea("S_More", "Button", 20, 20, 0) +
+                                "area AREA S_Track 10\nlayer IMAGE Track\n"
+                                "set MATERIAL Field\nkeyframe 0 None\n" +
+                                Box(0, 160, 0, 6) + ButtonArea("S_Handle", "ButtonSelected", 10, 20, 0);
 
 // A horizontal slider row from 0 to the maximum: its label, the slider and its value, written by the page into
 // the text named value; with its neighbours above and below ("-" for none).
-std::string Slider(const std::string& name, const std::string& label, const std::string& value, int y,
-                   int maximum, const std::string& up = "-", const std::string& down = "-")
+std::string Slider(const std::string& name, const std::string& label, const std::string& value, int y, int maximum,
+                   const std::string& up = "-", const std::string& down = "-")
 {
     return RowLabel(name + " Label", label, y) + "layer SLIDER " + name + "\nset RANGEMIN 0\nset RANGEMAX " +
            std::to_string(maximum) +
            "\nset MARGIN 0\nset ORIENTATION Horizontal\nlink HEADERLINK Common S_Less\n"
            "link FOOTERLINK Common S_More\nlink HANDLELINK Common S_Handle\nlink SURFACELINK Common S_Track\n"
-           "neighbours \"" + up + "\" \"" + down + "\" \"-\" \"-\"\nkeyframe 0 None\nvalue POSITION \"" +
-           std::to_string(kRowControls) + " " + std::to_string(y + 1) + "\"\n" +
-           RowText(value, " ", kRowValue, 630, y);
+           "neighbours \"" +
+           up + "\" \"" + down + "\" \"-\" \"-\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(kRowControls) +
+           " " + std::to_string(y + 1) + "\"\n" + RowText(value, " ", kRowValue, 630, y);
 }
 
 // A page of buttons in one column at x under a title; the first is the default. The last button's neighbour
@@ -220,12 +228,10 @@ std::string BindingTable()
         {
             const std::string c = std::to_string(column);
             const std::string other = std::to_string(3 - column);
-            text += Control("CHECKBOXINST", "Common", "B_Cell", "Key_" + r + "_" + c,
-                            kRowControls + 130 * (column - 1), y,
-                            row > 1 ? "Key_" + std::to_string(row - 1) + "_" + c : "-",
+            text += Control("CHECKBOXINST", "Common", "B_Cell", "Key_" + r + "_" + c, kRowControls + 130 * (column - 1),
+                            y, row > 1 ? "Key_" + std::to_string(row - 1) + "_" + c : "-",
                             row < kRows ? "Key_" + std::to_string(row + 1) + "_" + c : "-",
-                            column == 2 ? "Key_" + r + "_" + other : "-",
-                            column == 1 ? "Key_" + r + "_" + other : "-");
+                            column == 2 ? "Key_" + r + "_" + other : "-", column == 1 ? "Key_" + r + "_" + other : "-");
         }
     }
     return text + "layer IMAGE BlackRectangle3\nset MATERIAL BlackRectangle\nkeyframe 0 None\n" +
@@ -251,8 +257,8 @@ std::string VideoRows()
         const std::string item = "Item" + std::to_string(row);
         const std::string choices[3] = {item + "_Choice1", item + "_Choice2", item + "_Choice3"};
         const int y = 90 + 30 * row;
-        text += RowLabel(item + "_Label", " ", y) +
-                Radios(y, {choices[0].c_str(), choices[1].c_str(), choices[2].c_str()});
+        text +=
+            RowLabel(item + "_Label", " ", y) + Radios(y, {choices[0].c_str(), choices[1].c_str(), choices[2].c_str()});
     }
     return text;
 }
@@ -262,23 +268,23 @@ std::string EffectPairs()
 {
     std::string text;
     int y = 104;
-    for (const auto& [stem, shown] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Pinch", "Pinch"},
-             {"SmartBlur", "Soft blur"},
-             {"ColorDiffusion", "Colour spread"},
-             {"MotionSmooth", "Smooth motion"},
-             {"MotionBlur", "Motion blur"},
-             {"Lightmaps", "Light maps"},
-             {"HaloOcclusion", "Hidden halos"},
-             {"Monochromatic", "One colour"},
-             {"ColorBurn", "Colour burn"},
-             {"ColorHighlight", "Colour light"},
-             {"Brightness", "Brightness"},
-             {"XMen", "Outlines"},
-             {"Overlay", "Overlay"},
-             {"Predator", "Shimmer"},
-             {"HeatShimmering", "Heat haze"},
-             {"PerPixelLighting", "Fine lighting"}})
+    for (const auto& [stem, shown] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Pinch", "Pinch"},
+                                                                    {"SmartBlur", "Soft blur"},
+                                                                    {"ColorDiffusion", "Colour spread"},
+                                                                    {"MotionSmooth", "Smooth motion"},
+                                                                    {"MotionBlur", "Motion blur"},
+                                                                    {"Lightmaps", "Light maps"},
+                                                                    {"HaloOcclusion", "Hidden halos"},
+                                                                    {"Monochromatic", "One colour"},
+                                                                    {"ColorBurn", "Colour burn"},
+                                                                    {"ColorHighlight", "Colour light"},
+                                                                    {"Brightness", "Brightness"},
+                                                                    {"XMen", "Outlines"},
+                                                                    {"Overlay", "Overlay"},
+                                                                    {"Predator", "Shimmer"},
+                                                                    {"HeatShimmering", "Heat haze"},
+                                                                    {"PerPixelLighting", "Fine lighting"}})
     {
         const std::string on = std::string(stem) + "On";
         const std::string off = std::string(stem) + "Off";
@@ -299,19 +305,17 @@ std::string GalleryPage(const std::string& page, bool weapon)
         const int column = (thumb - 1) % 5;
         const auto name = [](int n) { return "Thumb " + std::to_string(n); };
         text += "layer BUTTONINST \"" + name(thumb) + "\"\nlink LINK MainMenu B_Thumb\n" +
-                (thumb == 1 ? "set DEFAULT 1\n" : "") + "neighbours \"" + (row > 0 ? name(thumb - 5) : "-") +
-                "\" \"" + (row < 2 ? name(thumb + 5) : "Back") + "\" \"" +
-                (column > 0 ? name(thumb - 1) : "-") + "\" \"" + (column < 4 ? name(thumb + 1) : "-") +
-                "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(20 + 105 * column) + " " +
-                std::to_string(100 + 90 * row) + "\"\n";
+                (thumb == 1 ? "set DEFAULT 1\n" : "") + "neighbours \"" + (row > 0 ? name(thumb - 5) : "-") + "\" \"" +
+                (row < 2 ? name(thumb + 5) : "Back") + "\" \"" + (column > 0 ? name(thumb - 1) : "-") + "\" \"" +
+                (column < 4 ? name(thumb + 1) : "-") + "\"\nkeyframe 0 None\nvalue POSITION \"" +
+                std::to_string(20 + 105 * column) + " " + std::to_string(100 + 90 * row) + "\"\n";
     }
     text += Control("BUTTONINST", "MainMenu", "B_Choice", "Arrow Up", 545, 100, "-", "Arrow Down") +
             Control("BUTTONINST", "MainMenu", "B_Choice", "Arrow Down", 545, 338, "Arrow Up", "Back") +
             Button("MainMenu", "Back", 240, 400, "Thumb 13", "-");
     if (!weapon)
         return text;
-    text += Button("MainMenu", "Arrow Left", 20, 400, "-", "-") +
-            Button("MainMenu", "Arrow Right", 460, 400, "-", "-");
+    text += Button("MainMenu", "Arrow Left", 20, 400, "-", "-") + Button("MainMenu", "Arrow Right", 460, 400, "-", "-");
     for (int group = 1; group <= 6; ++group)
         text += Label("Sub Title " + std::to_string(group));
     return text;
@@ -429,30 +433,29 @@ value LEFT 20
 value RIGHT 620
 value TOP 450
 value BOTTOM 470
-)" + kChoiceLooks + kSliderLook +
-    ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"}) +
+)" + kChoiceLooks +
+    kSliderLook + ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"}) +
     OptionsPage("P_SoundsMenu", "Sound", {"Back", "DefaultSettings"}, "MusicSlider") +
     Slider("MusicSlider", "Music", "MusicVal", 120, 100, "DefaultSettings", "VoicesSlider") +
     Slider("VoicesSlider", "Voices", "VoicesVal", 150, 100, "MusicSlider", "EffectsSlider") +
     Slider("EffectsSlider", "Effects", "EffectsVal", 180, 100, "VoicesSlider") +
     RowLabel("Virtualization", "Surround", 220) +
     Radios(220, {"VirtualizationNone", "VirtualizationLight", "VirtualizationFull"}) +
-    RowLabel("3DAudio", "3D sound", 250) + Radios(250, {"3DAudioOn", "3DAudioOff"}) +
-    RowLabel("EAX", "Echoes", 280) + Radios(280, {"EAXOn", "EAXOff"}) +
-    OptionsPage("P_GameOptions", "Game", {"Back", "DefaultSettings"}) +
-    Slider("FrequencySlider", "Hints", "FrequencyVal", 120, 3) +
-    RowLabel("Tutorials", "Tutorials", 150) + Radios(150, {"TutorialsOn", "TutorialsOff"}) +
-    RowLabel("Subtitles", "Subtitles", 180) + Radios(180, {"SubtitlesOn", "SubtitlesOff"}) +
-    RowLabel("Blood", "Blood", 210) + Radios(210, {"BloodOn", "BloodOff"}) +
-    RowLabel("SetupMenu", " ", 240) + Radios(240, {"SetupMenuOn", "SetupMenuOff"}) +
-    RowLabel("Cheats", " ", 270) + Radios(270, {"CheatsOn", "CheatsOff"}) +
-    RowLabel("Interface", " ", 300) + Radios(300, {"InterfaceOn", "InterfaceOff"}) +
-    RowLabel("WorkInProgress", " ", 330) + Radios(330, {"WorkInProgressOn", "WorkInProgressOff"}) +
+    RowLabel("3DAudio", "3D sound", 250) + Radios(250, {"3DAudioOn", "3DAudioOff"}) + RowLabel("EAX", "Echoes", 280) +
+    Radios(280, {"EAXOn", "EAXOff"}) + OptionsPage("P_GameOptions", "Game", {"Back", "DefaultSettings"}) +
+    Slider("FrequencySlider", "Hints", "FrequencyVal", 120, 3) + RowLabel("Tutorials", "Tutorials", 150) +
+    Radios(150, {"TutorialsOn", "TutorialsOff"}) + RowLabel("Subtitles", "Subtitles", 180) +
+    Radios(180, {"SubtitlesOn", "SubtitlesOff"}) + RowLabel("Blood", "Blood", 210) +
+    Radios(210, {"BloodOn", "BloodOff"}) + RowLabel("SetupMenu", " ", 240) +
+    Radios(240, {"SetupMenuOn", "SetupMenuOff"}) + RowLabel("Cheats", " ", 270) +
+    Radios(270, {"CheatsOn", "CheatsOff"}) + RowLabel("Interface", " ", 300) +
+    Radios(300, {"InterfaceOn", "InterfaceOff"}) + RowLabel("WorkInProgress", " ", 330) +
+    Radios(330, {"WorkInProgressOn", "WorkInProgressOff"}) +
     OptionsPage("P_ControlsMenu", " ", {"Back", "DefaultSettings", "Keyboard", "Gamepad", "ActionUp", "ActionDown"}) +
     BindingTable() + Slider("MouseSlider", "Mouse", "MouseVal", 300, 100) +
-    Slider("GamepadSlider", "Game pad", "GamepadVal", 330, 100) +
-    RowLabel("FL", "Look", 360) + Radios(360, {"FLNormal", "FLInverted"}) +
-    RowLabel("Nav", "Steering", 390) + Radios(390, {"NavNormal", "NavInverted"}) +
+    Slider("GamepadSlider", "Game pad", "GamepadVal", 330, 100) + RowLabel("FL", "Look", 360) +
+    Radios(360, {"FLNormal", "FLInverted"}) + RowLabel("Nav", "Steering", 390) +
+    Radios(390, {"NavNormal", "NavInverted"}) +
     OptionsPage("P_VideoMenu", "Video", {"Back", "DefaultSettings", "Basic", "Effects", "Advanced"},
                 "ResolutionSlider") +
     VideoRows() + Slider("ResolutionSlider", "Resolution", "ResolutionVal", 250, 1, "Advanced", "GammaSlider") +
@@ -587,8 +590,7 @@ keyframe 0 None
 value POSITION "220 120"
 )" + Button("MainMenu", "Select", 240, 290, "ProfileList", "CreateNew") +
     Button("MainMenu", "CreateNew", 240, 330, "Select", "Delete") +
-    Button("MainMenu", "Delete", 240, 370, "CreateNew", "Quit") +
-    Button("MainMenu", "Quit", 240, 410, "Delete", "-") +
+    Button("MainMenu", "Delete", 240, 370, "CreateNew", "Quit") + Button("MainMenu", "Quit", 240, 410, "Delete", "-") +
     ButtonPage("MainMenu", "P_MainMenu", "Main menu",
                {"NewGame", "LoadGame", "Options", "ExtraFeatures", "Quit", "Back", "SpecialLoad"}) +
     Label("Version") +
@@ -633,16 +635,14 @@ value RIGHT 630
 value TOP 80
 value BOTTOM 194
 )" + Button("MainMenu", "Load", 240, 340, "SaveLoadList", "Delete") +
-    Button("MainMenu", "Delete", 240, 380, "Load", "Back") +
-    Button("MainMenu", "Back", 240, 420, "Delete", "-") +
+    Button("MainMenu", "Delete", 240, 380, "Load", "Back") + Button("MainMenu", "Back", 240, 420, "Delete", "-") +
     LevelsPage() +
     ButtonPage("MainMenu", "P_ExtraFeatures", "Extras",
                {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +
-    ButtonPage("MainMenu", "P_ArtworkGallery", "Artwork",
-               {"Character", "Environment", "Illustration", "Back"}) +
+    ButtonPage("MainMenu", "P_ArtworkGallery", "Artwork", {"Character", "Environment", "Illustration", "Back"}) +
     ButtonPage("MainMenu", "P_Credits", " ", {}) + GalleryPage("P_VideoGallery", false) +
-    GalleryPage("P_WeaponGallery", true) + GalleryPage("P_Characters", false) +
-    GalleryPage("P_Environments", false) + GalleryPage("P_Illustrations", false);
+    GalleryPage("P_WeaponGallery", true) + GalleryPage("P_Characters", false) + GalleryPage("P_Environments", false) +
+    GalleryPage("P_Illustrations", false);
 
 const std::string kDemoMenuInGame =
     std::string("package InGameMenu 5.0\n") + kFont + kButtonLook +
@@ -671,9 +671,8 @@ neighbours - Save - -
 keyframe 0 None
 value POSITION "170 80"
 )" + Button("InGameMenu", "Save", 240, 300, "SaveList", "Delete") +
-    Button("InGameMenu", "Delete", 240, 340, "Save", "Back") +
-    Button("InGameMenu", "Back", 240, 380, "Delete", "-") + Label("SaveGameDesc") +
-    ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"}) + ComboPages();
+    Button("InGameMenu", "Delete", 240, 340, "Save", "Back") + Button("InGameMenu", "Back", 240, 380, "Delete", "-") +
+    Label("SaveGameDesc") + ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"}) + ComboPages();
 
 std::vector<DemoMenuImage> DemoMenuImages()
 {

@@ -49,8 +49,8 @@ void AddDemoMenuWorlds(WorldArchive& archive, uint32_t graphicKey, uint32_t mate
     // The target stands where the camera will and looks along its -y, at the backdrop.
     const GaoDesc target = Plain("TitleCamera", kDemoTitleCameraAt);
     archive.Add(kDemoTitleTarget, WriteGao(target, Form::Direct), WriteGao(target, Form::Streamed));
-    const GaoDesc backdrop = DemoCubeBlock("TitleBackdrop", 0, {0.0f, 0.0f, kDemoTitleCameraAt.z},
-                                           {6.0f, 1.0f, 3.0f}, graphicKey, materialKey);
+    const GaoDesc backdrop = DemoCubeBlock("TitleBackdrop", 0, {0.0f, 0.0f, kDemoTitleCameraAt.z}, {6.0f, 1.0f, 3.0f},
+                                           graphicKey, materialKey);
     archive.Add(kDemoTitleBackdrop, WriteGao(backdrop, Form::Direct), WriteGao(backdrop, Form::Streamed));
     AddDemoModelObject(archive, scripts::MainMenu::kObjectKey, Plain("MainMenu"), scripts::MainMenu::kModel,
                        kMainMenuInstance, {{"mo_CameraTarget", kDemoTitleTarget}});

@@ -61,8 +61,7 @@ void Add(WorldArchive& archive, std::vector<uint32_t>& keys, uint32_t key, const
 }
 
 // A group of the objects: its table reference and key list.
-GaoDesc Grouped(WorldArchive& archive, GaoDesc d, uint32_t group, uint32_t list,
-                const std::vector<uint32_t>& members)
+GaoDesc Grouped(WorldArchive& archive, GaoDesc d, uint32_t group, uint32_t list, const std::vector<uint32_t>& members)
 {
     d.identity |= kGroup | kExtended;
     d.extended.groupKey = group;
@@ -88,8 +87,7 @@ void AddOscillators(WorldArchive& archive, std::vector<uint32_t>& keys)
     SwingBlock swing;
     swing.flags = 0x1;
     swing.axes[0] = {0.5f, 0.5f};
-    Add(archive, keys, kDemoSign,
-        Modified(Object(-3.0f, -10.0f, 2.0f), 42, TypedBlock(swing, WriteSwingBlock)));
+    Add(archive, keys, kDemoSign, Modified(Object(-3.0f, -10.0f, 2.0f), 42, TypedBlock(swing, WriteSwingBlock)));
 
     NoiseScaleBlock breath;
     for (int a = 0; a < 3; ++a)
@@ -104,8 +102,7 @@ void AddOscillators(WorldArchive& archive, std::vector<uint32_t>& keys)
     fan.flags = 0x1 | 0x8;
     const float turn = 2.0f * std::numbers::pi_v<float>;
     fan.channels = {AnimatorRamp(0.0f, turn, 0.0f, kDemoFanPeriod, kDemoFanPeriod, 0)};
-    Add(archive, keys, kDemoFan,
-        Modified(Object(1.0f, -10.0f, 2.0f), 45, TypedBlock(fan, WriteAnimatorBlock)));
+    Add(archive, keys, kDemoFan, Modified(Object(1.0f, -10.0f, 2.0f), 45, TypedBlock(fan, WriteAnimatorBlock)));
 }
 
 void AddChain(WorldArchive& archive, std::vector<uint32_t>& keys)
@@ -148,13 +145,11 @@ void AddFollowers(WorldArchive& archive, std::vector<uint32_t>& keys)
     const GaoDesc antenna = Attached(Object(10.0f, 0.0f, 1.0f), kDemoProp, 0.0f, 0.0f, 1.0f);
     Add(archive, keys, kDemoAntenna, Modified(antenna, 13, TypedBlock(LagAxisBlock{}, WriteLagAxisBlock)));
 
-    Add(archive, keys, kDemoCard,
-        Modified(Object(2.0f, -8.0f, 1.0f), 5, TypedBlock(uint32_t{0}, WriteBillboardBlock)));
+    Add(archive, keys, kDemoCard, Modified(Object(2.0f, -8.0f, 1.0f), 5, TypedBlock(uint32_t{0}, WriteBillboardBlock)));
 
     CameraPlaceBlock look;
     look.targetIndex = 0;
-    GaoDesc signpost =
-        Grouped(archive, Object(3.0f, -8.0f, 0.5f), kSignpostGroup, kSignpostGroupList, {kDemoActor});
+    GaoDesc signpost = Grouped(archive, Object(3.0f, -8.0f, 0.5f), kSignpostGroup, kSignpostGroupList, {kDemoActor});
     Add(archive, keys, kDemoSignpost, Modified(signpost, 7, TypedBlock(look, WriteCameraPlaceBlock)));
 
     Add(archive, keys, kDemoPositionMarker,

@@ -70,8 +70,7 @@ std::vector<uint32_t> AddDemoPause(WorldArchive& archive, uint32_t worldKey)
 {
     GaoDesc menu = Plain("MenuInGame", kKeptActive);
     AddDemoTextureVisual(archive, worldKey, Backdrop(), menu);
-    AddDemoModelObject(archive, scripts::MenuInGame::kObjectKey, menu, scripts::MenuInGame::kModel,
-                       kMenuInstance, {});
+    AddDemoModelObject(archive, scripts::MenuInGame::kObjectKey, menu, scripts::MenuInGame::kModel, kMenuInstance, {});
     AddDemoModelObject(archive, scripts::VCR_Manager::kObjectKey, Plain("VCR_Manager"), scripts::VCR_Manager::kModel,
                        kRewindInstance, {});
     return {scripts::MenuInGame::kObjectKey, scripts::VCR_Manager::kObjectKey};

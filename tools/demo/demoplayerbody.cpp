@@ -107,10 +107,9 @@ std::vector<uint32_t> AddDemoPlayerSkeleton(WorldArchive& archive, DemoSkeleton 
         uint32_t key;
         int32_t channel;
         Matrix68 local;
-    } sockets[] = {
-        {kHandSocket, kDemoMainHandChannel,
-         TurnedAboutX(blade.x, blade.y, blade.z, 0.5f * static_cast<float>(M_PI) + kBladeDown)},
-        {kSheathSocket, kDemoSheathChannel, Translation(kSheathAt.x, kSheathAt.y, kSheathAt.z)}};
+    } sockets[] = {{kHandSocket, kDemoMainHandChannel,
+                    TurnedAboutX(blade.x, blade.y, blade.z, 0.5f * static_cast<float>(M_PI) + kBladeDown)},
+                   {kSheathSocket, kDemoSheathChannel, Translation(kSheathAt.x, kSheathAt.y, kSheathAt.z)}};
     for (const auto& socket : sockets)
     {
         GaoDesc bone;

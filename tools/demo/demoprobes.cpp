@@ -41,10 +41,10 @@ void AddProbe(WorldArchive& archive)
     GaoDesc object;
     object.name = "Probe";
     object.matrix = Translation(probes::kRayStart[0], probes::kRayStart[1], probes::kRayStart[2]);
-    AddDemoTrackObject(archive, kDemoProbe, object,
-                       {probes::kProbeInstanceKey, probes::kProbe.key, probes::kProbe.variablesKey,
-                        probes::kProbeFrameKey},
-                       variables, frame);
+    AddDemoTrackObject(
+        archive, kDemoProbe, object,
+        {probes::kProbeInstanceKey, probes::kProbe.key, probes::kProbe.variablesKey, probes::kProbeFrameKey}, variables,
+        frame);
 }
 
 void AddTrigger(WorldArchive& archive)
@@ -64,8 +64,8 @@ void AddTrigger(WorldArchive& archive)
     zones.definitionSlots = 1;
     zones.slotIndices = {0};
     zones.zoneMask = 0x1;
-    AddDemoAiItem(archive, kTriggerZoneSet, WriteZoneSet(zones, {}).bytes,
-                  WriteZoneSet(zones, {Form::Streamed}).bytes, {kTriggerZones});
+    AddDemoAiItem(archive, kTriggerZoneSet, WriteZoneSet(zones, {}).bytes, WriteZoneSet(zones, {Form::Streamed}).bytes,
+                  {kTriggerZones});
 
     const AiVariablesFile variables = AiVariablesFromDescription(probes::kTrigger);
     AiAssembler a(AiVariableMap(variables));
@@ -82,10 +82,10 @@ void AddTrigger(WorldArchive& archive)
     object.identity = 0x400;
     object.matrix = Translation(-5, 5, 0);
     object.zoneSetKey = kTriggerZoneSet;
-    AddDemoTrackObject(archive, kDemoTrigger, object,
-                       {probes::kTriggerInstanceKey, probes::kTrigger.key, probes::kTrigger.variablesKey,
-                        probes::kTriggerFrameKey},
-                       variables, frame);
+    AddDemoTrackObject(
+        archive, kDemoTrigger, object,
+        {probes::kTriggerInstanceKey, probes::kTrigger.key, probes::kTrigger.variablesKey, probes::kTriggerFrameKey},
+        variables, frame);
 }
 } // namespace
 

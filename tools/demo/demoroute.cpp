@@ -23,8 +23,8 @@
 #include "tools/collision/gridwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democamera.h"
-#include "tools/demo/democube.h"
 #include "tools/demo/democollision.h"
+#include "tools/demo/democube.h"
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demogameinterface.h"
 #include "tools/demo/demohorde.h"
@@ -201,8 +201,8 @@ void AddFloor(WorldArchive& archive)
     {
         for (int i = 0; i <= nx; ++i)
         {
-            floor.mesh.vertices.push_back({-kDemoRouteHalfWidth + static_cast<float>(i),
-                                           kDemoRouteSouth + static_cast<float>(j), 0.0f});
+            floor.mesh.vertices.push_back(
+                {-kDemoRouteHalfWidth + static_cast<float>(i), kDemoRouteSouth + static_cast<float>(j), 0.0f});
         }
     }
     for (int j = 0; j < ny; ++j)
@@ -297,10 +297,8 @@ void AddSector(WorldArchive& archive, uint32_t key, const char* name, uint32_t i
     GaoDesc volume = Plain(name, kMessageQueue, box.at);
     const Vec3 h = box.half;
     volume.volume = {Vec3{-h.x, -h.y, -h.z}, h};
-    values.insert(values.end(), {{"mi_Type", type},
-                                 {"mi_IOId", static_cast<uint32_t>(id)},
-                                 {"mi_OnFlag", 1},
-                                 {"mk_owner", key}});
+    values.insert(values.end(),
+                  {{"mi_Type", type}, {"mi_IOId", static_cast<uint32_t>(id)}, {"mi_OnFlag", 1}, {"mk_owner", key}});
     AddDemoModelInstanceObject(archive, key, volume, scripts::Sector::kModel, instance, values);
 }
 
@@ -385,8 +383,7 @@ void AddInputSector(WorldArchive& archive)
     constexpr uint32_t kInstance = 0x0E004B01;
     constexpr int32_t kSectorId = 41020;
     constexpr uint32_t kInputOn = 234, kSwitchOn = 0;
-    const DemoRouteBox corridor{{0.0f, kDemoRouteSouth / 2, 0.5f},
-                                {kDemoRouteHalfWidth, -kDemoRouteSouth / 2, 1.5f}};
+    const DemoRouteBox corridor{{0.0f, kDemoRouteSouth / 2, 0.5f}, {kDemoRouteHalfWidth, -kDemoRouteSouth / 2, 1.5f}};
     AddSector(archive, kDemoRouteInputSector, "InputSector", kInstance, corridor, kCodesSector, kSectorId,
               {{"mao_Targets", 0, {kDemoActor, kDemoRoutePickup}},
                {"mai_EntryCodes", 0, {kInputOn, kSwitchOn}},
@@ -403,17 +400,17 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive)
     constexpr int32_t kSectorId = 41074;
     constexpr uint32_t kColour = 0xFFF0E0D0u;
     archive.Add(kLook, WriteDemoCubeMaterial(Form::Direct, kColour), WriteDemoCubeMaterial(Form::Streamed, kColour));
-    AddDemoModelInstanceObject(archive, kDemoRouteSavePickup,
-                               PickupBlock(archive, "SavePickup", kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f},
-                                           kSavePickupGraphic, kLook),
-                               scripts::IO_Pickup::kModel, kPickupInstance,
-                               {{"mi_PickupMode", kReward},
-                                {"mf_PulseTime", Word(1.0f)},
-                                {"mf_HoverDivisor", Word(4.0f)},
-                                {"mk_owner", kDemoRouteSavePickup},
-                                {"mo_Receiver", kDemoRouteSaveSector}});
-    AddSector(archive, kDemoRouteSaveSector, "SaveSector", kSectorInstance, kDemoRouteSaveBox, kCodesSector,
-              kSectorId, {{"mao_Targets", 0, {kDemoRouteSavePickup}}, {"mai_EntryCodes", 0, {kGiveReward}}});
+    AddDemoModelInstanceObject(
+        archive, kDemoRouteSavePickup,
+        PickupBlock(archive, "SavePickup", kDemoRouteSavePickupAt, {0.5f, 0.5f, 0.5f}, kSavePickupGraphic, kLook),
+        scripts::IO_Pickup::kModel, kPickupInstance,
+        {{"mi_PickupMode", kReward},
+         {"mf_PulseTime", Word(1.0f)},
+         {"mf_HoverDivisor", Word(4.0f)},
+         {"mk_owner", kDemoRouteSavePickup},
+         {"mo_Receiver", kDemoRouteSaveSector}});
+    AddSector(archive, kDemoRouteSaveSector, "SaveSector", kSectorInstance, kDemoRouteSaveBox, kCodesSector, kSectorId,
+              {{"mao_Targets", 0, {kDemoRouteSavePickup}}, {"mai_EntryCodes", 0, {kGiveReward}}});
     return {kDemoRouteSavePickup, kDemoRouteSaveSector};
 }
 
@@ -425,24 +422,15 @@ std::vector<uint32_t> AddSavePoint(WorldArchive& archive)
 // (its weapons) past that world.
 std::vector<uint32_t> SharedKeys()
 {
-    std::vector<uint32_t> keys = {kDemoActor,
-                                  kDemoActorWeapon,
-                                  kDemoRayObject,
-                                  kDemoProbeTemplate,
-                                  scripts::Combat_Manager::kObjectKey,
-                                  scripts::Enemies_FightManager::kObjectKey,
-                                  scripts::Actor_Manager::kObjectKey,
-                                  scripts::GameInterfaceManager::kObjectKey,
-                                  scripts::DemoInterfaceSkin::kCarrierKey,
-                                  scripts::DemoInterfaceSkin::kObjectKey,
-                                  scripts::MenuInGame::kObjectKey,
-                                  scripts::VCR_Manager::kObjectKey,
-                                  scripts::IO_Manager::kObjectKey,
-                                  scripts::Sector_Manager::kObjectKey,
-                                  scripts::FX_Manager::kObjectKey,
-                                  // the pause, save and game-over pages draw only the menu images the list's
-                                  // main world loaded
-                                  kDemoMenuImagesObject};
+    std::vector<uint32_t> keys = {
+        kDemoActor, kDemoActorWeapon, kDemoRayObject, kDemoProbeTemplate, scripts::Combat_Manager::kObjectKey,
+        scripts::Enemies_FightManager::kObjectKey, scripts::Actor_Manager::kObjectKey,
+        scripts::GameInterfaceManager::kObjectKey, scripts::DemoInterfaceSkin::kCarrierKey,
+        scripts::DemoInterfaceSkin::kObjectKey, scripts::MenuInGame::kObjectKey, scripts::VCR_Manager::kObjectKey,
+        scripts::IO_Manager::kObjectKey, scripts::Sector_Manager::kObjectKey, scripts::FX_Manager::kObjectKey,
+        // the pause, save and game-over pages draw only the menu images the list's
+        // main world loaded
+        kDemoMenuImagesObject};
     const std::vector<uint32_t> camera = DemoCameraObjects();
     keys.insert(keys.end(), camera.begin(), camera.end());
     return keys;
@@ -455,10 +443,8 @@ void AddMapChange(WorldArchive& archive, uint32_t key, const char* name, uint32_
 {
     GaoDesc trigger = Plain(name, kMessageQueue, box.at);
     trigger.volume = {Vec3{-box.half.x, -box.half.y, -box.half.z}, box.half};
-    const std::vector<AiOverride> values = {{"mb_Armed", 1},
-                                            {"mi_World", list},
-                                            {"mi_Entry", static_cast<uint32_t>(entry)},
-                                            {"mf_FadeTime", Word(fade)}};
+    const std::vector<AiOverride> values = {
+        {"mb_Armed", 1}, {"mi_World", list}, {"mi_Entry", static_cast<uint32_t>(entry)}, {"mf_FadeTime", Word(fade)}};
     if (first)
     {
         AddDemoModelObject(archive, key, trigger, scripts::Trig_ChangeMap::kModel, instance, values);
@@ -637,14 +623,14 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     }
 
     // The pickup, woken by the corridor's sector, collected by the sector about it.
-    AddDemoModelInstanceObject(archive, kDemoRoutePickup,
-                               PickupBlock(archive, "Pickup", kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f}, kPickupGraphic,
-                                           kPickupLook),
-                               scripts::IO_Pickup::kModel, kPickupInstance,
-                               {{"mi_PickupMode", kCollectible},
-                                {"mf_PulseTime", Word(1.0f)},
-                                {"mf_HoverDivisor", Word(4.0f)},
-                                {"mk_owner", kDemoRoutePickup}});
+    AddDemoModelInstanceObject(
+        archive, kDemoRoutePickup,
+        PickupBlock(archive, "Pickup", kDemoRoutePickupAt, {0.6f, 0.6f, 0.6f}, kPickupGraphic, kPickupLook),
+        scripts::IO_Pickup::kModel, kPickupInstance,
+        {{"mi_PickupMode", kCollectible},
+         {"mf_PulseTime", Word(1.0f)},
+         {"mf_HoverDivisor", Word(4.0f)},
+         {"mk_owner", kDemoRoutePickup}});
     AddSector(archive, kPickupSector, "PickupSector", kPickupSectorInstance, kDemoRoutePickupBox, kCodesSector,
               kPickupSectorId, {{"mao_Targets", 0, {kDemoRoutePickup}}, {"mai_EntryCodes", 0, {kCollect}}});
     keys.insert(keys.end(), {kDemoRoutePickup, kPickupSector});
@@ -681,8 +667,9 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
     {
         GaoDesc location = Plain("HordeLocation", 0);
         location.matrix = TurnedAboutZ(kDemoRouteHordeAt.x, kDemoRouteHordeAt.y, kDemoRouteHordeAt.z, kHalfTurn);
-        AddDemoModelInstanceObject(archive, kDemoRouteHordeLocation, location, scripts::Enemies_Navigation_Horde::kModel,
-                                   kHordeLocationInstance, {{"mi_EntryKind", kGroundEntry}, {"mi_SpawnType", 1}});
+        AddDemoModelInstanceObject(archive, kDemoRouteHordeLocation, location,
+                                   scripts::Enemies_Navigation_Horde::kModel, kHordeLocationInstance,
+                                   {{"mi_EntryKind", kGroundEntry}, {"mi_SpawnType", 1}});
     }
     AddSpawner(archive, kDemoRouteHordeSpawner, "HordeSpawner", kHordeSpawnerInstance, kDemoHordeTemplate,
                kDemoRouteHordeLocation, kDemoRouteHordeAt);

@@ -74,15 +74,13 @@ void AddDemoScripted(WorldArchive& archive)
 
     const std::vector<uint8_t> instance = WriteAiInstanceFile(prop::kModel.key, 0);
     AddDemoAiItem(archive, prop::kInstanceKey, instance, instance, {prop::kModel.key});
-    const std::vector<uint8_t> model = WriteAiModelFile({{prop::kModel.variablesKey, ".ova"},
-                                                         {prop::kCountFrameKey, ".ofc"},
-                                                         {prop::kCountInitKey, ".ofc"}});
+    const std::vector<uint8_t> model = WriteAiModelFile(
+        {{prop::kModel.variablesKey, ".ova"}, {prop::kCountFrameKey, ".ofc"}, {prop::kCountInitKey, ".ofc"}});
     AddDemoAiItem(archive, prop::kModel.key, model, model,
-              {prop::kModel.variablesKey, prop::kCountFrameKey, prop::kCountInitKey});
+                  {prop::kModel.variablesKey, prop::kCountFrameKey, prop::kCountInitKey});
     const AiVariablesFile variables = DemoScriptedVariables();
     AddDemoAiItem(archive, prop::kModel.variablesKey, LayOutAiVariables(variables, AiLayout::Full).bytes,
-              LayOutAiVariables(variables, AiLayout::Streamed).bytes,
-              {prop::kCountFrameKey, prop::kCountInitKey});
+                  LayOutAiVariables(variables, AiLayout::Streamed).bytes, {prop::kCountFrameKey, prop::kCountInitKey});
     AddFunction(archive, prop::kCountFrameKey, Increment(variables, "frames"));
     AddFunction(archive, prop::kCountInitKey, Increment(variables, "inits"));
 }

@@ -67,8 +67,8 @@ void WriteFrameSteps(AiAssembler& a, const Steps& steps, Write write, const std:
 
 // The track function of a timeline: step i runs when the variable "stage" is i and the game time has reached
 // the step's `seconds`; it then moves "stage" on, so the next step can run in the same frame.
-template <class Steps, class Write> AiFunctionFile TimelineFunction(const AiVariablesFile& variables, const Steps& steps,
-                                                                   Write write)
+template <class Steps, class Write>
+AiFunctionFile TimelineFunction(const AiVariablesFile& variables, const Steps& steps, Write write)
 {
     constexpr uint16_t kJumpUnlessSet = 2304;
     constexpr uint16_t kGameTime = 7101;

@@ -87,7 +87,6 @@ void WriteStep(AiAssembler& a, stagehand::StepOp op)
     }
 }
 
-
 // Sequence 1 starts the emitter at once and runs it for kCueSeconds.
 EffectSeqBlock CueSequence()
 {
@@ -129,10 +128,10 @@ std::vector<uint32_t> AddDemoStagehand(WorldArchive& archive)
     GaoDesc object;
     object.name = "Stagehand";
     object.matrix = Translation(-3.0f, -5.0f, 0.0f);
-    AddDemoTrackObject(archive, kDemoStagehand, object,
-                       {stagehand::kInstanceKey, stagehand::kModel.key, stagehand::kModel.variablesKey,
-                        stagehand::kTimelineKey},
-                       variables, TimelineFunction(variables, stagehand::kTimeline, WriteStep));
+    AddDemoTrackObject(
+        archive, kDemoStagehand, object,
+        {stagehand::kInstanceKey, stagehand::kModel.key, stagehand::kModel.variablesKey, stagehand::kTimelineKey},
+        variables, TimelineFunction(variables, stagehand::kTimeline, WriteStep));
     return {kDemoCue, kDemoStagehand};
 }
 

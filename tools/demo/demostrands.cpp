@@ -81,8 +81,8 @@ StrandBlockDesc CurtainBlock()
     {
         for (int column = 0; column < kDemoCurtainColumns; ++column)
         {
-            strand.points.push_back({row == 0 ? kStrandFixed : 0, index(column, row), 0.25f * static_cast<float>(column),
-                                     0.25f * static_cast<float>(row), 0});
+            strand.points.push_back({row == 0 ? kStrandFixed : 0, index(column, row),
+                                     0.25f * static_cast<float>(column), 0.25f * static_cast<float>(row), 0});
             if (row + 1 < kDemoCurtainRows)
             {
                 strand.links.push_back({index(column, row), index(column, row + 1), kCurtainRowStep});
@@ -134,8 +134,8 @@ std::vector<uint32_t> AddDemoStrands(WorldArchive& archive, uint32_t cubeGraphic
     {
         const uint32_t key = kDemoFirstKnot + static_cast<uint32_t>(i);
         const float below = kDemoRopeSegmentLength * static_cast<float>(i);
-        GaoDesc knot = Bead("knot", {kDemoRopeTop.x, kDemoRopeTop.y, kDemoRopeTop.z - below}, cubeGraphicKey,
-                            cubeMaterialKey);
+        GaoDesc knot =
+            Bead("knot", {kDemoRopeTop.x, kDemoRopeTop.y, kDemoRopeTop.z - below}, cubeGraphicKey, cubeMaterialKey);
         knot.identity |= kAttached;
         knot.fatherKey = kDemoRope;
         knot.local = knot.matrix;

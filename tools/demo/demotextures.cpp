@@ -75,8 +75,7 @@ DemoTexture Shaded(uint32_t key, uint16_t width, uint16_t height, uint32_t colou
         for (uint16_t x = 0; x < width; ++x)
         {
             const double a = std::clamp(alpha((x + 0.5) / width, (y + 0.5) / height), 0.0, 1.0);
-            texture.pixels.push_back((colour & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0))
-                                                                  << 24);
+            texture.pixels.push_back((colour & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0)) << 24);
         }
     }
     return texture;
@@ -89,8 +88,8 @@ WrittenItem Item(std::vector<uint8_t> bytes, std::vector<uint32_t> keys = {})
 }
 
 // A TGA texture block of the image bytes at the depth.
-std::vector<uint8_t> TgaBlock(uint32_t key, const TexHeader& header, uint8_t depth,
-                              std::vector<uint8_t> pixels, bool streamed)
+std::vector<uint8_t> TgaBlock(uint32_t key, const TexHeader& header, uint8_t depth, std::vector<uint8_t> pixels,
+                              bool streamed)
 {
     TgaImage image;
     image.width = header.width;
@@ -138,14 +137,12 @@ void AddDemoMaterial(WorldArchive& archive, uint32_t materialKey, const std::vec
     {
         material.levels.push_back({-1, 0, level.flags, 0, 0, 0, level.textureKey});
     }
-    archive.Add(
-        materialKey,
-        Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
-        Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
+    archive.Add(materialKey,
+                Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
+                Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
 }
 
-void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
-                             uint32_t levelFlags)
+void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey, uint32_t levelFlags)
 {
     AddDemoMaterial(archive, materialKey, {{textureKey, levelFlags}});
 }
@@ -184,8 +181,7 @@ DemoTexture ArrowTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
                   [edge](double x, double y) { return x <= y + edge && y <= 1.0 - 0.3 / 0.7 * x ? 1.0 : 0.0; });
 }
 
-DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner,
-                        double outer)
+DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner, double outer)
 {
     const double pixel = 2.0 / std::min(width, height);
     return Shaded(key, width, height, colour,
@@ -201,9 +197,8 @@ DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey, const std::string& f
 {
     const std::optional<RasterFont> drawn = RasteriseFont(fontPath, kFontPixelSize);
     const RasterFont font = drawn ? *drawn : BoxFont();
-    DemoTexture texture{key,         kFontWidth,
-                        kFontHeight, std::vector<uint32_t>(std::size_t{kFontWidth} * kFontHeight),
-                        fontDescKey, {}};
+    DemoTexture texture{
+        key, kFontWidth, kFontHeight, std::vector<uint32_t>(std::size_t{kFontWidth} * kFontHeight), fontDescKey, {}};
     const int cellHeight = font.ascent + font.descent;
     int x = kFontGap;
     int y = kFontGap;
@@ -237,8 +232,7 @@ DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey, const std::string& f
                 const int tx = originX + glyph.left + column;
                 if (ty >= y && ty < y + cellHeight)
                 {
-                    const uint32_t alpha =
-                        glyph.coverage[static_cast<std::size_t>(row * glyph.width + column)];
+                    const uint32_t alpha = glyph.coverage[static_cast<std::size_t>(row * glyph.width + column)];
                     texture.pixels[static_cast<std::size_t>(ty) * kFontWidth + static_cast<std::size_t>(tx)] =
                         alpha << 24 | 0x00FFFFFFu;
                 }
@@ -247,8 +241,7 @@ DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey, const std::string& f
         texture.font.glyphs.push_back(
             {kRasterFirstCode + static_cast<uint32_t>(i),
              {static_cast<float>(x) / kFontWidth, static_cast<float>(y) / kFontHeight,
-              static_cast<float>(x + cellWidth) / kFontWidth,
-              static_cast<float>(y + cellHeight) / kFontHeight}});
+              static_cast<float>(x + cellWidth) / kFontWidth, static_cast<float>(y + cellHeight) / kFontHeight}});
         x += cellWidth + kFontGap;
     }
     return texture;
@@ -301,8 +294,7 @@ std::vector<uint8_t> DemoPaletteBlock(const DemoTexture& texture, bool streamed)
     std::vector<uint32_t> rgba;
     for (const uint32_t colour : texture.palette)
     {
-        rgba.push_back((colour & 0xFF000000u) | (colour & 0xFFu) << 16 | (colour & 0xFF00u) |
-                       (colour >> 16 & 0xFFu));
+        rgba.push_back((colour & 0xFF000000u) | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu));
     }
     return Keyed(texture.paletteKey, PaletteBlock(rgba, true), streamed);
 }
@@ -335,8 +327,7 @@ void AddDemoTextureToWorld(WorldArchive& archive, uint32_t worldKey, const DemoT
     }
 }
 
-void AddDemoTextureVisual(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier,
-                          GaoDesc& object)
+void AddDemoTextureVisual(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier, GaoDesc& object)
 {
     Geometry geometry;
     MaterialList list;
@@ -353,12 +344,10 @@ void AddDemoTextureVisual(WorldArchive& archive, uint32_t worldKey, const DemoTe
     {
         geometry.elements.push_back({0, static_cast<uint32_t>(i), {}, 0, {}});
     }
-    archive.Add(
-        carrier.geometryKey,
-        Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
-        Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
-    archive.Add(carrier.listKey,
-                Item(DemoGraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
+    archive.Add(carrier.geometryKey,
+                Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
+                Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
+    archive.Add(carrier.listKey, Item(DemoGraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
     object.identity |= 0x4000;
     object.visual.graphicKey = carrier.geometryKey;
     object.visual.materialKey = carrier.listKey;

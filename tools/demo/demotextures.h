@@ -43,8 +43,7 @@ DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
 DemoTexture ArrowTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
 // The colour over the ring between the two radii (fractions of the half size; inner 0 gives a disc), its
 // edges about a pixel soft, clear elsewhere.
-DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner,
-                        double outer);
+DemoTexture RingTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour, double inner, double outer);
 // Debian's DejaVu Sans (the package fonts-dejavu-core), the demo's menu and text font.
 inline constexpr const char* kDemoFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // A 1024 x 256 font texture of white glyphs, their coverage in the alpha, for the printable codes of
@@ -71,8 +70,7 @@ void AddDemoTextureToWorld(WorldArchive& archive, uint32_t worldKey, const DemoT
 std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body);
 // Adds under the key a white material of one level that shows the texture with the level's flags, in both
 // forms.
-void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
-                             uint32_t levelFlags = 0);
+void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey, uint32_t levelFlags = 0);
 struct DemoLevel
 {
     uint32_t textureKey;
@@ -100,7 +98,6 @@ struct DemoTextureCarrier
 void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier);
 // The same but the object: gives the caller's object the carrier's geometry and material list as its visual
 // (the carrier's name, object key and place are not used).
-void AddDemoTextureVisual(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier,
-                          GaoDesc& object);
+void AddDemoTextureVisual(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier, GaoDesc& object);
 
 } // namespace tvm_tools

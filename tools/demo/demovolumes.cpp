@@ -39,8 +39,8 @@ WrittenItem Selector(uint32_t first, uint32_t second, Form form)
     selector.thresholds[0] = kObeliskNear;
     selector.keys = {first, second};
     // The loader asks for the children in turn.
-    return WrittenItem{DemoGraphicObject(8, 0, DetailSelectorBody(selector, {form == Form::Streamed, false})), {},
-                       selector.keys};
+    return WrittenItem{
+        DemoGraphicObject(8, 0, DetailSelectorBody(selector, {form == Form::Streamed, false})), {}, selector.keys};
 }
 
 // The three channel objects, each placed at its step from the one before and attached to it; only their

@@ -14,8 +14,8 @@ namespace
 {
 namespace waypoints = scripts::DemoWaypoints;
 
-constexpr uint32_t kCamWallItems = 0x0E000A38;  // set, element, material table
-constexpr uint32_t kLinkTables = 0x0E000A46;    // one per waypoint that has links: W0 to W3
+constexpr uint32_t kCamWallItems = 0x0E000A38; // set, element, material table
+constexpr uint32_t kLinkTables = 0x0E000A46;   // one per waypoint that has links: W0 to W3
 
 constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kItemType = 43;
@@ -41,7 +41,6 @@ uint32_t W(int i)
 {
     return kDemoFirstWaypoint + static_cast<uint32_t>(i);
 }
-
 
 GaoDesc Placed(const char* name, const Vec3& at)
 {

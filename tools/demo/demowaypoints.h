@@ -18,9 +18,9 @@
 namespace tvm_tools
 {
 
-inline constexpr uint32_t kDemoWalker = scripts::DemoWaypoints::kWalkerObjectKey; // the main world key + 0xA02
-inline constexpr uint32_t kDemoCamWall = 0x0E000A05;                             // the main world key + 0xA03
-inline constexpr uint32_t kDemoCamProbe = scripts::DemoWaypoints::kCamProbeObjectKey; // the main world key + 0xA04
+inline constexpr uint32_t kDemoWalker = scripts::DemoWaypoints::kWalkerObjectKey;         // the main world key + 0xA02
+inline constexpr uint32_t kDemoCamWall = 0x0E000A05;                                      // the main world key + 0xA03
+inline constexpr uint32_t kDemoCamProbe = scripts::DemoWaypoints::kCamProbeObjectKey;     // the main world key + 0xA04
 inline constexpr uint32_t kDemoFirstWaypoint = scripts::DemoWaypoints::kFirstWaypointKey; // W0; W1 to W4 follow
 inline constexpr uint32_t kDemoWaypointNetwork = scripts::DemoWaypoints::kNetworkKey;
 inline constexpr int kDemoWalkerWorldIndex = scripts::DemoWaypoints::kWalkerWorldIndex;

@@ -7,7 +7,7 @@ namespace tvm_tools
 {
 
 void AddDemoZoneSet(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, std::span<const DemoZone> zones,
-                  uint16_t active)
+                    uint16_t active)
 {
     ZoneDefinitionDesc definition;
     ZoneSetDesc set;
@@ -20,8 +20,9 @@ void AddDemoZoneSet(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefini
     }
     set.definitionSlots = static_cast<uint8_t>(definition.zones.size());
     set.zoneMask = active;
-    const auto item = [](const ColItem& written, std::vector<uint32_t> keys)
-    { return WrittenItem{written.bytes, {}, std::move(keys)}; };
+    const auto item = [](const ColItem& written, std::vector<uint32_t> keys) {
+        return WrittenItem{written.bytes, {}, std::move(keys)};
+    };
     archive.Add(zoneDefinition, item(WriteZoneDefinition(definition, {}), {}),
                 item(WriteZoneDefinition(definition, {Form::Streamed}), {}));
     archive.Add(zoneSet, item(WriteZoneSet(set, {}), {zoneDefinition}),

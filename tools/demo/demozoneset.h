@@ -33,6 +33,6 @@ inline ZoneDesc DemoSphereZone(const Vec3& centre, float radius, uint8_t flags =
 // The set under `zoneSet` of the zones in their order, defined under `zoneDefinition`; `active` has bit n
 // for each zone id n that takes part from the start.
 void AddDemoZoneSet(WorldArchive& archive, uint32_t zoneSet, uint32_t zoneDefinition, std::span<const DemoZone> zones,
-                  uint16_t active);
+                    uint16_t active);
 
 } // namespace tvm_tools

@@ -1,8 +1,8 @@
 // The demo data's worlds: the world-list key table under both keys, the world table's lists (the start
-// list, the main menu's, the level's and the route's), the menu's two worlds (demomenuworld.h), two worlds (the main one last) with their bins, objects in a hierarchy, a dynamic object with a
-// pair list, a hidden object, two objects linked in a network, the collision side of a small room with
-// its navigation grid, a prop with an AI instance of its own, and the main world's and the common text
-// lists with an English block. Written with the world writers.
+// list, the main menu's, the level's and the route's), the menu's two worlds (demomenuworld.h), two worlds (the main
+// one last) with their bins, objects in a hierarchy, a dynamic object with a pair list, a hidden object, two objects
+// linked in a network, the collision side of a small room with its navigation grid, a prop with an AI instance of its
+// own, and the main world's and the common text lists with an English block. Written with the world writers.
 #pragma once
 
 #include "scripts/camera/universe_model.h"

@@ -98,8 +98,7 @@ std::vector<uint8_t> GeometryBody(const Geometry& g, const TexForm& form)
     std::vector<uint8_t> out;
     TexFieldWriter w(out, form.bigEndian);
     const bool plain = !form.streamed;
-    const auto count = [](int64_t given, std::size_t size)
-    { return static_cast<uint32_t>(given < 0 ? size : given); };
+    const auto count = [](int64_t given, std::size_t size) { return static_cast<uint32_t>(given < 0 ? size : given); };
     const auto f32 = [&w](float value) { w.U32(std::bit_cast<uint32_t>(value)); };
     const auto words = [&w](std::size_t n)
     {
@@ -333,8 +332,7 @@ std::vector<uint8_t> VisualBufferBlock(const VisualBuffer& buffer, const TexForm
     TexFieldWriter w(out, form.bigEndian);
     TexFieldWriter little(out, false);
     w.U32(buffer.first);
-    w.U32(buffer.length < 0 ? static_cast<uint32_t>(8 + buffer.vertices.size())
-                            : static_cast<uint32_t>(buffer.length));
+    w.U32(buffer.length < 0 ? static_cast<uint32_t>(8 + buffer.vertices.size()) : static_cast<uint32_t>(buffer.length));
     little.U32(buffer.count);
     little.U32(buffer.size);
     w.Bytes(buffer.vertices);
@@ -366,7 +364,8 @@ std::vector<uint8_t> GeometryBuffersBlock(const GeometryBuffers& buffers, const 
         w.Bytes(buffers.vertices);
     }
     w.U32(buffers.indexWord);
-    for (const std::vector<uint16_t>& element : buffers.indexWord ? buffers.indices : std::vector<std::vector<uint16_t>>{})
+    for (const std::vector<uint16_t>& element :
+         buffers.indexWord ? buffers.indices : std::vector<std::vector<uint16_t>>{})
     {
         for (uint16_t index : element)
         {

@@ -28,8 +28,7 @@ std::vector<uint8_t> MaterialBody(const Material& material, const TexForm& form)
     }
     plainWord();
     w.U32(material.materialFlags);
-    w.U32(
-        static_cast<uint32_t>(material.levelsFollow < 0 ? !material.levels.empty() : material.levelsFollow));
+    w.U32(static_cast<uint32_t>(material.levelsFollow < 0 ? !material.levels.empty() : material.levelsFollow));
     w.U32(material.elementFlags);
     if (material.version >= 2 || (material.version == 1 && material.version1ExtraWord))
     {

@@ -85,8 +85,8 @@ void WriteCurrent(GeneratorWriter& w, const ParticleGeneratorBlock& b, uint32_t 
             w.U32(colour);
         }
     }
-    w.Floats({b.floorLevel, b.floorBounce, b.ceilingLevel, b.ceilingBounce, b.angleMin, b.angleMax, b.spinMin,
-              b.spinMax});
+    w.Floats(
+        {b.floorLevel, b.floorBounce, b.ceilingLevel, b.ceilingBounce, b.angleMin, b.angleMax, b.spinMin, b.spinMax});
     w.U8(b.frameColumns);
     w.U8(b.frameRows);
     w.U8(b.frameTicks);
@@ -127,9 +127,9 @@ void WriteOld(GeneratorWriter& w, const ParticleGeneratorBlock& b, uint32_t v)
     }
     w.U8(b.shape);
     w.U8(b.velocityMode);
-    w.Floats({b.offsetY, b.extentA, b.extentB, b.extentC, b.baseRate, b.speedMin, b.speedMax, b.spreadA,
-              b.spreadB, b.widthMin, b.widthMax, b.heightMin, b.heightMax, b.lifeMin, b.lifeMax,
-              b.deathLifeMin, b.deathLifeMax, b.birthLifeMin, b.birthLifeMax});
+    w.Floats({b.offsetY, b.extentA, b.extentB, b.extentC, b.baseRate, b.speedMin, b.speedMax, b.spreadA, b.spreadB,
+              b.widthMin, b.widthMax, b.heightMin, b.heightMax, b.lifeMin, b.lifeMax, b.deathLifeMin, b.deathLifeMax,
+              b.birthLifeMin, b.birthLifeMax});
     w.Floats(b.acceleration);
     w.Floats({b.velocityDamping, b.deathGrowth});
     if (v == 11)
@@ -143,8 +143,8 @@ void WriteOld(GeneratorWriter& w, const ParticleGeneratorBlock& b, uint32_t v)
     {
         w.U32(b.colours[0]);
     }
-    w.Floats({b.floorLevel, b.floorBounce, b.ceilingLevel, b.ceilingBounce, b.angleMin, b.angleMax, b.spinMin,
-              b.spinMax});
+    w.Floats(
+        {b.floorLevel, b.floorBounce, b.ceilingLevel, b.ceilingBounce, b.angleMin, b.angleMax, b.spinMin, b.spinMax});
     w.U32(b.meshSource);
 }
 

@@ -106,8 +106,7 @@ std::vector<uint8_t> TgaRaw(const std::vector<uint8_t>& pixels, uint32_t pixelBy
     return out;
 }
 
-std::vector<uint8_t> BmpPayload(uint16_t width, uint16_t height, uint16_t bitCount,
-                                const std::vector<uint8_t>& pixels)
+std::vector<uint8_t> BmpPayload(uint16_t width, uint16_t height, uint16_t bitCount, const std::vector<uint8_t>& pixels)
 {
     std::vector<uint8_t> out;
     TexFieldWriter w(out, false);

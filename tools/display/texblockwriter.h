@@ -81,8 +81,7 @@ std::vector<uint8_t> TgaRun(uint32_t count, const std::vector<uint8_t>& pixel);
 std::vector<uint8_t> TgaRaw(const std::vector<uint8_t>& pixels, uint32_t pixelBytes);
 
 // Type 2: the 54-byte BMP headers, always little-endian, then the pixels.
-std::vector<uint8_t> BmpPayload(uint16_t width, uint16_t height, uint16_t bitCount,
-                                const std::vector<uint8_t>& pixels);
+std::vector<uint8_t> BmpPayload(uint16_t width, uint16_t height, uint16_t bitCount, const std::vector<uint8_t>& pixels);
 
 // Type 5: h, flags, width, height, generator id, two zero bytes, then the generator's data.
 struct DynamicTexture

@@ -16,8 +16,8 @@ const Names kAreaKinds = {"PAGE", "AREA", "BUTTON", "CHECKBOX", "CURSOR"};
 const Names kLayerKinds = {"AREAINST", "BUTTONINST", "CHECKBOXINST", "RADIOBUTTONINST", "IMAGE", "MOVIE",
                            "TEXT",     "EDITBOX",    "LIST",         "PLACEHOLDER",     "SLIDER"};
 const Names kFontKinds = {"Pixmap", "Vector", "External"};
-const Names kEvents = {"SetFocus", "KillFocus", "Activate",     "Escape",    "KeyDown",    "KeyUp",
-                       "MouseDown", "MouseUp",  "MouseDblClick", "MouseMove", "MouseEnter", "MouseLeave"};
+const Names kEvents = {"SetFocus",  "KillFocus", "Activate",      "Escape",    "KeyDown",    "KeyUp",
+                       "MouseDown", "MouseUp",   "MouseDblClick", "MouseMove", "MouseEnter", "MouseLeave"};
 const Names kActions = {"GotoFrame", "Stop", "Continue", "PushPage", "PopPage"};
 const Names kInterpolations = {"None", "Linear", "Square", "Root", "Sin", "Circle", "CircleDecel"};
 const Names kButtonStates = {"ENABLED", "PRESSED", "DISABLED", "SELECTED", "OVER"};
@@ -25,8 +25,8 @@ const Names kCheckboxStates = {"ENABLED",    "PRESSED",    "DISABLED",    "SELEC
                                "CHKENABLED", "CHKPRESSED", "CHKDISABLED", "CHKSELECTED", "CHKOVER"};
 
 // Keyword orders, as the reader asks for them.
-const Names kPackageOrder = {"NAME",     "VERSION",  "PAGESIZE",       "MATERIALS",      "FONTSUBST",
-                             "FONTS",    "CHILDREN", "LASTACTIVEAREA", "DEFAULTMATERIAL"};
+const Names kPackageOrder = {"NAME",  "VERSION",  "PAGESIZE",       "MATERIALS",      "FONTSUBST",
+                             "FONTS", "CHILDREN", "LASTACTIVEAREA", "DEFAULTMATERIAL"};
 const Names kAreaOrder = {"NAME", "FRAMERATE", "CURRENTFRAME", "CHILDREN", "TIMINGS", "HOTSPOT"};
 const Names kLayerOrder = {"NAME", "HIDDEN", "MASKMODE", "KEYFRAMES"};
 const Names kControlOrder = {"NEIGHBORS", "DEFAULT", "EVENTHANDLERS"};
@@ -44,8 +44,8 @@ Names ContentOrder(const std::string& kind)
     if (kind == "IMAGE")
         return {"MATERIAL", "BLENDINGMODE"};
     if (kind == "TEXT")
-        return {"FONT",     "ALIGNMENT", "BOLD",     "ITALICS",   "UNDERLINED", "WRAPPING",
-                "WRAP",     "CLIPPING",  "ELLIPSIS", "AUTOSIZED", "STRING"};
+        return {"FONT", "ALIGNMENT", "BOLD",     "ITALICS",   "UNDERLINED", "WRAPPING",
+                "WRAP", "CLIPPING",  "ELLIPSIS", "AUTOSIZED", "STRING"};
     if (kind == "EDITBOX")
         return {"LIMIT", "FIELDLINK", "CURSORLINK"};
     if (kind == "LIST")
@@ -75,12 +75,16 @@ Names KeyframeOrder(const std::string& layerKind)
     if (layerKind == "IMAGE")
         return Concat({kKeyframeHead,
                        {"ROTATIONCENTER", "TILING", "OFFSET", "COLOR1", "COLOR2", "COLOR3", "COLOR4"},
-                       kBox, kStateTail, {"ACTIONS"}});
+                       kBox,
+                       kStateTail,
+                       {"ACTIONS"}});
     if (layerKind == "TEXT")
         return Concat({kKeyframeHead,
                        {"TEXTCOLOR", "COLOR", "SHADOWCOLOR", "HEIGHT", "SHADOWOFFSETX", "SHADOWOFFSETY", "OFFSETY",
                         "LEADING", "TRACKING"},
-                       kBox, kStateTail, {"ACTIONS"}});
+                       kBox,
+                       kStateTail,
+                       {"ACTIONS"}});
     if (layerKind == "PLACEHOLDER")
         return Concat({kKeyframeHead, kBox, kStateTail, {"ACTIONS"}});
     return Concat({kKeyframeHead, {"POSITION"}, kStateTail, {"ACTIONS"}});
@@ -248,8 +252,7 @@ private:
     void AddAction(Node& list, const std::vector<std::string>& t, std::size_t at);
     void Keyword(Node& element, const std::string& keyword, const std::string& value)
     {
-        if (std::find(element.order.begin(), element.order.end(), keyword) == element.order.end() &&
-            !m_unchecked)
+        if (std::find(element.order.begin(), element.order.end(), keyword) == element.order.end() && !m_unchecked)
             throw std::runtime_error("not a keyword of " + element.tag + ": " + keyword);
         m_unchecked = false;
         element.Add(keyword, value);

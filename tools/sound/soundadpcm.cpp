@@ -10,10 +10,11 @@ namespace
 {
 const std::int32_t kOffsets4[8] = {0, 8, 269, 425, 545, 645, 745, 850};
 const std::int32_t kWeights4[8] = {-1536, 2314, 5243, 8192, 14336, 25354, 45445, 143626};
-const std::int32_t kOffsets6[32] = {0,   -369, -245, -133, -33, 56,  135, 207, 275, 338,  395,  448,  499,  548,  593, 635,
-                                    676, 717,  755,  791,  825, 858, 889, 919, 948, 975,  1003, 1029, 1054, 1078, 1103, 1132};
-const std::int32_t kWeights6[32] = {1800,  1800,  1800,  2048,  3072,  4096,  5000,  5056,  5184,  5240,  6144,
-                                    6880,  9624,  12880, 14952, 18040, 20480, 22920, 25600, 28040, 32560, 35840,
+const std::int32_t kOffsets6[32] = {0,   -369, -245, -133, -33,  56,   135,  207,  275,  338, 395,
+                                    448, 499,  548,  593,  635,  676,  717,  755,  791,  825, 858,
+                                    889, 919,  948,  975,  1003, 1029, 1054, 1078, 1103, 1132};
+const std::int32_t kWeights6[32] = {1800,  1800,  1800,  2048,  3072,  4096,  5000,  5056,  5184,   5240,  6144,
+                                    6880,  9624,  12880, 14952, 18040, 20480, 22920, 25600, 28040,  32560, 35840,
                                     40960, 45832, 51200, 56320, 63488, 67704, 75776, 89088, 102400, 0};
 const std::int32_t kMantissas[32] = {1024, 1031, 1053, 1076, 1099, 1123, 1148, 1172, 1198, 1224, 1251,
                                      1278, 1306, 1334, 1363, 1393, 1423, 1454, 1485, 1518, 1551, 1584,
@@ -44,9 +45,9 @@ struct Channel
     std::int32_t a2 = 0;
     std::int32_t b[4] = {};
     std::int32_t sr[2] = {};
-    std::int32_t dq[5] = {};  // dq1..dq5
-    std::int32_t x = 0;       // 6-bit: integrator
-    std::int32_t lastDq = 0;  // 6-bit
+    std::int32_t dq[5] = {}; // dq1..dq5
+    std::int32_t x = 0;      // 6-bit: integrator
+    std::int32_t lastDq = 0; // 6-bit
 
     std::int32_t Difference(std::int32_t magnitudeIndex, bool negative, std::int32_t offset) const
     {
@@ -144,7 +145,8 @@ struct Channel
     {
         std::uint8_t r[52] = {};
         auto put32 = [&](int at, std::int32_t v) { std::memcpy(r + at, &v, 4); };
-        auto put16 = [&](int at, std::int32_t v) {
+        auto put16 = [&](int at, std::int32_t v)
+        {
             const auto w = static_cast<std::int16_t>(v);
             std::memcpy(r + at, &w, 2);
         };

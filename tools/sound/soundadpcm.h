@@ -12,9 +12,9 @@ namespace tvm_tools
 
 struct SoundAdpcmSettings
 {
-    std::uint32_t bits = 4;           // 4: the predictor coding (coding word 1); 6: the integrator (word 2)
-    std::uint32_t channels = 1;       // 1 or 2
-    bool midSide = false;             // stereo only
+    std::uint32_t bits = 4;              // 4: the predictor coding (coding word 1); 6: the integrator (word 2)
+    std::uint32_t channels = 1;          // 1 or 2
+    bool midSide = false;                // stereo only
     std::uint32_t samplesPerBlock = 256; // all channels counted; a multiple of 8 for stereo
     std::uint32_t blocksPerGroup = 4;
     std::uint32_t version = 8;

@@ -11,7 +11,8 @@ namespace tvm_tools
 namespace
 {
 // value in [-1, 1] per frame, written on every channel.
-std::vector<uint8_t> Render(const SoundPcm& pcm, std::uint32_t frames, const std::function<double(std::uint32_t)>& value)
+std::vector<uint8_t> Render(const SoundPcm& pcm, std::uint32_t frames,
+                            const std::function<double(std::uint32_t)>& value)
 {
     const std::size_t bytesPerSample = pcm.bits / 8;
     std::vector<uint8_t> bytes;
@@ -39,17 +40,18 @@ std::vector<uint8_t> Render(const SoundPcm& pcm, std::uint32_t frames, const std
 
 std::vector<uint8_t> SoundTone(const SoundPcm& pcm, double frequency, double level, std::uint32_t frames)
 {
-    return Render(pcm, frames, [&](std::uint32_t i) {
-        return level * std::sin(2.0 * std::numbers::pi * frequency * i / pcm.rate);
-    });
+    return Render(pcm, frames,
+                  [&](std::uint32_t i) { return level * std::sin(2.0 * std::numbers::pi * frequency * i / pcm.rate); });
 }
 
 std::vector<uint8_t> SoundNoise(const SoundPcm& pcm, double level, std::uint32_t frames, std::uint32_t seed)
 {
-    return Render(pcm, frames, [&](std::uint32_t) {
-        seed = seed * 1664525u + 1013904223u;
-        return level * (static_cast<double>(seed >> 8) / 8388607.5 - 1.0);
-    });
+    return Render(pcm, frames,
+                  [&](std::uint32_t)
+                  {
+                      seed = seed * 1664525u + 1013904223u;
+                      return level * (static_cast<double>(seed >> 8) / 8388607.5 - 1.0);
+                  });
 }
 
 std::vector<uint8_t> SoundClick(const SoundPcm& pcm, double level, std::uint32_t frames, std::uint32_t at)
@@ -61,11 +63,13 @@ std::vector<uint8_t> SoundSweep(const SoundPcm& pcm, double from, double to, dou
 {
     // The phase is the integral of the frequency.
     const double duration = static_cast<double>(frames) / pcm.rate;
-    return Render(pcm, frames, [&](std::uint32_t i) {
-        const double t = static_cast<double>(i) / pcm.rate;
-        const double phase = 2.0 * std::numbers::pi * (from * t + (to - from) * t * t / (2.0 * duration));
-        return level * std::sin(phase);
-    });
+    return Render(pcm, frames,
+                  [&](std::uint32_t i)
+                  {
+                      const double t = static_cast<double>(i) / pcm.rate;
+                      const double phase = 2.0 * std::numbers::pi * (from * t + (to - from) * t * t / (2.0 * duration));
+                      return level * std::sin(phase);
+                  });
 }
 
 } // namespace tvm_tools

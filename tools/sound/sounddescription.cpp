@@ -82,8 +82,7 @@ std::int32_t RealWord(double value)
 }
 
 // OFFSET=WORD pairs from the token at `first` on.
-std::vector<std::pair<std::size_t, std::uint32_t>> Words(const Line& line, std::size_t first,
-                                                         std::size_t size)
+std::vector<std::pair<std::size_t, std::uint32_t>> Words(const Line& line, std::size_t first, std::size_t size)
 {
     std::vector<std::pair<std::size_t, std::uint32_t>> words;
     for (std::size_t i = first; i < line.tokens.size(); ++i)
@@ -156,10 +155,7 @@ struct Parser
     }
 
     std::vector<std::vector<std::uint8_t>>& Events() { return bank ? bank->events : map->events; }
-    std::vector<std::vector<std::uint8_t>>& Descriptors()
-    {
-        return bank ? bank->descriptors : map->descriptors;
-    }
+    std::vector<std::vector<std::uint8_t>>& Descriptors() { return bank ? bank->descriptors : map->descriptors; }
     std::vector<std::uint8_t>& Extra() { return bank ? bank->extra : map->extra; }
 
     SoundSubmap& Submap(const Line& line)
@@ -255,11 +251,10 @@ struct Parser
         else if (what == "occlusion")
         {
             RequireTokens(line, 6);
-            p.occlusions.push_back({static_cast<std::int32_t>(Word(line, line.tokens[1])),
-                                    static_cast<std::int32_t>(Word(line, line.tokens[2])),
-                                    static_cast<float>(Real(line, line.tokens[3])),
-                                    static_cast<float>(Real(line, line.tokens[4])),
-                                    static_cast<float>(Real(line, line.tokens[5]))});
+            p.occlusions.push_back(
+                {static_cast<std::int32_t>(Word(line, line.tokens[1])),
+                 static_cast<std::int32_t>(Word(line, line.tokens[2])), static_cast<float>(Real(line, line.tokens[3])),
+                 static_cast<float>(Real(line, line.tokens[4])), static_cast<float>(Real(line, line.tokens[5]))});
         }
         else if (what == "channel")
         {
@@ -270,8 +265,8 @@ struct Parser
         else if (what == "texture")
         {
             RequireTokens(line, 5);
-            p.textures.push_back({static_cast<std::int32_t>(Word(line, line.tokens[1])),
-                                  Word(line, line.tokens[2]), static_cast<float>(Real(line, line.tokens[3])),
+            p.textures.push_back({static_cast<std::int32_t>(Word(line, line.tokens[1])), Word(line, line.tokens[2]),
+                                  static_cast<float>(Real(line, line.tokens[3])),
                                   static_cast<float>(Real(line, line.tokens[4]))});
         }
         else if (what == "toc")
@@ -342,8 +337,7 @@ struct Parser
         else
         {
             Need(line, 5);
-            pending.pcm = {Number(line, line.tokens[2]), Number(line, line.tokens[3]),
-                           Number(line, line.tokens[4])};
+            pending.pcm = {Number(line, line.tokens[2]), Number(line, line.tokens[3]), Number(line, line.tokens[4])};
             if (pending.pcm.rate == 0 || (pending.pcm.channels != 1 && pending.pcm.channels != 2) ||
                 (pending.pcm.bits != 8 && pending.pcm.bits != 16))
             {
@@ -619,8 +613,8 @@ struct Parser
         std::uint32_t frames = 0;
         for (PendingData& track : tracks)
         {
-            entries.insert(entries.end(), {track.pcm.rate, track.pcm.bits, track.pcm.channels, track.decoder,
-                                           0, track.frames});
+            entries.insert(entries.end(),
+                           {track.pcm.rate, track.pcm.bits, track.pcm.channels, track.decoder, 0, track.frames});
             frames = std::max(frames, track.frames);
             trackBytes.push_back(std::move(track.bytes));
         }
@@ -669,8 +663,7 @@ struct Parser
             block.resize((block.size() + 3) / 4 * 4, 0);
             block.insert(block.end(), encoded.bytes.begin(), encoded.bytes.end());
         }
-        Descriptors().push_back(
-            WriteSoundDescriptor(id, 6, static_cast<std::uint32_t>(Extra().size()), volume, words));
+        Descriptors().push_back(WriteSoundDescriptor(id, 6, static_cast<std::uint32_t>(Extra().size()), volume, words));
         const std::vector<std::uint8_t> table = WriteSoundWords(entries);
         Extra().insert(Extra().end(), table.begin(), table.end());
     }
@@ -713,12 +706,11 @@ struct Parser
             const char* name;
             float* value;
         };
-        const Real32 reals[] = {{"damping", &synth.dampingOffset},    {"maxspeed", &synth.maxSpeed},
-                                {"gain", &synth.objectGain},          {"burstlevel", &synth.burstLevel},
-                                {"noisedecay", &synth.noiseDecay},    {"burstgain", &synth.burstGain},
-                                {"grainlevel", &synth.grainMaxLevel}, {"rolling", &synth.rollingLevel},
-                                {"low", &synth.lowFrequency},         {"high", &synth.highFrequency},
-                                {"scraping", &synth.scrapingLevel}};
+        const Real32 reals[] = {
+            {"damping", &synth.dampingOffset},    {"maxspeed", &synth.maxSpeed},     {"gain", &synth.objectGain},
+            {"burstlevel", &synth.burstLevel},    {"noisedecay", &synth.noiseDecay}, {"burstgain", &synth.burstGain},
+            {"grainlevel", &synth.grainMaxLevel}, {"rolling", &synth.rollingLevel},  {"low", &synth.lowFrequency},
+            {"high", &synth.highFrequency},       {"scraping", &synth.scrapingLevel}};
         for (std::size_t i = 3; i < line.tokens.size(); ++i)
         {
             const std::string_view option = line.tokens[i];
@@ -753,8 +745,7 @@ struct Parser
             }
             *found->value = static_cast<float>(Real(line, value));
         }
-        const SoundSynthWritten written =
-            WriteSynthDescriptor(synth, static_cast<std::uint32_t>(Extra().size()));
+        const SoundSynthWritten written = WriteSynthDescriptor(synth, static_cast<std::uint32_t>(Extra().size()));
         Descriptors().push_back(written.descriptor);
         Extra().insert(Extra().end(), written.extra.begin(), written.extra.end());
     }
@@ -822,8 +813,8 @@ struct Parser
         {
             Need(line, 5);
             RequireContainer(line);
-            const std::uint32_t array = line.tokens[3] == "here" ? static_cast<std::uint32_t>(Extra().size())
-                                                                 : Word(line, line.tokens[3]);
+            const std::uint32_t array =
+                line.tokens[3] == "here" ? static_cast<std::uint32_t>(Extra().size()) : Word(line, line.tokens[3]);
             Descriptors().push_back(WriteSoundDescriptor(
                 Word(line, line.tokens[1]), static_cast<std::int32_t>(Word(line, line.tokens[2])), array,
                 RealWord(Real(line, line.tokens[4])), Words(line, 5, kSoundDescriptorSize)));

@@ -41,17 +41,28 @@ std::vector<uint8_t> WriteSoundDescriptor(std::uint32_t id, std::int32_t type, s
 std::vector<uint8_t> WriteSampleDescriptor(const SoundSampleDescriptor& s)
 {
     namespace w = sample_word;
-    const std::uint32_t flags = (s.looping ? w::kFlagLooping : 0) | (s.is3D ? w::kFlag3D : 0) |
-                                (s.software ? w::kFlagSoftware : 0);
-    std::vector<uint8_t> bytes = WriteSoundDescriptor(
-        s.id, 1, 0, s.volume,
-        {{w::kAttackBytes, s.attackBytes}, {w::kAttackFrames, s.attackFrames}, {w::kTotalBytes, s.totalBytes},
-         {w::kTotalFrames, s.totalFrames}, {w::kFrequency, s.frequency}, {w::kStreamed, s.streamed ? 1u : 0u},
-         {w::kDataOffset, s.dataOffset}, {w::kInKind1, s.inKind1 ? 1u : 0u}, {w::kBits, s.bits},
-         {w::kChannels, s.channels}, {w::kFlags, flags}, {w::kPan, s.pan}, {w::kReverb, s.reverb},
-         {w::kPairs, s.pairs}, {w::kVoiceLimit, static_cast<std::uint32_t>(s.voiceLimit)},
-         {w::kDecoder, s.decoder}, {w::kSampleShift, s.sampleShift}, {w::kKind2Left, s.kind2Left},
-         {w::kKind2Right, s.kind2Right}});
+    const std::uint32_t flags =
+        (s.looping ? w::kFlagLooping : 0) | (s.is3D ? w::kFlag3D : 0) | (s.software ? w::kFlagSoftware : 0);
+    std::vector<uint8_t> bytes = WriteSoundDescriptor(s.id, 1, 0, s.volume,
+                                                      {{w::kAttackBytes, s.attackBytes},
+                                                       {w::kAttackFrames, s.attackFrames},
+                                                       {w::kTotalBytes, s.totalBytes},
+                                                       {w::kTotalFrames, s.totalFrames},
+                                                       {w::kFrequency, s.frequency},
+                                                       {w::kStreamed, s.streamed ? 1u : 0u},
+                                                       {w::kDataOffset, s.dataOffset},
+                                                       {w::kInKind1, s.inKind1 ? 1u : 0u},
+                                                       {w::kBits, s.bits},
+                                                       {w::kChannels, s.channels},
+                                                       {w::kFlags, flags},
+                                                       {w::kPan, s.pan},
+                                                       {w::kReverb, s.reverb},
+                                                       {w::kPairs, s.pairs},
+                                                       {w::kVoiceLimit, static_cast<std::uint32_t>(s.voiceLimit)},
+                                                       {w::kDecoder, s.decoder},
+                                                       {w::kSampleShift, s.sampleShift},
+                                                       {w::kKind2Left, s.kind2Left},
+                                                       {w::kKind2Right, s.kind2Right}});
     const std::size_t length = std::min(s.fileName.size(), kSampleFileNameLimit);
     std::copy_n(s.fileName.begin(), length, bytes.begin() + w::kFileName);
     return bytes;
@@ -97,8 +108,7 @@ SoundSynthWritten WriteSynthDescriptor(const SoundSynthDescriptor& s, std::uint3
     {
         const auto modes = static_cast<std::uint32_t>(slot.modes.size());
         const auto coefficients = static_cast<std::uint32_t>(slot.coefficients.size());
-        table.insert(table.end(),
-                     {static_cast<std::uint32_t>(slot.key), next, modes, next + modes * 12, coefficients});
+        table.insert(table.end(), {static_cast<std::uint32_t>(slot.key), next, modes, next + modes * 12, coefficients});
         for (const SoundSynthMode& mode : slot.modes)
         {
             arrays.insert(arrays.end(), {f(mode.frequency), f(mode.amplitude), f(mode.decay)});

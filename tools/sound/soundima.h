@@ -18,7 +18,7 @@ struct SoundImaEncoded
 
 // Interleaved 16-bit samples. A mono input whose coded part has an odd length keeps its last sample as
 // the final sample (unless useFinalSample is false, when it is dropped).
-SoundImaEncoded EncodeSoundIma(const std::vector<std::int16_t>& samples, std::uint32_t channels,
-                               int initialIndex = 0, bool useFinalSample = true);
+SoundImaEncoded EncodeSoundIma(const std::vector<std::int16_t>& samples, std::uint32_t channels, int initialIndex = 0,
+                               bool useFinalSample = true);
 
 } // namespace tvm_tools

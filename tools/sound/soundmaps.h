@@ -28,7 +28,7 @@ struct SoundSubmapBlock
 
 struct SoundSubmap
 {
-    std::int32_t id = 0; // -1: the map's submap fix
+    std::int32_t id = 0;                                           // -1: the map's submap fix
     std::vector<std::pair<std::uint32_t, std::uint32_t>> bindings; // {binary id (-2 none), data offset}
     std::vector<SoundSubmapBlock> subBlocks;
 };
@@ -46,14 +46,13 @@ struct SoundMap
 
 struct SoundMapsLayout
 {
-    std::size_t descriptors;                  // the table
-    std::vector<std::size_t> blocks;          // each map's block
-    std::vector<std::size_t> submapTables;    // each map's submap table
-    std::vector<std::size_t> firstSubBlocks;  // each map's first sub-block descriptor (of its first submap)
+    std::size_t descriptors;                 // the table
+    std::vector<std::size_t> blocks;         // each map's block
+    std::vector<std::size_t> submapTables;   // each map's submap table
+    std::vector<std::size_t> firstSubBlocks; // each map's first sub-block descriptor (of its first submap)
 };
 
 SoundMapsLayout SoundMapsLayoutOf(const std::vector<SoundMap>& maps);
-std::vector<std::uint8_t> WriteSoundMaps(const std::vector<SoundMap>& maps,
-                                         std::uint32_t version = kSoundMapsVersion);
+std::vector<std::uint8_t> WriteSoundMaps(const std::vector<SoundMap>& maps, std::uint32_t version = kSoundMapsVersion);
 
 } // namespace tvm_tools

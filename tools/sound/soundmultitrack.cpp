@@ -36,7 +36,8 @@ SoundMultiTrackEncoded EncodeSoundMultiTrack(const std::vector<std::vector<std::
     }
     for (std::size_t t = 0; t < count; ++t)
     {
-        if (settings.bytesPerChunk[t] == 0 && tracks[t].size() > (settings.preloadBytes.empty() ? 0 : settings.preloadBytes[t]))
+        if (settings.bytesPerChunk[t] == 0 &&
+            tracks[t].size() > (settings.preloadBytes.empty() ? 0 : settings.preloadBytes[t]))
         {
             throw std::invalid_argument("EncodeSoundMultiTrack: a track with data needs bytes per chunk");
         }
@@ -88,20 +89,23 @@ SoundMultiTrackEncoded EncodeSoundMultiTrack(const std::vector<std::vector<std::
                 throw std::invalid_argument("EncodeSoundMultiTrack: chunk size too small");
             }
             Put32(out, start + 12 + 4 * t, static_cast<std::uint32_t>(n));
-            std::copy_n(tracks[t].begin() + static_cast<std::ptrdiff_t>(next[t]), n, out.begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy_n(tracks[t].begin() + static_cast<std::ptrdiff_t>(next[t]), n,
+                        out.begin() + static_cast<std::ptrdiff_t>(at));
             next[t] += n;
             at += n;
         }
-    } while ([&] {
-        for (std::size_t t = 0; t < count; ++t)
+    } while (
+        [&]
         {
-            if (next[t] < tracks[t].size())
+            for (std::size_t t = 0; t < count; ++t)
             {
-                return true;
+                if (next[t] < tracks[t].size())
+                {
+                    return true;
+                }
             }
-        }
-        return false;
-    }());
+            return false;
+        }());
 
     Put32(out, 0, settings.version);
     Put32(out, 8, static_cast<std::uint32_t>(count));

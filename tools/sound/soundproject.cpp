@@ -1,7 +1,7 @@
 #include "tools/sound/soundproject.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 

@@ -11,8 +11,7 @@ namespace tvm_tools
 
 SoundWavData ReadSoundWav(const std::vector<std::uint8_t>& file)
 {
-    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
-        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0)
     {
         throw std::runtime_error("not a RIFF/WAVE file");
     }

@@ -15,8 +15,8 @@ void WriteDemoVideos(const std::filesystem::path& folder)
     options.frames = 50;
     options.tracks = 1;
     const std::vector<std::uint8_t> bytes = Write(Synthetic(options));
-    for (const char* name : {"LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik", "CINE/CINE0004.bik", "CREDITS.BIK",
-                             "LOGOCRED.BIK"})
+    for (const char* name :
+         {"LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik", "CINE/CINE0004.bik", "CREDITS.BIK", "LOGOCRED.BIK"})
     {
         const std::filesystem::path path = folder / "Video" / name;
         std::filesystem::create_directories(path.parent_path());
@@ -26,4 +26,4 @@ void WriteDemoVideos(const std::filesystem::path& folder)
             throw std::runtime_error("cannot write " + path.string());
     }
 }
-}
+} // namespace videow

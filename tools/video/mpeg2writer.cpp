@@ -55,9 +55,9 @@ struct Vlc
 constexpr Vlc kDcLuma[12] = {{0b100, 3},     {0b00, 2},       {0b01, 2},        {0b101, 3},
                              {0b110, 3},     {0b1110, 4},     {0b11110, 5},     {0b111110, 6},
                              {0b1111110, 7}, {0b11111110, 8}, {0b111111110, 9}, {0b111111111, 9}};
-constexpr Vlc kDcChroma[12] = {{0b00, 2},        {0b01, 2},         {0b10, 2},          {0b110, 3},
-                               {0b1110, 4},      {0b11110, 5},      {0b111110, 6},      {0b1111110, 7},
-                               {0b11111110, 8},  {0b111111110, 9},  {0b1111111110, 10}, {0b1111111111, 10}};
+constexpr Vlc kDcChroma[12] = {{0b00, 2},       {0b01, 2},        {0b10, 2},          {0b110, 3},
+                               {0b1110, 4},     {0b11110, 5},     {0b111110, 6},      {0b1111110, 7},
+                               {0b11111110, 8}, {0b111111110, 9}, {0b1111111110, 10}, {0b1111111111, 10}};
 
 enum PictureType : unsigned
 {
@@ -146,8 +146,7 @@ void PutGroupHeader(BitWriter& bits, unsigned firstFrame)
     bits.Put(0, 1); // broken link
 }
 
-void PutPicture(BitWriter& bits, const StreamOptions& o, PictureType type, unsigned temporalReference,
-                unsigned frame)
+void PutPicture(BitWriter& bits, const StreamOptions& o, PictureType type, unsigned temporalReference, unsigned frame)
 {
     bits.StartCode(kPictureStart);
     bits.Put(temporalReference & 0x3FF, 10);
@@ -207,7 +206,7 @@ void PutPicture(BitWriter& bits, const StreamOptions& o, PictureType type, unsig
         }
     }
 }
-}
+} // namespace
 
 Ycc FromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
@@ -239,8 +238,8 @@ Ycc PatternColour(unsigned frame, unsigned bx, unsigned by)
 
 Stream Encode(const StreamOptions& o)
 {
-    if (o.width == 0 || o.height == 0 || o.width > 4095 || o.height > 2800 || o.frames == 0 ||
-        o.groupLength == 0 || o.anchorDistance == 0 || !o.colour)
+    if (o.width == 0 || o.height == 0 || o.width > 4095 || o.height > 2800 || o.frames == 0 || o.groupLength == 0 ||
+        o.anchorDistance == 0 || !o.colour)
         throw std::invalid_argument("unsupported MPEG-2 stream options");
     Stream stream;
     BitWriter bits(stream.bytes);
@@ -271,8 +270,7 @@ std::vector<std::uint8_t> HeadersWithoutSlices(const StreamOptions& options)
 {
     std::vector<std::uint8_t> bytes = Encode(options).bytes;
     const std::uint8_t firstSlice[] = {0, 0, 1, 1};
-    bytes.erase(std::search(bytes.begin(), bytes.end(), std::begin(firstSlice), std::end(firstSlice)),
-                bytes.end());
+    bytes.erase(std::search(bytes.begin(), bytes.end(), std::begin(firstSlice), std::end(firstSlice)), bytes.end());
     return bytes;
 }
-}
+} // namespace mpeg2w

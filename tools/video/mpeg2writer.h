@@ -65,4 +65,4 @@ struct Rgb
 Rgb FrameRgb(unsigned frame);
 Ycc FrameColour(unsigned frame);
 Ycc PatternColour(unsigned frame, unsigned bx, unsigned by);
-}
+} // namespace mpeg2w

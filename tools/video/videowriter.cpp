@@ -28,14 +28,14 @@ unsigned RateCode(std::uint32_t rate, std::uint32_t divisor)
         std::uint32_t rate, divisor;
         unsigned code;
     };
-    static const Code kCodes[] = {{24000, 1001, 1}, {24, 1, 2}, {25, 1, 3},    {30000, 1001, 4},
+    static const Code kCodes[] = {{24000, 1001, 1}, {24, 1, 2}, {25, 1, 3},       {30000, 1001, 4},
                                   {30, 1, 5},       {50, 1, 6}, {60000, 1001, 7}, {60, 1, 8}};
     for (const Code& c : kCodes)
         if (std::uint64_t(c.rate) * divisor == std::uint64_t(rate) * c.divisor)
             return c.code;
     return 3; // the file's own rate rules playback; the stream's is informative
 }
-}
+} // namespace
 
 Header Layout(const Contents& c)
 {
@@ -69,8 +69,8 @@ std::vector<std::uint8_t> Write(const Contents& contents, const Knobs& knobs)
         knobs.patch(h);
     std::vector<std::uint8_t> out(knobs.prefix, 0x5A);
     out.insert(out.end(), h.magic, h.magic + 4);
-    for (std::uint32_t v : {h.version, h.headerSize, h.fileSize, h.width, h.height, h.frames, h.rate,
-                            h.divisor, h.trackCount, h.video.offset, h.video.size, h.indexCount})
+    for (std::uint32_t v : {h.version, h.headerSize, h.fileSize, h.width, h.height, h.frames, h.rate, h.divisor,
+                            h.trackCount, h.video.offset, h.video.size, h.indexCount})
         Put32(out, v);
     for (const Range& r : h.tracks)
     {
@@ -163,4 +163,4 @@ Contents Synthetic(const SyntheticOptions& o)
         c.tracks.push_back(EncodeTone(TrackTone(t), seconds));
     return c;
 }
-}
+} // namespace videow

@@ -108,4 +108,4 @@ struct SyntheticOptions
 };
 // The test pattern of mpeg2w::PatternColour, with a tone of its own per track.
 Contents Synthetic(const SyntheticOptions& options);
-}
+} // namespace videow

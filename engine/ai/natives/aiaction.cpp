@@ -182,7 +182,7 @@ std::int32_t AI_Act_IsActionEnded(OBJ_GameObject* object)
 {
     const ANI_AnimData* animation = ANI_Get(object);
     return animation && ANI_HasPlayer(animation->players[0]) && (animation->players[0]->flags & ANI_PF_FINISHED) ? 1
-                                                                                                                : 0;
+                                                                                                                 : 0;
 }
 
 std::int32_t AI_Act_IsInTransition(OBJ_GameObject* object)
@@ -203,8 +203,8 @@ std::int32_t AI_Act_GetPendingAction(OBJ_GameObject* object)
     return animation ? animation->nextAction : kNoAction;
 }
 
-void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first,
-                            std::int32_t last, bool copyEmpty)
+void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first, std::int32_t last,
+                            bool copyEmpty)
 {
     ACT_ActionKit* kit = KitOf(object);
     if (!kit)
@@ -228,8 +228,7 @@ void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std:
     }
 }
 
-void AI_Act_CopyActionsFrom(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first,
-                            std::int32_t last)
+void AI_Act_CopyActionsFrom(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first, std::int32_t last)
 {
     AI_Act_CopyActionRange(object, source, first, last, false);
 }

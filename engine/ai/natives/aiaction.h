@@ -36,10 +36,9 @@ std::int32_t AI_Act_GetActionItem(OBJ_GameObject* object);
 std::int32_t AI_Act_GetPendingAction(OBJ_GameObject* object);
 // Saves the kit's initial table, then gives slots first..last (cut to both kits) the source's actions;
 // an empty source slot empties the object's only when copyEmpty is set.
-void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first,
-                            std::int32_t last, bool copyEmpty);
-void AI_Act_CopyActionsFrom(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first,
-                            std::int32_t last);
+void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first, std::int32_t last,
+                            bool copyEmpty);
+void AI_Act_CopyActionsFrom(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first, std::int32_t last);
 void AI_Act_RestoreInitAction(OBJ_GameObject* object);
 // The start frame is written before the forced call (an immediate start) and after it (a deferred one).
 void AI_Act_ForceAction(OBJ_GameObject* object, std::int32_t action, std::int32_t startFrame);

@@ -323,8 +323,7 @@ void AI_Ani_CopyChannelMap(OBJ_GameObject* object, OBJ_GameObject* other)
     }
 }
 
-OBJ_GameObject* AI_Ani_GetChannelVisualObject(OBJ_GameObject* object, std::int32_t channel,
-                                              std::int32_t entry)
+OBJ_GameObject* AI_Ani_GetChannelVisualObject(OBJ_GameObject* object, std::int32_t channel, std::int32_t entry)
 {
     const ANI_AnimData* animation = ANI_Get(object);
     if (!animation || !animation->currentMap)

@@ -57,8 +57,7 @@ void AI_Ani_CopyChannelMap(OBJ_GameObject* object, OBJ_GameObject* other);
 void AI_Ani_ShareSkeleton(OBJ_GameObject* object, OBJ_GameObject* other);
 void AI_Ani_ShareAnimSet(OBJ_GameObject* object, OBJ_GameObject* other);
 // Member `entry` of the channel object's group; entry -1 takes the channel's entry in the current map.
-OBJ_GameObject* AI_Ani_GetChannelVisualObject(OBJ_GameObject* object, std::int32_t channel,
-                                              std::int32_t entry);
+OBJ_GameObject* AI_Ani_GetChannelVisualObject(OBJ_GameObject* object, std::int32_t channel, std::int32_t entry);
 
 // -1 without a controller.
 std::int32_t AI_Act_GetLayerAction(OBJ_GameObject* object);

@@ -116,8 +116,8 @@ std::int32_t TestCodes(Span set, const std::int32_t (&codes)[4])
 {
     for (std::int32_t code : codes)
     {
-        const bool holds = code == 0 || code == 10000 ||
-                           (code < 10000 ? TestBit(set, code) != 0 : TestBit(set, code - 10000) == 0);
+        const bool holds =
+            code == 0 || code == 10000 || (code < 10000 ? TestBit(set, code) != 0 : TestBit(set, code - 10000) == 0);
         if (!holds)
         {
             return 0;
@@ -260,14 +260,14 @@ void AI_Bits_ClearRange(std::uint32_t* set, std::int32_t first, std::int32_t las
     ChangeRange(Whole(set), first, last, 0);
 }
 
-std::int32_t AI_Bits_AllMatch(const std::uint32_t* set, const std::int32_t* indices,
-                              const std::int32_t* expected, std::int32_t count, std::int32_t skip)
+std::int32_t AI_Bits_AllMatch(const std::uint32_t* set, const std::int32_t* indices, const std::int32_t* expected,
+                              std::int32_t count, std::int32_t skip)
 {
     return Match(Whole(set), Whole(indices), Whole(expected), count, skip, true);
 }
 
-std::int32_t AI_Bits_AnyMatch(const std::uint32_t* set, const std::int32_t* indices,
-                              const std::int32_t* expected, std::int32_t count, std::int32_t skip)
+std::int32_t AI_Bits_AnyMatch(const std::uint32_t* set, const std::int32_t* indices, const std::int32_t* expected,
+                              std::int32_t count, std::int32_t skip)
 {
     return Match(Whole(set), Whole(indices), Whole(expected), count, skip, false);
 }
@@ -292,12 +292,10 @@ void AI_Bits_ForgetInstance(const AI_Instance* instance)
 }
 
 const AI_NativeRow AI_BitsRows[] = {
-    {10507, AI_Bits_Set_Native},        {10508, AI_Bits_Clear_Native},
-    {10509, AI_Bits_SetRange_Native},   {10510, AI_Bits_ClearRange_Native},
-    {10511, AI_Bits_Test_Native},       {10512, AI_Bits_Toggle_Native},
-    {10513, AI_Bits_AllMatch_Native},   {10514, AI_Bits_AnyMatch_Native},
-    {10515, AI_Bits_TestCodes_Native},  {10517, AI_Bits_SelectGlobal_Native},
-    {10518, AI_Bits_SetGlobal_Native},  {10519, AI_Bits_ClearGlobal_Native},
+    {10507, AI_Bits_Set_Native},          {10508, AI_Bits_Clear_Native},     {10509, AI_Bits_SetRange_Native},
+    {10510, AI_Bits_ClearRange_Native},   {10511, AI_Bits_Test_Native},      {10512, AI_Bits_Toggle_Native},
+    {10513, AI_Bits_AllMatch_Native},     {10514, AI_Bits_AnyMatch_Native},  {10515, AI_Bits_TestCodes_Native},
+    {10517, AI_Bits_SelectGlobal_Native}, {10518, AI_Bits_SetGlobal_Native}, {10519, AI_Bits_ClearGlobal_Native},
     {10520, AI_Bits_TestGlobal_Native},
 };
 

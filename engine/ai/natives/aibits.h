@@ -17,10 +17,10 @@ void AI_Bits_ClearRange(std::uint32_t* set, std::int32_t first, std::int32_t las
 // Entries i below count whose index differs from skip match when bit indices[i] is set and expected[i]
 // is not 0, or the bit is clear and expected[i] is 0. AllMatch: 1 when every compared entry matches and
 // at least one was compared. AnyMatch: 1 when one matches.
-std::int32_t AI_Bits_AllMatch(const std::uint32_t* set, const std::int32_t* indices,
-                              const std::int32_t* expected, std::int32_t count, std::int32_t skip);
-std::int32_t AI_Bits_AnyMatch(const std::uint32_t* set, const std::int32_t* indices,
-                              const std::int32_t* expected, std::int32_t count, std::int32_t skip);
+std::int32_t AI_Bits_AllMatch(const std::uint32_t* set, const std::int32_t* indices, const std::int32_t* expected,
+                              std::int32_t count, std::int32_t skip);
+std::int32_t AI_Bits_AnyMatch(const std::uint32_t* set, const std::int32_t* indices, const std::int32_t* expected,
+                              std::int32_t count, std::int32_t skip);
 // Each code: 0 none, below 10000 the bit must be set, above 10000 bit code - 10000 must be clear,
 // 10000 always holds. 1 when all four hold.
 std::int32_t AI_Bits_TestCodes(const std::uint32_t* set, std::int32_t c1, std::int32_t c2, std::int32_t c3,

@@ -441,8 +441,8 @@ std::int32_t AI_Cam_GetParsedElementCount()
     return CAM_Table.elementCount;
 }
 
-int AI_Cam_SphereTouchesTriangle(const MATH_Vector* centre, float radius, const MATH_Vector* v0,
-                                 const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal)
+int AI_Cam_SphereTouchesTriangle(const MATH_Vector* centre, float radius, const MATH_Vector* v0, const MATH_Vector* v1,
+                                 const MATH_Vector* v2, const MATH_Vector* normal)
 {
     // The plane test first: it turns most faces away, and the normal's length only matters for the rest.
     const float distance =
@@ -495,10 +495,9 @@ OBJ_GameObject* AI_Col_RayCastVector(OBJ_GameObject* caster, const MATH_Vector* 
     return CastRay(caster, start, ray, include, exclude, selector, skipped, 0.0f, 0.0f);
 }
 
-OBJ_GameObject* AI_Col_RayCastVectorLimited(OBJ_GameObject* caster, const MATH_Vector* start,
-                                            const MATH_Vector* ray, std::int32_t include, std::int32_t exclude,
-                                            std::int32_t selector, OBJ_GameObject* skipped, float minWidth,
-                                            float minHeight)
+OBJ_GameObject* AI_Col_RayCastVectorLimited(OBJ_GameObject* caster, const MATH_Vector* start, const MATH_Vector* ray,
+                                            std::int32_t include, std::int32_t exclude, std::int32_t selector,
+                                            OBJ_GameObject* skipped, float minWidth, float minHeight)
 {
     return CastRay(caster, start, ray, include, exclude, selector, skipped, minWidth, minHeight);
 }

@@ -42,18 +42,17 @@ std::int32_t AI_Cam_GetParsedElementCount();
 // above 0 or not finite, answers 0 and leaves out as it is.
 std::int32_t AI_Cam_SweepSphere(const MATH_Vector* start, float radius, const MATH_Vector* move, MATH_Vector* out);
 // The sweep's triangle test, all in the mesh's space.
-int AI_Cam_SphereTouchesTriangle(const MATH_Vector* centre, float radius, const MATH_Vector* v0,
-                                 const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal);
+int AI_Cam_SphereTouchesTriangle(const MATH_Vector* centre, float radius, const MATH_Vector* v0, const MATH_Vector* v1,
+                                 const MATH_Vector* v2, const MATH_Vector* normal);
 // A collision ray of the caster along the ray vector (its length the distance): zone mask B and material
 // flag 0x1000 filter, the main actor and the skipped object are left out. A null ray hits nothing.
 OBJ_GameObject* AI_Col_RayCastVector(OBJ_GameObject* caster, const MATH_Vector* start, const MATH_Vector* ray,
                                      std::int32_t include, std::int32_t exclude, std::int32_t selector,
                                      OBJ_GameObject* skipped);
 // The same, objects not wider than the minimum width or not higher than the minimum height left out.
-OBJ_GameObject* AI_Col_RayCastVectorLimited(OBJ_GameObject* caster, const MATH_Vector* start,
-                                            const MATH_Vector* ray, std::int32_t include, std::int32_t exclude,
-                                            std::int32_t selector, OBJ_GameObject* skipped, float minWidth,
-                                            float minHeight);
+OBJ_GameObject* AI_Col_RayCastVectorLimited(OBJ_GameObject* caster, const MATH_Vector* start, const MATH_Vector* ray,
+                                            std::int32_t include, std::int32_t exclude, std::int32_t selector,
+                                            OBJ_GameObject* skipped, float minWidth, float minHeight);
 // Places the object at the last keys of its position and rotation tracks, through its reference matrix;
 // nothing for an object without one.
 void AI_Cam_PlaceAtTrackEnd(OBJ_GameObject* object);

@@ -16,8 +16,8 @@ std::uint32_t AI_CineSeenMask = 0;
 
 namespace
 {
-constexpr std::int32_t kListedCinematics[] = {0,   1,   2,   3,    4,    5,    100,  101,  102,  400,  550, 650,
-                                              651, 652, 653, 654,  1150, 1250, 2350, 4000, 4001, 7100, 7101};
+constexpr std::int32_t kListedCinematics[] = {0,   1,   2,   3,   4,    5,    100,  101,  102,  400,  550, 650,
+                                              651, 652, 653, 654, 1150, 1250, 2350, 4000, 4001, 7100, 7101};
 constexpr std::int32_t kAreaVideos[13] = {1, 2, 3, 11, 4, 5, 12, 13, 14, 15, 16, 17, 18};
 constexpr float kCentredX = -0.0033f;
 // Script texts are drawn at the subtitles' font size.
@@ -162,8 +162,7 @@ std::int32_t AI_Video_PlayFile(const char* name, std::int32_t a, std::int32_t b)
     return ENG_CallShell(Shell().requestVideo, name, a, b, 0, 1, -1, -1, -1, -1);
 }
 
-std::int32_t AI_Video_PlayByType(std::int32_t category, std::int32_t number, std::int32_t skippable,
-                                 std::int32_t value)
+std::int32_t AI_Video_PlayByType(std::int32_t category, std::int32_t number, std::int32_t skippable, std::int32_t value)
 {
     if (skippable != 0 && category == 1)
     {

@@ -24,8 +24,8 @@ std::int32_t AI_Txt_AddScreenText(AI_TextRef text, std::int32_t style, float fou
 void AI_Txt_AddToTextGroup(std::int32_t entry, std::int32_t group);
 void AI_Txt_ResetScreenTexts();
 // The group's place, -1 when the 30 places are used.
-std::int32_t AI_Txt_CreateTextGroup(float offset, std::int32_t a, std::int32_t b, float c, float d,
-                                    std::int32_t flag, float e, float f);
+std::int32_t AI_Txt_CreateTextGroup(float offset, std::int32_t a, std::int32_t b, float c, float d, std::int32_t flag,
+                                    float e, float f);
 void AI_Video_SetSkipMark(float mark);
 // (kind & 63) when that lies in 1-53, else -1.
 void AI_Cine_SetSaveKind(std::int32_t kind);

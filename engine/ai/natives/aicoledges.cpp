@@ -31,8 +31,8 @@ int Read(int found, MATH_Vector* out)
     return found ? 1 : 0;
 }
 
-std::int32_t Crossings(bool local, std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind, std::int32_t mask,
-                       AI_ColInts indices, AI_ColVectors points, std::int32_t capacity)
+std::int32_t Crossings(bool local, std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind,
+                       std::int32_t mask, AI_ColInts indices, AI_ColVectors points, std::int32_t capacity)
 {
     const std::int32_t room = std::max(0, std::min({capacity, indices.capacity, points.capacity}));
     if (room == 0)
@@ -170,8 +170,7 @@ std::int32_t AI_Col_FindConnectedQueryHitAlong(std::int32_t slot, std::int32_t h
     {
         return -1;
     }
-    return COL_ItemQuery_FindConnectedAlong(Slot(slot), hit, kind, static_cast<std::uint32_t>(mask), &direction,
-                                            end);
+    return COL_ItemQuery_FindConnectedAlong(Slot(slot), hit, kind, static_cast<std::uint32_t>(mask), &direction, end);
 }
 
 void AI_Col_ChainQueryHits(std::int32_t slot, std::int32_t first, std::int32_t second)
@@ -190,8 +189,8 @@ void AI_Col_OrientQueryHit(std::int32_t slot, std::int32_t hit, MATH_Vector dire
     }
 }
 
-std::int32_t AI_Col_RunQuery(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind,
-                             std::int32_t mask, AI_ColInts indices, AI_ColVectors points, std::int32_t capacity)
+std::int32_t AI_Col_RunQuery(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind, std::int32_t mask,
+                             AI_ColInts indices, AI_ColVectors points, std::int32_t capacity)
 {
     return Crossings(false, slot, point, radius, kind, mask, indices, points, capacity);
 }

@@ -52,8 +52,8 @@ std::int32_t AI_Col_FindConnectedQueryHitAlong(std::int32_t slot, std::int32_t h
 void AI_Col_ChainQueryHits(std::int32_t slot, std::int32_t first, std::int32_t second);
 void AI_Col_OrientQueryHit(std::int32_t slot, std::int32_t hit, MATH_Vector direction);
 // Crossings written while the capacity and both arrays allow.
-std::int32_t AI_Col_RunQuery(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind,
-                             std::int32_t mask, AI_ColInts indices, AI_ColVectors points, std::int32_t capacity);
+std::int32_t AI_Col_RunQuery(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind, std::int32_t mask,
+                             AI_ColInts indices, AI_ColVectors points, std::int32_t capacity);
 // The point taken into world space by the slot owner's matrix, the radius by its largest scale.
 std::int32_t AI_Col_RunQueryLocal(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind,
                                   std::int32_t mask, AI_ColInts indices, AI_ColVectors points, std::int32_t capacity);

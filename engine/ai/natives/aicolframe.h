@@ -101,8 +101,8 @@ template <typename Traits, typename Call> void AI_Col_CallAndPush(const Call& ca
 template <auto Implementation> AI_Word AI_Col_Native(AI_Node* node)
 {
     OBJ_GameObject* object = AI_TakeTarget();
-    AI_Col_CallAndPush<AI_FrameTraits<decltype(Implementation)>>(
-        [object](auto&... a) { return Implementation(object, a...); });
+    AI_Col_CallAndPush<AI_FrameTraits<decltype(Implementation)>>([object](auto&... a)
+                                                                 { return Implementation(object, a...); });
     return AI_Next(node);
 }
 

@@ -27,8 +27,8 @@ const OBJ_PairList* Neighbours(OBJ_GameObject* object)
 
 bool Passes(const OBJ_GameObject* object, std::int32_t include, std::int32_t exclude, std::int32_t selector)
 {
-    return object && AI_Obj_MatchFlags(object, static_cast<std::uint32_t>(include),
-                                       static_cast<std::uint32_t>(exclude), selector);
+    return object && AI_Obj_MatchFlags(object, static_cast<std::uint32_t>(include), static_cast<std::uint32_t>(exclude),
+                                       selector);
 }
 
 OBJ_GameObject* FindFirst(OBJ_GameObject* object, std::int32_t include, std::int32_t exclude, std::int32_t selector)
@@ -146,10 +146,10 @@ std::int32_t AI_Col_CollectNearObjects(OBJ_GameObject* object, AI_ColObjects out
     }
     const std::int32_t room = std::clamp(std::min(capacity, out.capacity), 0, kMaxObjects);
     OBJ_GameObject* found[kMaxObjects];
-    const auto count = static_cast<std::int32_t>(COL_CollectObjectsInSphere(
-        world, object, &centre, radius, selector, static_cast<std::uint32_t>(include),
-        static_cast<std::uint32_t>(exclude), static_cast<std::uint32_t>(options), found,
-        static_cast<std::uint32_t>(room)));
+    const auto count = static_cast<std::int32_t>(
+        COL_CollectObjectsInSphere(world, object, &centre, radius, selector, static_cast<std::uint32_t>(include),
+                                   static_cast<std::uint32_t>(exclude), static_cast<std::uint32_t>(options), found,
+                                   static_cast<std::uint32_t>(room)));
     for (std::int32_t i = 0; i < std::min(count, room); ++i)
     {
         AI_Col_PutObject(out, i, found[i]);

@@ -48,8 +48,7 @@ AI_Word GetOpaqueBlack(AI_Node* node)
 }
 } // namespace
 
-std::int32_t AI_Vis_MakeColor(OBJ_GameObject*, std::int32_t b0, std::int32_t b1, std::int32_t b2,
-                              std::int32_t b3)
+std::int32_t AI_Vis_MakeColor(OBJ_GameObject*, std::int32_t b0, std::int32_t b1, std::int32_t b2, std::int32_t b3)
 {
     return static_cast<std::int32_t>((U(b0) & 0xFF) | (U(b1) & 0xFF) << 8 | (U(b2) & 0xFF) << 16 |
                                      (U(b3) & 0xFF) << 24);

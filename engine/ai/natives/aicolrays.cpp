@@ -50,8 +50,8 @@ OBJ_GameObject* Cast(OBJ_GameObject* object, const MATH_Vector& start, const MAT
     if (neighbours)
     {
         return COL_RayCastNeighbours(world, object, &start, &direction, length, selector,
-                                     static_cast<std::uint16_t>(in), out & 0xFFFF, materialMask, excluded, nullptr,
-                                     1, k.maskB, k.skip1000, k.skip200000);
+                                     static_cast<std::uint16_t>(in), out & 0xFFFF, materialMask, excluded, nullptr, 1,
+                                     k.maskB, k.skip1000, k.skip200000);
     }
     return COL_RayCastWorld(world, object, &start, &direction, length, selector, in, out, nullptr, 1, k.maskB,
                             k.skip1000, k.skip200000, 0, nullptr, 0.0f, 0.0f);
@@ -67,18 +67,17 @@ OBJ_GameObject* CastVector(OBJ_GameObject* object, const MATH_Vector& start, con
     {
         return nullptr;
     }
-    return Cast(object, start, direction, length, include, exclude, selector, type, neighbours, materialMask,
-                excluded);
+    return Cast(object, start, direction, length, include, exclude, selector, type, neighbours, materialMask, excluded);
 }
 
 OBJ_GameObject* Bounds(const MATH_Vector& start, const MATH_Vector& direction, float length, std::int32_t include,
                        std::int32_t exclude, std::int32_t selector)
 {
     WOR_World* world = World();
-    return world ? COL_RayCastBoundingVolumes(&world->active, &start, &direction, length, selector,
-                                              static_cast<std::uint32_t>(include), static_cast<std::uint32_t>(exclude),
-                                              1)
-                 : nullptr;
+    return world
+               ? COL_RayCastBoundingVolumes(&world->active, &start, &direction, length, selector,
+                                            static_cast<std::uint32_t>(include), static_cast<std::uint32_t>(exclude), 1)
+               : nullptr;
 }
 
 OBJ_GameObject* BoundsNative(OBJ_GameObject*, MATH_Vector start, MATH_Vector direction, float length,
@@ -127,8 +126,7 @@ MATH_Vector FreeDirection(OBJ_GameObject* object, MATH_Vector start, MATH_Vector
         std::memcpy(&word, flags.address, sizeof word);
     }
     MATH_Vector out{};
-    AI_Col_FindFreeDirection(object, World(), &start, &direction, include, exclude, selector, passThrough, &word,
-                             &out);
+    AI_Col_FindFreeDirection(object, World(), &start, &direction, include, exclude, selector, passThrough, &word, &out);
     AI_Col_WriteInt(flags, word);
     return out;
 }
@@ -185,16 +183,16 @@ OBJ_GameObject* AI_Col_RayCast(OBJ_GameObject* object, MATH_Vector start, MATH_V
     return CastVector(object, start, ray, include, exclude, selector, type, false, 0, nullptr);
 }
 
-OBJ_GameObject* AI_Col_RayCastDirLength(OBJ_GameObject* object, MATH_Vector start, MATH_Vector direction,
-                                        float length, std::int32_t include, std::int32_t exclude,
-                                        std::int32_t selector, std::int32_t type)
+OBJ_GameObject* AI_Col_RayCastDirLength(OBJ_GameObject* object, MATH_Vector start, MATH_Vector direction, float length,
+                                        std::int32_t include, std::int32_t exclude, std::int32_t selector,
+                                        std::int32_t type)
 {
     return Cast(object, start, direction, length, include, exclude, selector, type, false, 0, nullptr);
 }
 
-OBJ_GameObject* AI_Col_RayCastFiltered(OBJ_GameObject* object, MATH_Vector start, MATH_Vector ray,
-                                       std::int32_t include, std::int32_t exclude, std::int32_t selector,
-                                       std::int32_t type, std::int32_t materialMask, OBJ_GameObject* excluded)
+OBJ_GameObject* AI_Col_RayCastFiltered(OBJ_GameObject* object, MATH_Vector start, MATH_Vector ray, std::int32_t include,
+                                       std::int32_t exclude, std::int32_t selector, std::int32_t type,
+                                       std::int32_t materialMask, OBJ_GameObject* excluded)
 {
     return CastVector(object, start, ray, include, exclude, selector, type, true, materialMask, excluded);
 }
@@ -207,8 +205,8 @@ OBJ_GameObject* AI_Col_RayCastFilteredDirLength(OBJ_GameObject* object, MATH_Vec
     return Cast(object, start, direction, length, include, exclude, selector, type, true, materialMask, excluded);
 }
 
-OBJ_GameObject* AI_Col_RayCastBoundsVector(OBJ_GameObject*, MATH_Vector start, MATH_Vector ray,
-                                           std::int32_t include, std::int32_t exclude, std::int32_t selector)
+OBJ_GameObject* AI_Col_RayCastBoundsVector(OBJ_GameObject*, MATH_Vector start, MATH_Vector ray, std::int32_t include,
+                                           std::int32_t exclude, std::int32_t selector)
 {
     MATH_Vector direction;
     float length;
@@ -298,17 +296,11 @@ void AI_Col_FindFreeDirection(OBJ_GameObject* object, WOR_World* world, const MA
 }
 
 const AI_NativeRow AI_ColRayRows[] = {
-    {11010, AI_Col_Native<AI_Col_RayCast>},
-    {11009, AI_Col_Native<AI_Col_RayCastDirLength>},
-    {11050, AI_Col_Native<AI_Col_RayCastFiltered>},
-    {11049, AI_Col_Native<AI_Col_RayCastFilteredDirLength>},
-    {11005, AI_Col_Native<BoundsNative>},
-    {11006, AI_Col_Native<AI_Col_RayCastBoundsVector>},
-    {11011, AI_Col_Native<LastHitPoint>},
-    {11012, AI_Col_Native<LastHitNormal>},
-    {11028, AI_Col_Native<PassThroughCount>},
-    {11027, AI_Col_Native<PassThroughObject>},
-    {11023, AI_Col_Native<FreeDirection>},
-    {11020, AI_Col_Native<MeshEdgePoint>},
+    {11010, AI_Col_Native<AI_Col_RayCast>},         {11009, AI_Col_Native<AI_Col_RayCastDirLength>},
+    {11050, AI_Col_Native<AI_Col_RayCastFiltered>}, {11049, AI_Col_Native<AI_Col_RayCastFilteredDirLength>},
+    {11005, AI_Col_Native<BoundsNative>},           {11006, AI_Col_Native<AI_Col_RayCastBoundsVector>},
+    {11011, AI_Col_Native<LastHitPoint>},           {11012, AI_Col_Native<LastHitNormal>},
+    {11028, AI_Col_Native<PassThroughCount>},       {11027, AI_Col_Native<PassThroughObject>},
+    {11023, AI_Col_Native<FreeDirection>},          {11020, AI_Col_Native<MeshEdgePoint>},
 };
 const std::size_t AI_ColRayRowCount = std::size(AI_ColRayRows);

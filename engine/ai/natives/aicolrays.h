@@ -20,12 +20,12 @@ MATH_Vector AI_Col_RotateAboutAxis(const MATH_Vector& v, const MATH_Vector& axis
 
 OBJ_GameObject* AI_Col_RayCast(OBJ_GameObject* object, MATH_Vector start, MATH_Vector ray, std::int32_t include,
                                std::int32_t exclude, std::int32_t selector, std::int32_t type);
-OBJ_GameObject* AI_Col_RayCastDirLength(OBJ_GameObject* object, MATH_Vector start, MATH_Vector direction,
-                                        float length, std::int32_t include, std::int32_t exclude,
-                                        std::int32_t selector, std::int32_t type);
-OBJ_GameObject* AI_Col_RayCastFiltered(OBJ_GameObject* object, MATH_Vector start, MATH_Vector ray,
-                                       std::int32_t include, std::int32_t exclude, std::int32_t selector,
-                                       std::int32_t type, std::int32_t materialMask, OBJ_GameObject* excluded);
+OBJ_GameObject* AI_Col_RayCastDirLength(OBJ_GameObject* object, MATH_Vector start, MATH_Vector direction, float length,
+                                        std::int32_t include, std::int32_t exclude, std::int32_t selector,
+                                        std::int32_t type);
+OBJ_GameObject* AI_Col_RayCastFiltered(OBJ_GameObject* object, MATH_Vector start, MATH_Vector ray, std::int32_t include,
+                                       std::int32_t exclude, std::int32_t selector, std::int32_t type,
+                                       std::int32_t materialMask, OBJ_GameObject* excluded);
 OBJ_GameObject* AI_Col_RayCastFilteredDirLength(OBJ_GameObject* object, MATH_Vector start, MATH_Vector direction,
                                                 float length, std::int32_t include, std::int32_t exclude,
                                                 std::int32_t selector, std::int32_t type, std::int32_t materialMask,

@@ -79,10 +79,10 @@ template <bool Alternative>
 OBJ_GameObject* Opposing(OBJ_GameObject* object, const MATH_Vector& direction, float threshold, AI_ColVar index)
 {
     std::int32_t found = 0;
-    OBJ_GameObject* other =
-        !object ? nullptr
-        : Alternative ? COL_FindWallAgainstDirectionRaw(object, World(), &direction, threshold, &found)
-                      : COL_FindWallAgainstDirection(object, World(), &direction, threshold, &found);
+    OBJ_GameObject* other = !object ? nullptr
+                            : Alternative
+                                ? COL_FindWallAgainstDirectionRaw(object, World(), &direction, threshold, &found)
+                                : COL_FindWallAgainstDirection(object, World(), &direction, threshold, &found);
     AI_Col_WriteInt(index, found);
     return other;
 }
@@ -162,8 +162,8 @@ std::int32_t AI_Col_GetReportMaterialFlags(OBJ_GameObject* object, std::int32_t 
 
 std::int32_t AI_Col_GetReportMaterialIndex(OBJ_GameObject* object, std::int32_t selector)
 {
-    const std::int32_t index = object ? static_cast<std::uint16_t>(COL_GetReportMaterialIndex(object, World(), selector))
-                                      : 0xFFFF;
+    const std::int32_t index =
+        object ? static_cast<std::uint16_t>(COL_GetReportMaterialIndex(object, World(), selector)) : 0xFFFF;
     return index == 0xFFFF ? -1 : index;
 }
 
@@ -227,9 +227,8 @@ std::int32_t AI_Col_CollectReportPoints(OBJ_GameObject* object, AI_ColVectors ou
     {
         return 0;
     }
-    return static_cast<std::int32_t>(COL_CollectReportPoints(World(), object, out.items,
-                                                             static_cast<std::uint32_t>(room),
-                                                             static_cast<std::uint32_t>(mask)));
+    return static_cast<std::int32_t>(COL_CollectReportPoints(
+        World(), object, out.items, static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mask)));
 }
 
 std::int32_t AI_Col_CollectReportContacts(OBJ_GameObject* object, AI_ColVectors points, AI_ColVectors normals,
@@ -255,8 +254,7 @@ std::int32_t AI_Col_CollectReportContacts(OBJ_GameObject* object, AI_ColVectors 
         }
         return used;
     }
-    const std::int32_t room =
-        Bounded(capacity, std::min({points.capacity, normals.capacity, offsets.capacity}));
+    const std::int32_t room = Bounded(capacity, std::min({points.capacity, normals.capacity, offsets.capacity}));
     if (room == 0)
     {
         return 0;
@@ -266,8 +264,8 @@ std::int32_t AI_Col_CollectReportContacts(OBJ_GameObject* object, AI_ColVectors 
                                                               static_cast<std::uint32_t>(mask)));
 }
 
-std::int32_t AI_Col_CollectReportFirstObjects(OBJ_GameObject* object, AI_ColObjects out,
-                                              const MATH_Vector* direction, std::int32_t mask)
+std::int32_t AI_Col_CollectReportFirstObjects(OBJ_GameObject* object, AI_ColObjects out, const MATH_Vector* direction,
+                                              std::int32_t mask)
 {
     const std::int32_t room = Bounded(kMaxReports, out.capacity);
     if (!object || room == 0)
@@ -287,9 +285,8 @@ std::int32_t AI_Col_CollectReportNormals(OBJ_GameObject* object, AI_ColVectors o
     {
         return 0;
     }
-    return static_cast<std::int32_t>(COL_CollectReportNormals(object, World(), out.items,
-                                                              static_cast<std::uint32_t>(room),
-                                                              static_cast<std::uint32_t>(mask)));
+    return static_cast<std::int32_t>(COL_CollectReportNormals(
+        object, World(), out.items, static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mask)));
 }
 
 const AI_NativeRow AI_ColReportRows[] = {

@@ -34,8 +34,8 @@ std::int32_t AI_Col_CollectReportPoints(OBJ_GameObject* object, AI_ColVectors ou
 // Capacity 0 writes the averages into element 0 of each array (that has one).
 std::int32_t AI_Col_CollectReportContacts(OBJ_GameObject* object, AI_ColVectors points, AI_ColVectors normals,
                                           AI_ColVectors offsets, std::int32_t capacity, std::int32_t mask);
-std::int32_t AI_Col_CollectReportFirstObjects(OBJ_GameObject* object, AI_ColObjects out,
-                                              const MATH_Vector* direction, std::int32_t mask);
+std::int32_t AI_Col_CollectReportFirstObjects(OBJ_GameObject* object, AI_ColObjects out, const MATH_Vector* direction,
+                                              std::int32_t mask);
 std::int32_t AI_Col_CollectReportNormals(OBJ_GameObject* object, AI_ColVectors out, std::int32_t mask);
 
 extern const AI_NativeRow AI_ColReportRows[];

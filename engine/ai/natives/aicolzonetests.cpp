@@ -45,9 +45,8 @@ std::int32_t InZone(OBJ_GameObject* object, std::int32_t zone, std::int32_t mode
     return AI_Col_CollectObjectsInZone(object, out, zone, mode, include, exclude, selector);
 }
 
-std::int32_t OnSegment(OBJ_GameObject* object, std::int32_t capacity, MATH_Vector p1, MATH_Vector p2,
-                       std::int32_t zone, std::int32_t include, std::int32_t exclude, std::int32_t selector,
-                       AI_ColObjects out)
+std::int32_t OnSegment(OBJ_GameObject* object, std::int32_t capacity, MATH_Vector p1, MATH_Vector p2, std::int32_t zone,
+                       std::int32_t include, std::int32_t exclude, std::int32_t selector, AI_ColObjects out)
 {
     return AI_Col_CollectObjectsOnSegment(object, out, capacity, p1, p2, zone, include, exclude, selector);
 }
@@ -62,8 +61,7 @@ std::int32_t PutAll(AI_ColObjects out, OBJ_GameObject* const* found, std::int32_
 }
 } // namespace
 
-std::int32_t AI_Col_TestZones(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t myZone,
-                              std::int32_t itsZone)
+std::int32_t AI_Col_TestZones(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t myZone, std::int32_t itsZone)
 {
     return object && other ? COL_ZonesOverlap(object, myZone, itsZone, other) : 0;
 }
@@ -100,8 +98,8 @@ std::int32_t AI_Col_CollectObjectsInZone(OBJ_GameObject* object, AI_ColObjects o
     }
     OBJ_GameObject* found[kMaxCount];
     const std::int32_t count = COL_CollectObjectsInZone(
-        object, selector, static_cast<std::uint32_t>(include), static_cast<std::uint32_t>(exclude), zone, world,
-        found, static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mode) & 0xFF);
+        object, selector, static_cast<std::uint32_t>(include), static_cast<std::uint32_t>(exclude), zone, world, found,
+        static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mode) & 0xFF);
     return PutAll(out, found, count);
 }
 
@@ -116,14 +114,14 @@ std::int32_t AI_Col_CollectObjectsOnSegment(OBJ_GameObject* object, AI_ColObject
         return 0;
     }
     OBJ_GameObject* found[kMaxCount];
-    const auto count = static_cast<std::int32_t>(COL_CollectObjectsOnSweptSegment(
-        world, object, &p1, &p2, zone, selector, static_cast<std::uint32_t>(include),
-        static_cast<std::uint32_t>(exclude), found, static_cast<std::uint32_t>(room)));
+    const auto count = static_cast<std::int32_t>(
+        COL_CollectObjectsOnSweptSegment(world, object, &p1, &p2, zone, selector, static_cast<std::uint32_t>(include),
+                                         static_cast<std::uint32_t>(exclude), found, static_cast<std::uint32_t>(room)));
     return PutAll(out, found, std::min(count, room));
 }
 
-std::int32_t AI_Col_TestQuadZone(MATH_Vector p1, MATH_Vector p2, MATH_Vector p3, MATH_Vector p4,
-                                 OBJ_GameObject* object, std::int32_t zone)
+std::int32_t AI_Col_TestQuadZone(MATH_Vector p1, MATH_Vector p2, MATH_Vector p3, MATH_Vector p4, OBJ_GameObject* object,
+                                 std::int32_t zone)
 {
     return object ? COL_ZoneMetByQuad(&p1, &p2, &p3, &p4, object, zone) : 0;
 }

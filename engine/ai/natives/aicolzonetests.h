@@ -13,8 +13,7 @@
 
 struct OBJ_GameObject;
 
-std::int32_t AI_Col_TestZones(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t myZone,
-                              std::int32_t itsZone);
+std::int32_t AI_Col_TestZones(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t myZone, std::int32_t itsZone);
 std::int32_t AI_Col_TestZoneBV(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t zone);
 std::int32_t AI_Col_TestPosInZone(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t zone);
 std::int32_t AI_Col_IsObjectInBV(OBJ_GameObject* object, OBJ_GameObject* other);
@@ -26,8 +25,8 @@ std::int32_t AI_Col_CollectObjectsInZone(OBJ_GameObject* object, AI_ColObjects o
 std::int32_t AI_Col_CollectObjectsOnSegment(OBJ_GameObject* object, AI_ColObjects out, std::int32_t capacity,
                                             MATH_Vector p1, MATH_Vector p2, std::int32_t zone, std::int32_t include,
                                             std::int32_t exclude, std::int32_t selector);
-std::int32_t AI_Col_TestQuadZone(MATH_Vector p1, MATH_Vector p2, MATH_Vector p3, MATH_Vector p4,
-                                 OBJ_GameObject* object, std::int32_t zone);
+std::int32_t AI_Col_TestQuadZone(MATH_Vector p1, MATH_Vector p2, MATH_Vector p3, MATH_Vector p4, OBJ_GameObject* object,
+                                 std::int32_t zone);
 
 extern const AI_NativeRow AI_ColZoneTestRows[];
 extern const std::size_t AI_ColZoneTestRowCount;

@@ -133,8 +133,8 @@ void AI_Obj_SetDisplayOverride(OBJ_GameObject* object)
 {
     if (OBJ_DisplayRecord* record = AI_Obj_DisplayRecordOf(object))
     {
-        record->flags = static_cast<std::uint8_t>((record->flags | OBJ_DISPLAY_OVERRIDE) &
-                                                  ~OBJ_DISPLAY_CLEARED_BY_OVERRIDE);
+        record->flags =
+            static_cast<std::uint8_t>((record->flags | OBJ_DISPLAY_OVERRIDE) & ~OBJ_DISPLAY_CLEARED_BY_OVERRIDE);
     }
 }
 
@@ -163,8 +163,7 @@ void AI_Obj_CopyAnimStateFrom(OBJ_GameObject* object, OBJ_GameObject* other)
     {
         OBJ_DisplayRecord* record = AI_Obj_DisplayRecordOf(object);
         const OBJ_DisplayRecord* from = AI_Obj_DisplayRecordOf(other);
-        if (!record || !from ||
-            (OBJ_VisualOf(object) && record->targets[0] && !(record->flags & OBJ_DISPLAY_COPIED)))
+        if (!record || !from || (OBJ_VisualOf(object) && record->targets[0] && !(record->flags & OBJ_DISPLAY_COPIED)))
         {
             return;
         }
@@ -239,14 +238,10 @@ void AI_Obj_ShareGraphicObject(OBJ_GameObject* object, OBJ_GameObject* other)
 }
 
 const AI_NativeRow AI_DisplayLinkRows[] = {
-    {8186, AI_Obj_Native<AI_Obj_SetAnimTarget>},
-    {8187, AI_Obj_Native<GetAnimTarget>},
-    {8193, AI_Obj_Native<AI_Obj_SetAnimTarget2>},
-    {8194, AI_Obj_Native<GetAnimTarget2>},
-    {8188, AI_Obj_Native<AI_Obj_SetDisplayOverride>},
-    {8191, AI_Obj_Native<AI_Obj_CopyAnimStateFrom>},
-    {8192, AI_Obj_Native<AI_Obj_SetDisplayTriple>},
-    {8190, AI_Obj_Native<AI_Obj_ShareGraphicObject>},
+    {8186, AI_Obj_Native<AI_Obj_SetAnimTarget>},        {8187, AI_Obj_Native<GetAnimTarget>},
+    {8193, AI_Obj_Native<AI_Obj_SetAnimTarget2>},       {8194, AI_Obj_Native<GetAnimTarget2>},
+    {8188, AI_Obj_Native<AI_Obj_SetDisplayOverride>},   {8191, AI_Obj_Native<AI_Obj_CopyAnimStateFrom>},
+    {8192, AI_Obj_Native<AI_Obj_SetDisplayTriple>},     {8190, AI_Obj_Native<AI_Obj_ShareGraphicObject>},
     {8158, AI_Obj_Native<AI_Obj_SetVisualSubMaterial>},
 };
 const std::size_t AI_DisplayLinkRowCount = sizeof AI_DisplayLinkRows / sizeof AI_DisplayLinkRows[0];

@@ -292,8 +292,8 @@ template <int index> AI_Word GetFactor(AI_Node* node)
     return PushFloat(node, factor ? factor->f[index] : 0.0f);
 }
 
-void SetConstraint(std::uint32_t mode, const MATH_Vector& first, const MATH_Vector& second,
-                   const MATH_Vector& third, float value)
+void SetConstraint(std::uint32_t mode, const MATH_Vector& first, const MATH_Vector& second, const MATH_Vector& third,
+                   float value)
 {
     const DYN_DynamicsData* record = Target();
     if (record && record->constraint)

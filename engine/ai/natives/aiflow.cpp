@@ -6,8 +6,8 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
-#include "engine/ai/airun.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/aistack.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
@@ -304,15 +304,13 @@ int AI_Flow_CallFunction(AI_Function* function)
     }
     AI_SavedContext saved;
     AI_SaveContext(&saved);
-    const std::uint32_t frameBase =
-        AI_CurFunction ? static_cast<std::uint32_t>(AI_CurFunction->frameSize) : 0;
+    const std::uint32_t frameBase = AI_CurFunction ? static_cast<std::uint32_t>(AI_CurFunction->frameSize) : 0;
     AI_Word cursor = AI_Flow_StartCursor(function);
     ++AI_RunDepth;
     const AI_Word result = AI_RunFunction(function, &cursor, frameBase, 0, false);
     --AI_RunDepth;
     AI_RestoreContext(saved);
-    return result == 1 || result == 3 || result == 4 || result == 5 ? static_cast<int>(result)
-                                                                    : AI_kCompiledResult;
+    return result == 1 || result == 3 || result == 4 || result == 5 ? static_cast<int>(result) : AI_kCompiledResult;
 }
 
 AI_Instance* AI_Flow_SwitchCurrentTrack(AI_Function* function)
@@ -364,8 +362,7 @@ void AI_Flow_StopCurrentTrack()
 
 int AI_Flow_IsTrackFunction(int track, AI_Function* function)
 {
-    return AI_CallInstance && ValidTrack(track) && AI_CallInstance->tracks[track].function == function ? 1
-                                                                                                       : 0;
+    return AI_CallInstance && ValidTrack(track) && AI_CallInstance->tracks[track].function == function ? 1 : 0;
 }
 
 AI_Instance* AI_Flow_SwitchTrack(int track, AI_Function* function)
@@ -385,8 +382,7 @@ void AI_Flow_StopTrack(int track)
     }
 }
 
-void AI_Flow_SetEventListener(OBJ_GameObject* listener, OBJ_GameObject* observed, int event,
-                              AI_Function* function)
+void AI_Flow_SetEventListener(OBJ_GameObject* listener, OBJ_GameObject* observed, int event, AI_Function* function)
 {
     AI_Instance* instance = observed ? AI_InstanceOfObject(observed) : nullptr;
     if (!instance)
@@ -417,8 +413,7 @@ void AI_Flow_SetEventListener(OBJ_GameObject* listener, OBJ_GameObject* observed
     {
         const std::size_t size = sizeof(AI_Listener) * (instance->listenerCount + 1);
         Allocator* allocator = MEM_GetDefaultAllocator();
-        void* grown =
-            instance->listeners ? allocator->Realloc(instance->listeners, size) : allocator->Malloc(size);
+        void* grown = instance->listeners ? allocator->Realloc(instance->listeners, size) : allocator->Malloc(size);
         if (!grown)
         {
             throw cvn::MemoryException("There is not enough memory!");

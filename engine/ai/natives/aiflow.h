@@ -24,8 +24,7 @@ int AI_Flow_IsTrackFunction(int track, AI_Function* function);
 AI_Instance* AI_Flow_SwitchTrack(int track, AI_Function* function);
 void AI_Flow_StopTrack(int track);
 // The listener arrays live in the observed object's instance; nothing without one.
-void AI_Flow_SetEventListener(OBJ_GameObject* listener, OBJ_GameObject* observed, int event,
-                              AI_Function* function);
+void AI_Flow_SetEventListener(OBJ_GameObject* listener, OBJ_GameObject* observed, int event, AI_Function* function);
 // The index of the cleared entry, or the entry count when none matched.
 int AI_Flow_RemoveEventListener(OBJ_GameObject* listener, OBJ_GameObject* observed, int event);
 int AI_Flow_EveryOtherFrame(const OBJ_GameObject* object);

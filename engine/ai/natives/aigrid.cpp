@@ -177,8 +177,8 @@ AI_Word StampDisc(AI_Node* node)
     const float radius = AI_Stack_TakeFloat();
     const AI_ArrayRef cells = AI_Stack_TakeArrayOf(3);
     const MATH_Vector point = AI_Stack_TakeVector();
-    return PushInt(node, AI_Grid_StampDisc(&point, reinterpret_cast<MATH_Vector*>(cells.words), cells.capacity,
-                                           radius, value));
+    return PushInt(
+        node, AI_Grid_StampDisc(&point, reinterpret_cast<MATH_Vector*>(cells.words), cells.capacity, radius, value));
 }
 
 AI_Word TestSight(AI_Node* node)
@@ -217,8 +217,9 @@ AI_Word CollectFromPoint(AI_Node* node)
     const MATH_Vector offset = AI_Stack_TakeVector();
     const MATH_Vector point = AI_Stack_TakeVector();
     const float radius = AI_Stack_TakeFloat();
-    return PushInt(node, AI_Grid_CollectFromPoint(radius, &point, &offset, reinterpret_cast<std::int32_t*>(values.words),
-                                                  values.capacity, count));
+    return PushInt(node,
+                   AI_Grid_CollectFromPoint(radius, &point, &offset, reinterpret_cast<std::int32_t*>(values.words),
+                                            values.capacity, count));
 }
 
 AI_Word ClearCellTypes(AI_Node* node)
@@ -281,8 +282,8 @@ std::int32_t AI_Grid_TestSegment(OBJ_GameObject* object, MATH_Vector* result, st
     std::int32_t found = 0;
     if (gridFrom && gridTo && result && maxPoints > 0)
     {
-        found = NAV_FindPath(object, gridFrom, gridTo, from, to, result, a, b, static_cast<float>(c), d, maxPoints,
-                             f, o);
+        found =
+            NAV_FindPath(object, gridFrom, gridTo, from, to, result, a, b, static_cast<float>(c), d, maxPoints, f, o);
     }
     NAV_FilterObjects[1] = nullptr;
     return found;
@@ -350,8 +351,7 @@ void AI_Grid_SetWriteFlags(std::int32_t flags)
     NAV_WriteFlags = static_cast<std::uint32_t>(flags);
 }
 
-void AI_Grid_FindFreeCellToward(OBJ_GameObject* object, const MATH_Vector* target, float maxDistance,
-                                MATH_Vector* out)
+void AI_Grid_FindFreeCellToward(OBJ_GameObject* object, const MATH_Vector* target, float maxDistance, MATH_Vector* out)
 {
     *out = kZero;
     MATH_Vector position;

@@ -35,8 +35,7 @@ void AI_Grid_SetFilterObjectB(OBJ_GameObject* object);
 void AI_Grid_SetWriteFlags(std::int32_t flags);
 // A free cell near the point at most max distance (0 counts as 1) from the object toward the target; the
 // zero vector when none is free, or when the target is where the object is.
-void AI_Grid_FindFreeCellToward(OBJ_GameObject* object, const MATH_Vector* target, float maxDistance,
-                                MATH_Vector* out);
+void AI_Grid_FindFreeCellToward(OBJ_GameObject* object, const MATH_Vector* target, float maxDistance, MATH_Vector* out);
 // The 1, 2 or 4 cell centres are written to cells up to capacity.
 std::int32_t AI_Grid_StampDisc(const MATH_Vector* point, MATH_Vector* cells, std::int32_t capacity, float radius,
                                std::int32_t value);

@@ -40,8 +40,7 @@ AI_Word MirrorFlagWords(AI_Node* node)
 
 std::int32_t AI_Gui_SendMenuMessage(std::int32_t message, std::int32_t value)
 {
-    return ENG_CallShell(AI_GetShellHooks().sendMenuMessage, static_cast<int>(message),
-                         static_cast<int>(value));
+    return ENG_CallShell(AI_GetShellHooks().sendMenuMessage, static_cast<int>(message), static_cast<int>(value));
 }
 
 std::int32_t AI_Gui_IsMenuOpen()

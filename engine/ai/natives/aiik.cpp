@@ -62,8 +62,7 @@ void AI_Mdf_Type25PlaceEnd(OBJ_GameObject* object, const MATH_Vector& position)
     }
 }
 
-void AI_Mdf_Type25PlaceObject(const OBJ_GameObject* owner, OBJ_GameObject* object,
-                              const MATH_Vector& position)
+void AI_Mdf_Type25PlaceObject(const OBJ_GameObject* owner, OBJ_GameObject* object, const MATH_Vector& position)
 {
     if (owner && owner->base && object)
     {

@@ -17,8 +17,7 @@ OBJ_GameObject* AI_Ik_GetFather(const OBJ_GameObject* object);
 // Moves the object to the position (father-relative matrix included), then binds its type-25 chain if
 // not yet bound and solves it once.
 void AI_Mdf_Type25PlaceEnd(OBJ_GameObject* object, const MATH_Vector& position);
-void AI_Mdf_Type25PlaceObject(const OBJ_GameObject* owner, OBJ_GameObject* object,
-                              const MATH_Vector& position);
+void AI_Mdf_Type25PlaceObject(const OBJ_GameObject* owner, OBJ_GameObject* object, const MATH_Vector& position);
 void AI_Mdf_Type25GetVector(const OBJ_GameObject* object, MATH_Vector* out);
 
 extern const AI_NativeRow AI_IkRows[];

@@ -15,8 +15,7 @@ constexpr std::uint32_t kDirectional = 1;
 DISP_Light* RangedLightOf(const OBJ_GameObject* object)
 {
     DISP_Light* light = AI_Lgt_LightOf(object);
-    return light && (light->flags & kKindMask) != kDirectional && (light->flags & kKindMask) <= 3 ? light
-                                                                                                  : nullptr;
+    return light && (light->flags & kKindMask) != kDirectional && (light->flags & kKindMask) <= 3 ? light : nullptr;
 }
 
 std::int32_t GetColor(OBJ_GameObject* object)

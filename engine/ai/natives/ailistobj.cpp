@@ -111,8 +111,8 @@ std::int32_t FindBestIn(const std::uint32_t* objects, std::int32_t n, const MATH
     return answer;
 }
 
-std::int32_t PartitionIn(std::uint32_t* objects, std::int32_t n, std::uint32_t required,
-                         std::uint32_t excluded, std::int32_t selector)
+std::int32_t PartitionIn(std::uint32_t* objects, std::int32_t n, std::uint32_t required, std::uint32_t excluded,
+                         std::int32_t selector)
 {
     std::int32_t i = 0;
     while (i < n)
@@ -233,15 +233,14 @@ std::int32_t AI_List_FindNearest(const std::uint32_t* objects, std::int32_t coun
     return FindNearestIn(objects, AI_ArrayClampCount(objects, count), *point);
 }
 
-std::int32_t AI_List_FindBestInDirection(const std::uint32_t* objects, std::int32_t count,
-                                         const MATH_Vector* point, const MATH_Vector* direction, float k)
+std::int32_t AI_List_FindBestInDirection(const std::uint32_t* objects, std::int32_t count, const MATH_Vector* point,
+                                         const MATH_Vector* direction, float k)
 {
     return FindBestIn(objects, AI_ArrayClampCount(objects, count), *point, *direction, k, PositionOf);
 }
 
 std::int32_t AI_List_FindBestInDirectionByBounds(const std::uint32_t* objects, std::int32_t count,
-                                                 const MATH_Vector* point, const MATH_Vector* direction,
-                                                 float k)
+                                                 const MATH_Vector* point, const MATH_Vector* direction, float k)
 {
     return FindBestIn(objects, AI_ArrayClampCount(objects, count), *point, *direction, k, BoundsCentreOf);
 }

@@ -12,12 +12,11 @@
 std::int32_t AI_List_FindNearest(const std::uint32_t* objects, std::int32_t count, const MATH_Vector* point);
 // The index of the best score cos(direction, position - point) - distance / k (the distance term only
 // for k != 0), walking down from count - 1 (highest on ties); count - 1 when every entry is passed over.
-std::int32_t AI_List_FindBestInDirection(const std::uint32_t* objects, std::int32_t count,
-                                         const MATH_Vector* point, const MATH_Vector* direction, float k);
+std::int32_t AI_List_FindBestInDirection(const std::uint32_t* objects, std::int32_t count, const MATH_Vector* point,
+                                         const MATH_Vector* direction, float k);
 // The same with the centres of the objects' bounding volumes as their positions.
 std::int32_t AI_List_FindBestInDirectionByBounds(const std::uint32_t* objects, std::int32_t count,
-                                                 const MATH_Vector* point, const MATH_Vector* direction,
-                                                 float k);
+                                                 const MATH_Vector* point, const MATH_Vector* direction, float k);
 // Accepted entries first: a rejected one (null entries included) swaps with the last and the count drops.
 // Returns the number accepted.
 std::int32_t AI_List_Partition(std::uint32_t* objects, std::int32_t count, std::uint32_t required,

@@ -51,8 +51,7 @@ void SetEnabled(MAT_Level* level, std::int32_t enabled)
     }
 }
 
-void SetSubLevelEnabled(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t sub,
-                        std::int32_t enabled)
+void SetSubLevelEnabled(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t sub, std::int32_t enabled)
 {
     SetEnabled(LevelOf(object, n, m, sub), enabled);
 }
@@ -85,8 +84,7 @@ std::int32_t GetLevelTexture(OBJ_GameObject* object, std::int32_t n, std::int32_
     return static_cast<std::int32_t>(ADDR32_FromPtr(texture));
 }
 
-void ChangeLevelFlags(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t set,
-                      std::int32_t clear)
+void ChangeLevelFlags(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t set, std::int32_t clear)
 {
     if (MAT_Level* level = LevelOf(object, n, m, n))
     {
@@ -147,8 +145,7 @@ void AI_Vis_SetLevelHighBits(OBJ_GameObject* object, std::int32_t n, std::int32_
 {
     if (MAT_Level* level = LevelOf(object, n, m, 0))
     {
-        level->parameter =
-            (level->parameter & ~kHighBits) | (static_cast<std::uint32_t>(value) << 8 & kHighBits);
+        level->parameter = (level->parameter & ~kHighBits) | (static_cast<std::uint32_t>(value) << 8 & kHighBits);
     }
 }
 
@@ -160,8 +157,7 @@ void AI_Vis_SetLevelByte(OBJ_GameObject* object, std::int32_t n, std::int32_t m,
     }
 }
 
-void AI_Vis_SetLevelUVParam(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t parameter,
-                            float value)
+void AI_Vis_SetLevelUVParam(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t parameter, float value)
 {
     MAT_Level* level = LevelOf(object, n, m, 0);
     if (!level)
@@ -179,14 +175,12 @@ void AI_Vis_SetLevelUVParam(OBJ_GameObject* object, std::int32_t n, std::int32_t
         break;
     case 2:
     case 4:
-        level->flags =
-            parameter == 4 ? level->flags | MAT_LEVEL_SCROLL_U : level->flags & ~MAT_LEVEL_SCROLL_U;
+        level->flags = parameter == 4 ? level->flags | MAT_LEVEL_SCROLL_U : level->flags & ~MAT_LEVEL_SCROLL_U;
         MAT_PackBitsLow15(&level->uWord, bits);
         break;
     case 3:
     case 5:
-        level->flags =
-            parameter == 5 ? level->flags | MAT_LEVEL_SCROLL_V : level->flags & ~MAT_LEVEL_SCROLL_V;
+        level->flags = parameter == 5 ? level->flags | MAT_LEVEL_SCROLL_V : level->flags & ~MAT_LEVEL_SCROLL_V;
         MAT_PackBitsLow15(&level->vWord, bits);
         break;
     case 6:

@@ -392,10 +392,8 @@ std::int32_t AI_Rand_Index(std::int32_t a, std::int32_t b)
 {
     // The 32-bit original wraps the difference and the product; the same bits without overflow here.
     const std::int32_t r = crt_rand();
-    const auto span =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a));
-    const auto product =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(span) * r));
+    const auto span = static_cast<std::int32_t>(static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a));
+    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(span) * r));
     const std::int32_t quotient = product / CRT_RAND_MAX;
     auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(quotient));
     if (v == b)

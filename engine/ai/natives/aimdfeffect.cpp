@@ -26,8 +26,7 @@ constexpr int kMatrixWord = 12;
 
 int ParamWord(std::int32_t selector)
 {
-    return selector >= 0 && selector < static_cast<std::int32_t>(std::size(kParamWords)) ? kParamWords[selector]
-                                                                                          : -1;
+    return selector >= 0 && selector < static_cast<std::int32_t>(std::size(kParamWords)) ? kParamWords[selector] : -1;
 }
 
 float FloatWord(const MDF_EffectData* data, int word)

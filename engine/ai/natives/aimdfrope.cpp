@@ -243,14 +243,12 @@ float AI_Mdf_GetStrandLength(OBJ_GameObject* object)
     return OnRopeOrOwn<Length>(object);
 }
 
-void AI_Mdf_SetRopeSegmentKindBits(OBJ_GameObject* object, std::int32_t index, std::int32_t bits,
-                                   std::int32_t on)
+void AI_Mdf_SetRopeSegmentKindBits(OBJ_GameObject* object, std::int32_t index, std::int32_t bits, std::int32_t on)
 {
     MDF_RopeData* rope = RopeWithFallback(object);
     if (rope && index >= 0)
     {
-        MDF_Rope_SetSegmentKindBits(rope, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(bits),
-                                    on);
+        MDF_Rope_SetSegmentKindBits(rope, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(bits), on);
     }
 }
 

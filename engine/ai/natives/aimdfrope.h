@@ -27,8 +27,7 @@ void AI_Mdf_SetRopeGrabDistance(OBJ_GameObject* object, float distance);
 float AI_Mdf_GetStrandLength(OBJ_GameObject* object);
 // With the same fallback, for 0 <= index < the segment count: the segment's kind bits set (on not 0) or
 // cleared; its position and previous position.
-void AI_Mdf_SetRopeSegmentKindBits(OBJ_GameObject* object, std::int32_t index, std::int32_t bits,
-                                   std::int32_t on);
+void AI_Mdf_SetRopeSegmentKindBits(OBJ_GameObject* object, std::int32_t index, std::int32_t bits, std::int32_t on);
 void AI_Mdf_SetRopeSegmentPosition(OBJ_GameObject* object, std::int32_t index, MATH_Vector position);
 // The owner of the rope that the object reaches (its father's, else its own); null without one. No native
 // id is given to them: compiled scripts call them directly.

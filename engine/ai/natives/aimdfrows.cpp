@@ -71,8 +71,8 @@ void SetCellChecked(OBJ_GameObject* object, std::int32_t row, std::int32_t value
 
 // The row of the other object (or its channel object) takes the call object's position in its headers,
 // the height raised by lift, and, with setCells, its first two cells.
-void FillRow(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t channel, std::int32_t row,
-             float lift, bool setCells, std::int32_t value0, std::int32_t value1)
+void FillRow(OBJ_GameObject* object, OBJ_GameObject* other, std::int32_t channel, std::int32_t row, float lift,
+             bool setCells, std::int32_t value0, std::int32_t value1)
 {
     MDF_IndexRows* rows = AI_Mdf_FindIndexRows(other ? Target(other, channel) : nullptr);
     MDF_IndexRow* r = RowAt(rows, row);

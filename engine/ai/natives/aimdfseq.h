@@ -22,8 +22,7 @@ void AI_Mdf_StartType47Fade(OBJ_GameObject* object, std::int32_t key);
 void AI_Mdf_StartType47Emitter(OBJ_GameObject* object, std::int32_t key);
 // The channel object of the object's channel owner for the channel's low byte (255: the first displayed).
 OBJ_GameObject* AI_Mdf_ChannelTarget(OBJ_GameObject* object, std::int32_t channel);
-std::int32_t AI_Mdf_IsChannelType47EntryActive(OBJ_GameObject* object, std::int32_t channel,
-                                               std::int32_t key);
+std::int32_t AI_Mdf_IsChannelType47EntryActive(OBJ_GameObject* object, std::int32_t channel, std::int32_t key);
 
 extern const AI_NativeRow AI_MdfSeqRows[];
 extern const std::size_t AI_MdfSeqRowCount;

@@ -51,8 +51,7 @@ void SetType11GroupId(OBJ_GameObject* object, std::int32_t group, std::int32_t v
     }
 }
 
-template <void (*Set)(MDF_Modifier*, std::uintptr_t)>
-void SetEveryEmitter(OBJ_GameObject* object, std::int32_t value)
+template <void (*Set)(MDF_Modifier*, std::uintptr_t)> void SetEveryEmitter(OBJ_GameObject* object, std::int32_t value)
 {
     for (int i = 0;; ++i)
     {
@@ -81,8 +80,8 @@ void SetItemCount(OBJ_GameObject* object, std::int32_t count)
     MDF_SetEntryCount(Link(object), count);
 }
 
-void SetItemMatrix(OBJ_GameObject* object, std::int32_t n, MATH_Vector position, MATH_Vector axis0,
-                   MATH_Vector axis1, MATH_Vector axis2)
+void SetItemMatrix(OBJ_GameObject* object, std::int32_t n, MATH_Vector position, MATH_Vector axis0, MATH_Vector axis1,
+                   MATH_Vector axis2)
 {
     MDF_SetEntryMatrix(Link(object), n, &position, &axis0, &axis1, &axis2);
 }

@@ -39,8 +39,7 @@ MDF_SpriteFieldData* AI_Mdf_SetType23Flag(OBJ_GameObject* object, std::int32_t k
     return data;
 }
 
-MDF_SpriteFieldData* AI_Mdf_SetType23Param(OBJ_GameObject* object, std::int32_t key, std::int32_t selector,
-                                           float value)
+MDF_SpriteFieldData* AI_Mdf_SetType23Param(OBJ_GameObject* object, std::int32_t key, std::int32_t selector, float value)
 {
     MDF_SpriteFieldData* data = AI_Mdf_FindType23(object, key);
     if (data && selector >= 0 && selector < MDF_SFP_COUNT)

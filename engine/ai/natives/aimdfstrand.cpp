@@ -48,8 +48,7 @@ float GetMeanDisplacement(OBJ_GameObject* object)
 }
 } // namespace
 
-void AI_Mdf_Type18ComputePoint(OBJ_GameObject* object, MATH_Vector point, MATH_Vector direction,
-                               MATH_Vector* out)
+void AI_Mdf_Type18ComputePoint(OBJ_GameObject* object, MATH_Vector point, MATH_Vector direction, MATH_Vector* out)
 {
     *out = OnStrand<ProjectOnTrack>(object, point, direction);
 }

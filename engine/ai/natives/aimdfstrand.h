@@ -15,8 +15,7 @@ struct OBJ_GameObject;
 void AI_Mdf_ResetStrands(OBJ_GameObject* object);
 // The descent, on the object's first strand.
 // The grab point and the descent point chosen from a world point and direction; out = the descent point.
-void AI_Mdf_Type18ComputePoint(OBJ_GameObject* object, MATH_Vector point, MATH_Vector direction,
-                               MATH_Vector* out);
+void AI_Mdf_Type18ComputePoint(OBJ_GameObject* object, MATH_Vector point, MATH_Vector direction, MATH_Vector* out);
 // Kind 1 gives mode 4, kind 2 mode 2, any other mode 1.
 void AI_Mdf_SetStrandDescentMode(OBJ_GameObject* object, std::int32_t kind);
 void AI_Mdf_StartStrandDescent(OBJ_GameObject* object);

@@ -109,8 +109,8 @@ void AI_Mdf_SetDisabled(OBJ_GameObject* object, std::int32_t type, std::int32_t 
     SwitchAll(object, type == -1 ? key : type, on, kFirstDisplayedChannel);
 }
 
-void AI_Mdf_SetDisabledOnChannel(OBJ_GameObject* object, std::int32_t channel, std::int32_t type,
-                                 std::int32_t key, std::int32_t on)
+void AI_Mdf_SetDisabledOnChannel(OBJ_GameObject* object, std::int32_t channel, std::int32_t type, std::int32_t key,
+                                 std::int32_t on)
 {
     if (key != -1)
     {

@@ -15,8 +15,8 @@ struct MDF_Modifier;
 // off clears it.
 void AI_Mdf_Switch(MDF_Modifier* modifier, std::int32_t on);
 void AI_Mdf_SetDisabled(OBJ_GameObject* object, std::int32_t type, std::int32_t key, std::int32_t on);
-void AI_Mdf_SetDisabledOnChannel(OBJ_GameObject* object, std::int32_t channel, std::int32_t type,
-                                 std::int32_t key, std::int32_t on);
+void AI_Mdf_SetDisabledOnChannel(OBJ_GameObject* object, std::int32_t channel, std::int32_t type, std::int32_t key,
+                                 std::int32_t on);
 // Selectors: 0 inner range, 1 outer range, 3 amplitude jitter, 4 minimum and 5 maximum strength.
 void AI_Mdf_SetType27Param(OBJ_GameObject* object, std::int32_t type, std::int32_t key, std::int32_t selector,
                            float value);

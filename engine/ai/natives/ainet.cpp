@@ -16,8 +16,7 @@ namespace
 {
 constexpr float kLargest = 3.402822e38f;
 
-const LST_LinkSubEntry* LinkBetween(const LST_Pair* network, const OBJ_GameObject* owner,
-                                    const OBJ_GameObject* object)
+const LST_LinkSubEntry* LinkBetween(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object)
 {
     return OBJ_Links_FindSubEntry(OBJ_Links_FindEntry(owner, network), object);
 }
@@ -65,8 +64,8 @@ bool RuleDirection(std::int32_t rule, const OBJ_GameObject* current, const LST_P
     return true;
 }
 
-OBJ_GameObject* BestForDirection(const LST_LinkEntry* entry, const OBJ_GameObject* current,
-                                 const LST_Pair* network, std::int32_t rule, std::int32_t mask)
+OBJ_GameObject* BestForDirection(const LST_LinkEntry* entry, const OBJ_GameObject* current, const LST_Pair* network,
+                                 std::int32_t rule, std::int32_t mask)
 {
     MATH_Vector d;
     if (!current || !RuleDirection(rule, current, network, &d))
@@ -114,9 +113,8 @@ OBJ_GameObject* Nearest(const LST_LinkEntry* entry)
 
 OBJ_GameObject* LinkTarget(const LST_LinkEntry* entry, std::int32_t index)
 {
-    return index >= 0 && static_cast<std::uint32_t>(index) < entry->subEntryCount
-               ? entry->subEntries[index].target
-               : nullptr;
+    return index >= 0 && static_cast<std::uint32_t>(index) < entry->subEntryCount ? entry->subEntries[index].target
+                                                                                  : nullptr;
 }
 } // namespace
 
@@ -139,8 +137,7 @@ std::int32_t AI_Net_GetLinkData(const LST_Pair* network, const OBJ_GameObject* o
     return entry ? static_cast<std::int32_t>(entry->subEntryCount) : 0;
 }
 
-OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* network,
-                                     const OBJ_GameObject* object)
+OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* network, const OBJ_GameObject* object)
 {
     if (!object)
     {
@@ -157,15 +154,13 @@ OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* networ
     return nullptr;
 }
 
-std::uint32_t AI_Net_GetLinkWord(const LST_Pair* network, const OBJ_GameObject* owner,
-                                 const OBJ_GameObject* object)
+std::uint32_t AI_Net_GetLinkWord(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object)
 {
     const LST_LinkSubEntry* link = LinkBetween(network, owner, object);
     return link ? link->current | static_cast<std::uint32_t>(link->initial) << 16 : 0;
 }
 
-std::uint32_t AI_Net_GetLinkWord3(const LST_Pair* network, const OBJ_GameObject* owner,
-                                  const OBJ_GameObject* object)
+std::uint32_t AI_Net_GetLinkWord3(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object)
 {
     const LST_LinkSubEntry* link = LinkBetween(network, owner, object);
     return link ? link->currentFlags | static_cast<std::uint32_t>(link->initialFlags) << 8 : 0;
@@ -176,14 +171,12 @@ std::int32_t AI_Net_GetLinkByte(const LST_Pair* network, const OBJ_GameObject* o
     return static_cast<std::int8_t>(AI_Net_GetLinkWord3(network, owner, object) & 0xFF);
 }
 
-std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner,
-                             const OBJ_GameObject* object)
+std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object)
 {
     return LinkBetween(network, owner, object) ? 1 : 0;
 }
 
-void AI_Net_SetLinkDistance(const LST_Pair* network, const OBJ_GameObject* a, const OBJ_GameObject* b,
-                            float distance)
+void AI_Net_SetLinkDistance(const LST_Pair* network, const OBJ_GameObject* a, const OBJ_GameObject* b, float distance)
 {
     if (LST_LinkSubEntry* link = EitherLink(network, a, b))
     {
@@ -197,8 +190,8 @@ float AI_Net_GetLinkDistance(const LST_Pair* network, const OBJ_GameObject* a, c
     return link ? link->distance : 0.0f;
 }
 
-OBJ_GameObject* AI_Net_GetNextNode(const OBJ_GameObject* current, const LST_Pair* network,
-                                   const OBJ_GameObject* owner, std::int32_t rule, std::int32_t index)
+OBJ_GameObject* AI_Net_GetNextNode(const OBJ_GameObject* current, const LST_Pair* network, const OBJ_GameObject* owner,
+                                   std::int32_t rule, std::int32_t index)
 {
     if (!network)
     {
@@ -233,8 +226,7 @@ OBJ_GameObject* AI_Net_GetNextNode(const OBJ_GameObject* current, const LST_Pair
     }
 }
 
-void AI_Net_Walk(const LST_Pair* network, OBJ_GameObject* start, bool (*visit)(OBJ_GameObject*, void*),
-                 void* context)
+void AI_Net_Walk(const LST_Pair* network, OBJ_GameObject* start, bool (*visit)(OBJ_GameObject*, void*), void* context)
 {
     // Children are stacked last first, so the first link is walked first and whole, as a recursion would.
     std::vector<OBJ_GameObject*> pending{start};
@@ -255,8 +247,7 @@ void AI_Net_Walk(const LST_Pair* network, OBJ_GameObject* start, bool (*visit)(O
         for (std::uint32_t e = table ? table->count : 0; e-- > 0;)
         {
             const LST_LinkEntry& entry = table->entries[e];
-            for (std::uint32_t i = entry.network == network && entry.subEntries ? entry.subEntryCount : 0;
-                 i-- > 0;)
+            for (std::uint32_t i = entry.network == network && entry.subEntries ? entry.subEntryCount : 0; i-- > 0;)
             {
                 pending.push_back(entry.subEntries[i].target);
             }
@@ -276,13 +267,14 @@ std::uint32_t* AI_Net_CollectLinked(const LST_Pair* network, OBJ_GameObject* obj
     {
         return out;
     }
-    AI_Net_Walk(network, object,
-                [](OBJ_GameObject* node, void* context)
-                {
-                    auto* o = static_cast<Output*>(context);
-                    *o->at++ = ADDR32_FromPtr(node);
-                    return o->at < o->end;
-                },
-                &output);
+    AI_Net_Walk(
+        network, object,
+        [](OBJ_GameObject* node, void* context)
+        {
+            auto* o = static_cast<Output*>(context);
+            *o->at++ = ADDR32_FromPtr(node);
+            return o->at < o->end;
+        },
+        &output);
     return output.at;
 }

@@ -8,9 +8,9 @@
 #include "engine/base/vec3.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/twoboneik.h"
-#include "engine/world/animation.h"
 #include "engine/world/anichannels.h"
 #include "engine/world/anilookat.h"
+#include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/channelmap.h"
 #include "engine/world/gameobject.h"
@@ -225,8 +225,7 @@ int AI_Obj_CollectChildren(OBJ_GameObject* object, OBJ_GameObject** output, int 
     return WOR_CollectAttachedObjects(WOR_CurrentWorld, object, output, capacity);
 }
 
-int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model, OBJ_GameObject** output,
-                                  int capacity)
+int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model, OBJ_GameObject** output, int capacity)
 {
     if (!object || !WOR_CurrentWorld || capacity <= 0)
     {
@@ -237,8 +236,7 @@ int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model,
     return WOR_CollectAttachedObjects(WOR_CurrentWorld, object, output, capacity, runsModel, model);
 }
 
-void AI_Obj_SolveTwoBoneIK(OBJ_GameObject* end, OBJ_GameObject* middle, OBJ_GameObject* root, float second,
-                           float first)
+void AI_Obj_SolveTwoBoneIK(OBJ_GameObject* end, OBJ_GameObject* middle, OBJ_GameObject* root, float second, float first)
 {
     if (!end || !middle || !root || middle == root || end == middle || end == root)
     {
@@ -289,8 +287,8 @@ void AI_Obj_SetChannelGroup(OBJ_GameObject* object, std::int32_t channel, OBJ_Ga
     {
         return;
     }
-    LST_TableRef* group = (source->identityFlags & OBJ_ID_GROUP) && source->extended ? source->extended->group
-                                                                                      : nullptr;
+    LST_TableRef* group =
+        (source->identityFlags & OBJ_ID_GROUP) && source->extended ? source->extended->group : nullptr;
     if (group)
     {
         GRP_ObjAttachGroup(target, group);

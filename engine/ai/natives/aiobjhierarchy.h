@@ -24,8 +24,7 @@ OBJ_GameObject* AI_Obj_GetFatherOrNull(OBJ_GameObject* object);
 // The active, not deactivated children in the current world's table order, at most capacity of them.
 int AI_Obj_CollectChildren(OBJ_GameObject* object, OBJ_GameObject** output, int capacity);
 // The same, counting only the children whose AI instance runs the model.
-int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model, OBJ_GameObject** output,
-                                  int capacity);
+int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model, OBJ_GameObject** output, int capacity);
 // Bends the chain root, middle, end (the object) so that the middle lies first from the root and second
 // from the end, the end kept where it is in the world; a length of 0 is the bone's own (the translation of
 // the middle's or the end's initial placement, else of its matrix). A missing or repeated joint: nothing.

@@ -124,8 +124,7 @@ template <typename Change> void ChangeWorldMatrix(OBJ_GameObject* object, Local 
 
 using Rotation = void (*)(MATH_Matrix*, float);
 constexpr Rotation kLocalTurns[3] = {MATH_MatrixRotateLocalX, MATH_MatrixRotateLocalY, MATH_MatrixRotateLocalZ};
-constexpr Rotation kGlobalTurns[3] = {MATH_MatrixRotateGlobalX, MATH_MatrixRotateGlobalY,
-                                      MATH_MatrixRotateGlobalZ};
+constexpr Rotation kGlobalTurns[3] = {MATH_MatrixRotateGlobalX, MATH_MatrixRotateGlobalY, MATH_MatrixRotateGlobalZ};
 
 void TurnScaled(OBJ_GameObject* object, const float angles[3], bool global)
 {
@@ -715,8 +714,8 @@ float AI_Obj_GetDistanceSqXY(OBJ_GameObject* object, OBJ_GameObject* other)
     return DistanceSq(object, other, false);
 }
 
-float AI_Obj_GetDistanceInSightCone(OBJ_GameObject* object, const MATH_Vector& point, float cosine,
-                                    float distance, std::int32_t flat)
+float AI_Obj_GetDistanceInSightCone(OBJ_GameObject* object, const MATH_Vector& point, float cosine, float distance,
+                                    std::int32_t flat)
 {
     if (!Placed(object))
     {

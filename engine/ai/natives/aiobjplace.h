@@ -69,8 +69,8 @@ float AI_Obj_GetDistanceSq(OBJ_GameObject* object, OBJ_GameObject* other);
 float AI_Obj_GetDistanceSqXY(OBJ_GameObject* object, OBJ_GameObject* other);
 // The distance to the point when it lies strictly inside the sight cone of the cosine and within the
 // distance, else 0; with flat set, heights are ignored.
-float AI_Obj_GetDistanceInSightCone(OBJ_GameObject* object, const MATH_Vector& point, float cosine,
-                                    float distance, std::int32_t flat);
+float AI_Obj_GetDistanceInSightCone(OBJ_GameObject* object, const MATH_Vector& point, float cosine, float distance,
+                                    std::int32_t flat);
 
 extern const AI_NativeRow AI_ObjPlaceRows[];
 extern const std::size_t AI_ObjPlaceRowCount;

@@ -83,9 +83,8 @@ void SetSourceObject(OBJ_GameObject* object, OBJ_GameObject* source)
 }
 } // namespace
 
-std::int32_t AI_PartGen_AddEntry(OBJ_GameObject* object, const MATH_Vector& position,
-                                 const MATH_Vector& axisX, const MATH_Vector& axisY, const MATH_Vector& axisZ,
-                                 OBJ_GameObject* attached)
+std::int32_t AI_PartGen_AddEntry(OBJ_GameObject* object, const MATH_Vector& position, const MATH_Vector& axisX,
+                                 const MATH_Vector& axisY, const MATH_Vector& axisZ, OBJ_GameObject* attached)
 {
     DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(object);
     if (!generator)

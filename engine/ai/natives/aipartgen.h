@@ -13,9 +13,8 @@ struct OBJ_GameObject;
 
 // The new entry's key; -1 when the entry list cannot take another; 0 without a generator. The attached
 // object is held through the loader's handle table.
-std::int32_t AI_PartGen_AddEntry(OBJ_GameObject* object, const MATH_Vector& position,
-                                 const MATH_Vector& axisX, const MATH_Vector& axisY, const MATH_Vector& axisZ,
-                                 OBJ_GameObject* attached);
+std::int32_t AI_PartGen_AddEntry(OBJ_GameObject* object, const MATH_Vector& position, const MATH_Vector& axisX,
+                                 const MATH_Vector& axisY, const MATH_Vector& axisZ, OBJ_GameObject* attached);
 void AI_PartGen_RemoveEntry(OBJ_GameObject* object, std::int32_t key);
 // One oriented particle at the position with the axes and the flags; nothing without a generator.
 void AI_PartGen_AddEntryEx(OBJ_GameObject* object, const MATH_Vector& position, const MATH_Vector& axisX,

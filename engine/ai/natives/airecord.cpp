@@ -339,11 +339,17 @@ std::int32_t AI_Gui_GetTitleTextIndex()
 }
 
 const AI_NativeRow AI_RecordRows[] = {
-    {16000, SetVector},      {16001, SetSecondVector}, {16002, SetValue},          {16003, GetVector},
-    {16004, GetSecondVector}, {16005, GetValue},       {16006, TestFlags},         {16007, Attach},
-    {16008, ResetAll},       {16009, Find},            {16010, CommitAll},         {16011, SetWord},
-    {16012, GetWord},        {16013, SetWordFloat},    {16014, GetWordFloat},      {16015, ClearAll},
-    {16016, CommitTarget},   {16017, SetTitleTextIndex}, {16018, GetTitleTextIndex}, {16019, GetByte},
-    {16020, GetShort},       {16021, SetByte},         {16022, SetShort},          {16023, AttachExtended},
+    {16000, SetVector},         {16001, SetSecondVector},
+    {16002, SetValue},          {16003, GetVector},
+    {16004, GetSecondVector},   {16005, GetValue},
+    {16006, TestFlags},         {16007, Attach},
+    {16008, ResetAll},          {16009, Find},
+    {16010, CommitAll},         {16011, SetWord},
+    {16012, GetWord},           {16013, SetWordFloat},
+    {16014, GetWordFloat},      {16015, ClearAll},
+    {16016, CommitTarget},      {16017, SetTitleTextIndex},
+    {16018, GetTitleTextIndex}, {16019, GetByte},
+    {16020, GetShort},          {16021, SetByte},
+    {16022, SetShort},          {16023, AttachExtended},
 };
 const std::size_t AI_RecordRowCount = sizeof AI_RecordRows / sizeof AI_RecordRows[0];

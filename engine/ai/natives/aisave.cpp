@@ -164,8 +164,8 @@ void AI_Save_WriteGame(int slot, int kind, int value)
 
 void AI_Save_ReadGame(int slot)
 {
-    SetStatus(AI_kLoadStatus, ENG_CallShell(AI_GetShellHooks().loadGame, slot,
-                                            static_cast<void*>(AI_SaveBlock), AI_kSaveBlockSize) != 0);
+    SetStatus(AI_kLoadStatus, ENG_CallShell(AI_GetShellHooks().loadGame, slot, static_cast<void*>(AI_SaveBlock),
+                                            AI_kSaveBlockSize) != 0);
 }
 
 void AI_Save_ApplyBuffer()

@@ -3,9 +3,9 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/ai/natives/aitext.h"
+#include "engine/display/texteffects.h"
 #include "engine/display/textlayout.h"
 #include "engine/display/textmesh.h"
-#include "engine/display/texteffects.h"
 #include "engine/display/textvisual.h"
 
 #include <cstring>

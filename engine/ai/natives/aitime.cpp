@@ -391,11 +391,26 @@ void AI_Time_Reset()
 }
 
 const AI_NativeRow AI_TimeRows[] = {
-    {7099, IsPaused},      {7100, Wait},          {7101, GetCurrent},        {7102, IsElapsed},
-    {7103, GetFrameTime},  {7104, SetTimeScale},  {7105, Pause},             {7106, Resume},
-    {7107, GetClockMicro}, {7108, IsMicroElapsed}, {7109, GetTimeScale},     {7110, ResetPlayTime},
-    {7111, StartTimer},    {7112, GetTimerLeft},  {7113, StopTimer},         {7114, GetGameTime},
-    {7115, IsGameTimeElapsed}, {7116, GetRealTime}, {7117, IsRealTimeElapsed}, {7118, StartRealTimer},
+    {7099, IsPaused},
+    {7100, Wait},
+    {7101, GetCurrent},
+    {7102, IsElapsed},
+    {7103, GetFrameTime},
+    {7104, SetTimeScale},
+    {7105, Pause},
+    {7106, Resume},
+    {7107, GetClockMicro},
+    {7108, IsMicroElapsed},
+    {7109, GetTimeScale},
+    {7110, ResetPlayTime},
+    {7111, StartTimer},
+    {7112, GetTimerLeft},
+    {7113, StopTimer},
+    {7114, GetGameTime},
+    {7115, IsGameTimeElapsed},
+    {7116, GetRealTime},
+    {7117, IsRealTimeElapsed},
+    {7118, StartRealTimer},
     {7119, GetUnscaledFrameTime},
 };
 const std::size_t AI_TimeRowCount = sizeof AI_TimeRows / sizeof AI_TimeRows[0];

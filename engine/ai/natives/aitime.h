@@ -2,8 +2,8 @@
 // back), its pause count, the time scale, the keyed AI timers and the time natives 7099-7119.
 #pragma once
 
-#include "engine/ai/aitypes.h"
 #include "engine/ai/airegistry.h"
+#include "engine/ai/aitypes.h"
 
 #include <cstddef>
 #include <cstdint>

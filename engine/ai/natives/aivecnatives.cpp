@@ -388,8 +388,7 @@ AI_Word IntersectLineOriginPlane(AI_Node* node)
     return PushVector(node, out);
 }
 
-template <void (*fn)(const MATH_Vector*, const MATH_Vector*, const MATH_Vector*, const MATH_Vector*,
-                     MATH_Vector*)>
+template <void (*fn)(const MATH_Vector*, const MATH_Vector*, const MATH_Vector*, const MATH_Vector*, MATH_Vector*)>
 AI_Word PlaneAndPoints(AI_Node* node)
 {
     const Two points = TakeTwo();
@@ -430,14 +429,13 @@ AI_Word InterceptPoint(AI_Node* node)
 template <int row> AI_Word Axis(AI_Node* node)
 {
     const OBJ_GameObject* object = AI_CallObject;
-    const MATH_Vector out = object ? MATH_Vector{object->matrices->m[row][0], object->matrices->m[row][1],
-                                                 object->matrices->m[row][2]}
-                                   : MATH_ZeroVector;
+    const MATH_Vector out =
+        object ? MATH_Vector{object->matrices->m[row][0], object->matrices->m[row][1], object->matrices->m[row][2]}
+               : MATH_ZeroVector;
     return PushVector(node, out);
 }
 
-template <void (*fn)(const OBJ_GameObject*, const MATH_Vector*, MATH_Vector*)>
-AI_Word ObjectFrame(AI_Node* node)
+template <void (*fn)(const OBJ_GameObject*, const MATH_Vector*, MATH_Vector*)> AI_Word ObjectFrame(AI_Node* node)
 {
     const MATH_Vector v = AI_Stack_TakeVector();
     MATH_Vector out;

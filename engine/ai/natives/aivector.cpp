@@ -56,8 +56,7 @@ void BuildFrame(MATH_Matrix* frame, const MATH_Vector& sight, const MATH_Vector&
 }
 
 // The crossing parameter of the line a + h (b - a) with the plane; false when the line is parallel.
-bool CrossingOf(const MATH_Vector& o, const MATH_Vector& n, const MATH_Vector& a, const MATH_Vector& b,
-                float* h)
+bool CrossingOf(const MATH_Vector& o, const MATH_Vector& n, const MATH_Vector& a, const MATH_Vector& b, float* h)
 {
     const float g = Dot(Sub(b, a), n);
     if (g == 0.0f)
@@ -130,8 +129,7 @@ void AI_Vec_RotateAroundAxis(const MATH_Vector* v, MATH_Vector* axis, float angl
     *out = Sum(turned, parallel);
 }
 
-void AI_Vec_ClampToCone(const MATH_Vector* v, MATH_Vector* axis, float angle, std::int32_t flags,
-                        MATH_Vector* out)
+void AI_Vec_ClampToCone(const MATH_Vector* v, MATH_Vector* axis, float angle, std::int32_t flags, MATH_Vector* out)
 {
     if ((flags & 1) == 0)
     {
@@ -203,27 +201,24 @@ float AI_Vec_DistanceToLine(const MATH_Vector* p, const MATH_Vector* a, const MA
     return MATH_Vec3Length(&c) / MATH_Vec3Length(&d);
 }
 
-void AI_Vec_ProjectPointOnLine(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* a,
-                               const MATH_Vector* b)
+void AI_Vec_ProjectPointOnLine(MATH_Vector* out, const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b)
 {
     const MATH_Vector d = Sub(*b, *a);
     *out = Sum(*a, Scaled(d, Dot(Sub(*p, *a), d) / Dot(d, d)));
 }
 
-void AI_Vec_ClosestPointOnLine(const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b,
-                               MATH_Vector* out)
+void AI_Vec_ClosestPointOnLine(const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b, MATH_Vector* out)
 {
     AI_Vec_ProjectPointOnLine(out, p, a, b);
 }
 
-void AI_Vec_ClosestPointOnSegment(const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b,
-                                  MATH_Vector* out)
+void AI_Vec_ClosestPointOnSegment(const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b, MATH_Vector* out)
 {
     MATH_ClosestPointOnSegment(out, p, a, b);
 }
 
-void AI_Vec_ClosestPointOnSegmentMargin(const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b,
-                                        float r, MATH_Vector* out)
+void AI_Vec_ClosestPointOnSegmentMargin(const MATH_Vector* p, const MATH_Vector* a, const MATH_Vector* b, float r,
+                                        MATH_Vector* out)
 {
     MATH_ClosestPointOnSegmentMargin(out, p, a, b, r);
 }
@@ -233,14 +228,13 @@ void AI_Vec_ProjectOnDir(const MATH_Vector* v, const MATH_Vector* d, MATH_Vector
     *out = Scaled(*d, Dot(*v, *d));
 }
 
-void AI_Vec_IntersectLinePlane(const MATH_Vector* l, const MATH_Vector* o, const MATH_Vector* n,
-                               const MATH_Vector* d, MATH_Vector* out)
+void AI_Vec_IntersectLinePlane(const MATH_Vector* l, const MATH_Vector* o, const MATH_Vector* n, const MATH_Vector* d,
+                               MATH_Vector* out)
 {
     MATH_ProjectOnPlaneAlongAtPoint(out, l, o, n, d);
 }
 
-void AI_Vec_IntersectLineOriginPlane(const MATH_Vector* p, const MATH_Vector* n, const MATH_Vector* d,
-                                     MATH_Vector* out)
+void AI_Vec_IntersectLineOriginPlane(const MATH_Vector* p, const MATH_Vector* n, const MATH_Vector* d, MATH_Vector* out)
 {
     MATH_ProjectOnPlaneAlong(out, p, n, d);
 }
@@ -296,24 +290,21 @@ void AI_Vec_InterceptPoint(const MATH_Vector* s, const MATH_Vector* p, float spe
     *out = Sum(*p, Scaled(*u, t));
 }
 
-void AI_Vec_Bezier2(float t, const MATH_Vector* p0, const MATH_Vector* p1, const MATH_Vector* p2,
-                    MATH_Vector* out)
+void AI_Vec_Bezier2(float t, const MATH_Vector* p0, const MATH_Vector* p1, const MATH_Vector* p2, MATH_Vector* out)
 {
     const MATH_Vector bend = Sum(Sub(*p0, Scaled(*p1, 2.0f)), *p2);
     *out = Sum(Sum(*p0, Scaled(Sub(*p1, *p0), 2.0f * t)), Scaled(bend, t * t));
 }
 
-void AI_Vec_LocalToFrame(MATH_Vector* out, const MATH_Vector* v, const MATH_Vector* sight,
-                         const MATH_Vector* up)
+void AI_Vec_LocalToFrame(MATH_Vector* out, const MATH_Vector* v, const MATH_Vector* sight, const MATH_Vector* up)
 {
     MATH_Matrix frame;
     BuildFrame(&frame, *sight, *up);
     MATH_RotateVector(out, &frame, v);
 }
 
-void AI_Vec_SlerpFrames(MATH_Vector* outSight, MATH_Vector* outUp, const MATH_Vector* sight0,
-                        const MATH_Vector* up0, const MATH_Vector* sight1, const MATH_Vector* up1, float t,
-                        bool rebuild)
+void AI_Vec_SlerpFrames(MATH_Vector* outSight, MATH_Vector* outUp, const MATH_Vector* sight0, const MATH_Vector* up0,
+                        const MATH_Vector* sight1, const MATH_Vector* up1, float t, bool rebuild)
 {
     if (rebuild)
     {
@@ -328,16 +319,14 @@ void AI_Vec_SlerpFrames(MATH_Vector* outSight, MATH_Vector* outUp, const MATH_Ve
 
 void AI_Obj_GetAxisX(const OBJ_GameObject* object, MATH_Vector* out)
 {
-    *out = object
-               ? MATH_Vector{object->matrices->m[0][0], object->matrices->m[0][1], object->matrices->m[0][2]}
-               : MATH_ZeroVector;
+    *out = object ? MATH_Vector{object->matrices->m[0][0], object->matrices->m[0][1], object->matrices->m[0][2]}
+                  : MATH_ZeroVector;
 }
 
 void AI_Obj_GetAxisY(const OBJ_GameObject* object, MATH_Vector* out)
 {
-    *out = object
-               ? MATH_Vector{object->matrices->m[1][0], object->matrices->m[1][1], object->matrices->m[1][2]}
-               : MATH_ZeroVector;
+    *out = object ? MATH_Vector{object->matrices->m[1][0], object->matrices->m[1][1], object->matrices->m[1][2]}
+                  : MATH_ZeroVector;
 }
 
 void AI_Obj_DirToLocal(const OBJ_GameObject* object, const MATH_Vector* v, MATH_Vector* out)

@@ -16,9 +16,8 @@ namespace
 WOR_View* ViewOf(std::int32_t n)
 {
     WOR_World* world = WOR_CurrentWorld;
-    return world && world->views && n >= 0 && static_cast<std::uint32_t>(n) < world->viewCount
-               ? &world->views[n]
-               : nullptr;
+    return world && world->views && n >= 0 && static_cast<std::uint32_t>(n) < world->viewCount ? &world->views[n]
+                                                                                               : nullptr;
 }
 
 DISP_Camera* CameraOf(std::int32_t n)
@@ -40,8 +39,7 @@ void ApplyFieldOfView(WOR_View* view, float fieldOfView)
         return;
     }
     context->camera.fieldOfView = fieldOfView;
-    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth,
-                                  context->screenHeight);
+    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth, context->screenHeight);
     DISP_CurrentContext = context;
 }
 

@@ -188,8 +188,8 @@ void AI_Snd_GetListenerPosition(MATH_Vector* out)
     }
 }
 
-void AI_Snd_AddVoiceMessage(OBJ_GameObject* object, std::int32_t id, std::int32_t count,
-                            const std::uint32_t* objects, std::int32_t capacity)
+void AI_Snd_AddVoiceMessage(OBJ_GameObject* object, std::int32_t id, std::int32_t count, const std::uint32_t* objects,
+                            std::int32_t capacity)
 {
     VoiceMessageManager* voices = Voices();
     if (!voices)

@@ -15,8 +15,8 @@ void AI_Snd_SetListenerCameraBetween(OBJ_GameObject* camera, OBJ_GameObject* sec
 // The zero vector while sound is off.
 void AI_Snd_GetListenerPosition(MATH_Vector* out);
 // count objects of the array (at most capacity, none for a negative count) are copied with the message.
-void AI_Snd_AddVoiceMessage(OBJ_GameObject* object, std::int32_t id, std::int32_t count,
-                            const std::uint32_t* objects, std::int32_t capacity);
+void AI_Snd_AddVoiceMessage(OBJ_GameObject* object, std::int32_t id, std::int32_t count, const std::uint32_t* objects,
+                            std::int32_t capacity);
 // 1 when the talk ring has no line waiting, and while sound is off.
 std::int32_t AI_Snd_IsTalkQueueEmpty();
 

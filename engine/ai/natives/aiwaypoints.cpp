@@ -62,8 +62,8 @@ public:
         {
             capacity *= 2;
         }
-        m_items = static_cast<T*>(MEM_GetDefaultAllocator()->ReallocOrThrow(
-            m_items, sizeof(T) * static_cast<std::size_t>(capacity)));
+        m_items = static_cast<T*>(
+            MEM_GetDefaultAllocator()->ReallocOrThrow(m_items, sizeof(T) * static_cast<std::size_t>(capacity)));
         m_capacity = capacity;
         return true;
     }
@@ -178,10 +178,7 @@ private:
         return std::uint64_t{OrderedBits(cost < kCostBound ? cost : kNever)} << 32 |
                static_cast<std::uint32_t>(position);
     }
-    static std::int32_t PositionOf(std::uint64_t key)
-    {
-        return static_cast<std::int32_t>(key & kPositionMask);
-    }
+    static std::int32_t PositionOf(std::uint64_t key) { return static_cast<std::int32_t>(key & kPositionMask); }
 
     void Place(std::int32_t at, std::uint64_t key)
     {
@@ -310,8 +307,7 @@ std::uint16_t ExtendedBits(const OBJ_GameObject* object)
 
 // Writes the path that ends at the closed entry, goal first, keeping its start-side part when it is
 // longer than the room.
-std::int32_t WritePath(const WorkArray<Entry>& closed, std::int32_t last, std::uint32_t* path,
-                       std::int32_t capacity)
+std::int32_t WritePath(const WorkArray<Entry>& closed, std::int32_t last, std::uint32_t* path, std::int32_t capacity)
 {
     std::int32_t length = 0;
     for (std::int32_t i = last; i >= 0; i = closed[i].predecessor)
@@ -416,8 +412,8 @@ AI_Word FindNearestNode(AI_Node* node)
     const std::int32_t b = AI_Stack_TakeInt();
     const std::int32_t a = AI_Stack_TakeInt();
     const LST_Pair* network = TakeNetwork();
-    return PushObject(node, Nearest(me, network, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), c,
-                                    nullptr, 0));
+    return PushObject(
+        node, Nearest(me, network, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), c, nullptr, 0));
 }
 
 AI_Word FindNearestNodeExcept(AI_Node* node)
@@ -429,8 +425,8 @@ AI_Word FindNearestNodeExcept(AI_Node* node)
     const std::int32_t b = AI_Stack_TakeInt();
     const std::int32_t a = AI_Stack_TakeInt();
     const LST_Pair* network = TakeNetwork();
-    return PushObject(node, Nearest(me, network, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), c,
-                                    excluded, exclude));
+    return PushObject(
+        node, Nearest(me, network, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), c, excluded, exclude));
 }
 
 AI_Word FindPath(AI_Node* node)
@@ -538,28 +534,28 @@ OBJ_GameObject* AI_Net_SearchNearest(const LST_Pair* network, OBJ_GameObject* no
         OBJ_GameObject* best;
         float bestDistance;
     } search{point, required, excluded, selector, excludedNodes, excludedCount, nullptr, 0.0f};
-    AI_Net_Walk(network, node,
-                [](OBJ_GameObject* candidate, void* context)
-                {
-                    auto* s = static_cast<Search*>(context);
-                    OBJ_GameObject* const* end = s->excludedNodes + std::max(0, s->excludedCount);
-                    if (std::find(s->excludedNodes, end, candidate) != end ||
-                        !AI_Obj_MatchFlags(candidate, s->required, s->excluded, s->selector) ||
-                        !candidate->matrices)
-                    {
-                        return true;
-                    }
-                    const MATH_Vector p = PositionOf(candidate);
-                    const float dx = p.x - s->point->x, dy = p.y - s->point->y, dz = p.z - s->point->z;
-                    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-                    if (!s->best || distance < s->bestDistance)
-                    {
-                        s->best = candidate;
-                        s->bestDistance = distance;
-                    }
-                    return true;
-                },
-                &search);
+    AI_Net_Walk(
+        network, node,
+        [](OBJ_GameObject* candidate, void* context)
+        {
+            auto* s = static_cast<Search*>(context);
+            OBJ_GameObject* const* end = s->excludedNodes + std::max(0, s->excludedCount);
+            if (std::find(s->excludedNodes, end, candidate) != end ||
+                !AI_Obj_MatchFlags(candidate, s->required, s->excluded, s->selector) || !candidate->matrices)
+            {
+                return true;
+            }
+            const MATH_Vector p = PositionOf(candidate);
+            const float dx = p.x - s->point->x, dy = p.y - s->point->y, dz = p.z - s->point->z;
+            const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (!s->best || distance < s->bestDistance)
+            {
+                s->best = candidate;
+                s->bestDistance = distance;
+            }
+            return true;
+        },
+        &search);
     return search.best;
 }
 
@@ -636,9 +632,21 @@ std::int32_t AI_Net_CollectNodes(const LST_Pair* network, OBJ_GameObject* start,
 }
 
 const AI_NativeRow AI_WaypointRows[] = {
-    {9500, GetNextNode},   {9501, CollectNodes}, {9502, FindNearestNode}, {9503, FindPath},
-    {9504, ChangeLinkFlags}, {9505, GetLinkWord}, {9506, FindNearestNodeExcept}, {9507, GetFirstNode},
-    {9508, ChangeLinkByte}, {9509, GetLinkByte}, {9510, DerefNode}, {9511, GetLinkData},
-    {9512, SetLinkCost},   {9513, GetLinkCost},  {9514, GetPrevNode},     {9515, HasLink},
+    {9500, GetNextNode},
+    {9501, CollectNodes},
+    {9502, FindNearestNode},
+    {9503, FindPath},
+    {9504, ChangeLinkFlags},
+    {9505, GetLinkWord},
+    {9506, FindNearestNodeExcept},
+    {9507, GetFirstNode},
+    {9508, ChangeLinkByte},
+    {9509, GetLinkByte},
+    {9510, DerefNode},
+    {9511, GetLinkData},
+    {9512, SetLinkCost},
+    {9513, GetLinkCost},
+    {9514, GetPrevNode},
+    {9515, HasLink},
 };
 const std::size_t AI_WaypointRowCount = sizeof AI_WaypointRows / sizeof AI_WaypointRows[0];

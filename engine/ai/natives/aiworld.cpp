@@ -38,9 +38,9 @@ MEM_Pair* EntryAt(MEM_PairArray* array, std::int64_t index)
 
 std::int32_t EntryCount(const MEM_PairArray* array)
 {
-    return array->start ? static_cast<std::int32_t>(static_cast<MEM_Pair*>(array->end) -
-                                                     static_cast<MEM_Pair*>(array->start))
-                        : 0;
+    return array->start
+               ? static_cast<std::int32_t>(static_cast<MEM_Pair*>(array->end) - static_cast<MEM_Pair*>(array->start))
+               : 0;
 }
 
 WOR_World* LoadedWorldAt(std::int32_t index)

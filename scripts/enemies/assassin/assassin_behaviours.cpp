@@ -9,8 +9,8 @@ namespace
 {
 common::BehaviourKeys<8>& Behaviours()
 {
-    static common::BehaviourKeys<8> keys({kDeathKey, kWallStartKey, kWallWaitKey, kWallKey, kHideEdgeKey,
-                                          kHideWallKey, kSlideInKey, kSlideOutKey});
+    static common::BehaviourKeys<8> keys(
+        {kDeathKey, kWallStartKey, kWallWaitKey, kWallKey, kHideEdgeKey, kHideWallKey, kSlideInKey, kSlideOutKey});
     return keys;
 }
 } // namespace

@@ -1,9 +1,9 @@
 #include "scripts/enemies/assassin/assassin_comm.h"
 
 #include "engine/ai/aimessages.h"
+#include "scripts/enemies/assassin/assassin_reads.h"
 #include "scripts/enemies/assassin/assassin_rows.h"
 #include "scripts/enemies/assassin/assassin_setup.h"
-#include "scripts/enemies/assassin/assassin_reads.h"
 #include "scripts/enemies/common/common_actorcomm.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"

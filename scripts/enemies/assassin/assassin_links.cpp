@@ -9,8 +9,7 @@ namespace scripts::Assassin
 namespace
 {
 constexpr common::SpawnerLinkCopy kSpawner = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Spawner"),
-                                              VarOf<std::int32_t>(kStatedRows, "mi_Flags"), 0x204,
-                                              "destroyed"};
+                                              VarOf<std::int32_t>(kStatedRows, "mi_Flags"), 0x204, "destroyed"};
 constexpr common::SpeechCopy kSpeech = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_DialogId")};
 } // namespace
 

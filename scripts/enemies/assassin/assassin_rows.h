@@ -13,12 +13,8 @@ namespace scripts::Assassin
 inline constexpr ModelKey kModelKey{model_keys::kAssassin};
 
 inline constexpr VarRow kStatedRows[] = {
-    {"mi_DialogId", type::Int, 8},
-    {"mi_Flags", type::Int, 16},
-    {"mo_Target", type::Object, 32},
-    {"mi_AlliedType", type::Int, 44},
-    {"mo_LinkSource", type::Object, 64},
-    {"mf_Now", type::Float, 104},
+    {"mi_DialogId", type::Int, 8},     {"mi_Flags", type::Int, 16},         {"mo_Target", type::Object, 32},
+    {"mi_AlliedType", type::Int, 44},  {"mo_LinkSource", type::Object, 64}, {"mf_Now", type::Float, 104},
     {"mo_Spawner", type::Object, 116},
 };
 

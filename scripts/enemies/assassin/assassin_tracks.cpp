@@ -54,8 +54,6 @@ constexpr std::uint32_t kDynFrameClear = 0x800000;
 constexpr std::int32_t kCameraShown = 70;
 constexpr std::int32_t kCameraGone = 76;
 
-
-
 enum KeyIndex
 {
     kCombatManager,
@@ -132,8 +130,7 @@ int bhv_Messages()
     AI_Obj_GetPosition(actor, &here);
     Set(self, mv_Pos, here);
     Set(self, mf_Now, AI_Time_GetCurrent());
-    common::Messages_Take({fnm_Hurt, fnm_AnimEvent, fnm_Life, mi_Flags, kFlagDeactivated, kFlagsOffline}, actor,
-                          self);
+    common::Messages_Take({fnm_Hurt, fnm_AnimEvent, fnm_Life, mi_Flags, kFlagDeactivated, kFlagsOffline}, actor, self);
     return kGoOn;
 }
 

@@ -45,8 +45,7 @@ enum WallKeyIndex
 
 KeyCache<kWallKeyCount>& WallKeys()
 {
-    static KeyCache<kWallKeyCount> keys(
-        {KeySpec{type::Object, kEdgeZoneKey}, KeySpec{type::Object, kWallZoneKey}});
+    static KeyCache<kWallKeyCount> keys({KeySpec{type::Object, kEdgeZoneKey}, KeySpec{type::Object, kWallZoneKey}});
     keys.Refresh();
     return keys;
 }

@@ -94,8 +94,8 @@ float DueIn(const Frame& f, float delay)
 
 void PlaceOut(const Frame& f)
 {
-    AI_Obj_SetPosition(f.actor, COL_Add(Get(f.self, mv_WallPoint),
-                                        COL_Mul(Get(f.self, mv_WallDir), Get(f.self, mf_WallDistance))));
+    AI_Obj_SetPosition(
+        f.actor, COL_Add(Get(f.self, mv_WallPoint), COL_Mul(Get(f.self, mv_WallDir), Get(f.self, mf_WallDistance))));
 }
 
 // The slide's speed per second that covers the distance over the playing animation: its speed over its
@@ -141,8 +141,8 @@ bool Jumps(const Frame& f, bool close, std::int32_t ended)
         return false;
     }
     Set(f.self, mf_StateTime, DueIn(f, kMoveDelay));
-    const bool down = Get(f.self, mv_Pos).z - 1.0f > Get(f.self, mv_TargetPos).z ||
-                      (distance < 1.0f && ended == kActStrike);
+    const bool down =
+        Get(f.self, mv_Pos).z - 1.0f > Get(f.self, mv_TargetPos).z || (distance < 1.0f && ended == kActStrike);
     AI_Act_SetAction(f.actor, down ? kActJumpDown : kActJump);
     return true;
 }
@@ -168,9 +168,9 @@ bool SlidesOut(const Frame& f, bool close, bool below)
     {
         return false;
     }
-    const bool go = below ? COL_Dot(TargetSpeed(f), COL_Sub(Get(f.self, mv_TargetPos), Get(f.self, mv_WallPoint))) <
-                                kLeaving
-                          : Get(f.self, mf_Now) > Get(f.self, mf_StateTime);
+    const bool go =
+        below ? COL_Dot(TargetSpeed(f), COL_Sub(Get(f.self, mv_TargetPos), Get(f.self, mv_WallPoint))) < kLeaving
+              : Get(f.self, mf_Now) > Get(f.self, mf_StateTime);
     if (!go)
     {
         return false;

@@ -33,8 +33,7 @@ constexpr common::TargetCopy kTarget = {kModelKey, VarOf<std::int32_t>(kStatedRo
                                         VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
                                         VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"), fnv_GetAimVector};
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_SightObject"),
-                                            common::FunctionOfKey<kCinematicBehaviour>, fni_GetActorInfo,
-                                            Accepts};
+                                            common::FunctionOfKey<kCinematicBehaviour>, fni_GetActorInfo, Accepts};
 constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Alert_State"),
                                        VarOf<MATH_Vector>(kStatedRows, "mv_AlertA_Point"),
                                        VarOf<float>(kStatedRows, "mf_AlertA_Timer"), 4.0f};
@@ -49,12 +48,11 @@ constexpr common::SlideStopCopy kSlide = {kModelKey,
                                           VarOf<ObjRef>(kStatedRows, "mo_Slide_Toward"),
                                           VarOf<float>(kStatedRows, "mf_Slide_Speed"),
                                           VarOf<float>(kStatedRows, "mf_Slide_Limit")};
-constexpr common::GuardCopy kGuard = {kModelKey, VarOf<float>(kStatedRows, "mf_Guard_Timer"), mi_Guard_Flags,
-                                      mo_Target, fnb_Guard_HasAll};
-constexpr common::BlockedCopy kBlocked = {kModelKey, VarOf<float>(kStatedRows, "mf_Nav_CheckDelay"),
-                                          VarOf<std::int32_t>(kStatedRows, "mi_Nav_PathIndex"),
-                                          VarOf<std::int32_t>(kStatedRows, "mi_Nav_CellFront"),
-                                          VarOf<std::int32_t>(kStatedRows, "mi_Nav_State")};
+constexpr common::GuardCopy kGuard = {kModelKey, VarOf<float>(kStatedRows, "mf_Guard_Timer"), mi_Guard_Flags, mo_Target,
+                                      fnb_Guard_HasAll};
+constexpr common::BlockedCopy kBlocked = {
+    kModelKey, VarOf<float>(kStatedRows, "mf_Nav_CheckDelay"), VarOf<std::int32_t>(kStatedRows, "mi_Nav_PathIndex"),
+    VarOf<std::int32_t>(kStatedRows, "mi_Nav_CellFront"), VarOf<std::int32_t>(kStatedRows, "mi_Nav_State")};
 } // namespace
 
 void fn_Setup_Actor_Spawner(ObjRef actor, ObjRef spawner)
@@ -77,8 +75,7 @@ void fni_CanPerformAttack(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModelKey);
     const AI_Instance* self = frame.instance();
     const ObjRef target = Get(self, mo_Target);
-    if (!self || running != 0 || target == kNoObject ||
-        Get(self, VarOf<float>(kStatedRows, "mf_StepDelay")) != 0.0f)
+    if (!self || running != 0 || target == kNoObject || Get(self, VarOf<float>(kStatedRows, "mf_StepDelay")) != 0.0f)
     {
         return;
     }
@@ -101,8 +98,7 @@ void fni_CanPerformAttack(ObjRef actor, std::int32_t* out)
         return;
     }
     std::int32_t reach = 0;
-    fnb_Target_WithinReach(actor, &reach, target,
-                           Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Attack_Pending")), 0);
+    fnb_Target_WithinReach(actor, &reach, target, Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Attack_Pending")), 0);
     *out = reach != 0 ? 1 : 0;
 }
 
@@ -117,10 +113,10 @@ void fno_FindTarget(ObjRef actor, ObjRef* out)
     Procedure frame(actor, kModelKey);
     std::int32_t flag16 = 0;
     fnb_SetupFlag(actor, &flag16, 16);
-    const std::int32_t filter =
-        flag16 != 0                                                                              ? 0x90D
-        : Get(frame.instance(), VarOf<std::int32_t>(kStatedRows, "mi_Filter_Word1732")) != 0 ? 0x490F
-                                                                                                 : 0x90F;
+    const std::int32_t filter = flag16 != 0 ? 0x90D
+                                : Get(frame.instance(), VarOf<std::int32_t>(kStatedRows, "mi_Filter_Word1732")) != 0
+                                    ? 0x490F
+                                    : 0x90F;
     common::FindTarget(kTarget, actor, out, 0.785398f, filter);
 }
 
@@ -147,9 +143,7 @@ void fnb_ActorComm_InteractCheck(ObjRef actor, std::int32_t* out, const AI_Messa
 void fnb_Bhv_IsFight(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModelKey);
-    *out = common::RunsOnBehaviourTrack(frame.instance(), VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Fight"))
-               ? 1
-               : 0;
+    *out = common::RunsOnBehaviourTrack(frame.instance(), VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Fight")) ? 1 : 0;
 }
 
 void fnb_Action_InRangeA(ObjRef, std::int32_t* out, std::int32_t action)

@@ -185,8 +185,8 @@ void fnb_Attack_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t action
         std::int32_t confirmed = 0;
         if (!Answers(actor, target, 1, 0x10000000, 0) && !Answers(actor, target, 4, 0x10000000, 3))
         {
-            Combat_Manager::fn_MatrixLayout_QueryActor(Keys()[kCombatManager], &confirmed, Get(self, mo_Now_Me),
-                                                       target, 2);
+            Combat_Manager::fn_MatrixLayout_QueryActor(Keys()[kCombatManager], &confirmed, Get(self, mo_Now_Me), target,
+                                                       2);
         }
         *out = confirmed != 0 ? 1 : 0;
         return;
@@ -287,8 +287,7 @@ void fn_Attack_Start(ObjRef actor, float x)
         std::int32_t action = -1;
         if (IsSivrena(self))
         {
-            const bool charges =
-                fight == 0 ? std::int64_t{Get(self, mi_HP)} * 2 > Get(self, mi_HP_Max) : fight == 1;
+            const bool charges = fight == 0 ? std::int64_t{Get(self, mi_HP)} * 2 > Get(self, mi_HP_Max) : fight == 1;
             if (charges && still && x < 4.0f && front)
             {
                 action = 50;

@@ -3,6 +3,7 @@
 // the attacks and their follow-ups, the tornado arena) and the special states of duels, hurts and death.
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
@@ -10,24 +11,23 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/ai/aiglobals.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
+#include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_slot.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
-#include "scripts/enemies/boss_fights/sivrena_hits.h"
-#include "scripts/enemies/boss_fights/sivrena_movement.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/diag.h"
@@ -53,8 +53,12 @@ struct Frame
 
 Frame Current()
 {
-    Frame f{RefOf(AI_CurObject), AI_CurInstance, AI_CurObject, AI_Act_GetAction(AI_CurObject),
-            AI_Act_IsActionEnded(AI_CurObject) != 0, 0.0f};
+    Frame f{RefOf(AI_CurObject),
+            AI_CurInstance,
+            AI_CurObject,
+            AI_Act_GetAction(AI_CurObject),
+            AI_Act_IsActionEnded(AI_CurObject) != 0,
+            0.0f};
     if (OBJ_GameObject* target = ObjectOf(Get(f.self, mo_Target)))
     {
         f.x = AI_Obj_GetDistanceSqXY(f.object, target);
@@ -385,8 +389,8 @@ void Attacking(const Frame& f, std::int32_t state)
     {
         if (!f.ended)
         {
-            fn_SetDestination(f.me,
-                              COL_Add(Get(f.self, mv_Target_Position), COL_Mul(Get(f.self, mv_Target_SmoothedSpeed), 0.25f)));
+            fn_SetDestination(
+                f.me, COL_Add(Get(f.self, mv_Target_Position), COL_Mul(Get(f.self, mv_Target_SmoothedSpeed), 0.25f)));
             return;
         }
         fn_Fight_AttackDone(f.me, 0);

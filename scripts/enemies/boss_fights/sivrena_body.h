@@ -13,16 +13,16 @@ namespace scripts::Sivrena
 
 // The channel of the index turns toward mo_LookAt_Target within the yaw (min, max) and pitch (down, up)
 // limits.
-void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax,
-                      float pitchDown, float pitchUp);
+void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax, float pitchDown,
+                      float pitchUp);
 
 void fn_Setup_Pelvis(ObjRef actor);
 // The head hung on its bone, tilted 0.314154 forward.
 void fn_Setup_Head(ObjRef actor);
 void fn_Visual_ShareChannels(ObjRef actor, ObjRef source, ObjRef visual);
 
-void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir,
-                           float strength, float speedA, float speedB, float limit);
+void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir, float strength,
+                           float speedA, float speedB, float limit);
 void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
                              float speedB);
 void fn_Push_Update(ObjRef actor);
@@ -30,8 +30,7 @@ void fn_Push_Update(ObjRef actor);
 void fni_InteractiveObject_GetApproachAction(ObjRef actor, std::int32_t* out);
 void fn_Reaction_EndWhenActionDone(ObjRef actor);
 
-void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float start, float end,
-                         float duration);
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float start, float end, float duration);
 void fn_Player_Float_Copy(ObjRef actor, std::int32_t from, std::int32_t to);
 void fn_Player_Float_Update(ObjRef actor);
 void fn_Player_Float_Clear(ObjRef actor);

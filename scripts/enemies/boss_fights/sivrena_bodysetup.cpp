@@ -49,8 +49,7 @@ void fn_Setup_Head(ObjRef actor)
     AI_Obj_SetUpdateDisabled(head, 0);
     AI_Obj_AttachToFather(head, bone);
     // The placement is reset first, so that a second set-up tilts from the bone again, not further.
-    AI_Obj_SetLocalPlacement(head, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f},
-                             {1.0f, 0.0f, 0.0f});
+    AI_Obj_SetLocalPlacement(head, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
     AI_Obj_DetachFromFather(head);
     AI_Obj_RotateLocalX(head, kHeadTilt);
     AI_Obj_AttachToFather(head, bone);

@@ -37,8 +37,7 @@ bool Evasive(std::int32_t action)
 bool WalledFromTarget(const AI_Instance* self)
 {
     const MATH_Vector at = Get(self, mv_Target_Position);
-    return (Get(self, mi_Nav_CellFront) & kChoicesBlocked) != 0 &&
-           (AI_Grid_GetCellAtPoint(&at) & kChoicesBlocked) != 0;
+    return (Get(self, mi_Nav_CellFront) & kChoicesBlocked) != 0 && (AI_Grid_GetCellAtPoint(&at) & kChoicesBlocked) != 0;
 }
 
 float DistanceSq(ObjRef actor, ObjRef other)

@@ -54,8 +54,7 @@ void fnm_Cinematic_Start(ObjRef actor, const AI_Message& message)
     Set(self, kCinematic.source, message.object);
     OBJ_GameObject* link = LiveObjectOf(message.sender);
     AI_Model* linkModel = ADDR32_ToPtrAs<AI_Model>(cache[0]);
-    Set(self, kCinematic.link,
-        link && linkModel && AI_Inst_IsModel(link, linkModel) ? message.sender : kNoObject);
+    Set(self, kCinematic.link, link && linkModel && AI_Inst_IsModel(link, linkModel) ? message.sender : kNoObject);
     float option = message.vec1.z;
     if (option == 3.0f || option == 2.0f)
     {

@@ -47,8 +47,8 @@ CommAnswer Life(const CommAsked& a)
     case 1:
         return hp != 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Kind) != 0) ? CommAnswer::Yes : CommAnswer::No;
     case 2:
-        return hp <= 0 && (a.int1 != 1 ||
-                           (Get(a.self, kCommState) == kStateDead && Get(a.self, mf_Death_Timer) <= 0.0f))
+        return hp <= 0 &&
+                       (a.int1 != 1 || (Get(a.self, kCommState) == kStateDead && Get(a.self, mf_Death_Timer) <= 0.0f))
                    ? CommAnswer::Yes
                    : CommAnswer::No;
     default:
@@ -65,8 +65,7 @@ CommAnswer Position(const CommAsked& a)
     case 4:
         return CommAnswer::No;
     case 3:
-        return !Within(Get(a.self, kCommState), 350, 375) && Get(a.self, mi_Mode) == 1 &&
-                       Get(a.self, kCommHP) > 0
+        return !Within(Get(a.self, kCommState), 350, 375) && Get(a.self, mi_Mode) == 1 && Get(a.self, kCommHP) > 0
                    ? CommAnswer::Yes
                    : CommAnswer::No;
     default:
@@ -94,9 +93,9 @@ bool CommAvailable(const CommAsked& a)
 {
     const std::int32_t s = Get(a.self, kCommState);
     const std::int32_t action = AI_Act_GetAction(a.object);
-    return Get(a.self, kCommHP) != 0 && s != 0 && s != 162 && !Within(s, 350, 375) &&
-           !Within(s, 1000, 1500) && !Within(action, 40, 47) && !Within(action, 53, 55) &&
-           !Within(action, 58, 60) && Get(a.self, mi_Hurt_Flag) == 0 && Get(a.self, mi_SlowMotion_Owner) == 0;
+    return Get(a.self, kCommHP) != 0 && s != 0 && s != 162 && !Within(s, 350, 375) && !Within(s, 1000, 1500) &&
+           !Within(action, 40, 47) && !Within(action, 53, 55) && !Within(action, 58, 60) &&
+           Get(a.self, mi_Hurt_Flag) == 0 && Get(a.self, mi_SlowMotion_Owner) == 0;
 }
 bool Info800000(const CommAsked& a)
 {
@@ -165,14 +164,13 @@ void fnm_ActorComm_Queries(ObjRef actor, AI_Message* out, const AI_Message& requ
 {
     common::ActorComm_Queries(kQueries, actor, out, request);
 }
-void fn_ActorComm_Build(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t int1,
-                        std::int32_t int2)
+void fn_ActorComm_Build(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t int1, std::int32_t int2)
 {
     Procedure frame(actor, kModelKey);
     common::ActorComm_BuildFrom(Get(frame.instance(), mo_Now_Me), request, id, int1, int2);
 }
-void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
-                       std::int32_t question, std::int32_t parameter)
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category, std::int32_t question,
+                       std::int32_t parameter)
 {
     common::ActorComm_Ask(kComm, actor, out, receiver, category, question, parameter);
 }

@@ -93,8 +93,8 @@ void fni_Contact_Check(ObjRef actor, std::int32_t* out, std::int32_t detectOnly)
         return;
     }
     std::uint32_t bodies[kMostBodies] = {};
-    const std::int32_t n = std::min(
-        AI_Col_CollectReportObjects(object, {bodies, kMostBodies}, kMostBodies, kBodyReports), kMostBodies);
+    const std::int32_t n =
+        std::min(AI_Col_CollectReportObjects(object, {bodies, kMostBodies}, kMostBodies, kBodyReports), kMostBodies);
     for (std::int32_t i = 0; i < n; ++i)
     {
         OBJ_GameObject* body = ObjectOf(bodies[i]);

@@ -4,27 +4,27 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/aistack.h"
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
+#include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
-#include "scripts/enemies/boss_fights/sivrena_comm.h"
-#include "scripts/enemies/boss_fights/sivrena_hits.h"
-#include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_hurtfields.h"
@@ -231,7 +231,8 @@ void fnm_Hurt(ObjRef actor, AI_Message* reply, const AI_Message& message)
     if (Answers(actor, attacker, 3, 0x20000000, 3))
     {
         Set(self, mf_Guard_Timer, 3.0f);
-        Set(self, mi_Guard_Flags, (Get(self, mi_Guard_Flags) & 0x400) != 0 ? 0 : static_cast<std::int32_t>(0x80000400u));
+        Set(self, mi_Guard_Flags,
+            (Get(self, mi_Guard_Flags) & 0x400) != 0 ? 0 : static_cast<std::int32_t>(0x80000400u));
     }
     else
     {
@@ -289,9 +290,9 @@ void fni_Hurt_Dispatch(ObjRef actor, std::int32_t* out, const AI_Message& messag
 }
 
 // The hurt message's fields as this model keeps them.
-constexpr common::HurtFieldVars kHurtFields{
-    mi_Hurt_Kind,   mi_Hurt_Sub,   mi_Hurt_Strength, mi_Hurt_Direction, mi_Hurt_Bits14,
-    mi_Hurt_Bits19, mi_Hurt_Flags, mi_Hurt_Type,     mi_Hurt_Bits44_19, mi_Hurt_Bits44_21};
+constexpr common::HurtFieldVars kHurtFields{mi_Hurt_Kind,      mi_Hurt_Sub,      mi_Hurt_Strength, mi_Hurt_Direction,
+                                            mi_Hurt_Bits14,    mi_Hurt_Bits19,   mi_Hurt_Flags,    mi_Hurt_Type,
+                                            mi_Hurt_Bits44_19, mi_Hurt_Bits44_21};
 
 void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
 {
@@ -353,8 +354,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
             Set(self, mv_AttackerPosition, PositionOf(sender));
         }
     }
-    Set(self, mv_HurtDirection,
-        HurthandlingUnit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))));
+    Set(self, mv_HurtDirection, HurthandlingUnit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))));
     fnf_Hurt_CapDamage(actor, &damage, damage);
     if (RunsModel(Get(self, mo_Attacker), Horde::kPlayerStandInModelKey))
     {
@@ -491,10 +491,10 @@ void fnb_Hurt_DuelAllowed(ObjRef actor, std::int32_t* out)
     const AI_Instance* self = frame.instance();
     std::int32_t sector = 0;
     Horde::fni_Direction_Classify(actor, &sector, Get(self, mv_Nav_Sight), Get(self, mv_Target_DirXY), 0);
-    *out = self && Is(actor, fnb_Event_IsFree) && Answers(actor, Get(self, mo_Attacker), 16, 0x2000000, 0) &&
-                   sector == 1
-               ? 1
-               : 0;
+    *out =
+        self && Is(actor, fnb_Event_IsFree) && Answers(actor, Get(self, mo_Attacker), 16, 0x2000000, 0) && sector == 1
+            ? 1
+            : 0;
 }
 
 void fnb_Hurt_DodgeWanted(ObjRef actor, std::int32_t* out, float x, std::int32_t action, std::int32_t kind)
@@ -529,21 +529,20 @@ void fnb_Hurt_DodgeWanted(ObjRef actor, std::int32_t* out, float x, std::int32_t
     }
     std::int32_t sector = 0;
     Horde::fni_Direction_Classify(actor, &sector, Get(self, mv_Target_DirToMe), Get(self, mv_Target_Sight), 1);
-    *out = !Answers(actor, MainActor(), 16, 0x2000000, 0) || (Get(self, mi_SlowMotion_Owner) != 0 && sector != 2)
-               ? 1
-               : 0;
+    *out =
+        !Answers(actor, MainActor(), 16, 0x2000000, 0) || (Get(self, mi_SlowMotion_Owner) != 0 && sector != 2) ? 1 : 0;
 }
 
 void fnb_Hurt_CounterDue(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     const AI_Instance* self = frame.instance();
-    *out = self && Get(self, mi_Hurt_Kind) != kKindGrab &&
-                   WrappingDifference(Get(self, mi_Hits_Taken), Get(self, mi_Hits_MarkA)) >= Get(self, mi_Counter_Hits) &&
-                   (Get(self, mi_Guard_Flags) & 0x800000) == 0 &&
-                   !Answers(actor, Get(self, mo_Attacker), 3, 0x20000000, 3)
-               ? 1
-               : 0;
+    *out =
+        self && Get(self, mi_Hurt_Kind) != kKindGrab &&
+                WrappingDifference(Get(self, mi_Hits_Taken), Get(self, mi_Hits_MarkA)) >= Get(self, mi_Counter_Hits) &&
+                (Get(self, mi_Guard_Flags) & 0x800000) == 0 && !Answers(actor, Get(self, mo_Attacker), 3, 0x20000000, 3)
+            ? 1
+            : 0;
 }
 
 void fnb_Hurt_InDuel(ObjRef actor, std::int32_t* out)

@@ -11,17 +11,17 @@
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_attacks.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
 #include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hits.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
-#include "scripts/enemies/boss_fights/sivrena_answers.h"
-#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/kit/procedure.h"
 
@@ -235,8 +235,8 @@ void fn_Interact_PushBack(ObjRef actor, AI_Message* reply)
     else
     {
         fn_Dialog_SpeakerDone(actor);
-        InteractionsSetAction(
-            actor, COL_Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_OffsetToMe)) < 0.0f ? 41 : 40);
+        InteractionsSetAction(actor,
+                              COL_Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_OffsetToMe)) < 0.0f ? 41 : 40);
     }
     *reply = answer;
 }

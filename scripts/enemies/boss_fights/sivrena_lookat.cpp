@@ -27,8 +27,8 @@ consteval common::LookAtCopy LookatMakeCopy()
 constexpr common::LookAtCopy kLookAt = LookatMakeCopy();
 } // namespace
 
-void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax,
-                      float pitchDown, float pitchUp)
+void fn_LookAt_Update(ObjRef actor, std::int32_t index, ObjRef channel, float yawMin, float yawMax, float pitchDown,
+                      float pitchUp)
 {
     common::LookAt_Update(kLookAt, actor, index, channel, {yawMin, yawMax, pitchDown, pitchUp});
 }

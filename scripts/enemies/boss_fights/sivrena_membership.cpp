@@ -18,10 +18,8 @@ constexpr common::MembershipCopy kCopy = {
     .attackGranted = VarOf<std::int32_t>(kStatedRows, "mi_Attack_Requested"),
     .attackCleared = {VarOf<std::int32_t>(kStatedRows, "mi_Attack_Pending"),
                       VarOf<std::int32_t>(kStatedRows, "mi_Attack_Companion")},
-    .cryFlags = {VarOf<std::int32_t>(kStatedRows, "mi_Cry_FlagA"),
-                 VarOf<std::int32_t>(kStatedRows, "mi_Cry_FlagB")},
-    .cryTargets = {VarOf<ObjRef>(kStatedRows, "mo_Focus"),
-                   VarOf<ObjRef>(kStatedRows, "mo_LookAt_Target")},
+    .cryFlags = {VarOf<std::int32_t>(kStatedRows, "mi_Cry_FlagA"), VarOf<std::int32_t>(kStatedRows, "mi_Cry_FlagB")},
+    .cryTargets = {VarOf<ObjRef>(kStatedRows, "mo_Focus"), VarOf<ObjRef>(kStatedRows, "mo_LookAt_Target")},
     .position = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"),
     .setTarget = fn_SetTarget,
 };

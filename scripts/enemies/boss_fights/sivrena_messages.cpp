@@ -19,9 +19,9 @@ constexpr std::int32_t kMessagesAlertB = 570;
 const KeySpec kMessagesKeys[] = {{40, Global::kObjectKey}};
 } // namespace
 
-void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c,
-                     std::int32_t d, std::int32_t e, std::int32_t f, float damage,
-                     const MATH_Vector& direction, const MATH_Vector& position, float delay)
+void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                     std::int32_t e, std::int32_t f, float damage, const MATH_Vector& direction,
+                     const MATH_Vector& position, float delay)
 {
     common::Msg_SendHurt(kHurt, actor, receiver, {a, b, c, d, e, f, damage, direction, position}, delay);
 }

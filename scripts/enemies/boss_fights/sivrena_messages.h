@@ -10,9 +10,9 @@
 namespace scripts::Sivrena
 {
 
-void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c,
-                     std::int32_t d, std::int32_t e, std::int32_t f, float damage,
-                     const MATH_Vector& direction, const MATH_Vector& position, float delay);
+void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                     std::int32_t e, std::int32_t f, float damage, const MATH_Vector& direction,
+                     const MATH_Vector& position, float delay);
 // Message 2 with parameter 570 and the point: the receiver's message track sets its alert there.
 void fn_Alert_SendB(ObjRef actor, ObjRef receiver, const MATH_Vector& point);
 // No event delay left and no cinematic running.

@@ -9,13 +9,13 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
-#include "scripts/enemies/boss_fights/sivrena_hurt.h"
-#include "scripts/enemies/boss_fights/sivrena_life.h"
-#include "scripts/enemies/boss_fights/sivrena_shared.h"
-#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_hurt.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_movement.h"
+#include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"
@@ -147,7 +147,8 @@ void fn_AnimSpeed_Update(ObjRef actor)
     const float target = Get(self, mf_AnimSpeed_Target);
     if (current == target)
     {
-        for (const Var<float> v : {mf_AnimFreq_Rate, mf_AnimFreq_RampMax, mf_AnimFreq_RampState, mf_AnimFreq_RampWeight})
+        for (const Var<float> v :
+             {mf_AnimFreq_Rate, mf_AnimFreq_RampMax, mf_AnimFreq_RampState, mf_AnimFreq_RampWeight})
         {
             Set(self, v, 0.0f);
         }

@@ -321,7 +321,7 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
     if (Get(self, mo_Target) != kNoObject)
     {
         destination = Get(self, mi_LayoutSlot) != 0 ? COL_Add(Get(self, mv_Target_Position), {6.0f, 6.0f, 0.0f})
-                                                     : Get(self, mv_LayoutSlotCentre);
+                                                    : Get(self, mv_LayoutSlotCentre);
     }
     else if (LiveObjectOf(Get(self, mo_Focus)))
     {

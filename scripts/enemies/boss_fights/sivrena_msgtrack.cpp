@@ -10,15 +10,15 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aisound.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
+#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_hurthandling.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
-#include "scripts/enemies/boss_fights/sivrena_body.h"
-#include "scripts/enemies/boss_fights/sivrena_answers.h"
-#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
-#include "scripts/enemies/boss_fights/sivrena_held.h"
 #include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
@@ -344,9 +344,15 @@ void fn_Torveli_PlaceHands(ObjRef actor)
         MATH_Vector position, x, y, z;
     };
     constexpr Hand kHands[] = {
-        {10, {-0.0266f, 0.0293f, 0.0324f}, {0.146f, -0.9873f, -0.0622f}, {-0.9892f, -0.1451f, -0.0183f},
+        {10,
+         {-0.0266f, 0.0293f, 0.0324f},
+         {0.146f, -0.9873f, -0.0622f},
+         {-0.9892f, -0.1451f, -0.0183f},
          {0.009f, 0.0642f, -0.9979f}},
-        {11, {0.0222f, -0.0229f, -0.0266f}, {-0.3402f, 0.9366f, -0.0839f}, {-0.9388f, -0.3435f, -0.0271f},
+        {11,
+         {0.0222f, -0.0229f, -0.0266f},
+         {-0.3402f, 0.9366f, -0.0839f},
+         {-0.9388f, -0.3435f, -0.0271f},
          {-0.0446f, 0.0691f, 0.9966f}},
     };
     for (const Hand& hand : kHands)

@@ -11,8 +11,7 @@ namespace
 constexpr common::PlayerFloatCopy kTable = common::PlayerFloatCopyOf(kModelKey, kStatedRows);
 }
 
-void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float start, float end,
-                         float duration)
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float start, float end, float duration)
 {
     common::PlayerFloat_Set(kTable, actor, key, step, start, end, duration);
 }

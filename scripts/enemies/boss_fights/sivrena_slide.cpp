@@ -36,8 +36,8 @@ constexpr common::PushCopy kPush = {kModelKey,
                                     VarOf<float>(kStatedRows, "mf_Push_Ramp")};
 } // namespace
 
-void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir,
-                           float strength, float speedA, float speedB, float limit)
+void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir, float strength,
+                           float speedA, float speedB, float limit)
 {
     common::Slide_Set(kSlideSlide, actor, on, type, dir, strength, speedA, speedB, limit);
 }

@@ -55,9 +55,9 @@ struct Approach
     OBJ_GameObject* object;
     ObjRef target;
     std::int32_t current;
-    float u;  // the side the slot lies on (the height of the cross product)
-    float x;  // the target's squared horizontal distance
-    float p;  // how far the running animation has played
+    float u;      // the side the slot lies on (the height of the cross product)
+    float x;      // the target's squared horizontal distance
+    float p;      // how far the running animation has played
     bool pressed; // the target keeps the boss at a distance
 };
 
@@ -129,8 +129,7 @@ std::int32_t LineCheck(const Approach& a, std::int32_t answer)
     }
     const MATH_Vector there = Get(a.self, mv_Target_Position);
     MATH_Vector reached{};
-    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &reached, kLineMask, Get(a.self, mv_Nav_Position),
-                                      there);
+    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &reached, kLineMask, Get(a.self, mv_Nav_Position), there);
     const bool stopped = reached.x != there.x || reached.y != there.y || reached.z != there.z;
     return stopped && reached.x == 1.0f ? 0 : answer;
 }
@@ -365,8 +364,8 @@ void fnb_Slot_MoveWanted(ObjRef actor, std::int32_t* out, std::int32_t current)
     const MATH_Vector there = Get(self, mv_Target_Position);
     if (Get(self, mi_LayoutSlot) == -1 || SlotIsZero(Get(self, mv_LayoutSlotCentre)) ||
         std::fabs(Get(self, mv_Target_SmoothedOffsetToMe).z) > fnf_Height_ByGround(actor, 1.0f, 2.5f) ||
-        RunsBehaviour(self, mfn_Bhv_Special) || AI_Grid_IsPointInside(&there) == 0 ||
-        Get(self, mf_MoveDelay) != 0.0f || !InBand(a, 1, 22))
+        RunsBehaviour(self, mfn_Bhv_Special) || AI_Grid_IsPointInside(&there) == 0 || Get(self, mf_MoveDelay) != 0.0f ||
+        !InBand(a, 1, 22))
     {
         return;
     }

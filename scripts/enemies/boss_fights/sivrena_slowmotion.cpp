@@ -28,15 +28,14 @@ struct Family
     static bool Alternative(const AI_Instance* self, OBJ_GameObject* object)
     {
         const std::int32_t action = AI_Act_GetAction(object);
-        return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_State")) == kDuelState || action == 40 ||
-               action == 41 || action == 75 || action == 76 || action == 127 || action == 128;
+        return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_State")) == kDuelState || action == 40 || action == 41 ||
+               action == 75 || action == 76 || action == 127 || action == 128;
     }
     // While its own slow-motion attack runs, the slower the world the faster the boss: 4 at the stored
     // speed 0.3, 1 at 1.0.
     static float GlobalSpeed(const AI_Instance* self, const AI_Message& stored, float speed)
     {
-        return Get(self, kSlowmotionSlowMotionOwner) != 0 ? (1.0f - (stored.f1 - 0.3f) / 0.7f) * 3.0f + 1.0f
-                                                          : speed;
+        return Get(self, kSlowmotionSlowMotionOwner) != 0 ? (1.0f - (stored.f1 - 0.3f) / 0.7f) * 3.0f + 1.0f : speed;
     }
     static void Apply(ObjRef, OBJ_GameObject* object, AI_Instance* self, float factor)
     {

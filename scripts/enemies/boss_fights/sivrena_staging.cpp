@@ -12,13 +12,13 @@
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
+#include "scripts/enemies/boss_fights/sivrena_actions.h"
+#include "scripts/enemies/boss_fights/sivrena_answers.h"
+#include "scripts/enemies/boss_fights/sivrena_body.h"
+#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
-#include "scripts/enemies/boss_fights/sivrena_actions.h"
-#include "scripts/enemies/boss_fights/sivrena_body.h"
-#include "scripts/enemies/boss_fights/sivrena_answers.h"
-#include "scripts/enemies/boss_fights/sivrena_cinematic.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -380,8 +380,8 @@ void fn_Target_Choose(ObjRef actor)
         std::int32_t filter = 0;
         fni_GetTargetFilter(actor, &filter);
         Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], &target, Get(self, mi_AlliedType),
-                                          Get(self, mo_Now_Me), Get(self, mv_Nav_Position), aim, 0.785398f,
-                                          0.785398f, 0.0f, 0.0f, filter);
+                                          Get(self, mo_Now_Me), Get(self, mv_Nav_Position), aim, 0.785398f, 0.785398f,
+                                          0.0f, 0.0f, filter);
     }
     if (target == kNoObject)
     {

@@ -91,8 +91,8 @@ void fn_SweepWeapon(ObjRef actor, std::int32_t* found, ObjRef weapon, const MATH
         MATH_Vector d = COL_Sub(PositionOf(ref), from);
         d.z = 0.0f;
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
-        if (length == 0.0f || COL_Dot(COL_Mul(d, 1.0f / length), facing) <= threshold ||
-            ObjectOf(me) == object || AlreadyHit(self, ref))
+        if (length == 0.0f || COL_Dot(COL_Mul(d, 1.0f / length), facing) <= threshold || ObjectOf(me) == object ||
+            AlreadyHit(self, ref))
         {
             continue;
         }

@@ -18,17 +18,17 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/enemies/boss_fights/sivrena.h"
-#include "scripts/enemies/boss_fights/sivrena_life.h"
-#include "scripts/enemies/boss_fights/sivrena_shared.h"
-#include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
-#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_actions.h"
 #include "scripts/enemies/boss_fights/sivrena_answers.h"
 #include "scripts/enemies/boss_fights/sivrena_body.h"
-#include "scripts/enemies/boss_fights/sivrena_comm.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
-#include "scripts/enemies/boss_fights/sivrena_visuals.h"
+#include "scripts/enemies/boss_fights/sivrena_comm.h"
+#include "scripts/enemies/boss_fights/sivrena_life.h"
 #include "scripts/enemies/boss_fights/sivrena_movement.h"
+#include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
+#include "scripts/enemies/boss_fights/sivrena_staging.h"
+#include "scripts/enemies/boss_fights/sivrena_visuals.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -319,8 +319,8 @@ void fn_Target_ReadReactions(ObjRef actor, ObjRef target)
     }
 }
 
-void fn_ActorComm_Request(ObjRef actor, AI_Message* reply, ObjRef receiver, std::int32_t query,
-                          std::int32_t parameter, std::int32_t extra)
+void fn_ActorComm_Request(ObjRef actor, AI_Message* reply, ObjRef receiver, std::int32_t query, std::int32_t parameter,
+                          std::int32_t extra)
 {
     Procedure frame(actor, kModel);
     AI_Message request{};

@@ -27,8 +27,8 @@ void fn_Head_FollowUpdate(ObjRef actor);
 void fn_Attachment_FollowUpdate(ObjRef actor);
 void fn_Target_ReadReactions(ObjRef actor, ObjRef target);
 // The request (id query | parameter, extra at byte 40) through the combat manager; the whole answer back.
-void fn_ActorComm_Request(ObjRef actor, AI_Message* reply, ObjRef receiver, std::int32_t query,
-                          std::int32_t parameter, std::int32_t extra);
+void fn_ActorComm_Request(ObjRef actor, AI_Message* reply, ObjRef receiver, std::int32_t query, std::int32_t parameter,
+                          std::int32_t extra);
 void fn_LayoutSlot_Update(ObjRef actor);
 void fn_LayoutSlot_Find(ObjRef actor, std::int32_t flags);
 void fn_LOS_Update(ObjRef actor);

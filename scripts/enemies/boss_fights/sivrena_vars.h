@@ -148,8 +148,7 @@ inline constexpr auto mo_Tornado_Template = VarOf<ObjRef>(kVars, "mo_Tornado_Tem
 inline constexpr auto mf_Tornado_Period = VarOf<float>(kVars, "mf_Tornado_Period", 237);
 inline constexpr auto mo_ParticleGenerator = VarOf<ObjRef>(kVars, "mo_ParticleGenerator", 238);
 inline constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kVars, "mv_Nav_Position", 108);
-inline constexpr auto mv_Target_SmoothedOffsetToMe =
-    VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe", 109);
+inline constexpr auto mv_Target_SmoothedOffsetToMe = VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe", 109);
 inline constexpr auto mo_WalkTarget = VarOf<ObjRef>(kVars, "mo_WalkTarget", 239);
 inline constexpr auto mb_Grid_CellHeld = VarOf<std::int32_t>(kVars, "mb_Grid_CellHeld", 110);
 inline constexpr auto mi_Tornado_Count = VarOf<std::int32_t>(kVars, "mi_Tornado_Count", 240);

@@ -8,10 +8,9 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr common::GlowTable kGlow = {RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"),
-                                     RunOf<std::int32_t>(kStatedRows, "mai_FX_State"),
-                                     RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
-                                     ArrayOf<float>(kStatedRows, "maf_Attachment_FadeTime"), false};
+constexpr common::GlowTable kGlow = {
+    RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"), RunOf<std::int32_t>(kStatedRows, "mai_FX_State"),
+    RunOf<ObjRef>(kStatedRows, "mao_Attachment"), ArrayOf<float>(kStatedRows, "maf_Attachment_FadeTime"), false};
 constexpr common::WoundCopy kWound = {kModelKey, VarOf<float>(kStatedRows, "mf_Hurt_Damage"),
                                       VarOf<std::int32_t>(kStatedRows, "mi_HP_Max"),
                                       VarOf<ObjRef>(kStatedRows, "mo_Bone_Pelvis"), true};

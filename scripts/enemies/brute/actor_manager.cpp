@@ -30,8 +30,8 @@ bool TypeInBound(std::int32_t type)
 }
 
 // The slot of the actor among the list's filled slots, compared resolved; -1 when absent.
-std::int32_t FindIn(const AI_Instance* self, Array2<std::uint32_t> list, Array<std::int32_t> counts,
-                    std::int32_t type, ObjRef actor)
+std::int32_t FindIn(const AI_Instance* self, Array2<std::uint32_t> list, Array<std::int32_t> counts, std::int32_t type,
+                    ObjRef actor)
 {
     const std::int32_t count = CountOf(self, counts, type);
     for (std::int32_t s = 0; s < count; ++s)
@@ -153,7 +153,8 @@ ObjRef fno_GetActiveActor(ObjRef manager, std::int32_t type, std::int32_t slot)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    if (type < 0 || type >= static_cast<std::int32_t>(kTypes) || slot < 0 || slot >= CountOf(self, mai_ActiveCount, type))
+    if (type < 0 || type >= static_cast<std::int32_t>(kTypes) || slot < 0 ||
+        slot >= CountOf(self, mai_ActiveCount, type))
     {
         return kNoObject;
     }

@@ -2,9 +2,9 @@
 // which other models walk, and the saved value it keeps across loads.
 #pragma once
 
-#include "scripts/enemies/brute/actor_manager_model.h"
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/objref.h"
 
@@ -70,8 +70,8 @@ using SlideFn = void (*)(ObjRef actor, const MATH_Vector& direction, float dista
 DispatchTable<SlideFn>& SlideTable();
 // Every active type-1 actor (but the excluded one and the main actor) strictly between the heights and
 // strictly within the radius of the point slides away from it; a model without a slide is reported.
-void fn_Repulse_At(ObjRef manager, ObjRef excluded, const MATH_Vector& point, float radius, float distance,
-                   float limit, float lowest, float highest);
+void fn_Repulse_At(ObjRef manager, ObjRef excluded, const MATH_Vector& point, float radius, float distance, float limit,
+                   float lowest, float highest);
 void fn_SavedValue_Restore(ObjRef manager);
 void fn_SavedValue_Store(ObjRef manager);
 

@@ -33,13 +33,21 @@ inline constexpr VarRow kVars[] = {
     {"mai_ActiveCount", type::Int, 428, Storage::AiArray, kTypes},
     {"mf_Query_MaxAngleDown", type::Float, 444, Storage::Scalar, 1, 0, std::bit_cast<std::uint32_t>(0.7f)},
     {"mai_InactiveCount", type::Int, 448, Storage::AiArray, kTypes},
-    {.name = "mao_InactiveActors", .type = type::Object, .offset = 464, .storage = Storage::AiArray,
-     .count = kSlots * kTypes, .dims = {kSlots, kTypes}},
+    {.name = "mao_InactiveActors",
+     .type = type::Object,
+     .offset = 464,
+     .storage = Storage::AiArray,
+     .count = kSlots * kTypes,
+     .dims = {kSlots, kTypes}},
     // Unused bytes before the pinned active lists; the loader packs initial values in row order, so the
     // gap is a row of its own.
     {"mai_Spare", type::Int, 1072, Storage::PlainRun, 50},
-    {.name = "mao_ActiveActors", .type = type::Object, .offset = 1272, .storage = Storage::AiArray,
-     .count = kSlots * kTypes, .dims = {kSlots, kTypes}},
+    {.name = "mao_ActiveActors",
+     .type = type::Object,
+     .offset = 1272,
+     .storage = Storage::AiArray,
+     .count = kSlots * kTypes,
+     .dims = {kSlots, kTypes}},
 };
 inline constexpr std::uint32_t kBlockSize = 1880;
 static_assert(LayoutIsSound(kVars, kBlockSize));
@@ -86,7 +94,8 @@ inline constexpr auto kUniverseReady = CrossOf<std::int32_t>(kWrites, "ActorMana
 // Other models read these bytes directly: the counts of the three lists at 432, 436 and 440 (after the
 // array's dimension word), the active lists at 1272 with the slot fastest, and the two angle limits.
 static_assert(mai_ActiveCount.offset + 4 == 432 && mai_ActiveCount.count == 3);
-static_assert(mao_ActiveActors.offset == 1272 && mao_ActiveActors.dims[0] == kSlots && mao_ActiveActors.dims[1] == kTypes);
+static_assert(mao_ActiveActors.offset == 1272 && mao_ActiveActors.dims[0] == kSlots &&
+              mao_ActiveActors.dims[1] == kTypes);
 static_assert(mf_Query_MaxAngleUp.offset == 420 && mf_Query_MaxAngleDown.offset == 444);
 
 } // namespace scripts::Actor_Manager

@@ -35,8 +35,8 @@ DispatchTable<SlideFn>& SlideTable()
     return table;
 }
 
-void fn_Repulse_At(ObjRef manager, ObjRef excluded, const MATH_Vector& point, float radius, float distance,
-                   float limit, float lowest, float highest)
+void fn_Repulse_At(ObjRef manager, ObjRef excluded, const MATH_Vector& point, float radius, float distance, float limit,
+                   float lowest, float highest)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();

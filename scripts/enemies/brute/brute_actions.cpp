@@ -22,8 +22,8 @@ constexpr common::TransitionRules kTransition{
 constexpr std::int32_t kAttackWindow = 0x200;
 
 // The camera manager hears the request at once; the object goes in the sender field, which it reads.
-void CameraRequest(ObjRef object, std::int32_t id, const MATH_Vector& position = {},
-                   const MATH_Vector& direction = {}, std::int32_t value = 0)
+void CameraRequest(ObjRef object, std::int32_t id, const MATH_Vector& position = {}, const MATH_Vector& direction = {},
+                   std::int32_t value = 0)
 {
     // A world closing may have removed the camera before the Brute.
     if (!LiveObjectOf(Keys()[kCamera]))

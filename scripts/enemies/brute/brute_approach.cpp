@@ -189,8 +189,8 @@ void fn_Path_Find(ObjRef brute, const MATH_Vector& destination)
         Set(self, mf_Nav_RequestWait, 1.5f);
         MATH_Vector path[kPoints] = {};
         fn_Grid_RestoreCell(brute);
-        std::int32_t n = AI_Grid_TestSegment(frame.object(), path, kPoints, &home, &destination, 0, 1, 30, 30, 30,
-                                             1.9f, static_cast<std::uint32_t>(Get(self, mi_Grid_BlockMask)));
+        std::int32_t n = AI_Grid_TestSegment(frame.object(), path, kPoints, &home, &destination, 0, 1, 30, 30, 30, 1.9f,
+                                             static_cast<std::uint32_t>(Get(self, mi_Grid_BlockMask)));
         fn_Grid_MarkCell(brute);
         // The count is the engine's: cut to the path's room before any use.
         n = n < 0 ? -1 : std::min(n, kPoints);

@@ -160,8 +160,7 @@ void fn_Attack_HitWithDirection(ObjRef brute, ObjRef object)
     MATH_Vector sight{};
     AI_Obj_GetSight(me, &sight);
     const MATH_Vector home = Get(self, mv_Home);
-    const MATH_Vector toEnemy{PositionOf(enemy).x - home.x, PositionOf(enemy).y - home.y,
-                              PositionOf(enemy).z - home.z};
+    const MATH_Vector toEnemy{PositionOf(enemy).x - home.x, PositionOf(enemy).y - home.y, PositionOf(enemy).z - home.z};
     if (enemy != kNoObject)
     {
         MATH_Vector enemySight{};

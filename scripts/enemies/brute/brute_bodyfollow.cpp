@@ -58,8 +58,8 @@ void Follow(OBJ_GameObject* part, OBJ_GameObject* channel, bool body)
     const MATH_Vector p = PositionOf(RefOf(channel));
     if (body)
     {
-        AI_Obj_SetPosition(part, {p.x - 0.5f * x.x - 0.25f * s.x, p.y - 0.5f * x.y - 0.25f * s.y,
-                                  p.z - 0.5f * x.z - 0.25f * s.z});
+        AI_Obj_SetPosition(
+            part, {p.x - 0.5f * x.x - 0.25f * s.x, p.y - 0.5f * x.y - 0.25f * s.y, p.z - 0.5f * x.z - 0.25f * s.z});
         AI_Obj_SetSightAndUp(part, {-s.x, -s.y, -s.z}, x);
         return;
     }
@@ -137,9 +137,8 @@ void fn_Sight_Update(ObjRef brute)
     const bool driven = Get(self, mb_Turn_Active) != 0 || Get(self, mf_Turn_Request) != 0.0f;
     const std::int32_t c = driven ? TurnCase(AI_Act_GetAction(object)) : 0;
     bool turns = false;
-    const float speed =
-        common::fnf_Turn_Step(Get(self, mf_Turn_Speed), driven, GetAt(self, maf_Turn_Accel, c), dt, &turns,
-                              GetAt(self, maf_Turn_MaxSpeed, c));
+    const float speed = common::fnf_Turn_Step(Get(self, mf_Turn_Speed), driven, GetAt(self, maf_Turn_Accel, c), dt,
+                                              &turns, GetAt(self, maf_Turn_MaxSpeed, c));
     Set(self, mf_Turn_Speed, speed);
     // The mean speed keeps its place in the Brute's own frame across the turn; unlike the CrowMaster and the
     // Morvek, the Brute keeps its sight when the interpolation is null.

@@ -78,8 +78,7 @@ void fnm_ActorComm_State(ObjRef brute, AI_Message* out, const AI_Message& reques
     }
     else if (word & kCommLife)
     {
-        yes = (sub == 1 && hp >= 1 && !(request.i1 == 1 && Get(self, mi_Hurt_Kind) == 0)) ||
-              (sub == 2 && hp <= 0);
+        yes = (sub == 1 && hp >= 1 && !(request.i1 == 1 && Get(self, mi_Hurt_Kind) == 0)) || (sub == 2 && hp <= 0);
     }
     else if (word & kCommMode)
     {

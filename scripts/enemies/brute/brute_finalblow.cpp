@@ -145,9 +145,8 @@ void fnm_ActorComm_Interact(ObjRef brute, AI_Message* answer, AI_Message* reques
         }
         if (Get(self, mi_HP) > 1)
         {
-            Diag_Hook(
-                "fni_Interact::C_ActorInteraction_Brute_FinalBlow Part A : Brute HP is supposed to be <= 0 "
-                "for the Final Blow");
+            Diag_Hook("fni_Interact::C_ActorInteraction_Brute_FinalBlow Part A : Brute HP is supposed to be <= 0 "
+                      "for the Final Blow");
         }
         Set(self, mi_State, kFinalBlow);
         Set(self, mb_Rodeo_Hold, 1);

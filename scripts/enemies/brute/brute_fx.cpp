@@ -39,10 +39,9 @@ struct Generators
 std::vector<StepEntry> StepEntries(const AI_Instance* self, std::int32_t kind)
 {
     const common::StepGenerators generators = {
-        Get(self, mo_FX_Step_01), Get(self, mo_FX_Step_02), Get(self, mo_FX_Step_03),
-        Get(self, mo_FX_Step_04), Get(self, mo_FX_Step_05), Get(self, mo_FX_Step_06),
-        Get(self, mo_FX_Step_07), Get(self, mo_FX_Step_08), Get(self, mo_FX_Step_09),
-        Get(self, mo_FX_Step_10), Get(self, mo_FX_Step_11), Get(self, mo_FX_Step_12),
+        Get(self, mo_FX_Step_01), Get(self, mo_FX_Step_02), Get(self, mo_FX_Step_03), Get(self, mo_FX_Step_04),
+        Get(self, mo_FX_Step_05), Get(self, mo_FX_Step_06), Get(self, mo_FX_Step_07), Get(self, mo_FX_Step_08),
+        Get(self, mo_FX_Step_09), Get(self, mo_FX_Step_10), Get(self, mo_FX_Step_11), Get(self, mo_FX_Step_12),
         Get(self, mo_FX_Step_13)};
     return common::StepEntries(generators, kind);
 }

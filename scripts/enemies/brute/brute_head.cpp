@@ -60,8 +60,8 @@ void fn_Head_Track(ObjRef brute)
     OBJ_GameObject* head = ObjectOf(Get(self, mo_Bone_Head));
     MATH_Vector headSight{};
     AI_Obj_GetSight(head, &headSight);
-    common::HeadLookFrame f{.possible = (Get(self, mi_ActionFlags) & kFlagWaitAction) == 0 &&
-                                        !CinematicRunning() && !InRange(a, 136, 143) &&
+    common::HeadLookFrame f{.possible = (Get(self, mi_ActionFlags) & kFlagWaitAction) == 0 && !CinematicRunning() &&
+                                        !InRange(a, 136, 143) &&
                                         (AI_Obj_GetControlFlags(object) & kHeadReleaseControl) == 0,
                             .hasHead = head != nullptr,
                             .action = a,

@@ -5,8 +5,8 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aistack.h"
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -193,9 +193,9 @@ void fni_MSG_HitActor(ObjRef brute, std::int32_t* out, const AI_Message& hit)
 }
 
 // The hurt message's fields as this model keeps them.
-constexpr common::HurtFieldVars kHurtFields{
-    mi_Hurt_Kind,    mi_Hurt_Source, mi_Hurt_Power,   mi_Hurt_Direction, std::nullopt,
-    mi_Hurt_BitsA19, mi_Hurt_Flags,  mi_Hurt_BitsB16, mi_Hurt_BitsB19,   mi_Hurt_Rank};
+constexpr common::HurtFieldVars kHurtFields{mi_Hurt_Kind,    mi_Hurt_Source,  mi_Hurt_Power, mi_Hurt_Direction,
+                                            std::nullopt,    mi_Hurt_BitsA19, mi_Hurt_Flags, mi_Hurt_BitsB16,
+                                            mi_Hurt_BitsB19, mi_Hurt_Rank};
 
 void fn_Hurt_GetInfoFromMsg(ObjRef brute, const AI_Message& hit)
 {

@@ -49,8 +49,8 @@ struct SectorAttack
     Range range[2];
 };
 constexpr SectorAttack kSectorAttacks[] = {
-    {3, {102, 103}, {{1.75f, 3.25f}, {1.75f, 3.25f}}},  {4, {104, 105}, {{1.25f, 2.75f}, {2.15f, 3.65f}}},
-    {5, {106, 107}, {{1.35f, 2.85f}, {1.35f, 2.85f}}},  {7, {109, 110}, {{1.75f, 3.25f}, {1.75f, 3.25f}}},
+    {3, {102, 103}, {{1.75f, 3.25f}, {1.75f, 3.25f}}},   {4, {104, 105}, {{1.25f, 2.75f}, {2.15f, 3.65f}}},
+    {5, {106, 107}, {{1.35f, 2.85f}, {1.35f, 2.85f}}},   {7, {109, 110}, {{1.75f, 3.25f}, {1.75f, 3.25f}}},
     {8, {111, 112}, {{1.5000001f, 4.3f}, {0.9f, 3.7f}}}, {9, {113, 114}, {{1.15f, 2.65f}, {1.35f, 2.85f}}},
 };
 
@@ -220,8 +220,8 @@ void fni_Attack_Choose(ObjRef brute, std::int32_t* out, std::int32_t sector, flo
         result = b < 1.3f ? 122 + o : -1;
         MATH_Vector speed{};
         AI_Dyn_GetSpeed(ObjectOf(enemy), &speed);
-        const MATH_Vector toEnemy = UnitXY({PositionOf(enemy).x - Get(self, mv_Home).x,
-                                            PositionOf(enemy).y - Get(self, mv_Home).y, 0.0f});
+        const MATH_Vector toEnemy =
+            UnitXY({PositionOf(enemy).x - Get(self, mv_Home).x, PositionOf(enemy).y - Get(self, mv_Home).y, 0.0f});
         const float c = Dot(toEnemy, UnitXY(speed));
         const float running = std::sqrt(speed.x * speed.x + speed.y * speed.y + speed.z * speed.z);
         const bool crossing = c >= -0.382683f && c <= 0.382683f && running > 2.0f;
@@ -323,10 +323,7 @@ void fni_Step_Choose(ObjRef brute, std::int32_t* out, std::int32_t sector, float
     OBJ_GameObject* object = frame.object();
     const std::int32_t o = Foot(self);
     std::int32_t step = -1;
-    const auto straight = [&]
-    {
-        return Probe(brute, self, kProbeLength) ? (o != 0 ? 80 : 79) : -1;
-    };
+    const auto straight = [&] { return Probe(brute, self, kProbeLength) ? (o != 0 ? 80 : 79) : -1; };
     const auto sideways = [&](float sign, std::int32_t first)
     {
         MATH_Vector x{};
@@ -499,8 +496,7 @@ int bhv_Melee()
         }
         else if (Progress(object) > 0.6f && LiveVictim(self) != kNoObject)
         {
-            fn_Attack_SendHit(me, LiveVictim(self), 0, 2, 5, 5, 2, Get(self, mi_Attack_HitParam), 9999.0f, {},
-                              0.0f);
+            fn_Attack_SendHit(me, LiveVictim(self), 0, 2, 5, 5, 2, Get(self, mi_Attack_HitParam), 9999.0f, {}, 0.0f);
             Set(self, mo_Victim, kNoObject);
         }
         break;

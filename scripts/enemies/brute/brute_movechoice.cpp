@@ -46,9 +46,8 @@ ObjRef FindAhead(ObjRef me, const AI_Instance* self, float firstAngle)
     MATH_Vector reach{};
     fnv_Sight_Scaled(me, &reach);
     ObjRef found = kNoObject;
-    Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], &found, Get(self, mi_AlliedType),
-                                      Get(self, mo_Me), Get(self, mv_Home), reach, firstAngle, 0.785398f,
-                                      0.0f, 0.0f, kFrontFilters);
+    Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], &found, Get(self, mi_AlliedType), Get(self, mo_Me),
+                                      Get(self, mv_Home), reach, firstAngle, 0.785398f, 0.0f, 0.0f, kFrontFilters);
     return found;
 }
 
@@ -258,8 +257,7 @@ void fn_Attack_StartOnActor(ObjRef brute, std::int32_t* out, ObjRef actor)
     }
     Enemies_FightManager::fn_Timer_Set(Keys()[kFightManager], 0, 0.25f);
     Engage(brute, self, actor);
-    Combat_Manager::fni_CryForHelp_AddZone(Keys()[kCombatManager],
-                                           static_cast<std::int32_t>(Get(self, mo_Me)), actor,
+    Combat_Manager::fni_CryForHelp_AddZone(Keys()[kCombatManager], static_cast<std::int32_t>(Get(self, mo_Me)), actor,
                                            Get(self, mv_Home), 10.0f);
 }
 

@@ -251,8 +251,7 @@ void FollowPath(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32
         }
     }
     const MATH_Vector enemyCell = PositionOf(Get(self, mo_Enemy));
-    if (i < 1 ||
-        (i == 1 && nearPoint && (AI_Grid_GetCellAtPoint(&enemyCell) & Get(self, mi_Grid_BlockMask)) != 0))
+    if (i < 1 || (i == 1 && nearPoint && (AI_Grid_GetCellAtPoint(&enemyCell) & Get(self, mi_Grid_BlockMask)) != 0))
     {
         fn_Path_Clear(me);
         Set(self, mi_State, 13);
@@ -441,8 +440,7 @@ void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool 
             {
                 const ObjRef enemy = Get(self, mo_Enemy);
                 fn_Path_Find(me, PositionOf(enemy));
-                if (Get(self, mi_Path_Index) >= 0 &&
-                    DistanceSqXY(PositionOf(enemy), GetAt(self, mav_Path, 0)) < 4.0f)
+                if (Get(self, mi_Path_Index) >= 0 && DistanceSqXY(PositionOf(enemy), GetAt(self, mav_Path, 0)) < 4.0f)
                 {
                     Set(self, mi_Nav_NeedPath, 1);
                 }

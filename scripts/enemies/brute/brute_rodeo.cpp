@@ -474,8 +474,8 @@ void fni_Action_GetBest_RodeoMove(ObjRef brute, std::int32_t* out, std::int32_t 
     {
         return;
     }
-    const std::int32_t c = Get(self, mf_Rodeo_MoveWait) > 0.0f ? AI_Rand_Int(0, mode == 1 ? 5 : 3)
-                                                                : 3 + AI_Rand_Int(0, 2);
+    const std::int32_t c =
+        Get(self, mf_Rodeo_MoveWait) > 0.0f ? AI_Rand_Int(0, mode == 1 ? 5 : 3) : 3 + AI_Rand_Int(0, 2);
     const std::int32_t side = Get(self, mi_Foot_Side) != 0 ? 1 : 0;
     const float base = Get(self, mi_Type) == kTypeLight ? 500.0f : 4000.0f;
     const bool strong = static_cast<float>(Get(self, mi_HP)) / base >= 0.5f;

@@ -41,11 +41,11 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
          KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Camera::kObjectKey},
          KeySpec{type::Object, IO_Manager::kObjectKey}, KeySpec{type::Object, VCR_Manager::kObjectKey},
-         KeySpec{type::Function, kFrameUpdateKey},
-         KeySpec{type::Function, kBodyFollowKey}, KeySpec{type::Function, Brute_Foot::kFollowKey},
-         KeySpec{type::Function, kCinematicLinkKey}, KeySpec{type::Model, kBreakableModelKey}, KeySpec{type::Model, kContainerModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
-         KeySpec{type::Model, kCarrierModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
-         KeySpec{type::Object, FX_Manager::kObjectKey}});
+         KeySpec{type::Function, kFrameUpdateKey}, KeySpec{type::Function, kBodyFollowKey},
+         KeySpec{type::Function, Brute_Foot::kFollowKey}, KeySpec{type::Function, kCinematicLinkKey},
+         KeySpec{type::Model, kBreakableModelKey}, KeySpec{type::Model, kContainerModelKey},
+         KeySpec{type::Model, Enemies_Spawner::kModelKey}, KeySpec{type::Model, kCarrierModelKey},
+         KeySpec{type::Model, Enemies_CinematicLink::kModelKey}, KeySpec{type::Object, FX_Manager::kObjectKey}});
     keys.Refresh();
     return keys;
 }
@@ -138,8 +138,8 @@ GridBlock CollectBlock(float radius, const MATH_Vector& base, const MATH_Vector&
 {
     GridBlock block;
     constexpr auto kCapacity = static_cast<std::int32_t>(kGridCells);
-    block.count = std::clamp(
-        AI_Grid_CollectFromPoint(radius, &base, &offset, block.cells, kCapacity, kCapacity), 0, kCapacity);
+    block.count =
+        std::clamp(AI_Grid_CollectFromPoint(radius, &base, &offset, block.cells, kCapacity, kCapacity), 0, kCapacity);
     return block;
 }
 

@@ -56,9 +56,9 @@ void fn_Target_Set(ObjRef brute, ObjRef enemy)
     const ObjRef previous = Get(self, mo_Enemy);
     if (enemy == kNoObject)
     {
-        for (const Var<MATH_Vector> v : {mv_Enemy_Position, mv_Enemy_Sight, mv_ToEnemy, mv_ToEnemy_FlatDir,
-                                         mv_ToEnemy_Dir, mv_FromEnemy, mv_FromEnemy_FlatDir, mv_FromEnemy_Dir,
-                                         mv_FromEnemy_Smoothed})
+        for (const Var<MATH_Vector> v :
+             {mv_Enemy_Position, mv_Enemy_Sight, mv_ToEnemy, mv_ToEnemy_FlatDir, mv_ToEnemy_Dir, mv_FromEnemy,
+              mv_FromEnemy_FlatDir, mv_FromEnemy_Dir, mv_FromEnemy_Smoothed})
         {
             Set(self, v, MATH_Vector{});
         }
@@ -147,8 +147,8 @@ void fn_HeldObjects_Destroy(ObjRef brute)
         fn_Target_Set(brute, kNoObject);
     }
     fn_Spawner_RemoveReference(brute);
-    for (const Var<ObjRef> part : {mo_LeftFoot, mo_RightFoot, mo_LeftKnee, mo_RightKnee, mo_Body, mo_ForeArm_A,
-                                   mo_ForeArm_B})
+    for (const Var<ObjRef> part :
+         {mo_LeftFoot, mo_RightFoot, mo_LeftKnee, mo_RightKnee, mo_Body, mo_ForeArm_A, mo_ForeArm_B})
     {
         if (!DestroyHeld(self, part))
         {

@@ -63,8 +63,7 @@ std::int32_t BlockedAt(AI_Instance* self, const MATH_Vector& from, const MATH_Ve
     {
         if (probe > 0)
         {
-            point = {point.x + direction.x * 2.0f, point.y + direction.y * 2.0f,
-                     point.z + direction.z * 2.0f};
+            point = {point.x + direction.x * 2.0f, point.y + direction.y * 2.0f, point.z + direction.z * 2.0f};
         }
         const GridBlock block = CollectBlock(kReach, point, direction);
         for (std::int32_t i = 0; i < block.count; ++i)
@@ -80,8 +79,7 @@ std::int32_t BlockedAt(AI_Instance* self, const MATH_Vector& from, const MATH_Ve
 }
 
 // The candidates on the throw's curve among the active targets; the front ones and the side ones apart.
-void Candidates(AI_Instance* self, std::int32_t hand, std::vector<Candidate>* front,
-                std::vector<Candidate>* side)
+void Candidates(AI_Instance* self, std::int32_t hand, std::vector<Candidate>* front, std::vector<Candidate>* side)
 {
     const ObjRef registry = Keys()[kObjectRegistry];
     std::int32_t n = 0;
@@ -109,8 +107,7 @@ void Candidates(AI_Instance* self, std::int32_t hand, std::vector<Candidate>* fr
         const float h = std::sqrt(d.x * d.x + d.y * d.y);
         const MATH_Vector t = UnitXY(d);
         const float cosine = t.x * s.x + t.y * s.y;
-        const std::int32_t direction =
-            cosine > 0.5f ? kFront : (t.x * p.x + t.y * p.y > 0.0f ? kRight : kLeft);
+        const std::int32_t direction = cosine > 0.5f ? kFront : (t.x * p.x + t.y * p.y > 0.0f ? kRight : kLeft);
         if (h < 6.0f || h > 14.0f)
         {
             continue;
@@ -141,8 +138,7 @@ void fni_Action_GetBest_ThrowDirection(ObjRef brute, std::int32_t* out, std::int
     const std::vector<Candidate>& drawn = front.empty() ? side : front;
     if (!drawn.empty())
     {
-        const Candidate& c =
-            drawn[static_cast<std::size_t>(AI_Rand_Int(0, static_cast<std::int32_t>(drawn.size())))];
+        const Candidate& c = drawn[static_cast<std::size_t>(AI_Rand_Int(0, static_cast<std::int32_t>(drawn.size())))];
         Set(self, mv_Throw_Target, PositionOf(c.target));
         std::int32_t oneShot = 0;
         IO_ThrowTarget::fn_IsSingleUse(c.target, &oneShot);

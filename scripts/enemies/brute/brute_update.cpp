@@ -60,8 +60,8 @@ void TakeVictim(AI_Instance* self, OBJ_GameObject* object)
 
 void CountTimers(AI_Instance* self, float dt)
 {
-    for (const Var<float> timer : {mf_Charge_Time, mf_Turn_Request, mf_Rodeo_Wait, mf_Path_Wait, mf_Nav_RequestWait,
-                                   mf_Rodeo_MoveWait})
+    for (const Var<float> timer :
+         {mf_Charge_Time, mf_Turn_Request, mf_Rodeo_Wait, mf_Path_Wait, mf_Nav_RequestWait, mf_Rodeo_MoveWait})
     {
         Set(self, timer, CountDown(Get(self, timer), dt));
     }

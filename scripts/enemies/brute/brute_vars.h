@@ -218,5 +218,4 @@ inline constexpr auto v_Offset = VarOf<MATH_Vector>(kVars, "v_Offset");
 inline constexpr auto i_Foot = VarOf<std::int32_t>(kVars, "i_Foot");
 inline constexpr auto o_Owner = VarOf<ObjRef>(kVars, "o_Owner");
 
-
 } // namespace scripts::Brute_Foot

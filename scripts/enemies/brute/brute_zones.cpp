@@ -27,10 +27,7 @@ constexpr std::int32_t kHandOff = 2;
 struct ZoneSlots
 {
     std::int32_t Count() const { return kZoneCount; }
-    std::int32_t State(const AI_Instance* self, std::int32_t i) const
-    {
-        return GetAt(self, mai_AttackZone_State, i);
-    }
+    std::int32_t State(const AI_Instance* self, std::int32_t i) const { return GetAt(self, mai_AttackZone_State, i); }
     void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const
     {
         SetAt(self, mai_AttackZone_State, i, state);
@@ -58,10 +55,7 @@ struct HandSlots
     static constexpr bool type9Active = false;
     std::int32_t Count() const { return 2; }
     bool InUse(const AI_Instance*, std::int32_t) const { return true; }
-    std::int32_t State(const AI_Instance* self, std::int32_t i) const
-    {
-        return GetAt(self, mai_Hand_State, i);
-    }
+    std::int32_t State(const AI_Instance* self, std::int32_t i) const { return GetAt(self, mai_Hand_State, i); }
     void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const
     {
         SetAt(self, mai_Hand_State, i, state);

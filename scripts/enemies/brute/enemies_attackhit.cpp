@@ -32,8 +32,8 @@ std::int32_t WordB(const HurtFields& f)
     return static_cast<std::int32_t>(At(f.rank, 21));
 }
 
-void Send(OBJ_GameObject* attack, ObjRef target, const HurtFields& fields, float strength,
-          const MATH_Vector& direction, const MATH_Vector& position, float delay)
+void Send(OBJ_GameObject* attack, ObjRef target, const HurtFields& fields, float strength, const MATH_Vector& direction,
+          const MATH_Vector& position, float delay)
 {
     OBJ_GameObject* object = ObjectOf(target);
     if (!object)

@@ -32,8 +32,8 @@ std::int32_t WordB(const HurtFields& fields);
 
 // Sends the hurt from the attack object to the target (1 and 2 the global objects): at once with a delay of
 // 0, else that many seconds later. Nothing for a target that is gone.
-void Send(OBJ_GameObject* attack, ObjRef target, const HurtFields& fields, float strength,
-          const MATH_Vector& direction, const MATH_Vector& position, float delay);
+void Send(OBJ_GameObject* attack, ObjRef target, const HurtFields& fields, float strength, const MATH_Vector& direction,
+          const MATH_Vector& position, float delay);
 
 inline constexpr const char* kTooManyHit = "Ashwave : Too many objects hit during attack. Ignoring excedent ones";
 

@@ -1,11 +1,11 @@
 #include "scripts/enemies/brute/enemies_fxburst.h"
 
-#include "engine/ai/aistack.h"
 #include "engine/ai/airun.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjflags.h"
-#include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aipartgen.h"
 #include "engine/base/vec3.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"

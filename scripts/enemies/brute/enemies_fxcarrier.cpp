@@ -87,8 +87,8 @@ Placement StartPlacement(OBJ_GameObject* referrer, OBJ_GameObject* target, const
     return p;
 }
 
-template <class Each> void ForEachGenerator(AI_Instance* self, Array2<std::uint32_t> generators, std::int32_t variant,
-                                            Each each)
+template <class Each>
+void ForEachGenerator(AI_Instance* self, Array2<std::uint32_t> generators, std::int32_t variant, Each each)
 {
     for (std::int32_t g = 0; g < static_cast<std::int32_t>(kGenerators); ++g)
     {
@@ -102,7 +102,8 @@ template <class Each> void ForEachGenerator(AI_Instance* self, Array2<std::uint3
 void Fire(AI_Instance* self, std::int32_t variant, const Placement& p)
 {
     ForEachGenerator(self, mao_CarrierOneShot, variant,
-                     [&](OBJ_GameObject* g) { AI_PartGen_AddEntry(g, p.position, p.first, p.second, p.third, nullptr); });
+                     [&](OBJ_GameObject* g)
+                     { AI_PartGen_AddEntry(g, p.position, p.first, p.second, p.third, nullptr); });
     ForEachGenerator(self, mao_CarrierContinuous, variant,
                      [&](OBJ_GameObject* g)
                      {

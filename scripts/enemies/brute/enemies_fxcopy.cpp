@@ -2,9 +2,9 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjflags.h"
-#include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimaterial.h"
+#include "engine/ai/natives/aimdfseq.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"

@@ -15,12 +15,9 @@ inline constexpr std::uint32_t kReleaseKey = 0x130140c2;
 inline constexpr std::uint32_t kGenerators = 3;
 
 inline constexpr VarRow kVars[] = {
-    {"mv_TrailOffset", type::Vector, 0},
-    {"mi_TrailState", type::Int, 12},
-    {"mf_TrailTimer", type::Float, 16},
-    {"mo_TrailTarget", type::Object, 20},
-    {"mo_TrailReferrer", type::Object, 24},
-    {"mao_TrailGenerators", type::Object, 28, Storage::AiArray, kGenerators},
+    {"mv_TrailOffset", type::Vector, 0},    {"mi_TrailState", type::Int, 12},
+    {"mf_TrailTimer", type::Float, 16},     {"mo_TrailTarget", type::Object, 20},
+    {"mo_TrailReferrer", type::Object, 24}, {"mao_TrailGenerators", type::Object, 28, Storage::AiArray, kGenerators},
     {"mb_TrailAutoStart", type::Int, 44},
 };
 inline constexpr std::uint32_t kBlockSize = 48;

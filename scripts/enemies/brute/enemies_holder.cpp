@@ -9,8 +9,8 @@ namespace scripts::Enemies
 namespace
 {
 // Byte 20 is no kept object.
-constexpr Var<ObjRef> kKept[] = {Var<ObjRef>{0}, Var<ObjRef>{4}, Var<ObjRef>{8}, Var<ObjRef>{12}, Var<ObjRef>{16},
-                                 Var<ObjRef>{24}};
+constexpr Var<ObjRef> kKept[] = {Var<ObjRef>{0},  Var<ObjRef>{4},  Var<ObjRef>{8},
+                                 Var<ObjRef>{12}, Var<ObjRef>{16}, Var<ObjRef>{24}};
 } // namespace
 
 void fn_Holder_AttachAt(ObjRef holder, ObjRef object)

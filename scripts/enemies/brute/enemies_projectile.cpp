@@ -96,8 +96,8 @@ void MakeVisual(OBJ_GameObject* me, AI_Instance* self)
     }
     if (OBJ_GameObject* generator = LiveObjectOf(Get(self, mo_TrailGenerator)))
     {
-        const std::int32_t entry = AI_PartGen_AddEntry(generator, MATH_Vector{}, {1.0f, 0.0f, 0.0f},
-                                                       {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, me);
+        const std::int32_t entry = AI_PartGen_AddEntry(generator, MATH_Vector{}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+                                                       {0.0f, 0.0f, 1.0f}, me);
         Set(self, mi_TrailEntry, entry);
     }
 }

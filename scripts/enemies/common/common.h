@@ -77,8 +77,8 @@ enum class SlideFallback
     WhenUnmoved,
     WhenNoAxisBlocked,
 };
-void fnv_Grid_Slide(ObjRef actor, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood,
-                    std::int32_t mask, SlideFallback fallback = SlideFallback::WhenUnmoved);
+void fnv_Grid_Slide(ObjRef actor, MATH_Vector* out, MATH_Vector* point, const MATH_Vector& lastGood, std::int32_t mask,
+                    SlideFallback fallback = SlideFallback::WhenUnmoved);
 
 // Paths: points with the destination end at index 0, walked from the highest index down.
 // How a family's clean-up differs: whether a repeated first point makes the reference direction start
@@ -92,23 +92,21 @@ struct CleanUpRules
 };
 // Drops the points where the horizontal direction does not change (mirrored steps count as unchanged);
 // n = 1 gives 0, n <= 0 gives -1.
-std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count,
-                              const CleanUpRules& rules = {});
+std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, const CleanUpRules& rules = {});
 // Points 1 .. n-2 step a unit off the one blocked axis neighbour, or diagonally out of a corner of two
 // (not a corridor), where fnb_Grid_IsPointClear holds for the new spot; the offsets in the order +x, -x,
 // -y, +y. A blocked cell has both bits 0x8 and 0x10, or 0x20. With debug, each candidate is reported.
 void fn_Navigation_PathAvoidWalls(std::span<MATH_Vector> path, std::int32_t count, bool debug);
 // Moves points 1 .. n-1 a unit away from blocked axis neighbours where the new spot's neighbours are all
 // free; the offsets are tried in the family's order.
-void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count,
-                          std::span<const MATH_Vector> offsets);
+void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::span<const MATH_Vector> offsets);
 // The current point lies behind while the next one is nearly straight ahead.
 bool fni_Path_CanSkipPoint(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
                            float sineLimit);
 // The index after this frame's step: the current point reached (within 0.35 per axis below speed 0.75,
 // else 0.5) or skipped gives the next one (-1 past the destination); otherwise the same.
-std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index,
-                            const MATH_Vector& position, float speed, float sineLimit);
+std::int32_t fn_Path_Follow(std::span<const MATH_Vector> path, std::int32_t index, const MATH_Vector& position,
+                            float speed, float sineLimit);
 
 // The combat manager's search for a slot of its fight layout next to the target, and what it found: the
 // slot (-1 none; then nothing else is read), the middle of its two corners, the two results and the value.
@@ -175,8 +173,8 @@ struct InstantTurn
     bool keepSide = false;
     bool nearZero = false;
 };
-bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MATH_Vector& point,
-                      MATH_Vector* direction, MATH_Vector* velocity, const char* noDirection);
+bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MATH_Vector& point, MATH_Vector* direction,
+                      MATH_Vector* velocity, const char* noDirection);
 
 // Forced moves: a push for a time along a direction (kind 1 toward an object, 2 along a given direction,
 // 3 along the sight) at a speed that ramps toward its aim, moving s squared a frame (s = frame time x
@@ -217,8 +215,7 @@ struct Knockback
     float time = 0.0f;
     float ramp = 0.0f;
 };
-bool Knockback_Update(Knockback& knockback, const MATH_Vector& direction, float speed, float dt,
-                      MATH_Vector* velocity);
+bool Knockback_Update(Knockback& knockback, const MATH_Vector& direction, float speed, float dt, MATH_Vector* velocity);
 
 // Slow motion: a stack of up to six stages (time, speed); the actor's time factor eases toward the speed
 // of the top stage over its time and stays there until it runs out. Two times are hold markers, never
@@ -286,8 +283,8 @@ enum class PlayerFloatSet
 std::int32_t PlayerFloat_Find(const PlayerFloatTable& table, std::int32_t key);
 // Stores the level of the key, taking the next slot for a new key; a level at or above the slot's count
 // becomes the playing one and its start value the slot's value at once.
-PlayerFloatSet PlayerFloat_Set(PlayerFloatTable& table, std::int32_t key, std::int32_t level, float start,
-                               float end, float duration);
+PlayerFloatSet PlayerFloat_Set(PlayerFloatTable& table, std::int32_t key, std::int32_t level, float start, float end,
+                               float duration);
 void PlayerFloat_CopySlot(PlayerFloatTable& table, std::int32_t from, std::int32_t to);
 // The last used slot moves into the key's slot, and the last slot is emptied; a key without a slot is
 // ignored.
@@ -309,8 +306,7 @@ struct ManagerSet
     ObjRef fightManager = kNoObject;
     ObjRef gameState = kNoObject;
 };
-void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType,
-                   std::int32_t actorType = 1);
+void Managers_Join(const ManagerSet& managers, ObjRef me, std::int32_t alliedType, std::int32_t actorType = 1);
 void Managers_Leave(const ManagerSet& managers, ObjRef me, std::int32_t alliedType);
 // The lone fighters' leave: released by the combat manager, released from its target and unregistered
 // by the fight manager, taken out of the actor manager by the allied type.
@@ -347,8 +343,7 @@ struct ImpactBurst
     float force = 0.0f;
     float scale = 0.0f;
 };
-void ImpactParticles(OBJ_GameObject* actor, ObjRef global, const MATH_Vector& position,
-                     const ImpactBurst& burst);
+void ImpactParticles(OBJ_GameObject* actor, ObjRef global, const MATH_Vector& position, const ImpactBurst& burst);
 
 // Head look: the head turns toward a target within yaw and pitch limits from the body's axes while it may
 // look, its weight growing by 10 a second; otherwise the weight fades by 10 a second toward the head's own

@@ -55,8 +55,8 @@ void Action_Set(const ActionCopy& copy, ObjRef actor, std::int32_t action, std::
     }
 }
 
-void Action_Change(const ActionCopy& copy, ObjRef actor, std::int32_t action, std::int32_t transition,
-                   std::int32_t a, std::int32_t b)
+void Action_Change(const ActionCopy& copy, ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
+                   std::int32_t b)
 {
     Procedure frame(actor, copy.model);
     if (!frame.instance())

@@ -42,8 +42,8 @@ void ActionHistory_Push(const ActionCopy& copy, ObjRef actor, std::int32_t actio
 // Action -1 does nothing (the forced form reports it); see fn_Action_Transition for the rest.
 void Action_Set(const ActionCopy& copy, ObjRef actor, std::int32_t action, std::int32_t transition);
 // The leave hook with the old action, the set, then the enter hook with the new one (without bit 31).
-void Action_Change(const ActionCopy& copy, ObjRef actor, std::int32_t action, std::int32_t transition,
-                   std::int32_t a, std::int32_t b);
+void Action_Change(const ActionCopy& copy, ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
+                   std::int32_t b);
 // Whether the actor's current action is one of the listed ones.
 bool Action_IsCurrentOneOf(ObjRef actor, std::initializer_list<std::int32_t> actions);
 

@@ -30,8 +30,7 @@ constexpr const char* kActionNotDone = "{fnm_ActorComm_State} [C_ActorComm_State
 constexpr const char* kPositionNotDone = "{fnm_ActorComm_State} [C_ActorComm_State_Position_Id] NOT Done";
 
 // Each text goes to the hook after the copy's own object, where the copy passes it.
-void Report(Var<ObjRef> reported, const AI_Instance* self, const char* text,
-            std::initializer_list<float> values = {})
+void Report(Var<ObjRef> reported, const AI_Instance* self, const char* text, std::initializer_list<float> values = {})
 {
     if (Has(reported))
     {
@@ -100,8 +99,7 @@ void ActorComm_State(const StateCopy& copy, ObjRef actor, AI_Message* out, const
     }
     const StateGroup groups[] = {
         {kCommAction, &StateCopy::group2, copy.swappedGroupTexts ? kActionNotDone : kPositionNotDone, false},
-        {kCommPosition, &StateCopy::group1, copy.swappedGroupTexts ? kPositionNotDone : kActionNotDone,
-         false},
+        {kCommPosition, &StateCopy::group1, copy.swappedGroupTexts ? kPositionNotDone : kActionNotDone, false},
         {kCommLife, &StateCopy::life, kLifeNotDone, true},
         {kCommMode, &StateCopy::mode, kModeNotDone, false},
     };
@@ -117,8 +115,7 @@ void ActorComm_State(const StateCopy& copy, ObjRef actor, AI_Message* out, const
         const CommAnswer a = rule ? rule(AskedOf(frame, sub, request)) : CommAnswer::NotDone;
         if (a == CommAnswer::NotDone && !copy.quiet)
         {
-            Report(copy.reported, self, g.life ? "State_Life Check" : "State Check",
-                   {static_cast<float>(sub)});
+            Report(copy.reported, self, g.life ? "State_Life Check" : "State Check", {static_cast<float>(sub)});
             Report(copy.reported, self, g.notDone);
         }
         answer.id = a == CommAnswer::Yes ? 1 : 0;
@@ -203,8 +200,7 @@ void ActorComm_Queries(const QueriesCopy& copy, ObjRef actor, AI_Message* out, c
     *out = answer;
 }
 
-void ActorComm_BuildFrom(ObjRef sender, AI_Message* request, std::int32_t id, std::int32_t int1,
-                         std::int32_t int2)
+void ActorComm_BuildFrom(ObjRef sender, AI_Message* request, std::int32_t id, std::int32_t int1, std::int32_t int2)
 {
     AI_Message m{};
     AI_Msg_Reset(&m);
@@ -241,15 +237,14 @@ void ActorComm_Entry(const CommCopy& copy, ObjRef actor, AI_Message* out, AI_Mes
     fn_ActorComm_Dispatch(copy.handlers, actor, reported, out, request);
 }
 
-void ActorComm_Ask(const CommCopy& copy, ObjRef actor, std::int32_t* out, ObjRef receiver,
-                   std::int32_t category, std::int32_t question, std::int32_t parameter)
+void ActorComm_Ask(const CommCopy& copy, ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
+                   std::int32_t question, std::int32_t parameter)
 {
     Procedure frame(actor, copy.model);
     *out = ActorComm_Send(copy.build, actor, receiver, category, question, parameter) == 1 ? 1 : 0;
 }
 
-void ActorComm_NotifyCamera(const CommCopy& copy, ObjRef actor, std::int32_t interaction,
-                            std::int32_t parameter)
+void ActorComm_NotifyCamera(const CommCopy& copy, ObjRef actor, std::int32_t interaction, std::int32_t parameter)
 {
     static KeyCache keys({KeySpec{type::Object, Camera::kObjectKey}});
     keys.Refresh();

@@ -122,12 +122,9 @@ constexpr bool Within(std::int32_t value, std::int32_t first, std::int32_t last)
 }
 
 // The asking side. The request: a cleared message with the id and parameters, from the sender (0 for none).
-void fn_ActorComm_Build(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t int1,
-                        std::int32_t int2);
-void ActorComm_BuildFrom(ObjRef sender, AI_Message* request, std::int32_t id, std::int32_t int1,
-                         std::int32_t int2);
-using CommBuilder = void (*)(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t int1,
-                             std::int32_t int2);
+void fn_ActorComm_Build(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t int1, std::int32_t int2);
+void ActorComm_BuildFrom(ObjRef sender, AI_Message* request, std::int32_t id, std::int32_t int1, std::int32_t int2);
+using CommBuilder = void (*)(ObjRef actor, AI_Message* request, std::int32_t id, std::int32_t int1, std::int32_t int2);
 // The answer's id to the question (category | question, parameter 1, parameter 2 0) through the combat
 // manager.
 std::int32_t ActorComm_Send(CommBuilder build, ObjRef actor, ObjRef receiver, std::int32_t category,
@@ -146,11 +143,10 @@ struct CommCopy
 // The request to the model's handler by its category, for an actor of the model.
 void ActorComm_Entry(const CommCopy& copy, ObjRef actor, AI_Message* out, AI_Message* request);
 // Whether the receiver answers yes (id 1) to the question.
-void ActorComm_Ask(const CommCopy& copy, ObjRef actor, std::int32_t* out, ObjRef receiver,
-                   std::int32_t category, std::int32_t question, std::int32_t parameter);
+void ActorComm_Ask(const CommCopy& copy, ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
+                   std::int32_t question, std::int32_t parameter);
 // The interaction (bit 20 set) told to the camera's object from the actor's own object; the answer is not
 // read.
-void ActorComm_NotifyCamera(const CommCopy& copy, ObjRef actor, std::int32_t interaction,
-                            std::int32_t parameter);
+void ActorComm_NotifyCamera(const CommCopy& copy, ObjRef actor, std::int32_t interaction, std::int32_t parameter);
 
 } // namespace scripts::common

@@ -34,8 +34,7 @@ KeyCache<2>& Keys()
 const RangeCode& CodeOf(std::span<const RangeCode> codes, std::int32_t code, const char* unknown)
 {
     static constexpr RangeCode kNoCode{0, 0.0f, 0.0f};
-    const auto it =
-        std::find_if(codes.begin(), codes.end(), [&](const RangeCode& c) { return c.code == code; });
+    const auto it = std::find_if(codes.begin(), codes.end(), [&](const RangeCode& c) { return c.code == code; });
     if (it != codes.end())
     {
         return *it;
@@ -58,8 +57,7 @@ bool RunsOnBehaviourTrack(const AI_Instance* self, Var<std::uint32_t> function)
     return RunsOnBehaviourTrack(ADDR32_ToPtrAs<AI_Function>(Get(self, function)));
 }
 
-void ActorComm_InteractCheck(const InteractCopy& copy, ObjRef actor, std::int32_t* out,
-                             const AI_Message& request)
+void ActorComm_InteractCheck(const InteractCopy& copy, ObjRef actor, std::int32_t* out, const AI_Message& request)
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
@@ -133,12 +131,11 @@ void FindTarget(const TargetCopy& copy, ObjRef actor, ObjRef* out, float firstAn
     MATH_Vector aim{};
     copy.aim(actor, &aim);
     Combat_Manager::fno_FindBestActor(combat, out, Get(self, copy.alliedType), Get(self, copy.me),
-                                      Get(self, copy.position), aim, firstAngle, 0.785398f, 0.0f, 0.0f,
-                                      filter);
+                                      Get(self, copy.position), aim, firstAngle, 0.785398f, 0.0f, 0.0f, filter);
 }
 
-bool Distance_InBand(std::span<const RangeCode> codes, float distanceSq, std::int32_t lower,
-                     std::int32_t upper, const char* unknown)
+bool Distance_InBand(std::span<const RangeCode> codes, float distanceSq, std::int32_t lower, std::int32_t upper,
+                     const char* unknown)
 {
     const float least = CodeOf(codes, lower, unknown).lower;
     const float most = CodeOf(codes, upper, unknown).upper;

@@ -43,8 +43,7 @@ struct InteractCopy
     // the id down already.
     std::int32_t idBits = -1;
 };
-void ActorComm_InteractCheck(const InteractCopy& copy, ObjRef actor, std::int32_t* out,
-                             const AI_Message& request);
+void ActorComm_InteractCheck(const InteractCopy& copy, ObjRef actor, std::int32_t* out, const AI_Message& request);
 
 // A set-up object stored in the copy's variable; 0 keeps the one stored.
 void Setup_StoreObject(ModelKey model, Var<ObjRef> variable, ObjRef actor, ObjRef object);
@@ -83,14 +82,14 @@ struct RangeCode
     float lower;
     float upper;
 };
-inline constexpr RangeCode kDistanceCodes[] = {
-    {1, 0.1f, 0.1f},      {2, 1.25f, 1.25f}, {5, 25.0f, 225.0f},    {6, 25.0f, 225.0f},
-    {8, 8.0f, 8.0f},      {9, 16.0f, 16.0f}, {12, 81.0f, 99999.0f}, {13, 25.0f, 99999.0f},
-    {15, 400.0f, 400.0f}, {21, 9.0f, 36.0f}, {22, 9.0f, 36.0f},     {80, 1e10f, 1e10f}};
+inline constexpr RangeCode kDistanceCodes[] = {{1, 0.1f, 0.1f},       {2, 1.25f, 1.25f},     {5, 25.0f, 225.0f},
+                                               {6, 25.0f, 225.0f},    {8, 8.0f, 8.0f},       {9, 16.0f, 16.0f},
+                                               {12, 81.0f, 99999.0f}, {13, 25.0f, 99999.0f}, {15, 400.0f, 400.0f},
+                                               {21, 9.0f, 36.0f},     {22, 9.0f, 36.0f},     {80, 1e10f, 1e10f}};
 // At least the lower code's lower limit and at most the upper code's upper limit; a family that reports an
 // unknown code gives its text.
-bool Distance_InBand(std::span<const RangeCode> codes, float distanceSq, std::int32_t lower,
-                     std::int32_t upper, const char* unknown = nullptr);
+bool Distance_InBand(std::span<const RangeCode> codes, float distanceSq, std::int32_t lower, std::int32_t upper,
+                     const char* unknown = nullptr);
 
 // An alert is kept unless the one before is being handled (state 2): its point, state 1 and, where the
 // copy has one, its timer.

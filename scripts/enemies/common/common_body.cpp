@@ -164,8 +164,7 @@ void ShapeSelection_Apply(const BodyCopy& c, ObjRef actor, std::int32_t selectio
     }
 }
 
-void Shape_Mdf46_Toggle(const BodyCopy& c, ObjRef actor, ObjRef object, std::int32_t firstOn,
-                        std::int32_t secondOn)
+void Shape_Mdf46_Toggle(const BodyCopy& c, ObjRef actor, ObjRef object, std::int32_t firstOn, std::int32_t secondOn)
 {
     Procedure frame(actor, c.model);
     const AI_Instance* self = frame.instance();

@@ -63,8 +63,7 @@ void ShapeChannels_Hide(const BodyCopy& copy, ObjRef actor);
 // The channels of the selection (0 to 5; -1 none) switched off in the source.
 void ShapeSelection_Apply(const BodyCopy& copy, ObjRef actor, std::int32_t selection, ObjRef source);
 // Shape modifiers 0 and 1 of the object's holder on or off.
-void Shape_Mdf46_Toggle(const BodyCopy& copy, ObjRef actor, ObjRef object, std::int32_t firstOn,
-                        std::int32_t secondOn);
+void Shape_Mdf46_Toggle(const BodyCopy& copy, ObjRef actor, ObjRef object, std::int32_t firstOn, std::int32_t secondOn);
 // The cloth stopped: no target, its modifiers off, out of the update lists.
 void Cloth_Reset(const BodyCopy& copy, ObjRef actor);
 // The cloth off, or on again with its particle entry 40 started.

@@ -25,8 +25,8 @@ void BodyPart_Position(const BodyPartCopy& copy, ObjRef actor, MATH_Vector* out)
     }
 }
 
-void SelectByGroundNormal(ModelKey model, ObjRef actor, std::int32_t* out, std::int32_t onFlat,
-                          std::int32_t onSlope, float tolerance)
+void SelectByGroundNormal(ModelKey model, ObjRef actor, std::int32_t* out, std::int32_t onFlat, std::int32_t onSlope,
+                          float tolerance)
 {
     constexpr std::int32_t kGroundContact = 64;
     Procedure frame(actor, model);

@@ -22,7 +22,7 @@ void BodyPart_Position(const BodyPartCopy& copy, ObjRef actor, MATH_Vector* out)
 
 // onSlope when the actor's ground contact (report 64) has a normal whose z is off 1 by more than the
 // tolerance, else onFlat (no ground contact included).
-void SelectByGroundNormal(ModelKey model, ObjRef actor, std::int32_t* out, std::int32_t onFlat,
-                          std::int32_t onSlope, float tolerance);
+void SelectByGroundNormal(ModelKey model, ObjRef actor, std::int32_t* out, std::int32_t onFlat, std::int32_t onSlope,
+                          float tolerance);
 
 } // namespace scripts::common

@@ -38,9 +38,7 @@ std::vector<StepEntry> StepEntries(const StepGenerators& g, std::int32_t kind)
 {
     constexpr EntryAxes A = EntryAxes::A;
     constexpr EntryAxes B = EntryAxes::B;
-    const auto at = [&](int n, EntryAxes axes) {
-        return StepEntry{g[static_cast<std::size_t>(n - 1)], axes};
-    };
+    const auto at = [&](int n, EntryAxes axes) { return StepEntry{g[static_cast<std::size_t>(n - 1)], axes}; };
     switch (kind)
     {
     case 1:
@@ -106,12 +104,12 @@ void Impact_AddEntries(OBJ_GameObject* at, std::span<const StepEntry> entries)
         switch (entry.axes)
         {
         case EntryAxes::A:
-            AI_PartGen_AddEntry(generator, position, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f},
-                                {0.0f, 1.0f, 0.0f}, nullptr);
+            AI_PartGen_AddEntry(generator, position, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f},
+                                nullptr);
             break;
         case EntryAxes::B:
-            AI_PartGen_AddEntry(generator, position, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
-                                {0.0f, 0.0f, 1.0f}, nullptr);
+            AI_PartGen_AddEntry(generator, position, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},
+                                nullptr);
             break;
         case EntryAxes::S:
             AI_PartGen_AddEntry(generator, position, sight, x, z, nullptr);

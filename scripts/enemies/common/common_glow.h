@@ -28,8 +28,7 @@ inline constexpr float kGlowFadeTime = 0.3f;
 inline constexpr float kGlowFadeWindow = 0.5f;
 
 // The slot (-1: every slot) takes the state unless it has it already.
-template <class Slots>
-void Glow_SetState(const Slots& slots, AI_Instance* self, std::int32_t slot, std::int32_t state)
+template <class Slots> void Glow_SetState(const Slots& slots, AI_Instance* self, std::int32_t slot, std::int32_t state)
 {
     const std::int32_t first = slot == -1 ? 0 : slot;
     const std::int32_t last = slot == -1 ? slots.Count() - 1 : slot;
@@ -117,15 +116,9 @@ struct GlowTable
     Array<float> fades{};
     bool type9Active = false;
     std::int32_t Count() const { return static_cast<std::int32_t>(states.count); }
-    bool InUse(const AI_Instance* self, std::int32_t i) const
-    {
-        return inUse.count == 0 || GetAt(self, inUse, i) != 0;
-    }
+    bool InUse(const AI_Instance* self, std::int32_t i) const { return inUse.count == 0 || GetAt(self, inUse, i) != 0; }
     std::int32_t State(const AI_Instance* self, std::int32_t i) const { return GetAt(self, states, i); }
-    void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const
-    {
-        SetAt(self, states, i, state);
-    }
+    void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const { SetAt(self, states, i, state); }
     OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
     {
         return LiveObjectOf(GetAt(self, objects, i));

@@ -28,7 +28,8 @@ bool CellFreeAt(const MATH_Vector& point)
 
 bool NeighboursFree(const MATH_Vector& point)
 {
-    constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
+    constexpr MATH_Vector kOffsets[] = {
+        {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
     for (const MATH_Vector& offset : kOffsets)
     {
         if (!CellFreeAt(COL_Add(point, offset)))
@@ -47,7 +48,8 @@ bool CellIsBlocked(const MATH_Vector& point)
 
 void fnb_Grid_IsPointClear(ObjRef, std::int32_t* out, const MATH_Vector& point)
 {
-    constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    constexpr MATH_Vector kOffsets[] = {
+        {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
     *out = 1;
     for (const MATH_Vector& offset : kOffsets)
     {

@@ -89,8 +89,7 @@ void Nav_IsCornerPassed(const NavCopy& copy, ObjRef actor, std::int32_t* out, fl
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
     PathBuffer path = LoadPath(self, copy.path);
-    *out = fni_Path_CanSkipPoint(path.span(), Get(self, copy.pathIndex), Get(self, copy.position), limit) ? 1
-                                                                                                          : 0;
+    *out = fni_Path_CanSkipPoint(path.span(), Get(self, copy.pathIndex), Get(self, copy.position), limit) ? 1 : 0;
 }
 
 void Nav_AimAtPathPoint(const NavCopy& copy, ObjRef actor)
@@ -135,8 +134,7 @@ void SetDestination(const NavCopy& copy, ObjRef actor, const MATH_Vector& point)
     }
 }
 
-void SetWantedSight(const NavCopy& copy, ObjRef actor, const MATH_Vector& direction,
-                    std::int32_t onlyIfChanged)
+void SetWantedSight(const NavCopy& copy, ObjRef actor, const MATH_Vector& direction, std::int32_t onlyIfChanged)
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();

@@ -32,8 +32,8 @@ void Detach(const HeldCopy& copy, OBJ_GameObject* object)
 }
 
 // The object hangs on the holder at the local axes, then moves by the offset in its own axes.
-void HangOn(const HeldCopy& copy, OBJ_GameObject* object, OBJ_GameObject* holder,
-            const MATH_Vector (&axes)[3], const MATH_Vector& offset)
+void HangOn(const HeldCopy& copy, OBJ_GameObject* object, OBJ_GameObject* holder, const MATH_Vector (&axes)[3],
+            const MATH_Vector& offset)
 {
     AI_Obj_SetPositionFromObject(object, holder);
     AI_Obj_AttachToFather(object, holder);

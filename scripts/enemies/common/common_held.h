@@ -86,8 +86,7 @@ struct RemainsCopy
     Var<std::int32_t> flag = kNone<std::int32_t>;
     void (*releaseCell)(ObjRef actor) = nullptr;
     // The ground below the position (a zero hit point: none); without one the copy needs the world holder.
-    void (*groundRay)(ObjRef actor, MATH_Vector* out, const MATH_Vector& from,
-                      const MATH_Vector& ray) = nullptr;
+    void (*groundRay)(ObjRef actor, MATH_Vector* out, const MATH_Vector& from, const MATH_Vector& ray) = nullptr;
 };
 // One copy of the remains template half a unit above the actor's place, then never again.
 void Template_SpawnAtActor(const RemainsCopy& copy, ObjRef actor);

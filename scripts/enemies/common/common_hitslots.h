@@ -26,8 +26,7 @@ enum class HitSwitch
 
 // geometry: the flag bits the geometry switches change.
 template <class Slots>
-void HitSlots_Switch(const Slots& slots, AI_Instance* self, std::int32_t index, HitSwitch what,
-                     std::int32_t geometry)
+void HitSlots_Switch(const Slots& slots, AI_Instance* self, std::int32_t index, HitSwitch what, std::int32_t geometry)
 {
     constexpr std::int32_t kArmedBit = 8;
     const std::int32_t first = index == -1 ? 0 : index;
@@ -66,10 +65,7 @@ struct HitSlots
     Run<ObjRef> objects{};
     std::int32_t Count() const { return static_cast<std::int32_t>(states.count); }
     std::int32_t State(const AI_Instance* self, std::int32_t i) const { return GetAt(self, states, i); }
-    void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const
-    {
-        SetAt(self, states, i, state);
-    }
+    void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const { SetAt(self, states, i, state); }
     OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
     {
         return LiveObjectOf(GetAt(self, objects, i));

@@ -21,8 +21,7 @@ constexpr float kFarthestSq = 625.0f;
 const KeySpec kLookatKeys[] = {{40, Global::kObjectKey}};
 
 // The copy's single variable, or the element of the index in its array; false when the index lies outside.
-template <class T>
-bool Slot(const AI_Instance* self, Var<T> single, Array<T> array, std::int32_t index, Var<T>* out)
+template <class T> bool Slot(const AI_Instance* self, Var<T> single, Array<T> array, std::int32_t index, Var<T>* out)
 {
     if (Has(single))
     {
@@ -43,8 +42,7 @@ MATH_Vector Forward(OBJ_GameObject* channel)
 }
 } // namespace
 
-void LookAt_Update(const LookAtCopy& c, ObjRef actor, std::int32_t index, ObjRef channelRef,
-                   const LookAtLimits& limits)
+void LookAt_Update(const LookAtCopy& c, ObjRef actor, std::int32_t index, ObjRef channelRef, const LookAtLimits& limits)
 {
     static KeyCache<1> cache(kLookatKeys);
     Procedure frame(actor, c.model);
@@ -59,10 +57,8 @@ void LookAt_Update(const LookAtCopy& c, ObjRef actor, std::int32_t index, ObjRef
     Var<MATH_Vector> current{};
     Var<float> weight{};
     Var<std::int32_t> last{};
-    if (!Slot(self, c.wanted, c.wantedAt, index, &wanted) ||
-        !Slot(self, c.current, c.currentAt, index, &current) ||
-        !Slot(self, c.weight, c.weightAt, index, &weight) ||
-        !Slot(self, c.lastAction, c.lastActionAt, index, &last))
+    if (!Slot(self, c.wanted, c.wantedAt, index, &wanted) || !Slot(self, c.current, c.currentAt, index, &current) ||
+        !Slot(self, c.weight, c.weightAt, index, &weight) || !Slot(self, c.lastAction, c.lastActionAt, index, &last))
     {
         return;
     }
@@ -79,11 +75,11 @@ void LookAt_Update(const LookAtCopy& c, ObjRef actor, std::int32_t index, ObjRef
                     .pitchDown = limits.pitchDown,
                     .pitchUp = limits.pitchUp,
                     .forward = Forward(channel)};
-    f.possible = (Get(self, c.waitFlags) & 0x1) == 0 && cinematic == 0 &&
-                 !(action >= c.quietFirst && action <= c.quietLast) &&
-                 (AI_Obj_GetControlFlags(object) & kNoLookControl) == 0 && looked && channel &&
-                 (!c.testsDistanceAndItem || (AI_Obj_GetDistanceSqXY(object, looked) <= kFarthestSq &&
-                                              AI_Act_TestItemFlags(object, kLookItem) != 0));
+    f.possible =
+        (Get(self, c.waitFlags) & 0x1) == 0 && cinematic == 0 && !(action >= c.quietFirst && action <= c.quietLast) &&
+        (AI_Obj_GetControlFlags(object) & kNoLookControl) == 0 && looked && channel &&
+        (!c.testsDistanceAndItem ||
+         (AI_Obj_GetDistanceSqXY(object, looked) <= kFarthestSq && AI_Act_TestItemFlags(object, kLookItem) != 0));
     f.head = PositionOf(RefOf(channel));
     f.target = PositionOf(RefOf(looked));
     AI_Obj_GetSight(object, &f.sight);

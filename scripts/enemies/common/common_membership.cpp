@@ -21,8 +21,7 @@ constexpr std::int32_t kMembershipModeOnline = 4;
 constexpr std::int32_t kModeReleased = 5;
 constexpr float kCryRadius = 10.0f;
 constexpr auto kMembershipUseActorManager = VarOf<std::int32_t>(Universe::kVars, "Univ_ActorManagerPresent");
-constexpr auto kMembershipUseCombatManager =
-    VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
+constexpr auto kMembershipUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_CombatManagerPresent");
 constexpr auto kMembershipUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
 const KeySpec kMembershipKeys[] = {{40, Actor_Manager::kObjectKey},
                                    {40, Combat_Manager::kObjectKey},
@@ -153,8 +152,7 @@ void CryForHelp_AddZone(const MembershipCopy& copy, ObjRef actor, ObjRef target)
     {
         Set(self, v, target);
     }
-    Combat_Manager::fni_CryForHelp_AddZone(Managers().combatManager,
-                                           static_cast<std::int32_t>(Me(copy, frame)), target,
+    Combat_Manager::fni_CryForHelp_AddZone(Managers().combatManager, static_cast<std::int32_t>(Me(copy, frame)), target,
                                            Get(self, copy.position), kCryRadius);
 }
 

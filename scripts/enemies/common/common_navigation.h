@@ -233,13 +233,11 @@ void Nav_AimAtPathPoint(const NavCopy& copy, ObjRef actor);
 
 // The heading and the sight.
 void SetDestination(const NavCopy& copy, ObjRef actor, const MATH_Vector& point);
-void SetWantedSight(const NavCopy& copy, ObjRef actor, const MATH_Vector& direction,
-                    std::int32_t onlyIfChanged);
+void SetWantedSight(const NavCopy& copy, ObjRef actor, const MATH_Vector& direction, std::int32_t onlyIfChanged);
 void SetSight(const NavCopy& copy, ObjRef actor, ObjRef target, float fraction, std::int32_t allowBackward);
 
 // The target.
 void SetTarget(const NavCopy& copy, ObjRef actor, ObjRef target);
-void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef target,
-                         std::int32_t noOwnSpeed);
+void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef target, std::int32_t noOwnSpeed);
 
 } // namespace scripts::common

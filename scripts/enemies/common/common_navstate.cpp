@@ -28,8 +28,7 @@ std::int32_t NavstateCellAt(const MATH_Vector& point)
 }
 
 // The window moves down by one, the sample enters last, and the average of the window is stored.
-void PushSample(AI_Instance* self, Array<MATH_Vector> samples, Var<MATH_Vector> average,
-                const MATH_Vector& sample)
+void PushSample(AI_Instance* self, Array<MATH_Vector> samples, Var<MATH_Vector> average, const MATH_Vector& sample)
 {
     if (!Has(samples) || samples.count == 0)
     {
@@ -47,8 +46,7 @@ void PushSample(AI_Instance* self, Array<MATH_Vector> samples, Var<MATH_Vector> 
     Set(self, average, COL_Mul(sum, 1.0f / static_cast<float>(n)));
 }
 
-void FillSamples(AI_Instance* self, Array<MATH_Vector> samples, Var<MATH_Vector> average,
-                 const MATH_Vector& sample)
+void FillSamples(AI_Instance* self, Array<MATH_Vector> samples, Var<MATH_Vector> average, const MATH_Vector& sample)
 {
     if (!Has(samples))
     {

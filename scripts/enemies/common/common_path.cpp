@@ -130,7 +130,8 @@ void fn_Path_KeepOffWalls(std::span<MATH_Vector> path, std::int32_t count, std::
 
 void fn_Navigation_PathAvoidWalls(std::span<MATH_Vector> path, std::int32_t count, bool debug)
 {
-    constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    constexpr MATH_Vector kOffsets[] = {
+        {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
     count = Bounded(path, count);
     // Points 1 .. n-2, written so that no count from data overflows.
     for (std::int32_t i = 1; i + 1 < count; ++i)

@@ -24,8 +24,7 @@ struct PathBuffer
 inline std::int32_t PathRoom(const AI_Instance* self, Array<MATH_Vector> path)
 {
     const std::uint32_t word = Get(self, Var<std::uint32_t>{path.offset});
-    return static_cast<std::int32_t>(
-        std::min({word, path.count, static_cast<std::uint32_t>(PathBuffer::kRoom)}));
+    return static_cast<std::int32_t>(std::min({word, path.count, static_cast<std::uint32_t>(PathBuffer::kRoom)}));
 }
 
 inline PathBuffer LoadPath(const AI_Instance* self, Array<MATH_Vector> path)
@@ -40,8 +39,7 @@ inline PathBuffer LoadPath(const AI_Instance* self, Array<MATH_Vector> path)
 }
 
 // Stores the first count points (at most the array's room); the number stored.
-inline std::int32_t StorePath(AI_Instance* self, Array<MATH_Vector> path, const PathBuffer& buffer,
-                              std::int32_t count)
+inline std::int32_t StorePath(AI_Instance* self, Array<MATH_Vector> path, const PathBuffer& buffer, std::int32_t count)
 {
     const std::int32_t n = std::min({count, PathRoom(self, path), PathBuffer::kRoom});
     for (std::int32_t i = 0; i < n; ++i)

@@ -82,8 +82,8 @@ std::int32_t Search(const NavCopy& copy, ObjRef actor, AI_Instance* self, OBJ_Ga
     Grid_ReleaseCell(copy, actor);
     PathBuffer found;
     const MATH_Vector from = Get(self, copy.position);
-    std::int32_t n = AI_Grid_TestSegment(object, found.points, PathBuffer::kRoom, &from, &destination, 0, 1,
-                                         30, 30, 30, copy.search.searchFactor, Get(self, copy.searchObject));
+    std::int32_t n = AI_Grid_TestSegment(object, found.points, PathBuffer::kRoom, &from, &destination, 0, 1, 30, 30, 30,
+                                         copy.search.searchFactor, Get(self, copy.searchObject));
     if (n != -1 && PathsearchIsZero(found.points[0]))
     {
         n = -1;
@@ -253,8 +253,7 @@ void Nav_PathCleanUp(const NavCopy& copy, ObjRef actor, std::int32_t* out, std::
     }
     Grid_ReleaseCell(copy, actor);
     PathBuffer path = LoadPath(self, copy.path);
-    constexpr CleanUpRules kRules{
-        .referenceSkipsRepeat = false, .keepsBeforeLast = false, .zeroesAfter = false};
+    constexpr CleanUpRules kRules{.referenceSkipsRepeat = false, .keepsBeforeLast = false, .zeroesAfter = false};
     *out = fni_Path_CleanUp(path.span(), count, kRules);
     StorePath(self, copy.path, path, path.size);
     Grid_OccupyCell(copy, actor);

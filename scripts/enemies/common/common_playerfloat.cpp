@@ -27,8 +27,8 @@ std::int32_t PlayerFloat_Find(const PlayerFloatTable& table, std::int32_t key)
     return -1;
 }
 
-PlayerFloatSet PlayerFloat_Set(PlayerFloatTable& table, std::int32_t key, std::int32_t level, float start,
-                               float end, float duration)
+PlayerFloatSet PlayerFloat_Set(PlayerFloatTable& table, std::int32_t key, std::int32_t level, float start, float end,
+                               float duration)
 {
     if (level < 0 || level >= PlayerFloatTable::kLevels)
     {

@@ -37,8 +37,8 @@ consteval PlayerFloatCopy PlayerFloatCopyOf(ModelKey model, std::span<const VarR
 }
 
 // A step of 5 or more, and a fifth key, are reported and change nothing.
-void PlayerFloat_Set(const PlayerFloatCopy& copy, ObjRef actor, std::int32_t key, std::int32_t step,
-                     float start, float end, float duration);
+void PlayerFloat_Set(const PlayerFloatCopy& copy, ObjRef actor, std::int32_t key, std::int32_t step, float start,
+                     float end, float duration);
 void PlayerFloat_Copy(const PlayerFloatCopy& copy, ObjRef actor, std::int32_t from, std::int32_t to);
 // Every entry plays on by the frame time.
 void PlayerFloat_Update(const PlayerFloatCopy& copy, ObjRef actor);

@@ -58,8 +58,8 @@ template <class Change> void Edit(const PlayerFloatCopy& c, ObjRef actor, Change
 }
 } // namespace
 
-void PlayerFloat_Set(const PlayerFloatCopy& copy, ObjRef actor, std::int32_t key, std::int32_t step,
-                     float start, float end, float duration)
+void PlayerFloat_Set(const PlayerFloatCopy& copy, ObjRef actor, std::int32_t key, std::int32_t step, float start,
+                     float end, float duration)
 {
     Edit(copy, actor,
          [&](PlayerFloatTable& t)
@@ -70,8 +70,7 @@ void PlayerFloat_Set(const PlayerFloatCopy& copy, ObjRef actor, std::int32_t key
                  Diag_Hook("See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item");
                  break;
              case PlayerFloatSet::Full:
-                 Diag_Hook("{fn_Player_Float_Set} has no free entry for a fifth key",
-                           {static_cast<float>(key)});
+                 Diag_Hook("{fn_Player_Float_Set} has no free entry for a fifth key", {static_cast<float>(key)});
                  break;
              case PlayerFloatSet::Stored:
                  break;

@@ -48,8 +48,7 @@ void Life_GetTier(ModelKey model, Var<std::int32_t> hp, float full, ObjRef actor
     *out = LifeTier(Get(frame.instance(), hp), full);
 }
 
-void GetTargetFilter(ModelKey model, Var<std::int32_t> flags, Var<std::int32_t> second, ObjRef actor,
-                     std::int32_t* out)
+void GetTargetFilter(ModelKey model, Var<std::int32_t> flags, Var<std::int32_t> second, ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, model);
     const AI_Instance* self = frame.instance();

@@ -27,8 +27,8 @@ float DotXY(const MATH_Vector& a, const MATH_Vector& b)
 }
 } // namespace
 
-std::int32_t fni_Direction_Sector(const MATH_Vector& position, const MATH_Vector& sight,
-                                  const MATH_Vector& point, float lastThreshold)
+std::int32_t fni_Direction_Sector(const MATH_Vector& position, const MATH_Vector& sight, const MATH_Vector& point,
+                                  float lastThreshold)
 {
     const MATH_Vector offset{point.x - position.x, point.y - position.y, 0.0f};
     const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);

@@ -14,8 +14,8 @@ namespace scripts::common
 // behind the side, 9 or 5 beside, 8 or 4 and 7 or 3 ahead of the side (the first number on the right, the
 // sight crossed with up), and straight ahead (beyond the last threshold) 1 within the angle a body of
 // half-width sqrt(6) spans at the point's distance, else 2.
-std::int32_t fni_Direction_Sector(const MATH_Vector& position, const MATH_Vector& sight,
-                                  const MATH_Vector& point, float lastThreshold);
+std::int32_t fni_Direction_Sector(const MATH_Vector& position, const MATH_Vector& sight, const MATH_Vector& point,
+                                  float lastThreshold);
 
 // The side a hit came from, by where the target stands (in front within 45 degrees, behind, or beside on
 // the right or the left) and the hurt's direction (1, 2 or another): a copy's table of answers.
@@ -37,10 +37,9 @@ struct HurtClearCopy
 {
     ModelKey model{0};
     Var<std::int32_t> flag = kNone<std::int32_t>;
-    Var<std::int32_t> zeroed[10] = {kNone<std::int32_t>, kNone<std::int32_t>, kNone<std::int32_t>,
-                                    kNone<std::int32_t>, kNone<std::int32_t>, kNone<std::int32_t>,
-                                    kNone<std::int32_t>, kNone<std::int32_t>, kNone<std::int32_t>,
-                                    kNone<std::int32_t>};
+    Var<std::int32_t> zeroed[10] = {kNone<std::int32_t>, kNone<std::int32_t>, kNone<std::int32_t>, kNone<std::int32_t>,
+                                    kNone<std::int32_t>, kNone<std::int32_t>, kNone<std::int32_t>, kNone<std::int32_t>,
+                                    kNone<std::int32_t>, kNone<std::int32_t>};
     Var<std::int32_t> type = kNone<std::int32_t>;
     Var<std::int32_t> level = kNone<std::int32_t>;
     Var<MATH_Vector> vectors[2] = {kNone<MATH_Vector>, kNone<MATH_Vector>};

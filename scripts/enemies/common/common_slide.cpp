@@ -60,8 +60,8 @@ void Slide_Set(const SlideCopy& c, ObjRef actor, std::int32_t on, std::int32_t t
     Set(self, c.on, on);
 }
 
-void Slide_Start(const SlideCopy& c, ObjRef actor, std::int32_t on, std::int32_t type, float strength,
-                 float speedA, float speedB)
+void Slide_Start(const SlideCopy& c, ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
+                 float speedB)
 {
     Procedure frame(actor, c.model);
     const AI_Instance* self = frame.instance();
@@ -97,8 +97,7 @@ void Push_Update(const PushCopy& c, ObjRef actor)
     }
     Knockback push{true, Get(self, c.time), Get(self, c.ramp)};
     MATH_Vector velocity{};
-    const bool moving =
-        Knockback_Update(push, Get(self, c.dir), Get(self, c.speed), AI_Time_GetFrameTime(), &velocity);
+    const bool moving = Knockback_Update(push, Get(self, c.dir), Get(self, c.speed), AI_Time_GetFrameTime(), &velocity);
     Set(self, c.time, push.time);
     Set(self, c.ramp, push.ramp);
     if (!moving)
@@ -136,8 +135,7 @@ void Fall_Start(const FallCopy& c, ObjRef actor, std::int32_t setMode)
     }
 }
 
-void RandomDueTime(ModelKey model, Var<float> now, float low, float high, ObjRef actor, float* out,
-                   float delay)
+void RandomDueTime(ModelKey model, Var<float> now, float low, float high, ObjRef actor, float* out, float delay)
 {
     Procedure frame(actor, model);
     *out = AI_Rand_Float(low, high) * delay + Get(frame.instance(), now);

@@ -56,12 +56,12 @@ consteval SlideCopy SlideCopyOf(ModelKey model, std::span<const VarRow> rows)
 
 // Type 1 slides toward the target, type 2 along the direction made horizontal (a vertical one is reported
 // and stays zero); the speeds are kept to at most 20.
-void Slide_Set(const SlideCopy& copy, ObjRef actor, std::int32_t on, std::int32_t type,
-               const MATH_Vector& dir, float strength, float speedA, float speedB, float limit);
+void Slide_Set(const SlideCopy& copy, ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir,
+               float strength, float speedA, float speedB, float limit);
 // Along the sight, or toward the target during one of the copy's attacks (half as strong again, when on,
 // for a target beyond the attack's reach); nothing for a strength of 0.
-void Slide_Start(const SlideCopy& copy, ObjRef actor, std::int32_t on, std::int32_t type, float strength,
-                 float speedA, float speedB);
+void Slide_Start(const SlideCopy& copy, ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
+                 float speedB);
 
 struct PushCopy
 {
@@ -90,8 +90,7 @@ struct FallCopy
 void Fall_Start(const FallCopy& copy, ObjRef actor, std::int32_t setMode);
 
 // A random share of the delay (between low and high times it) after the model's clock.
-void RandomDueTime(ModelKey model, Var<float> now, float low, float high, ObjRef actor, float* out,
-                   float delay);
+void RandomDueTime(ModelKey model, Var<float> now, float low, float high, ObjRef actor, float* out, float delay);
 
 // A reaction state of 2 goes back to 0 once the action has ended.
 void Reaction_EndWhenActionDone(ModelKey model, Var<std::int32_t> state, ObjRef actor);

@@ -62,8 +62,7 @@ void SlowMotion_Rescale(SlowMotionStack& s, std::int32_t first, float speed)
         return;
     }
     const float k = speed / base;
-    for (std::int32_t i = first < 0 ? 0 : first; k != 1.0f && i < s.count && i < SlowMotionStack::kStages;
-         ++i)
+    for (std::int32_t i = first < 0 ? 0 : first; k != 1.0f && i < s.count && i < SlowMotionStack::kStages; ++i)
     {
         s.speed[i] *= k;
     }
@@ -92,8 +91,7 @@ SlowMotionAfter SlowMotion_CountDown(SlowMotionStack& s, float dt, bool ownedApp
             {
                 return SlowMotionAfter::Suspend;
             }
-            return left == kSlowMotionHoldOwned && !ownedApplied ? SlowMotionAfter::Release
-                                                                 : SlowMotionAfter::Nothing;
+            return left == kSlowMotionHoldOwned && !ownedApplied ? SlowMotionAfter::Release : SlowMotionAfter::Nothing;
         }
         *applied = s.speed[i];
         s.count = i;

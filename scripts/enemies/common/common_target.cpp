@@ -81,16 +81,14 @@ void Refresh(const NavCopy& copy, AI_Instance* self, OBJ_GameObject* target)
     }
     else
     {
-        Set(self, copy.smoothedOffsetToMe,
-            COL_Add(smoothed, COL_Mul(COL_Sub(back, smoothed), AI_Time_GetFrameTime())));
+        Set(self, copy.smoothedOffsetToMe, COL_Add(smoothed, COL_Mul(COL_Sub(back, smoothed), AI_Time_GetFrameTime())));
     }
 }
 
 void Clear(const NavCopy& copy, AI_Instance* self)
 {
-    for (Var<MATH_Vector> v :
-         {copy.targetPosition, copy.targetSight, copy.targetOffset, copy.targetDirXY, copy.targetDir,
-          copy.offsetToMe, copy.dirToMeXY, copy.dirToMe, copy.smoothedOffsetToMe})
+    for (Var<MATH_Vector> v : {copy.targetPosition, copy.targetSight, copy.targetOffset, copy.targetDirXY,
+                               copy.targetDir, copy.offsetToMe, copy.dirToMeXY, copy.dirToMe, copy.smoothedOffsetToMe})
     {
         Set(self, v, MATH_Vector{});
     }
@@ -168,8 +166,7 @@ void SetTarget(const NavCopy& copy, ObjRef actor, ObjRef target)
     Set(self, copy.targetReported, target);
 }
 
-void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef target,
-                         std::int32_t noOwnSpeed)
+void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef target, std::int32_t noOwnSpeed)
 {
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
@@ -183,8 +180,7 @@ void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef t
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &position);
     const MATH_Vector speed = SpeedOf(target);
-    const MATH_Vector heading =
-        TargetUnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
+    const MATH_Vector heading = TargetUnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
     if (COL_Dot(heading, Get(self, copy.targetSight)) <= kWalksToward)
     {
         const MATH_Vector d = COL_Sub(position, me);

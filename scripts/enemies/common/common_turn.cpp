@@ -83,8 +83,7 @@ bool fnb_Turn_Eased(OBJ_GameObject* object, const MATH_Vector& sight, const MATH
     AI_Obj_DirToLocal(object, &carried, &local);
     if (d.z < 0.0f)
     {
-        Diag_Hook(
-            "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight");
+        Diag_Hook("AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight");
     }
     if (d.x == 0.0f && d.y == 0.0f)
     {
@@ -111,8 +110,8 @@ MATH_Vector GroundUnit(MATH_Vector v)
 }
 } // namespace
 
-bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MATH_Vector& point,
-                      MATH_Vector* direction, MATH_Vector* velocity, const char* noDirection)
+bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MATH_Vector& point, MATH_Vector* direction,
+                      MATH_Vector* velocity, const char* noDirection)
 {
     MATH_Vector d = COL_Sub(point, turn.position);
     const bool none = turn.nearZero ? AI_Math_IsZero(d.x) != 0 && AI_Math_IsZero(d.y) != 0 : d.x == 0.0f && d.y == 0.0f;

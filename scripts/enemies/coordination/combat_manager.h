@@ -1,7 +1,8 @@
 // The combat manager: its registered functions, its membership, timers and counters, and its questions
-// and orders to the fighters: one entry point per question, whatever the model of the actor asked about. Each dispatcher finds the actor's model in its table (scripts/kit/
-// dispatch.h) and calls that model's procedure; an actor of no row gets the dispatcher's default answer,
-// with its text where it has one. Every procedure takes the manager first.
+// and orders to the fighters: one entry point per question, whatever the model of the actor asked about. Each
+// dispatcher finds the actor's model in its table (scripts/kit/ dispatch.h) and calls that model's procedure; an actor
+// of no row gets the dispatcher's default answer, with its text where it has one. Every procedure takes the manager
+// first.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -97,8 +98,7 @@ void fn_MatrixLayout_FindSlot(ObjRef manager, ObjRef target, ObjRef searcher, st
 void fni_GetBestLayoutFromActor(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, ObjRef searcher);
 void fni_LayoutMatrix_IsFull(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, std::int32_t ignored,
                              ObjRef actor);
-void fn_MatrixLayout_QueryActor(ObjRef manager, std::int32_t* out, ObjRef attacker, ObjRef target,
-                                std::int32_t flags);
+void fn_MatrixLayout_QueryActor(ObjRef manager, std::int32_t* out, ObjRef attacker, ObjRef target, std::int32_t flags);
 void fnv_MatrixLayout_GetFoundCornerA(ObjRef manager, MATH_Vector* out);
 void fnv_MatrixLayout_GetFoundCornerB(ObjRef manager, MATH_Vector* out);
 void fni_MatrixLayout_GetFoundSlot(ObjRef manager, std::int32_t* out);
@@ -109,9 +109,9 @@ void fnf_MatrixLayout_GetResultValue(ObjRef manager, float* out);
 
 // Target choice: the survivor of the filter bits among the targets, the nearest (0x20), the farthest
 // (0x40) or the last met; 0 when none survives.
-void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, ObjRef searcher,
-                       const MATH_Vector& point, const MATH_Vector& reference, float firstAngle, float secondAngle,
-                       float firstHeight, float secondHeight, std::int32_t filters);
+void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, ObjRef searcher, const MATH_Vector& point,
+                       const MATH_Vector& reference, float firstAngle, float secondAngle, float firstHeight,
+                       float secondHeight, std::int32_t filters);
 // 1 when B stands within the angle in front of A.
 void fni_IsInFrontCone(ObjRef manager, std::int32_t* out, ObjRef a, ObjRef b, float angle);
 
@@ -127,8 +127,7 @@ void fni_MainActorSpecialMode_Get(ObjRef manager, std::int32_t* out);
 
 // Cry-for-help zones: a crier adds one round itself; it grows from nothing to its radius in a second and
 // then ends. Zones are numbered from 1 outside; 0 is none.
-void fni_CryForHelp_AddZone(ObjRef manager, std::int32_t group, ObjRef target, const MATH_Vector& centre,
-                            float radius);
+void fni_CryForHelp_AddZone(ObjRef manager, std::int32_t group, ObjRef target, const MATH_Vector& centre, float radius);
 void fni_CryForHelp_FindZone(ObjRef manager, std::int32_t* out, const MATH_Vector& point);
 void fni_CryForHelp_GetZoneTarget(ObjRef manager, ObjRef* out, std::int32_t zone);
 void fni_CryForHelp_GetZoneGroup(ObjRef manager, std::int32_t* out, std::int32_t zone);

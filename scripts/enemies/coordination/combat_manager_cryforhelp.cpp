@@ -3,8 +3,8 @@
 
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/vec3.h"
-#include "scripts/camera/global.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -50,8 +50,7 @@ float EffectiveRadius(const AI_Instance* self, std::int32_t k)
 }
 } // namespace
 
-void fni_CryForHelp_AddZone(ObjRef manager, std::int32_t group, ObjRef target, const MATH_Vector& centre,
-                            float radius)
+void fni_CryForHelp_AddZone(ObjRef manager, std::int32_t group, ObjRef target, const MATH_Vector& centre, float radius)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();

@@ -37,13 +37,21 @@ namespace detail
 {
 constexpr VarRow PerSlot(const char* name, std::uint16_t type, std::uint32_t offset)
 {
-    return {.name = name, .type = type, .offset = offset, .storage = Storage::AiArray,
-            .count = kSlotsPerTarget * kTargets, .dims = {kSlotsPerTarget, kTargets}};
+    return {.name = name,
+            .type = type,
+            .offset = offset,
+            .storage = Storage::AiArray,
+            .count = kSlotsPerTarget * kTargets,
+            .dims = {kSlotsPerTarget, kTargets}};
 }
 constexpr VarRow PerRay(const char* name, std::uint16_t type, std::uint32_t offset)
 {
-    return {.name = name, .type = type, .offset = offset, .storage = Storage::AiArray,
-            .count = kSlotsPerTarget * kRays * kTargets, .dims = {kSlotsPerTarget, kRays, kTargets}};
+    return {.name = name,
+            .type = type,
+            .offset = offset,
+            .storage = Storage::AiArray,
+            .count = kSlotsPerTarget * kRays * kTargets,
+            .dims = {kSlotsPerTarget, kRays, kTargets}};
 }
 } // namespace detail
 
@@ -87,8 +95,12 @@ inline constexpr VarRow kVars[] = {
     {"mv_Scan_LastCell", type::Vector, 2196},
     detail::PerSlot("mao_SlotProbe", type::Object, 2208),
     {"maf_LayoutAngle", type::Float, 2456, Storage::AiArray, kTargets},
-    {.name = "mav_TargetSpeedHistory", .type = type::Vector, .offset = 2520, .storage = Storage::AiArray,
-     .count = kSpeedSamples * kTargets, .dims = {kSpeedSamples, kTargets}},
+    {.name = "mav_TargetSpeedHistory",
+     .type = type::Vector,
+     .offset = 2520,
+     .storage = Storage::AiArray,
+     .count = kSpeedSamples * kTargets,
+     .dims = {kSpeedSamples, kTargets}},
     {"mv_Scan_LastFree", type::Vector, 3428},
     {"mao_Allies", type::Object, 3440, Storage::AiArray, kAllies},
     {"mi_Debug", type::Int, 3464},
@@ -172,7 +184,8 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kMessagesKey, 0, kStartKey}, .events = {0, 0, 0, 0, kTeardownRegisterKey, kStartUpKey, 0, kRewindRestoreKey}},
+    .data = {.tracks = {kMessagesKey, 0, kStartKey},
+             .events = {0, 0, 0, 0, kTeardownRegisterKey, kStartUpKey, 0, kRewindRestoreKey}},
     .writes = kWrites,
 };
 

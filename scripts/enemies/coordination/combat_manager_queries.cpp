@@ -196,8 +196,7 @@ void fno_ActorInteraction_TakeWeapon(ObjRef manager, ObjRef* out, ObjRef actor, 
         row->call(RefOf(who), out, weaponId);
         return;
     }
-    Diag_Hook("Combat_Manager - Interaction {fno_GetActorWeapon_FromWeaponID}  - NOT Supported",
-              {AsValue(actor)});
+    Diag_Hook("Combat_Manager - Interaction {fno_GetActorWeapon_FromWeaponID}  - NOT Supported", {AsValue(actor)});
 }
 
 void fno_ActorInteraction_GiveWeapon(ObjRef manager, ObjRef* out, ObjRef actor)

@@ -235,7 +235,7 @@ void fni_ScanGrid_GetFlag(ObjRef manager, std::int32_t* out, std::int32_t query)
     AI_Instance* self = frame.instance();
     *out = (query & kFreeBehindQuery) != 0 ? Get(self, mb_Scan_FreeBehind)
            : (query & kWallHitQuery) != 0  ? Get(self, mb_Scan_WallHit)
-                                            : 0;
+                                           : 0;
 }
 
 void fn_ScanGrid_ResetFlags(ObjRef manager)

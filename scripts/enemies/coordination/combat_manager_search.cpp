@@ -59,7 +59,8 @@ std::pair<std::int32_t, std::int32_t> ScanFree(const AI_Instance* self, std::int
     {
         if (k < 0 || k >= n)
         {
-            Diag_Hook(direction < 0 ? "MatrixLayout: Invalid Left Slot Index" : "MatrixLayout: Invalid Right Slot Index");
+            Diag_Hook(direction < 0 ? "MatrixLayout: Invalid Left Slot Index"
+                                    : "MatrixLayout: Invalid Right Slot Index");
         }
         if (Free(self, k, t))
         {
@@ -273,8 +274,7 @@ void fn_MatrixLayout_FindSlot(ObjRef manager, ObjRef target, ObjRef searcher, st
             Diag_Hook("Bad Angle Size");
         }
         const float resultA = others < 2 ? 0.0f : f / step;
-        const float value =
-            (COL_Length(away) - COL_Length(COL_Sub(s, Get(self, mv_FoundCornerA)))) / (spread * 0.5f);
+        const float value = (COL_Length(away) - COL_Length(COL_Sub(s, Get(self, mv_FoundCornerA)))) / (spread * 0.5f);
         ReportInfinite(resultA, "Infinite Angle number");
         ReportInfinite(value, "Infinite Dist number");
         Set(self, mf_LayoutResultA, resultA);
@@ -311,8 +311,7 @@ void fni_GetBestLayoutFromActor(ObjRef manager, std::int32_t* out, std::int32_t 
     *out = GetAt(frame.instance(), maf_TargetSpread, targetIndex) == 0.0f || full == 1 ? -1 : 0;
 }
 
-void fni_LayoutMatrix_IsFull(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, std::int32_t,
-                             ObjRef actor)
+void fni_LayoutMatrix_IsFull(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, std::int32_t, ObjRef actor)
 {
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();
@@ -341,8 +340,7 @@ void fni_LayoutMatrix_IsFull(ObjRef manager, std::int32_t* out, std::int32_t tar
     }
 }
 
-void fn_MatrixLayout_QueryActor(ObjRef manager, std::int32_t* out, ObjRef attacker, ObjRef target,
-                                std::int32_t flags)
+void fn_MatrixLayout_QueryActor(ObjRef manager, std::int32_t* out, ObjRef attacker, ObjRef target, std::int32_t flags)
 {
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();

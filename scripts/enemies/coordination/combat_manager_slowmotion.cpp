@@ -32,8 +32,7 @@ void fni_SlowMotion_Toggle(ObjRef manager, std::int32_t* out, ObjRef requester, 
     {
         OBJ_GameObject* second = AI_Glob_GetObject(1);
         OBJ_GameObject* main = AI_Glob_GetObject(0);
-        const bool takeOver =
-            second && main && ObjectOf(owner) == second && ObjectOf(requester) == main;
+        const bool takeOver = second && main && ObjectOf(owner) == second && ObjectOf(requester) == main;
         if (free || takeOver)
         {
             Set(self, mo_SlowMotionOwner, requester);

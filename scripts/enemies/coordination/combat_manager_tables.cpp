@@ -42,13 +42,12 @@
 #include "scripts/enemies/pursuer/morvek_answers.h"
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
-#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/pursuer/morvek_se.h"
+#include "scripts/enemies/silhouette/silhouette.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_body.h"
 #include "scripts/enemies/silhouette/silhouette_bodypart.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
-#include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -316,14 +315,10 @@ constexpr DispatchRow<InfoFn> kInfoRows[] = {
     {kAssassin, AssassinInfo, kBasicInfo},
 };
 constexpr DispatchRow<AskFn> kCanAttackRows[] = {
-    {kHorde, Horde::fni_ActorInfo_CanAttack},
-    {kHordeBossBody, AnswerOne},
-    {kCrowManager, CrowManager::fni_CanAttack},
-    {kDisciple, Disciple::fni_ActorInfo_CanAttack},
-    {kSilhouette, Silhouette::fni_ActorInfo_CanAttack},
-    {kSivrena, Sivrena::fnb_Attack_InReach},
-    {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack},
-    {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
+    {kHorde, Horde::fni_ActorInfo_CanAttack},           {kHordeBossBody, AnswerOne},
+    {kCrowManager, CrowManager::fni_CanAttack},         {kDisciple, Disciple::fni_ActorInfo_CanAttack},
+    {kSilhouette, Silhouette::fni_ActorInfo_CanAttack}, {kSivrena, Sivrena::fnb_Attack_InReach},
+    {kCrowMaster, CrowMaster::fni_ActorInfo_CanAttack}, {kPouncer, Pouncer::fni_ActorInfo_CanAttack},
     {kAssassin, CrowMaster::fni_ActorInfo_CanAttack},
 };
 constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
@@ -381,10 +376,8 @@ constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
     {kHordeBossBody, BossHeadPosition},           {kCrow, Crow::fnv_GetChannelPosition},
     {kDisciple, Disciple::fnv_GetHeadPos},        {kAssassin, Assassin::fnv_GetHeadPos},
     {kSivrena, Sivrena::fnv_GetBodyPartPosition}, {kSilhouette, Silhouette::fnv_GetBodyPartPosition},
-    {kPouncer, Pouncer::fnv_GetBodyPartPosition},
-    {kBrute, Brute::fnv_GetActorInfoVector},
-    {kCrowMaster, CrowMaster::fnv_GetHeadPos},
-    {kMorvek, Morvek::fnv_GetHeadPosition},
+    {kPouncer, Pouncer::fnv_GetBodyPartPosition}, {kBrute, Brute::fnv_GetActorInfoVector},
+    {kCrowMaster, CrowMaster::fnv_GetHeadPos},    {kMorvek, Morvek::fnv_GetHeadPosition},
 };
 constexpr DispatchRow<HurtFn> kHurtRows[] = {
     {kCrow, Crow::fn_Msg_Hit},
@@ -512,8 +505,7 @@ constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHorde, Horde::fn_Reference_AddToActor},    {kHordeBossBody, IgnoreObject},
     {kDisciple, Disciple::fn_Reference_Add},     {kSivrena, Sivrena::fn_Reference_Add},
     {kSilhouette, Silhouette::fn_Reference_Add}, {kCrowMaster, CrowMaster::fn_Reference_Add},
-    {kPouncer, Pouncer::fn_Reference_Add},
-    {kAssassin, Assassin::fn_Reference_Add},
+    {kPouncer, Pouncer::fn_Reference_Add},       {kAssassin, Assassin::fn_Reference_Add},
 };
 // Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
 constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
@@ -525,10 +517,8 @@ constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
     {kHorde, HordeGridStatus, kGridListEnemies},
     {kBrute, BruteGridStatus, kGridListEnemies},
     {kSivrena, CellGridStatus<Sivrena::fn_Grid_ReleaseCell, Sivrena::fn_Grid_OccupyCell>, kGridListEnemies},
-    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>,
-     kGridListEnemies},
-    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>,
-     kGridListEnemies},
+    {kSilhouette, CellGridStatus<Silhouette::fn_Grid_ReleaseCell, Silhouette::fn_Grid_OccupyCell>, kGridListEnemies},
+    {kCrowMaster, CellGridStatus<CrowMaster::fn_Grid_ReleaseCell, CrowMaster::fn_Grid_OccupyCell>, kGridListEnemies},
     {kMorvek, CellGridStatus<Morvek::fn_Grid_ReleaseCell, Morvek::fn_Grid_OccupyCell>, kGridListEnemies},
 };
 } // namespace
@@ -577,8 +567,7 @@ DispatchTable<AskFn>& CanPerformComboAttackTable()
 
 DispatchTable<AskFn>& CanPerformComboAttackWithValueTable()
 {
-    static DispatchTable<AskFn> table("CanPerformComboAttackWithValueTable",
-                                      kCanPerformComboAttackWithValueRows);
+    static DispatchTable<AskFn> table("CanPerformComboAttackWithValueTable", kCanPerformComboAttackWithValueRows);
     return table;
 }
 

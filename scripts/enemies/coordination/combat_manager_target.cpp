@@ -86,9 +86,9 @@ void ReportCone(const MATH_Vector& from, const MATH_Vector& along, float angle)
 }
 } // namespace
 
-void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, ObjRef searcher,
-                       const MATH_Vector& point, const MATH_Vector& reference, float firstAngle, float secondAngle,
-                       float firstHeight, float secondHeight, std::int32_t filters)
+void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, ObjRef searcher, const MATH_Vector& point,
+                       const MATH_Vector& reference, float firstAngle, float secondAngle, float firstHeight,
+                       float secondHeight, std::int32_t filters)
 {
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();
@@ -189,8 +189,9 @@ void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, Obj
             }
         }
         const bool first = bestDistance == kNoBest;
-        if ((filters & kNearest) ? (first || d <= bestDistance)
-                                 : (filters & kFarthest) ? (first || d >= bestDistance) : true)
+        if ((filters & kNearest)    ? (first || d <= bestDistance)
+            : (filters & kFarthest) ? (first || d >= bestDistance)
+                                    : true)
         {
             bestDistance = d;
             best = i;

@@ -17,8 +17,7 @@ int bhv_TeardownRegister()
 {
     static KeyCache keys({KeySpec{type::Function, kTeardownKey}});
     keys.Refresh();
-    AI_Flow_SetEventListener(AI_CurObject, ObjectOf(Get(AI_CurInstance, mo_Me)), kEventRemoval,
-                             keys.Function(0));
+    AI_Flow_SetEventListener(AI_CurObject, ObjectOf(Get(AI_CurInstance, mo_Me)), kEventRemoval, keys.Function(0));
     return kGoOn;
 }
 

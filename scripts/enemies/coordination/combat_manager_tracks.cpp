@@ -9,8 +9,8 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
-#include "scripts/camera/global.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -105,8 +105,8 @@ void UpdateMainActorRing(ObjRef manager, AI_Instance* self, std::int32_t m)
 
 void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i)
 {
-    const float angle = GetAt(self, maf_LayoutSpin, i) * kManagerTracksTwoPi * AI_Time_GetFrameTime() +
-                        GetAt(self, maf_LayoutAngle, i);
+    const float angle =
+        GetAt(self, maf_LayoutSpin, i) * kManagerTracksTwoPi * AI_Time_GetFrameTime() + GetAt(self, maf_LayoutAngle, i);
     SetAt(self, maf_LayoutAngle, i, AI_Math_ModFloat(angle, kManagerTracksTwoPi));
 }
 

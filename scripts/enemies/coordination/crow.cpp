@@ -138,8 +138,7 @@ void fnv_GetChannelPosition(ObjRef crow, MATH_Vector* out)
 
 void fni_GetInfo(ObjRef crow, std::int32_t* out, std::int32_t query)
 {
-    constexpr std::int32_t kAnsweredNo =
-        0x40 | 0x80 | 0x400 | 0x800 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;
+    constexpr std::int32_t kAnsweredNo = 0x40 | 0x80 | 0x400 | 0x800 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;
     Procedure frame(crow, kModel);
     AI_Instance* self = frame.instance();
     if (query & 0x1)

@@ -44,8 +44,7 @@ std::int32_t CanIDo(const AI_Instance* self, std::int32_t code)
     constexpr std::int32_t kRefused = 0x1 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x400 | 0x800;
     constexpr std::int32_t kMoves = 0xE;
     constexpr std::int32_t kLeaderOnly = 0x200;
-    if ((code & kRefused) != 0 ||
-        ((code & kMoves) != 0 && ModeIn(Get(self, mi_Mode), {0, kFalling, kDead, 20})) ||
+    if ((code & kRefused) != 0 || ((code & kMoves) != 0 && ModeIn(Get(self, mi_Mode), {0, kFalling, kDead, 20})) ||
         ((code & kLeaderOnly) != 0 && Get(self, mi_IsLeader) == 0))
     {
         return 0;
@@ -66,8 +65,7 @@ std::int32_t StateAnswer(const AI_Instance* self, std::uint32_t word, std::int32
         const auto action = static_cast<std::int32_t>(word & 0xFF);
         if (action != 1 && action != 3)
         {
-            Diag_Hook("{fnm_ActorComm_State} [C_ActorComm_State_Action_Id] NOT Done",
-                      {static_cast<float>(action)});
+            Diag_Hook("{fnm_ActorComm_State} [C_ActorComm_State_Action_Id] NOT Done", {static_cast<float>(action)});
         }
         return 0;
     }
@@ -83,8 +81,7 @@ std::int32_t StateAnswer(const AI_Instance* self, std::uint32_t word, std::int32
         case 3:
             return Get(self, mi_LifeState) == kInactive && mode != kFalling;
         default:
-            Diag_Hook("{fnm_ActorComm_State} [C_ActorComm_State_Position_Id] NOT Done",
-                      {static_cast<float>(code)});
+            Diag_Hook("{fnm_ActorComm_State} [C_ActorComm_State_Position_Id] NOT Done", {static_cast<float>(code)});
             return 0;
         }
     }

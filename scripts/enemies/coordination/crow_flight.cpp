@@ -173,8 +173,8 @@ void FreeFlight(const Flight& f)
     const MATH_Vector sight = Get(f.self, mv_Sight);
     if (Get(f.self, mi_IsLeader) != 0)
     {
-        const MATH_Vector toward = COL_Add(COL_Sub(Get(f.self, mv_Destination), Get(f.self, mv_Position)),
-                                           MATH_Vector{0.0f, 0.0f, 1.2f});
+        const MATH_Vector toward =
+            COL_Add(COL_Sub(Get(f.self, mv_Destination), Get(f.self, mv_Position)), MATH_Vector{0.0f, 0.0f, 1.2f});
         const MATH_Vector d = Normalised(toward);
         const MATH_Vector up = Bank(f, d, sight, 30.0f, f.t, false);
         Orient(f, Normalised(LookTowards(f, d, 5.0f * f.t)), up);
@@ -323,8 +323,7 @@ int bhv_Approach()
     MATH_Vector centre{};
     fnv_GetSlotCentre(f.crow, &centre);
     const MATH_Vector target = Get(f.self, mv_TargetPosition);
-    Set(f.self, mv_SteerTarget,
-        FlightIsZero(centre) ? COL_Add(target, MATH_Vector{2.0f, 2.0f, 4.0f}) : centre);
+    Set(f.self, mv_SteerTarget, FlightIsZero(centre) ? COL_Add(target, MATH_Vector{2.0f, 2.0f, 4.0f}) : centre);
     const float distance = Distance(Get(f.self, mv_Position), target);
     if (distance <= 3.0f && AI_Act_IsActionEnded(f.object) != 0)
     {
@@ -338,8 +337,8 @@ int bhv_Approach()
     ApplySpeed(f);
     const MATH_Vector up = BankOnVelocity(f, 30.0f, 15.0f * f.t, false);
     // Near the target the crow turns to it (the look kept unnormalised); farther it looks where it flies.
-    const MATH_Vector look = distance <= 5.0f ? LookTowards(f, ToTargetFlat(f), 15.0f * f.t)
-                                              : Normalised(Get(f.self, mv_Velocity));
+    const MATH_Vector look =
+        distance <= 5.0f ? LookTowards(f, ToTargetFlat(f), 15.0f * f.t) : Normalised(Get(f.self, mv_Velocity));
     Orient(f, look, up);
     fn_UpdateFlapFrequency(f.crow);
     return kGoOn;

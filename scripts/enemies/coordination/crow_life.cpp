@@ -14,8 +14,8 @@
 #include "engine/ai/natives/aivcr.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/nonplayableworld.h"
-#include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/crow_shared.h"
@@ -120,12 +120,11 @@ void LifeRemove(ObjRef crow, AI_Instance* self)
 KeyCache<kKeyCount>& Keys()
 {
     static KeyCache<kKeyCount> keys(
-        {KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kDeadKey},
-         KeySpec{type::Function, kInactiveKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
-         KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Actor_Manager::kObjectKey},
-         KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Function, kPerchKey},
-         KeySpec{type::Function, kFallKey}, KeySpec{type::Function, kFlyKey},
+        {KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kDeadKey}, KeySpec{type::Function, kInactiveKey},
+         KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
+         KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey},
+         KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, VCR_Manager::kObjectKey},
+         KeySpec{type::Function, kPerchKey}, KeySpec{type::Function, kFallKey}, KeySpec{type::Function, kFlyKey},
          KeySpec{type::Function, kFlockFlightKey}, KeySpec{type::Function, kApproachKey},
          KeySpec{type::Function, kStrikeFlightKey}, KeySpec{type::Function, kHitRecoverKey},
          KeySpec{type::Function, kFlyToSlotKey}, KeySpec{type::Function, kCinematicKey}});

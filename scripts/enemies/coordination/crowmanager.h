@@ -97,15 +97,13 @@ void fnv_GetFlockCohesion(ObjRef manager, MATH_Vector* out, ObjRef crow, std::in
 void fnv_GetFlockAlignment(ObjRef manager, MATH_Vector* out, ObjRef crow, std::int32_t list);
 // Separation, cohesion and alignment added and normalised; zero for an empty list.
 void fnv_GetFlockSteering(ObjRef manager, MATH_Vector* out, ObjRef crow, std::int32_t list);
-void fn_SpawnCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position,
-                  ObjRef master, std::int32_t command, std::int32_t spawnMode,
-                  const MATH_Vector& destination);
-void fn_SpawnFreeCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position,
-                      ObjRef master, std::int32_t command, std::int32_t spawnMode,
-                      const MATH_Vector& destination);
-void fn_Slot_SendCinematicSettings(ObjRef manager, ObjRef actor, std::int32_t useSelf, ObjRef crow,
-                                   std::int32_t index, float delay, std::int32_t action,
-                                   std::int32_t parameter, float frequency, ObjRef source, ObjRef link);
+void fn_SpawnCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position, ObjRef master,
+                  std::int32_t command, std::int32_t spawnMode, const MATH_Vector& destination);
+void fn_SpawnFreeCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position, ObjRef master,
+                      std::int32_t command, std::int32_t spawnMode, const MATH_Vector& destination);
+void fn_Slot_SendCinematicSettings(ObjRef manager, ObjRef actor, std::int32_t useSelf, ObjRef crow, std::int32_t index,
+                                   float delay, std::int32_t action, std::int32_t parameter, float frequency,
+                                   ObjRef source, ObjRef link);
 void fn_Slot_Hold(ObjRef manager, ObjRef crow, ObjRef link);
 void fn_Slot_Release(ObjRef manager, ObjRef crow);
 void fni_AllSlotsReleased(ObjRef manager, std::int32_t* out);

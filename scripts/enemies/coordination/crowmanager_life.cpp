@@ -10,8 +10,8 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/nonplayableworld.h"
-#include "scripts/camera/vcr_manager.h"
 #include "scripts/camera/universe_model.h"
+#include "scripts/camera/vcr_manager.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crowmanager_shared.h"
 #include "scripts/enemies/coordination/crowmanager_vars.h"
@@ -257,8 +257,7 @@ void fn_FightRegistration_Update(ObjRef manager)
     Enemies_FightManager::fni_Actor_TestFlags(fight, &alone, kMainActor, kMainActorAlone);
     if (alone != 0)
     {
-        if (FightManagerRunning() && Get(self, mo_Target) != kNoObject &&
-            Get(self, mo_FightActor) != kNoObject)
+        if (FightManagerRunning() && Get(self, mo_Target) != kNoObject && Get(self, mo_FightActor) != kNoObject)
         {
             Enemies_FightManager::fn_Actor_ReleaseTarget(fight, kMainActor, manager);
             Enemies_FightManager::fn_UnregisterActor(fight, manager);
@@ -315,9 +314,8 @@ void fn_Teardown_References(ObjRef manager)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    for (auto [run, count] :
-         {std::pair{mao_Children, mi_ChildCount}, std::pair{mao_FreeCrows, mi_FreeCrowCount},
-          std::pair{mao_RewindBuffer, mi_RewindCount}})
+    for (auto [run, count] : {std::pair{mao_Children, mi_ChildCount}, std::pair{mao_FreeCrows, mi_FreeCrowCount},
+                              std::pair{mao_RewindBuffer, mi_RewindCount}})
     {
         const std::int32_t used = Get(self, count);
         for (std::int32_t i = 0; i < used && i < static_cast<std::int32_t>(run.count); ++i)

@@ -131,7 +131,8 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {0, kMessagesKey}, .events = {0, 0, 0, 0, kLoadStateKey, kInitKey, kTeardownKey, 0, kSaveStateKey}},
+    .data = {.tracks = {0, kMessagesKey},
+             .events = {0, 0, 0, 0, kLoadStateKey, kInitKey, kTeardownKey, 0, kSaveStateKey}},
 };
 
 } // namespace scripts::CrowManager

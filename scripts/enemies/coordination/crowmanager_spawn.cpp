@@ -71,8 +71,7 @@ void Spawn(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& 
     }
     else
     {
-        const MATH_Vector sight{AI_Rand_Float(-1.0f, 1.0f), AI_Rand_Float(-1.0f, 1.0f),
-                                AI_Rand_Float(0.0f, 1.0f)};
+        const MATH_Vector sight{AI_Rand_Float(-1.0f, 1.0f), AI_Rand_Float(-1.0f, 1.0f), AI_Rand_Float(0.0f, 1.0f)};
         const float length = COL_Length(sight);
         AI_Obj_SetSight(crow, length > 0.0f ? COL_Mul(sight, 1.0f / length) : MATH_Vector{0.0f, 0.0f, 1.0f});
     }
@@ -109,16 +108,14 @@ void AfterSlot(AI_Instance* self)
 }
 } // namespace
 
-void fn_SpawnCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position,
-                  ObjRef master, std::int32_t command, std::int32_t spawnMode, const MATH_Vector& destination)
+void fn_SpawnCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position, ObjRef master,
+                  std::int32_t command, std::int32_t spawnMode, const MATH_Vector& destination)
 {
-    Spawn(manager, out, crowTemplate, position, master, command, spawnMode, destination,
-          Facing::AwayFromOrigin);
+    Spawn(manager, out, crowTemplate, position, master, command, spawnMode, destination, Facing::AwayFromOrigin);
 }
 
-void fn_SpawnFreeCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position,
-                      ObjRef master, std::int32_t command, std::int32_t spawnMode,
-                      const MATH_Vector& destination)
+void fn_SpawnFreeCrow(ObjRef manager, ObjRef* out, ObjRef crowTemplate, const MATH_Vector& position, ObjRef master,
+                      std::int32_t command, std::int32_t spawnMode, const MATH_Vector& destination)
 {
     Spawn(manager, out, crowTemplate, position, master, command, spawnMode, destination, Facing::Random);
 }
@@ -180,10 +177,10 @@ int bhv_Spawn()
             if (cinematic)
             {
                 fn_Slot_SendCinematicSettings(
-                    manager, actor, Get(self, mi_CinematicUseSelf), crow,
-                    GetAt(self, mai_SlotCinematicIndex, slot) - 1, GetAt(self, maf_SlotCinematicDelay, slot),
-                    GetAt(self, mai_SlotCinematicAction, slot), GetAt(self, mai_SlotCinematicParam, slot),
-                    GetAt(self, maf_SlotAnimFrequency, slot), GetAt(self, mao_SlotActionSource, slot), link);
+                    manager, actor, Get(self, mi_CinematicUseSelf), crow, GetAt(self, mai_SlotCinematicIndex, slot) - 1,
+                    GetAt(self, maf_SlotCinematicDelay, slot), GetAt(self, mai_SlotCinematicAction, slot),
+                    GetAt(self, mai_SlotCinematicParam, slot), GetAt(self, maf_SlotAnimFrequency, slot),
+                    GetAt(self, mao_SlotActionSource, slot), link);
                 fn_Slot_Hold(manager, crow, link);
             }
             Set(self, mi_ChildCount, WrappingSum(Get(self, mi_ChildCount), 1));
@@ -198,9 +195,9 @@ int bhv_Spawn()
     return kGoOn;
 }
 
-void fn_Slot_SendCinematicSettings(ObjRef manager, ObjRef actor, std::int32_t useSelf, ObjRef crow,
-                                   std::int32_t index, float delay, std::int32_t action,
-                                   std::int32_t parameter, float frequency, ObjRef source, ObjRef link)
+void fn_Slot_SendCinematicSettings(ObjRef manager, ObjRef actor, std::int32_t useSelf, ObjRef crow, std::int32_t index,
+                                   float delay, std::int32_t action, std::int32_t parameter, float frequency,
+                                   ObjRef source, ObjRef link)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();

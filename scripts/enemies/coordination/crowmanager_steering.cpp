@@ -28,8 +28,8 @@ struct ListView
 ListView ListOf(const AI_Instance* self, std::int32_t list)
 {
     const bool free = list == 1;
-    return {Get(self, free ? mi_FreeCrowCount : mi_ChildCount),
-            static_cast<std::int32_t>(free ? kFreeCrows : kSlots), free};
+    return {Get(self, free ? mi_FreeCrowCount : mi_ChildCount), static_cast<std::int32_t>(free ? kFreeCrows : kSlots),
+            free};
 }
 
 ObjRef Entry(const AI_Instance* self, const ListView& view, std::int32_t i)

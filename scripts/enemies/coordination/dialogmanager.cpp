@@ -136,14 +136,13 @@ void fn_DialogGeneric_RandomPlay(ObjRef manager, std::int32_t* ticket, std::int3
     *ticket = Speak(manager, kRowLine, GetAt(self, mas_DialogBank1, {actor, type, variant}), speaker);
 }
 
-void fni_DialogGeneric_SpecificPlay(ObjRef manager, std::int32_t* ticket, std::int32_t actor,
-                                    std::int32_t type, ObjRef speaker, std::int32_t variant)
+void fni_DialogGeneric_SpecificPlay(ObjRef manager, std::int32_t* ticket, std::int32_t actor, std::int32_t type,
+                                    ObjRef speaker, std::int32_t variant)
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
     *ticket = 0;
-    constexpr const char* kNotFound =
-        "DialogManager: fni_DialogGeneric_SpecificPlay - dialog for index not found.";
+    constexpr const char* kNotFound = "DialogManager: fni_DialogGeneric_SpecificPlay - dialog for index not found.";
     if (Get(self, mi_HasSounds) == 0)
     {
         return;
@@ -270,10 +269,7 @@ void fni_Dialog_MainActorAllows(ObjRef manager, std::int32_t* out)
     std::int32_t threshold = 0;
     Talvan::fni_GetLife(main, &life);
     Talvan::fn_GetScaledValue25(main, &threshold);
-    *out =
-        life < threshold || AskMainActor(main, kAskPosition).id == 1 || AskMainActor(main, kAskLife).i1 == 2
-            ? 1
-            : 0;
+    *out = life < threshold || AskMainActor(main, kAskPosition).id == 1 || AskMainActor(main, kAskLife).i1 == 2 ? 1 : 0;
 }
 
 void fni_Ticket_Next(ObjRef manager, std::int32_t* out)

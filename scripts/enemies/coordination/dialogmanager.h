@@ -29,8 +29,8 @@ int bhv_Frame();
 
 void fn_DialogGeneric_RandomPlay(ObjRef manager, std::int32_t* ticket, std::int32_t actor, std::int32_t type,
                                  ObjRef speaker);
-void fni_DialogGeneric_SpecificPlay(ObjRef manager, std::int32_t* ticket, std::int32_t actor,
-                                    std::int32_t type, ObjRef speaker, std::int32_t variant);
+void fni_DialogGeneric_SpecificPlay(ObjRef manager, std::int32_t* ticket, std::int32_t actor, std::int32_t type,
+                                    ObjRef speaker, std::int32_t variant);
 void fn_Dialog_Play(ObjRef manager, std::int32_t* ok, std::int32_t actor, std::int32_t type);
 void fn_Dialog_OnSpeakerDone(ObjRef manager, std::int32_t* out, std::int32_t ticket, ObjRef speaker);
 void fn_Dialog_CheckChance(ObjRef manager, std::int32_t* ok, std::int32_t actor, std::int32_t type);
@@ -43,8 +43,8 @@ void fn_Music_RequestRow7(ObjRef manager);
 void fn_Reset(ObjRef manager);
 // Bank 1 for 1, bank 2 for any other value.
 void fn_Bank_Clear(ObjRef manager, std::int32_t bank);
-void fn_Bank_SetEntry(ObjRef manager, std::int32_t actor, std::int32_t type, std::int32_t variant,
-                      std::int32_t bank, std::uint32_t sound);
+void fn_Bank_SetEntry(ObjRef manager, std::int32_t actor, std::int32_t type, std::int32_t variant, std::int32_t bank,
+                      std::uint32_t sound);
 void fn_Bank_Count(ObjRef manager);
 void fni_HasSounds(ObjRef manager, std::int32_t* out);
 void fn_ReadyFlag_Set(ObjRef manager);

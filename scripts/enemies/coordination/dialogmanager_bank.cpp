@@ -58,8 +58,7 @@ void fn_Cooldown_Start(ObjRef manager, std::int32_t actor, std::int32_t type)
     ForEachCooldown(
         [&](std::int32_t row, std::int32_t t)
         {
-            const float added =
-                row == spoken && t == type ? AI_Rand_Float(7.0f, 20.0f) : AI_Rand_Float(2.0f, 5.0f);
+            const float added = row == spoken && t == type ? AI_Rand_Float(7.0f, 20.0f) : AI_Rand_Float(2.0f, 5.0f);
             SetAt(self, maf_Cooldown, {row, t}, GetAt(self, maf_Cooldown, {row, t}) + added);
         });
 }
@@ -131,8 +130,8 @@ void fn_Bank_Clear(ObjRef manager, std::int32_t bank)
     fn_Reset(manager);
 }
 
-void fn_Bank_SetEntry(ObjRef manager, std::int32_t actor, std::int32_t type, std::int32_t variant,
-                      std::int32_t bank, std::uint32_t sound)
+void fn_Bank_SetEntry(ObjRef manager, std::int32_t actor, std::int32_t type, std::int32_t variant, std::int32_t bank,
+                      std::uint32_t sound)
 {
     Procedure frame(manager, kModel);
     SetAt(frame.instance(), Bank(bank), {actor, type, variant}, sound);

@@ -20,8 +20,7 @@ enum KeyIndex
 };
 KeyCache<3>& Keys()
 {
-    static KeyCache<3> keys({KeySpec{type::Object, kGameStateKey},
-                             KeySpec{type::Object, DialogManager::kObjectKey},
+    static KeyCache<3> keys({KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, DialogManager::kObjectKey},
                              KeySpec{type::Function, kWatchKey}});
     keys.Refresh();
     return keys;
@@ -40,8 +39,7 @@ int bhv_Upload()
         return kGoOn;
     }
     fn_Upload(RefOf(AI_CurObject));
-    Set(GameStateOf(Keys()[kGameState]), DialogManager::kUniverseDialogSet,
-        Get(AI_CurInstance, mi_DialogSetId));
+    Set(GameStateOf(Keys()[kGameState]), DialogManager::kUniverseDialogSet, Get(AI_CurInstance, mi_DialogSetId));
     AI_Flow_SwitchTrack(2, Keys().Function(kWatchFn));
     return kGoOn;
 }
@@ -79,8 +77,7 @@ void fn_Upload(ObjRef set)
         for (std::int32_t type = 0; type < static_cast<std::int32_t>(DialogManager::kTypes); ++type)
         {
             Set(self, mi_UploadType, type);
-            for (std::int32_t variant = 0; variant < static_cast<std::int32_t>(DialogManager::kVariants);
-                 ++variant)
+            for (std::int32_t variant = 0; variant < static_cast<std::int32_t>(DialogManager::kVariants); ++variant)
             {
                 Set(self, mi_UploadVariant, variant);
                 const std::uint32_t sound = GetAt(self, mas_DialogSet, {actor, type, variant});

@@ -13,7 +13,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/savedrecord.h"
 
-
 namespace scripts::Effect_RepeatShake
 {
 namespace

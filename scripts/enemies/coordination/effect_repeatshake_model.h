@@ -46,8 +46,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = kBlockSize,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kMessagesKey},
-             .events = {0, 0, 0, 0, 0, kInitKey, 0, kSaveStateAgainKey, kSaveStateKey}},
+    .data = {.tracks = {kMessagesKey}, .events = {0, 0, 0, 0, 0, kInitKey, 0, kSaveStateAgainKey, kSaveStateKey}},
 };
 
 inline constexpr auto mf_IntervalMin = VarOf<float>(kVars, "mf_IntervalMin", 0);

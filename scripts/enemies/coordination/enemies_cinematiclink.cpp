@@ -65,8 +65,7 @@ int bhv_EndWait()
     if (state == kEnded)
     {
         bool ended = true;
-        ForEachActor(self, [&](OBJ_GameObject* actor, std::int32_t)
-                     { ended = ended && AI_Act_IsActionEnded(actor); });
+        ForEachActor(self, [&](OBJ_GameObject* actor, std::int32_t) { ended = ended && AI_Act_IsActionEnded(actor); });
         if (ended)
         {
             fn_Release(RefOf(AI_CurObject));

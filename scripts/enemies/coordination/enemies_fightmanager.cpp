@@ -48,8 +48,8 @@ bool TimerIndex(std::int32_t index)
 // Whether the object runs the model of the key.
 bool RunsModel(ObjRef object, std::uint32_t modelKey)
 {
-    static KeyCache keys({KeySpec{type::Model, model_keys::kSilhouette},
-                          KeySpec{type::Model, model_keys::kCrowManager}});
+    static KeyCache keys(
+        {KeySpec{type::Model, model_keys::kSilhouette}, KeySpec{type::Model, model_keys::kCrowManager}});
     keys.Refresh();
     const std::size_t index = modelKey == model_keys::kSilhouette ? 0 : 1;
     const AI_Model* model = ADDR32_ToPtrAs<AI_Model>(keys[index]);
@@ -169,7 +169,8 @@ void fn_Actor_SetModeBits(ObjRef manager, ObjRef actor, std::int32_t mode)
     const std::int32_t slot = Slot(frame, actor);
     if (slot >= 0)
     {
-        SetAt(frame.instance(), mai_ActorFlags, slot, mode | (GetAt(frame.instance(), mai_ActorFlags, slot) & ~kModeMask));
+        SetAt(frame.instance(), mai_ActorFlags, slot,
+              mode | (GetAt(frame.instance(), mai_ActorFlags, slot) & ~kModeMask));
     }
 }
 

@@ -145,21 +145,10 @@ void FindsNone(ObjRef, ObjRef* out)
 constexpr auto MorvekAttack = FirstIdAttack<FindsNone, Morvek::fnb_Fight_Decide>;
 
 constexpr FamilyRow kRows[] = {
-    {0x1, DiscipleAttack},
-    {0x2, DiscipleAttack},
-    {0x4, DiscipleAttack},
-    {0x8, NoAttack},
-    {0x20, CrowMasterAttack},
-    {0x80, NoAttack},
-    {0x200, BruteAttack},
-    {0x400, CrowMasterAttack},
-    {0x800, BruteAttack},
-    {0x2000, NoAttack},
-    {0x4000, HordeAttack},
-    {0x8000, NoAttack},
-    {0x20000, BossAttack},
-    {0x40000, BossAttack},
-    {0x100000, MorvekAttack},
+    {0x1, DiscipleAttack},    {0x2, DiscipleAttack}, {0x4, DiscipleAttack},    {0x8, NoAttack},
+    {0x20, CrowMasterAttack}, {0x80, NoAttack},      {0x200, BruteAttack},     {0x400, CrowMasterAttack},
+    {0x800, BruteAttack},     {0x2000, NoAttack},    {0x4000, HordeAttack},    {0x8000, NoAttack},
+    {0x20000, BossAttack},    {0x40000, BossAttack}, {0x100000, MorvekAttack},
 };
 } // namespace
 

@@ -23,7 +23,6 @@ namespace
 constexpr std::int32_t kMsgStop = 111;
 constexpr std::uint32_t kRecordedFlag = 0x1000;
 
-
 void OnMessage(ObjRef spawner, AI_Instance* self, const AI_Message& message)
 {
     const std::int32_t armed = Get(self, mi_Flags) & kArmed;

@@ -56,8 +56,8 @@ void fno_SelectWeapon(ObjRef spawner, ObjRef* out, std::int32_t layout, std::int
 void fno_SpawnActor(ObjRef spawner, ObjRef* out, ObjRef actorTemplate, ObjRef weapon, ObjRef location,
                     std::int32_t flags);
 void fn_Child_SendArrivalOrder(ObjRef spawner, ObjRef target, std::int32_t targetIsSpawner, ObjRef actor,
-                               std::int32_t slot, float orderFloat, std::int32_t orderInt,
-                               std::int32_t orderValue, float animFrequency, ObjRef orderObject, ObjRef link);
+                               std::int32_t slot, float orderFloat, std::int32_t orderInt, std::int32_t orderValue,
+                               float animFrequency, ObjRef orderObject, ObjRef link);
 void fn_Child_SendManagerGo(ObjRef spawner, ObjRef actor, ObjRef link);
 void fn_Child_Add(ObjRef spawner, ObjRef actor);
 void fn_Child_AddReference(ObjRef spawner, ObjRef actor);

@@ -303,8 +303,7 @@ void fn_RequestActor(ObjRef spawner, std::int32_t layout, std::int32_t actorInde
     const char* refusal = nullptr;
     if (Get(self, mi_ManagerControlled) != 0)
     {
-        refusal =
-            "Spawner: Cannot request an Actor Generation. The Spawner IS controlled by a Spawner Manager";
+        refusal = "Spawner: Cannot request an Actor Generation. The Spawner IS controlled by a Spawner Manager";
     }
     else if (Get(self, mi_ChildCount) == 4)
     {
@@ -393,8 +392,8 @@ void fni_Manager_GetAvailable(ObjRef spawner, std::int32_t* out)
         return;
     }
     const std::int32_t requests = Get(self, mi_RequestCount);
-    std::int32_t available = WrappingDifference(
-        TemplateCount(spawner), requests == static_cast<std::int32_t>(kActors) ? 0 : requests);
+    std::int32_t available =
+        WrappingDifference(TemplateCount(spawner), requests == static_cast<std::int32_t>(kActors) ? 0 : requests);
     if (available > 0)
     {
         for (std::int32_t f = 0; f < static_cast<std::int32_t>(kActors); ++f)

@@ -124,10 +124,10 @@ bool Attempt(ObjRef spawner, AI_Instance* self, ObjRef target)
     {
         if (waits)
         {
-            fn_Child_SendArrivalOrder(
-                spawner, target, targetIsSpawner ? 1 : 0, actor, cinematicSlot - 1,
-                GetAt(self, maf_ActorOrderFloat, f), orderInt, GetAt(self, mai_ActorOrderValue, f),
-                GetAt(self, maf_ActorAnimFrequency, f), GetAt(self, mao_ActorOrderObject, f), link);
+            fn_Child_SendArrivalOrder(spawner, target, targetIsSpawner ? 1 : 0, actor, cinematicSlot - 1,
+                                      GetAt(self, maf_ActorOrderFloat, f), orderInt,
+                                      GetAt(self, mai_ActorOrderValue, f), GetAt(self, maf_ActorAnimFrequency, f),
+                                      GetAt(self, mao_ActorOrderObject, f), link);
         }
         fn_Child_SendManagerGo(spawner, actor, link);
     }
@@ -253,8 +253,7 @@ void fno_SpawnActor(ObjRef spawner, ObjRef* out, ObjRef actorTemplate, ObjRef we
     }
     const ObjRef manager = Keys()[kCombatManager];
     OBJ_GameObject* actor = nullptr;
-    for (std::int32_t i = 0; i < Get(self, mi_ReferenceCount) && i < static_cast<std::int32_t>(kReferences);
-         ++i)
+    for (std::int32_t i = 0; i < Get(self, mi_ReferenceCount) && i < static_cast<std::int32_t>(kReferences); ++i)
     {
         const ObjRef reference = GetAt(self, mao_References, i);
         if (reference == kNoObject || ActorType(actorTemplate) != ActorType(reference))
@@ -298,8 +297,8 @@ void fno_SpawnActor(ObjRef spawner, ObjRef* out, ObjRef actorTemplate, ObjRef we
 }
 
 void fn_Child_SendArrivalOrder(ObjRef spawner, ObjRef target, std::int32_t targetIsSpawner, ObjRef actor,
-                               std::int32_t slot, float orderFloat, std::int32_t orderInt,
-                               std::int32_t orderValue, float animFrequency, ObjRef orderObject, ObjRef link)
+                               std::int32_t slot, float orderFloat, std::int32_t orderInt, std::int32_t orderValue,
+                               float animFrequency, ObjRef orderObject, ObjRef link)
 {
     Procedure frame(spawner, kModel);
     AI_Instance* self = frame.instance();

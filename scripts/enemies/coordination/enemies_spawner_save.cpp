@@ -70,8 +70,7 @@ void MemSave(ObjRef spawner)
     std::int32_t microseconds = 0;
     if (Get(self, mi_RememberStart) != 0)
     {
-        if (Get(self, mf_StartTime) == 0.0f &&
-            ((Get(self, mi_Flags) & kArmed) || Get(self, mi_KillCount) > 0))
+        if (Get(self, mf_StartTime) == 0.0f && ((Get(self, mi_Flags) & kArmed) || Get(self, mi_KillCount) > 0))
         {
             Set(self, mf_StartTime, AI_Time_GetCurrent());
         }

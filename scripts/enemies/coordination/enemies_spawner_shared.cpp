@@ -1,10 +1,10 @@
 #include "scripts/enemies/coordination/enemies_spawner_shared.h"
 
+#include "engine/ai/aimessages.h"
 #include "scripts/camera/nonplayableworld.h"
 #include "scripts/camera/vcr_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
-#include "engine/ai/aimessages.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::Enemies_Spawner

@@ -1,7 +1,7 @@
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 
-#include "engine/ai/aimessages.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimath.h"
@@ -112,11 +112,13 @@ std::int32_t GroupSum(ObjRef manager, std::int32_t none, std::int32_t (*each)(Ob
     }
     std::int32_t sum = 0;
     bool unbounded = false;
-    ForEachListed(self, [&](ObjRef spawner) {
-        const std::int32_t value = each(spawner);
-        unbounded = unbounded || (bounded && value == -1);
-        sum = WrappingSum(sum, value);
-    });
+    ForEachListed(self,
+                  [&](ObjRef spawner)
+                  {
+                      const std::int32_t value = each(spawner);
+                      unbounded = unbounded || (bounded && value == -1);
+                      sum = WrappingSum(sum, value);
+                  });
     return unbounded ? none : sum;
 }
 
@@ -485,20 +487,24 @@ void fn_SelectCurrentSpawner(ObjRef manager)
 
 void fni_GetAliveCount(ObjRef manager, std::int32_t* out)
 {
-    *out = GroupSum(manager, kNoSpawnersAlive, [](ObjRef spawner) {
-        std::int32_t children = 0;
-        Enemies_Spawner::fni_GetChildCount(spawner, &children);
-        return children;
-    });
+    *out = GroupSum(manager, kNoSpawnersAlive,
+                    [](ObjRef spawner)
+                    {
+                        std::int32_t children = 0;
+                        Enemies_Spawner::fni_GetChildCount(spawner, &children);
+                        return children;
+                    });
 }
 
 void fni_GetKillCount(ObjRef manager, std::int32_t* out)
 {
-    *out = GroupSum(manager, kNoSpawnersCount, [](ObjRef spawner) {
-        std::int32_t kills = 0;
-        objects::fni_Spawner_GetKillCount(spawner, &kills);
-        return kills;
-    });
+    *out = GroupSum(manager, kNoSpawnersCount,
+                    [](ObjRef spawner)
+                    {
+                        std::int32_t kills = 0;
+                        objects::fni_Spawner_GetKillCount(spawner, &kills);
+                        return kills;
+                    });
 }
 
 void fni_GetAvailableCount(ObjRef manager, std::int32_t* out)
@@ -527,14 +533,16 @@ void fn_Spawners_ShareUsed(ObjRef manager)
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
     std::int32_t shared = 0;
-    ForEachListed(self, [&](ObjRef spawner) {
-        std::int32_t used = 0;
-        Enemies::fni_GetUsed(spawner, &used);
-        if (shared == 0)
-        {
-            shared = used;
-        }
-    });
+    ForEachListed(self,
+                  [&](ObjRef spawner)
+                  {
+                      std::int32_t used = 0;
+                      Enemies::fni_GetUsed(spawner, &used);
+                      if (shared == 0)
+                      {
+                          shared = used;
+                      }
+                  });
     ForEachListed(self, [&](ObjRef spawner) { objects::fni_SetSecondInt(spawner, shared); });
 }
 

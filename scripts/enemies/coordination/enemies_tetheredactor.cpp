@@ -57,9 +57,8 @@ enum Slot
 
 KeyCache<kSlots>& Keys()
 {
-    static KeyCache<kSlots> keys({KeySpec{type::Object, MenuInGame::kObjectKey},
-                                  KeySpec{type::Function, kMessagesKey}, KeySpec{type::Function, kFrameKey},
-                                  KeySpec{type::Function, kUpdateFollowKey}});
+    static KeyCache<kSlots> keys({KeySpec{type::Object, MenuInGame::kObjectKey}, KeySpec{type::Function, kMessagesKey},
+                                  KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kUpdateFollowKey}});
     keys.Refresh();
     return keys;
 }

@@ -181,8 +181,7 @@ void DrawDebug(const AI_Instance* self)
         const MATH_Vector start = GetAt(self, mav_ZoneStart, k);
         const MATH_Vector axis = GetAt(self, mav_ZoneAxis, k);
         const MATH_Vector border = BorderPoint(self, k, actor, MATH_Vector{1.0f, 0.0f, 0.0f});
-        Diag_Hook("FreeZone",
-                  {start.x, start.y, start.z, axis.x, axis.y, axis.z, border.x, border.y, border.z});
+        Diag_Hook("FreeZone", {start.x, start.y, start.z, axis.x, axis.y, axis.z, border.x, border.y, border.z});
     }
 }
 } // namespace
@@ -232,8 +231,8 @@ void fni_FreeZone_Find(ObjRef manager, std::int32_t* out, std::int32_t zoneId)
     *out = Find(frame.instance(), zoneId);
 }
 
-void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t idFilter, ObjRef actor,
-                       float extraRadius, std::int32_t countDelayed)
+void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t idFilter, ObjRef actor, float extraRadius,
+                       std::int32_t countDelayed)
 {
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();
@@ -249,10 +248,9 @@ void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t idFilter,
     const MATH_Vector position = PositionOf(actor);
     for (std::int32_t k = 0; k < count; ++k)
     {
-        const bool active = (countDelayed != 0 && GetAt(self, maf_ZoneStartDelay, k) > 0.0f) ||
-                            Ages(GetAt(self, maf_ZoneLifetime, k));
-        if (active && PassesFilter(GetAt(self, mai_ZoneId, k), idFilter) &&
-            Holds(self, k, position, extraRadius))
+        const bool active =
+            (countDelayed != 0 && GetAt(self, maf_ZoneStartDelay, k) > 0.0f) || Ages(GetAt(self, maf_ZoneLifetime, k));
+        if (active && PassesFilter(GetAt(self, mai_ZoneId, k), idFilter) && Holds(self, k, position, extraRadius))
         {
             *out = k;
             return;
@@ -327,8 +325,7 @@ void fn_FreeZone_SetLifetime(ObjRef manager, std::int32_t index, float lifetime)
     SetAt(frame.instance(), maf_ZoneLifetime, index, lifetime);
 }
 
-void fnv_FreeZone_GetClosestPoint(ObjRef manager, MATH_Vector* out, std::int32_t index,
-                                  const MATH_Vector& point)
+void fnv_FreeZone_GetClosestPoint(ObjRef manager, MATH_Vector* out, std::int32_t index, const MATH_Vector& point)
 {
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();

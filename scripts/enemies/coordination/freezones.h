@@ -31,8 +31,8 @@ void fn_FreeZone_Insert(ObjRef manager, ObjRef source, ObjRef ignored, std::int3
 void fni_FreeZone_Find(ObjRef manager, std::int32_t* out, std::int32_t zoneId);
 // The index of the first active zone passing the filter that holds the actor; -1 for none, and for the
 // ignored object of any live zone.
-void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t idFilter, ObjRef actor,
-                       float extraRadius, std::int32_t countDelayed);
+void fni_FreeZone_IsIn(ObjRef manager, std::int32_t* out, std::int32_t idFilter, ObjRef actor, float extraRadius,
+                       std::int32_t countDelayed);
 // Resets the zone of the index, or every live zone with -1; the list is empty afterwards in both cases.
 void fn_FreeZone_Clear(ObjRef manager, std::int32_t index);
 // The entry's fields back to empty; the count does not change.
@@ -45,8 +45,7 @@ void fnv_FreeZone_GetStart(ObjRef manager, MATH_Vector* out, std::int32_t index)
 void fn_FreeZone_SetStart(ObjRef manager, std::int32_t index, const MATH_Vector& start);
 void fn_FreeZone_SetLifetime(ObjRef manager, std::int32_t index, float lifetime);
 // A sphere's centre, the point of a segment's line closest to the point; (0, 0, 0) for other types.
-void fnv_FreeZone_GetClosestPoint(ObjRef manager, MATH_Vector* out, std::int32_t index,
-                                  const MATH_Vector& point);
+void fnv_FreeZone_GetClosestPoint(ObjRef manager, MATH_Vector* out, std::int32_t index, const MATH_Vector& point);
 // Where an actor at the position stands just out of the zone; the position itself for a bad index or type.
 void fnv_FreeZone_GetBorderPoint(ObjRef manager, MATH_Vector* out, std::int32_t index, std::int32_t unused,
                                  const MATH_Vector& position, const MATH_Vector& fallback);

@@ -25,10 +25,10 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/objects.h"
-#include "scripts/player/talvan_reads.h"
-#include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_lifepoints.h"
+#include "scripts/player/talvan_reads.h"
 #include "scripts/player/talvan_timepowers.h"
+#include "scripts/player/talvan_weapons.h"
 
 #include <algorithm>
 

@@ -106,8 +106,8 @@ void MakeComponents(OBJ_GameObject* me, AI_Instance* self, bool modeThree)
             continue;
         }
         const GFX_QuadClass quadClass = row.kind == Kind::Bar ? GFX_QuadClass::SignedRadial : GFX_QuadClass::Image;
-        GFX_AddQuadComponent(quadClass, me, parts.effect, row.index, row.flags, row.x, row.y, row.width,
-                             row.height, FrameByte(row.frame1), FrameByte(row.frame2));
+        GFX_AddQuadComponent(quadClass, me, parts.effect, row.index, row.flags, row.x, row.y, row.width, row.height,
+                             FrameByte(row.frame1), FrameByte(row.frame2));
         if (row.kind == Kind::Icon)
         {
             fn_SetIconRect(RefOf(me), row.index, row.index - kLayoutFirstIcon, row.frame1, row.frame2);

@@ -45,8 +45,7 @@ enum Slot : std::size_t
 KeyCache<5>& Keys()
 {
     static KeyCache keys({KeySpec{type::Object, Hint_Manager::kObjectKey}, KeySpec{type::Function, kWaitKey},
-                          KeySpec{type::Object, Camera::kObjectKey},
-                          KeySpec{type::Object, Actor_Manager::kObjectKey},
+                          KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Object, Actor_Manager::kObjectKey},
                           KeySpec{type::Model, model_keys::kHorde}});
     keys.Refresh();
     return keys;
@@ -165,12 +164,7 @@ constexpr Member kMembers[] = {
      .leave = Leave::OutsideOrAnswer,
      .answer = true,
      .cameraHides = true},
-    {.worlds = {kW1},
-     .source = Source::Cached,
-     .store = mi_Result,
-     .when = When::No,
-     .show = Show::Direct,
-     .text = 33},
+    {.worlds = {kW1}, .source = Source::Cached, .store = mi_Result, .when = When::No, .show = Show::Direct, .text = 33},
     Plain(0x04000EE3, Show::Request, 60),
     Own(kW1, Special::OnceLowered),
     Asking(kW1, {kA, 4, 3}, mi_Result, When::No, Show::Request, 41, Leave::OutsideAndAnswer, true),

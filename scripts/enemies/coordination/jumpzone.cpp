@@ -61,9 +61,7 @@ void ResetJump(AI_Instance* self, std::int32_t index)
 void DrawZones(AI_Instance* self)
 {
     std::int32_t shown = Get(self, mi_Debug_Zone);
-    shown = shown < -1                                   ? 0
-            : shown >= static_cast<std::int32_t>(kZones) ? static_cast<std::int32_t>(kZones) - 1
-                                                         : shown;
+    shown = shown < -1 ? 0 : shown >= static_cast<std::int32_t>(kZones) ? static_cast<std::int32_t>(kZones) - 1 : shown;
     Set(self, mi_Debug_Zone, shown);
     for (std::int32_t k = 0; k < static_cast<std::int32_t>(kZones); ++k)
     {
@@ -72,8 +70,7 @@ void DrawZones(AI_Instance* self)
             const MATH_Vector a = PositionOf(Point(self, kTakeOff, k));
             const MATH_Vector c = PositionOf(Point(self, kControl, k));
             const MATH_Vector l = PositionOf(Point(self, kLanding, k));
-            Diag_Hook("JumpZone: zone lines",
-                      {static_cast<float>(k), a.x, a.y, a.z, c.x, c.y, c.z, l.x, l.y, l.z});
+            Diag_Hook("JumpZone: zone lines", {static_cast<float>(k), a.x, a.y, a.z, c.x, c.y, c.z, l.x, l.y, l.z});
         }
     }
 }
@@ -222,15 +219,13 @@ void fn_vJump_Update(ObjRef zones, MATH_Vector* out, std::int32_t index)
     }
     if (GetAt(self, mai_Jump_Reserved, index) == 0)
     {
-        Diag_Hook(
-            "fn_vJump_Update: Jump Zone is not reserved. Be sure the user called fn_Jump_Start before this "
-            "function");
+        Diag_Hook("fn_vJump_Update: Jump Zone is not reserved. Be sure the user called fn_Jump_Start before this "
+                  "function");
     }
     const float duration = GetAt(self, maf_Jump_TotalTime, index);
     if (duration == 0.0f)
     {
-        Diag_Hook(
-            "JumpZone:: fn_vJump_Update: maf_Jump_TotalTime is equal to 0.0 seconds. Div by 0 will occur");
+        Diag_Hook("JumpZone:: fn_vJump_Update: maf_Jump_TotalTime is equal to 0.0 seconds. Div by 0 will occur");
         *out = PositionOf(Point(self, kTakeOff, index));
         return;
     }
@@ -341,8 +336,7 @@ void fn_Track_Update(ObjRef zones)
     const std::int32_t tracked = Get(self, mi_TrackedZone);
     const std::int32_t trackedEnd = Get(self, mi_TrackedEnd);
     const float frameTime = AI_Time_GetFrameTime();
-    const auto addTime = [&]
-    {
+    const auto addTime = [&] {
         SetAt(self, maf_Track_Time, {trackedEnd, tracked},
               GetAt(self, maf_Track_Time, {trackedEnd, tracked}) + frameTime);
     };

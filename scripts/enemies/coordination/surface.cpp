@@ -3,15 +3,15 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/displaymode.h"
-#include "scripts/enemies/coordination/linkidle.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_axis.h"
-#include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
+#include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/enemies_tetheredactor.h"
 #include "scripts/enemies/coordination/freezones.h"
-#include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
+#include "scripts/enemies/coordination/linkidle.h"
+#include "scripts/enemies/coordination/surface_rows.h"
 
 namespace scripts::coordination
 {

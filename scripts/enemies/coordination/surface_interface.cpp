@@ -21,8 +21,7 @@ constexpr SurfaceRow kInterfaceRows[] = {
      [](ObjRef actor, int k)
      {
          float out = 0.0f;
-         GameInterfaceManager::fn_StepTowards(actor, &out, HostileFloat(k), HostileFloat(k + 1),
-                                              HostileFloat(k + 2));
+         GameInterfaceManager::fn_StepTowards(actor, &out, HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2));
      }},
     {"GameInterfaceManager::fn_PowerIcons_Restart", Plain<GameInterfaceManager::fn_PowerIcons_Restart>},
     {"GameInterfaceManager::fn_Weapon_Show", WithObject<GameInterfaceManager::fn_Weapon_Show>},

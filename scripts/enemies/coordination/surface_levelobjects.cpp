@@ -53,9 +53,9 @@ constexpr SurfaceRow kLevelobjectsRows[] = {
     {"Enemies_Spawner::fn_Child_SendArrivalOrder",
      [](ObjRef actor, int k)
      {
-         S::fn_Child_SendArrivalOrder(
-             actor, Other(actor, k), HostileInt(k), Other(actor, k + 1), HostileInt(k + 1), HostileFloat(k),
-             HostileInt(k + 2), HostileInt(k + 3), HostileFloat(k + 1), Other(actor, k), Other(actor, k + 1));
+         S::fn_Child_SendArrivalOrder(actor, Other(actor, k), HostileInt(k), Other(actor, k + 1), HostileInt(k + 1),
+                                      HostileFloat(k), HostileInt(k + 2), HostileInt(k + 3), HostileFloat(k + 1),
+                                      Other(actor, k), Other(actor, k + 1));
      }},
     {"Enemies_Spawner::fn_Child_SendManagerGo",
      [](ObjRef actor, int k) { S::fn_Child_SendManagerGo(actor, Other(actor, k), Other(actor, k + 1)); }},
@@ -72,8 +72,8 @@ constexpr SurfaceRow kLevelobjectsRows[] = {
     {"Enemies_Spawner::fni_HasNoChild", Ask<S::fni_HasNoChild>},
     {"Enemies_Spawner::fn_Slot_SetFlag", WithObject<S::fn_Slot_SetFlag>},
     {"Enemies_Spawner::fni_IsIdle", Ask<S::fni_IsIdle>},
-    {"Enemies_Spawner::fn_RequestActor", [](ObjRef actor, int k)
-     { S::fn_RequestActor(actor, HostileInt(k), HostileInt(k + 1), Other(actor, k)); }},
+    {"Enemies_Spawner::fn_RequestActor",
+     [](ObjRef actor, int k) { S::fn_RequestActor(actor, HostileInt(k), HostileInt(k + 1), Other(actor, k)); }},
     {"Enemies_Spawner::fn_Manager_Attach", Plain<S::fn_Manager_Attach>},
     {"Enemies_Spawner::fn_Manager_RequestGeneration",
      [](ObjRef actor, int k)

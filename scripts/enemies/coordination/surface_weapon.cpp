@@ -19,8 +19,8 @@ constexpr SurfaceRow kWeaponRows[] = {
     {"Weapon::fn_UnRegister", Plain<Weapon::fn_UnRegister>},
     {"Weapon::fn_Action_Activate", Plain<Weapon::fn_Action_Activate>},
     {"Weapon::fn_Action_DropOnGround", Plain<Weapon::fn_Action_DropOnGround>},
-    {"Weapon::fn_Action_Throw", [](ObjRef actor, int k)
-     { Weapon::fn_Action_Throw(actor, HostileVector(k), HostileInt(k), Other(actor, k)); }},
+    {"Weapon::fn_Action_Throw",
+     [](ObjRef actor, int k) { Weapon::fn_Action_Throw(actor, HostileVector(k), HostileInt(k), Other(actor, k)); }},
     {"Weapon::fn_Fall_Start", Ask<Weapon::fn_Fall_Start>},
     {"Weapon::fni_Durability_Consume",
      [](ObjRef actor, int k)
@@ -31,15 +31,13 @@ constexpr SurfaceRow kWeaponRows[] = {
     {"Weapon::fn_Grip_Set", WithObject<Weapon::fn_Grip_Set>},
     {"Weapon::fn_Worn_Set", WithObject<Weapon::fn_Worn_Set>},
     {"Weapon::fn_MainHold_Set", WithObject<Weapon::fn_MainHold_Set>},
-    {"Weapon::fn_Spare_Set",
-     [](ObjRef actor, int k) { Weapon::fn_Spare_Set(actor, Other(actor, k), HostileInt(k)); }},
+    {"Weapon::fn_Spare_Set", [](ObjRef actor, int k) { Weapon::fn_Spare_Set(actor, Other(actor, k), HostileInt(k)); }},
     {"Weapon::fn_Grip_Clear", AtIndex<Weapon::fn_Grip_Clear>},
     {"Weapon::fn_Worn_Clear", AtIndex<Weapon::fn_Worn_Clear>},
     {"Weapon::fn_MainHold_Clear", AtIndex<Weapon::fn_MainHold_Clear>},
     {"Weapon::fn_Spare_Clear", AtIndex<Weapon::fn_Spare_Clear>},
     {"Weapon::fn_SetHoldMode", AtIndex<Weapon::fn_SetHoldMode>},
-    {"Weapon::fn_SetThrowSpeed",
-     [](ObjRef actor, int k) { Weapon::fn_SetThrowSpeed(actor, HostileFloat(k)); }},
+    {"Weapon::fn_SetThrowSpeed", [](ObjRef actor, int k) { Weapon::fn_SetThrowSpeed(actor, HostileFloat(k)); }},
     {"Weapon::fn_BlockSound_Play", Plain<Weapon::fn_BlockSound_Play>},
     {"Weapon::fn_Hurt",
      [](ObjRef actor, int k)

@@ -67,9 +67,9 @@ void fn_BlockSound_Play(ObjRef weapon);
 
 // The hurt message packed from the codes, sent to the target through the combat manager; out is the
 // target's answer. The damage is the message's float at byte 32.
-void fn_Hurt(ObjRef weapon, std::int32_t* out, ObjRef target, std::int32_t a3, std::int32_t a4,
-             std::int32_t a5, std::int32_t a6, std::int32_t a7, std::int32_t a8, std::int32_t a9,
-             float damage, const MATH_Vector& v, const MATH_Vector& w);
+void fn_Hurt(ObjRef weapon, std::int32_t* out, ObjRef target, std::int32_t a3, std::int32_t a4, std::int32_t a5,
+             std::int32_t a6, std::int32_t a7, std::int32_t a8, std::int32_t a9, float damage, const MATH_Vector& v,
+             const MATH_Vector& w);
 // The actor's model forgets the weapon (the holder table); the weapon leaves its father either way.
 void fn_Reference_UnregisterFromActor(ObjRef weapon, ObjRef actor);
 void fn_Reference_Remove(ObjRef weapon, ObjRef actor);

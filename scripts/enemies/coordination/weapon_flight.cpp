@@ -82,10 +82,10 @@ enum Hit : std::int32_t
 
 KeyCache<5>& ObjectKeys()
 {
-    static KeyCache<5> keys(
-        {KeySpec{type::Object, Combat_Manager::kObjectKey},
-         KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, Camera::kObjectKey},
-         KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, kGameStateKey}});
+    static KeyCache<5> keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
+                             KeySpec{type::Object, Enemies_FightManager::kObjectKey},
+                             KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
+                             KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     return keys;
 }
@@ -103,9 +103,8 @@ OBJ_GameObject* TakeHitObject(OBJ_GameObject* weapon, AI_Instance* self, bool ea
     if (early)
     {
         std::uint32_t found[kNearCapacity] = {};
-        const std::int32_t count =
-            AI_Col_CollectNearObjects(weapon, {found, kNearCapacity}, Get(self, mv_ImpactPoint), kEarlyRadius,
-                                      -1, 0, 0, 2, kNearCapacity);
+        const std::int32_t count = AI_Col_CollectNearObjects(weapon, {found, kNearCapacity}, Get(self, mv_ImpactPoint),
+                                                             kEarlyRadius, -1, 0, 0, 2, kNearCapacity);
         if (count > kNearCapacity)
         {
             Diag_Hook("Not Enough Place in the collision table");
@@ -231,8 +230,7 @@ int bhv_ThrownFlight()
     if (Get(self, mi_State) == kImpact)
     {
         Set(self, mf_RestTime, AI_Time_GetCurrent());
-        Global::fn_GenerateEnvironmentParticles(CinematicObject(), 0, 1, Get(self, mv_ImpactPoint),
-                                                {0.0f, 0.0f, 1.0f});
+        Global::fn_GenerateEnvironmentParticles(CinematicObject(), 0, 1, Get(self, mv_ImpactPoint), {0.0f, 0.0f, 1.0f});
         Set(self, mi_State, kResting);
     }
     if (Get(self, mi_State) == kResting)
@@ -275,11 +273,10 @@ void fn_Action_Throw(ObjRef weapon, const MATH_Vector& direction, std::int32_t s
     }
     const MATH_Vector position = Position(object);
     const float length = COL_Length(direction);
-    const MATH_Vector zoneDirection =
-        length > 0.0f ? COL_Mul(direction, kFreeZoneLength / length) : MATH_Vector{};
-    Enemies_FightManager::fn_FreeZone_Insert(ObjectKeys()[1], frame.self(), Get(self, mo_MainHolder),
-                                             kFreeZoneKind, kFreeZoneParameter, position, kFreeZoneRadius,
-                                             zoneDirection, 0, kFreeZoneDelay, kFreeZoneValue);
+    const MATH_Vector zoneDirection = length > 0.0f ? COL_Mul(direction, kFreeZoneLength / length) : MATH_Vector{};
+    Enemies_FightManager::fn_FreeZone_Insert(ObjectKeys()[1], frame.self(), Get(self, mo_MainHolder), kFreeZoneKind,
+                                             kFreeZoneParameter, position, kFreeZoneRadius, zoneDirection, 0,
+                                             kFreeZoneDelay, kFreeZoneValue);
     Set(self, mi_StrongThrow, strong);
     Set(self, mi_Thrown, 1);
     Set(self, mv_ThrowDirection, direction);
@@ -330,9 +327,9 @@ void fni_Throw_Damage(ObjRef weapon, std::int32_t* out, std::int32_t early)
     *out = kDamaged;
 }
 
-void fn_Hurt(ObjRef weapon, std::int32_t* out, ObjRef target, std::int32_t a3, std::int32_t a4,
-             std::int32_t a5, std::int32_t a6, std::int32_t a7, std::int32_t a8, std::int32_t a9,
-             float damage, const MATH_Vector& v, const MATH_Vector& w)
+void fn_Hurt(ObjRef weapon, std::int32_t* out, ObjRef target, std::int32_t a3, std::int32_t a4, std::int32_t a5,
+             std::int32_t a6, std::int32_t a7, std::int32_t a8, std::int32_t a9, float damage, const MATH_Vector& v,
+             const MATH_Vector& w)
 {
     Procedure frame(weapon, kModel);
     AI_Instance* self = frame.instance();
@@ -374,9 +371,9 @@ void fnf_GetThrowHitDistance(ObjRef weapon, float* out)
     Procedure frame(weapon, kModel);
     *out = -1.0f;
     const MATH_Vector start = Get(frame.instance(), mv_ThrowStart);
-    OBJ_GameObject* hit = AI_Col_RayCastFiltered(frame.object(), start,
-                                                 COL_Mul(Get(frame.instance(), mv_ThrowDirection), kHitReach),
-                                                 -1, 0, 0, 1, -1, frame.object());
+    OBJ_GameObject* hit =
+        AI_Col_RayCastFiltered(frame.object(), start, COL_Mul(Get(frame.instance(), mv_ThrowDirection), kHitReach), -1,
+                               0, 0, 1, -1, frame.object());
     if (hit && (AI_Obj_GetMiscFlags(hit) & kMissileHitMisc) != 0)
     {
         MATH_Vector point{};

@@ -6,9 +6,9 @@
 #include "engine/ai/natives/aidisplaylink.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
-#include "scripts/enemies/assassin/assassin_setup.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde_setup.h"
@@ -131,8 +131,7 @@ void fni_Durability_Consume(ObjRef weapon, std::int32_t* out, std::int32_t amoun
     Procedure frame(weapon, kModel);
     const std::int64_t left = std::int64_t{Get(frame.instance(), mi_Durability)} - amount;
     const bool spent = left <= 0;
-    Set(frame.instance(), mi_Durability,
-        spent ? 0 : static_cast<std::int32_t>(left > INT32_MAX ? INT32_MAX : left));
+    Set(frame.instance(), mi_Durability, spent ? 0 : static_cast<std::int32_t>(left > INT32_MAX ? INT32_MAX : left));
     *out = spent ? 1 : 0;
 }
 

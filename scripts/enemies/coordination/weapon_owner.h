@@ -1,7 +1,7 @@
-// stand-in: the loose weapon's owner, its taking by an actor, its wear per hit, the actors' weapon tables and their requests
-// from holders are not built yet. The owner is the one the weapon was last given (none at first); the
-// weapon picked is the one a test set (0 at first); each call logs in the player stand-ins' log (talvan_calllog.h) while a test
-// records.
+// stand-in: the loose weapon's owner, its taking by an actor, its wear per hit, the actors' weapon tables and their
+// requests from holders are not built yet. The owner is the one the weapon was last given (none at first); the weapon
+// picked is the one a test set (0 at first); each call logs in the player stand-ins' log (talvan_calllog.h) while a
+// test records.
 #pragma once
 
 #include "scripts/kit/objref.h"

@@ -25,9 +25,7 @@ namespace
 class Restore
 {
 public:
-    Restore(OBJ_GameObject* weapon, AI_Instance* self) : m_weapon(weapon), m_self(self), m_me(RefOf(weapon))
-    {
-    }
+    Restore(OBJ_GameObject* weapon, AI_Instance* self) : m_weapon(weapon), m_self(self), m_me(RefOf(weapon)) {}
 
     // The holder forgets the weapon it was told about.
     void Remove(const HoldKind& kind) const

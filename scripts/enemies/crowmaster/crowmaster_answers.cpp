@@ -35,8 +35,7 @@ bool Accepts(const AI_Instance* self, std::int32_t id)
            (Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HP")) != 0 || id == 32 || id == 37 || id == 38);
 }
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),
-                                            common::FunctionOfKey<kCinematicEntry>, fni_GetActorInfo,
-                                            Accepts};
+                                            common::FunctionOfKey<kCinematicEntry>, fni_GetActorInfo, Accepts};
 constexpr common::WeaponGiftCopy kWeaponGift = {kModelKey, RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
                                                 Enemies::fni_GetActiveValue, common::kNone<ObjRef>, true};
 constexpr common::TargetCopy kTarget = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
@@ -133,14 +132,13 @@ void fnb_Attack_IsAllowed(ObjRef actor, std::int32_t* out, ObjRef target, std::i
     fnb_Distance_InBand(actor, out, target, close != 0 ? 1 : 6, 6);
 }
 
-void fnb_Distance_InBand(ObjRef actor, std::int32_t* out, ObjRef other, std::int32_t lower,
-                         std::int32_t upper)
+void fnb_Distance_InBand(ObjRef actor, std::int32_t* out, ObjRef other, std::int32_t lower, std::int32_t upper)
 {
     Procedure frame(actor, kModelKey);
     OBJ_GameObject* object = LiveObjectOf(other);
     *out = frame.instance() && object &&
-                   common::Distance_InBand(common::kDistanceCodes,
-                                           AI_Obj_GetDistanceSqXY(frame.object(), object), lower, upper)
+                   common::Distance_InBand(common::kDistanceCodes, AI_Obj_GetDistanceSqXY(frame.object(), object),
+                                           lower, upper)
                ? 1
                : 0;
 }
@@ -159,8 +157,7 @@ void fnb_Action_IsCombatTurn(ObjRef actor, std::int32_t* out, std::int32_t actio
 {
     Procedure frame(actor, kModelKey);
     *out = action >= 46 && action <= 52 &&
-                   common::RunsOnBehaviourTrack(frame.instance(),
-                                                VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Combat"))
+                   common::RunsOnBehaviourTrack(frame.instance(), VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Combat"))
                ? 1
                : 0;
 }

@@ -22,8 +22,7 @@ void fnb_Attack_IsNear(ObjRef actor, std::int32_t* out);
 // close: the near band (code 1 up to code 6) instead of code 6's band.
 void fnb_Attack_IsAllowed(ObjRef actor, std::int32_t* out, ObjRef target, std::int32_t close);
 // The squared distance over X and Y lies between the lower code's lower and the upper code's upper limit.
-void fnb_Distance_InBand(ObjRef actor, std::int32_t* out, ObjRef other, std::int32_t lower,
-                         std::int32_t upper);
+void fnb_Distance_InBand(ObjRef actor, std::int32_t* out, ObjRef other, std::int32_t lower, std::int32_t upper);
 // Message 2 with parameter 571.
 void fn_Alert_SetA(ObjRef actor, const MATH_Vector& point);
 

@@ -62,8 +62,7 @@ void fn_SwitchBehaviour(ObjRef actor, AI_Function* function)
         }
         if (function == FunctionIn(self, mfn_Bhv_Combat))
         {
-            Enemies_FightManager::fn_Actor_SetModeBits(Keys()[kFightManager], Get(self, mo_Now_Me),
-                                                       kCombatModeBits);
+            Enemies_FightManager::fn_Actor_SetModeBits(Keys()[kFightManager], Get(self, mo_Now_Me), kCombatModeBits);
         }
     }
     SwitchRemembering(self, function);

@@ -25,8 +25,8 @@ void PrepareFall(ObjRef actor)
     fn_Cinematic_RestoreInit(actor);
     fn_RobeSmoke_Toggle(actor, 1);
 }
-constexpr common::FallCopy kFall = {kModelKey, PrepareFall,
-                                    VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_State"), -50.0f, nullptr};
+constexpr common::FallCopy kFall = {kModelKey, PrepareFall, VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_State"),
+                                    -50.0f, nullptr};
 } // namespace
 
 void fn_Setup_Pelvis(ObjRef actor)

@@ -133,8 +133,8 @@ void fni_ComboStep_Side(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    *out = self ? Step(actor, self, frame.object(), {{0.2f, 0.3f, 106, false}, {0.38f, 0.48f, 107, false},
-                                                     {0.85f, 2.0f, 82, true}})
+    *out = self ? Step(actor, self, frame.object(),
+                       {{0.2f, 0.3f, 106, false}, {0.38f, 0.48f, 107, false}, {0.85f, 2.0f, 82, true}})
                 : kNoAction;
 }
 
@@ -167,8 +167,10 @@ void fn_TargetState_Update(ObjRef actor, ObjRef object)
         std::uint32_t flags;
     };
     const Question questions[] = {
-        {false, kPlayerGroup, 1, 0x80000100u},   {false, kPlayerGroup, 2, 0xC0000000u},
-        {true, kAnnounceGroup, kAttackAnnounced, 0x80000080u}, {false, kPlayerGroup, 7, 0x80000020u},
+        {false, kPlayerGroup, 1, 0x80000100u},
+        {false, kPlayerGroup, 2, 0xC0000000u},
+        {true, kAnnounceGroup, kAttackAnnounced, 0x80000080u},
+        {false, kPlayerGroup, 7, 0x80000020u},
         {false, kPlayerGroup, 10, 0x80000040u},
     };
     for (const Question& q : questions)

@@ -19,10 +19,9 @@ namespace
 {
 constexpr std::uint32_t kCinematicCinematicEntry = 0x1A00463A;
 const KeySpec kCinematicKeys[] = {{39, kCinematicCinematicEntry}};
-constexpr common::CinematicCopy kCinematic = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_CinematicLink"),
-                                              VarOf<std::int32_t>(kStatedRows, "mb_Cinematic_Linked"),
-                                              VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Action"),
-                                              VarOf<ObjRef>(kStatedRows, "mo_Cinematic_ActionSource")};
+constexpr common::CinematicCopy kCinematic = {
+    kModelKey, VarOf<ObjRef>(kStatedRows, "mo_CinematicLink"), VarOf<std::int32_t>(kStatedRows, "mb_Cinematic_Linked"),
+    VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Action"), VarOf<ObjRef>(kStatedRows, "mo_Cinematic_ActionSource")};
 } // namespace
 
 void fn_Cinematic_End(ObjRef actor)

@@ -130,8 +130,8 @@ void fnm_ActorComm_Queries(ObjRef actor, AI_Message* out, const AI_Message& requ
 {
     common::ActorComm_Queries(kQueries, actor, out, request);
 }
-void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
-                       std::int32_t question, std::int32_t parameter)
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category, std::int32_t question,
+                       std::int32_t parameter)
 {
     common::ActorComm_Ask(kComm, actor, out, receiver, category, question, parameter);
 }

@@ -63,9 +63,9 @@ bool Unguarded(OBJ_GameObject* object)
 } // namespace
 
 // The hurt message's fields as this model keeps them.
-constexpr common::HurtFieldVars kHurtFields{
-    mi_Hurt_Type,    mi_Hurt_Param4, mi_Hurt_Strength, mi_Hurt_Zone,     mi_Hurt_Param14,
-    mi_Hurt_Param19, mi_Hurt_Flags,  mi_Hurt_WeaponId, mi_Hurt_ParamB19, mi_Hurt_ParamB21};
+constexpr common::HurtFieldVars kHurtFields{mi_Hurt_Type,     mi_Hurt_Param4,  mi_Hurt_Strength, mi_Hurt_Zone,
+                                            mi_Hurt_Param14,  mi_Hurt_Param19, mi_Hurt_Flags,    mi_Hurt_WeaponId,
+                                            mi_Hurt_ParamB19, mi_Hurt_ParamB21};
 
 void fn_Hurt_Decode(ObjRef actor, const AI_Message* message)
 {

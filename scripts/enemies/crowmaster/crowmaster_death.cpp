@@ -173,8 +173,8 @@ void Killed(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32_t a
     {
         AI_Mdf_TriggerType47Entry(pelvis, 75);
     }
-    const auto look = std::find_if(std::begin(kLooks), std::end(kLooks),
-                                   [action](const KillLook& l) { return l.action == action; });
+    const auto look =
+        std::find_if(std::begin(kLooks), std::end(kLooks), [action](const KillLook& l) { return l.action == action; });
     std::int32_t soulAction = -1;
     if (look == std::end(kLooks))
     {

@@ -29,8 +29,7 @@ constexpr std::int32_t kSmokeHidden = 0x50000;
 constexpr std::int32_t kClothModifier = 18;
 
 // Runs the step on the pelvis (or the given first object) and then on each cloth piece that exists.
-template <typename Step>
-void OnBodyAndCloth(AI_Instance* self, OBJ_GameObject* first, Step step)
+template <typename Step> void OnBodyAndCloth(AI_Instance* self, OBJ_GameObject* first, Step step)
 {
     if (first)
     {
@@ -193,8 +192,7 @@ void fn_Particles_Emit(ObjRef actor)
     {
         if (OBJ_GameObject* generator = ObjectOf(Get(self, v)))
         {
-            AI_PartGen_AddEntry(generator, at, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f},
-                                nullptr);
+            AI_PartGen_AddEntry(generator, at, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, nullptr);
         }
     }
 }

@@ -248,9 +248,8 @@ void fnb_Contact_Check(ObjRef actor, std::int32_t* out, std::int32_t testOnly)
         return;
     }
     std::uint32_t bodies[kMostTouching] = {};
-    const std::int32_t n =
-        std::clamp(AI_Col_CollectReportObjects(object, {bodies, kMostTouching}, kMostTouching, kTouching), 0,
-                   kMostTouching);
+    const std::int32_t n = std::clamp(
+        AI_Col_CollectReportObjects(object, {bodies, kMostTouching}, kMostTouching, kTouching), 0, kMostTouching);
     for (std::int32_t i = 0; i < n; ++i)
     {
         OBJ_GameObject* body = ObjectOf(bodies[i]);

@@ -22,9 +22,8 @@ constexpr common::HurtSideCopy kHurtSide = {
 constexpr common::HurtClearCopy kClear = {
     .model = kModelKey,
     .flag = V<std::int32_t>("mi_Hurt_Type"),
-    .zeroed = {V<std::int32_t>("mi_Hurt_Type"), V<std::int32_t>("mi_Hurt_Param4"),
-               V<std::int32_t>("mi_Hurt_Strength"), V<std::int32_t>("mi_Hurt_Zone"),
-               V<std::int32_t>("mi_Hurt_Param19"), V<std::int32_t>("mi_Hurt_Param14"),
+    .zeroed = {V<std::int32_t>("mi_Hurt_Type"), V<std::int32_t>("mi_Hurt_Param4"), V<std::int32_t>("mi_Hurt_Strength"),
+               V<std::int32_t>("mi_Hurt_Zone"), V<std::int32_t>("mi_Hurt_Param19"), V<std::int32_t>("mi_Hurt_Param14"),
                V<std::int32_t>("mi_Hurt_Flags"), V<std::int32_t>("mi_Hurt_ParamB19"),
                Var<std::int32_t>{V<ObjRef>("mo_Hurt_Attacker").offset},
                Var<std::int32_t>{V<ObjRef>("mo_Hurt_Object").offset}},

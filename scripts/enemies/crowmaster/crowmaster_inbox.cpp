@@ -3,9 +3,9 @@
 // offline (111). A hurt is evaluated at most once every 0.2 s, and only the main actor's hits cost health.
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airesolve.h"
-#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"

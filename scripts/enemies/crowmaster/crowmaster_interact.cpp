@@ -110,7 +110,6 @@ std::int32_t PushedBack(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 }
 } // namespace
 
-
 void fnm_ActorComm_Interact(ObjRef actor, AI_Message* out, AI_Message* request)
 {
     Procedure frame(actor, kModel);

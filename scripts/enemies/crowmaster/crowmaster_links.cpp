@@ -16,8 +16,8 @@ constexpr auto kLinksNowMe = VarOf<ObjRef>(kStatedRows, "mo_Now_Me");
 constexpr auto mi_DialogId = VarOf<std::int32_t>(kStatedRows, "mi_DialogId");
 constexpr common::SpawnerLinkCopy kSpawner = {
     .model = kModelKey, .spawner = VarOf<ObjRef>(kStatedRows, "mo_Spawner"), .child = kLinksNowMe};
-constexpr common::DeathCopy kDeath = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Dying"),
-                                      fn_Dialog_RandomPlay, fn_Death_VisualStep};
+constexpr common::DeathCopy kDeath = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Dying"), fn_Dialog_RandomPlay,
+                                      fn_Death_VisualStep};
 constexpr common::DialogCopy kDialog = {.model = kModelKey,
                                         .lastLine = mi_DialogId,
                                         .category = 5,

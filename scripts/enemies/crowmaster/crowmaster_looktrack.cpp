@@ -80,9 +80,8 @@ void fnb_Guard_CanPlay(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     const std::int32_t state = Get(self, mi_State);
-    *out = self && Get(self, mi_ActorMode) == kModeOnline && !InRange(state, 84, 86) && !InRange(state, 170, 176)
-               ? 1
-               : 0;
+    *out =
+        self && Get(self, mi_ActorMode) == kModeOnline && !InRange(state, 84, 86) && !InRange(state, 170, 176) ? 1 : 0;
 }
 
 int bhv_UpdateTrack4()

@@ -131,9 +131,8 @@ bool OtherActorAround(ObjRef me, AI_Instance* self, const MATH_Vector& point, co
                       std::int32_t half, const MATH_Vector& targetCell, const MATH_Vector& ownCell)
 {
     std::int32_t cells[kCollectedCells] = {};
-    const std::int32_t n =
-        std::clamp(AI_Grid_CollectFromPoint(kCheckRadius, &point, &offset, cells, kCollected, kCollected), 0,
-                   kCollected);
+    const std::int32_t n = std::clamp(
+        AI_Grid_CollectFromPoint(kCheckRadius, &point, &offset, cells, kCollected, kCollected), 0, kCollected);
     for (std::int32_t i = 0; i < n; ++i)
     {
         SetAt(self, mai_Grid_Collected, i, cells[i]);
@@ -150,8 +149,7 @@ bool OtherActorAround(ObjRef me, AI_Instance* self, const MATH_Vector& point, co
             continue;
         }
         MATH_Vector cell{};
-        fnv_Grid_CellPoint(me, &cell, AI_Math_ModInt(j, side), AI_Math::IntOp(AI_Math::Op::Div, j, side), half,
-                           base);
+        fnv_Grid_CellPoint(me, &cell, AI_Math_ModInt(j, side), AI_Math::IntOp(AI_Math::Op::Div, j, side), half, base);
         if (cell.x != targetCell.x && cell.x != ownCell.x && cell.y != targetCell.y && cell.y != ownCell.y)
         {
             return true;
@@ -187,8 +185,7 @@ bool LineOpen(AI_Instance* self, const MATH_Vector& targetAt)
         if ((Get(self, cell) & kNotEnterable) == 0)
         {
             MATH_Vector end{};
-            Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, 25, Get(self, mv_Nav_Position),
-                                              targetAt);
+            Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, 25, Get(self, mv_Nav_Position), targetAt);
             return (end.x == targetAt.x && end.y == targetAt.y && end.z == targetAt.z) || end.x != 1.0f;
         }
     }
@@ -683,8 +680,7 @@ void fn_Layout_Update(ObjRef actor)
     {
         return;
     }
-    const common::LayoutSlot slot =
-        common::LayoutSlot_Find(Keys()[kCombatManager], target, Get(self, mo_Now_Me), 63);
+    const common::LayoutSlot slot = common::LayoutSlot_Find(Keys()[kCombatManager], target, Get(self, mo_Now_Me), 63);
     Set(self, mi_LayoutSlot, slot.slot);
     if (slot.slot == -1)
     {
@@ -704,8 +700,8 @@ void fni_Grid_CellCoord(ObjRef, std::int32_t* out, float x)
 void fnv_Grid_CellPoint(ObjRef, MATH_Vector* out, std::int32_t a, std::int32_t b, std::int32_t c,
                         const MATH_Vector& base)
 {
-    *out = {base.x + static_cast<float>(WrappingDifference(a, c)), base.y + static_cast<float>(WrappingDifference(b, c)),
-            0.0f};
+    *out = {base.x + static_cast<float>(WrappingDifference(a, c)),
+            base.y + static_cast<float>(WrappingDifference(b, c)), 0.0f};
 }
 
 } // namespace scripts::CrowMaster

@@ -87,15 +87,15 @@ void fn_Sight_Update(ObjRef actor)
     const std::int32_t mode = driven ? TurnMode(actor, action) : 0;
     bool turns = false;
     const float rate =
-        common::fnf_Turn_Step(Get(self, mf_Sight_TurnRate), driven, GetAt(self, maf_Sight_TurnAccel, mode),
-                              dt, &turns, GetAt(self, maf_Sight_TurnRateMax, mode));
+        common::fnf_Turn_Step(Get(self, mf_Sight_TurnRate), driven, GetAt(self, maf_Sight_TurnAccel, mode), dt, &turns,
+                              GetAt(self, maf_Sight_TurnRateMax, mode));
     Set(self, mf_Sight_TurnRate, rate);
     if (turns)
     {
         MATH_Vector speed{};
         AI_Dyn_GetSpeed(object, &speed);
-        common::fnb_Turn_Eased(object, Get(self, mv_Nav_Sight), Get(self, mv_Nav_WantedDir),
-                               std::min(dt * rate, 1.0f), speed);
+        common::fnb_Turn_Eased(object, Get(self, mv_Nav_Sight), Get(self, mv_Nav_WantedDir), std::min(dt * rate, 1.0f),
+                               speed);
         MATH_Vector now{};
         AI_Obj_GetSight(object, &now);
         Set(self, mv_Nav_Sight, now);

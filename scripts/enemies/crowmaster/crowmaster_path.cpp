@@ -38,7 +38,8 @@ constexpr float kGoalMovedSq = 3.0f;
 constexpr std::int32_t kPoints = static_cast<std::int32_t>(kPathPoints);
 constexpr std::int32_t kPathCollected = static_cast<std::int32_t>(kCollectedCells);
 // One clean-up, its loop stopping before the point before the last, nothing written after the last.
-constexpr common::CleanUpRules kCleanUp = {.referenceSkipsRepeat = false, .keepsBeforeLast = false, .zeroesAfter = false};
+constexpr common::CleanUpRules kCleanUp = {
+    .referenceSkipsRepeat = false, .keepsBeforeLast = false, .zeroesAfter = false};
 
 // The own mark taken off for a run of grid queries and put back after.
 class MarkOff
@@ -99,8 +100,8 @@ std::int32_t Search(ObjRef me, AI_Instance* self, const MATH_Vector& destination
     std::int32_t n = -1;
     {
         MarkOff off(me);
-        n = AI_Grid_TestSegment(ObjectOf(Get(self, mo_GridFilter)), found.points, kPoints, &from, &destination, 0,
-                                1, 30, 30, 30, 0.4f, 0);
+        n = AI_Grid_TestSegment(ObjectOf(Get(self, mo_GridFilter)), found.points, kPoints, &from, &destination, 0, 1,
+                                30, 30, 30, 0.4f, 0);
     }
     // The search's count is cut to the path's room; any negative count is no path.
     n = n < 0 ? -1 : std::min(n, kPoints);
@@ -327,7 +328,8 @@ void fn_Path_Refresh(ObjRef actor)
         Set(self, mf_Path_RetryDelay, kRetryDelay);
         return;
     }
-    const bool wanted = mode == kBlocked || mode == kGoalMoved || (mode == kEndsElsewhere && Get(self, mi_Nav_Node) == -1);
+    const bool wanted =
+        mode == kBlocked || mode == kGoalMoved || (mode == kEndsElsewhere && Get(self, mi_Nav_Node) == -1);
     std::int32_t may = 0;
     fnb_Path_CanSearch(actor, &may);
     OBJ_GameObject* enemy = ObjectOf(Get(self, mo_Player));
@@ -446,9 +448,8 @@ void fnb_Grid_IsUncrowded(ObjRef actor, std::int32_t* out, const MATH_Vector& of
     MarkOff off(actor);
     std::int32_t cells[kCollectedCells] = {};
     const MATH_Vector here = Get(self, mv_Nav_Position);
-    const std::int32_t n =
-        std::clamp(AI_Grid_CollectFromPoint(0.4f, &here, &offset, cells, kPathCollected, kPathCollected), 0,
-                   kPathCollected);
+    const std::int32_t n = std::clamp(
+        AI_Grid_CollectFromPoint(0.4f, &here, &offset, cells, kPathCollected, kPathCollected), 0, kPathCollected);
     for (std::int32_t i = 0; i < n; ++i)
     {
         SetAt(self, mai_Grid_Collected, i, cells[i]);

@@ -322,8 +322,7 @@ bool Walk(Pursuit& p)
     const MATH_Vector point = GetAt(p.self, mav_Path, i);
     const MATH_Vector here = p.HereAt(i);
     const MATH_Vector targetAt = PositionOf(Get(p.self, mo_Target));
-    if (i == 0 || (i == 1 && COL_LengthSq(COL_Sub(here, point)) < 1.0f &&
-                   AI_Grid_GetCellAtPoint(&targetAt) == 32))
+    if (i == 0 || (i == 1 && COL_LengthSq(COL_Sub(here, point)) < 1.0f && AI_Grid_GetCellAtPoint(&targetAt) == 32))
     {
         fn_Path_Clear(p.me);
         p.To(14);

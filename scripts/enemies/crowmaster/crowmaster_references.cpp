@@ -71,9 +71,9 @@ void fn_Reference_Remove(ObjRef actor, ObjRef object)
     // After its own eight, the objects the data or a message gave it that a later step follows: no one
     // else takes their addresses off it when they go.
     for (Var<ObjRef> variable :
-         {mo_Player, mo_Target, mo_LastTarget, mo_Player_Start, mo_CrowManager, mo_Interaction_Sender,
-          mo_FX_RobeSmoke, mo_FX_RobeSmokeTrail, mo_Teleport_Level1, mo_Teleport_Level2, mo_Teleport_Level3,
-          mo_Teleport_Destination, mo_CinematicLink, mo_Cinematic_ActionSource, mo_Soul_Companion})
+         {mo_Player, mo_Target, mo_LastTarget, mo_Player_Start, mo_CrowManager, mo_Interaction_Sender, mo_FX_RobeSmoke,
+          mo_FX_RobeSmokeTrail, mo_Teleport_Level1, mo_Teleport_Level2, mo_Teleport_Level3, mo_Teleport_Destination,
+          mo_CinematicLink, mo_Cinematic_ActionSource, mo_Soul_Companion})
     {
         if (ReferencesDesignates(Get(self, variable), object))
         {

@@ -1,9 +1,9 @@
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/aiglobals.h"
 #include "platform/addr32.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
@@ -11,8 +11,8 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
-#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
+#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/diag.h"
 
@@ -33,10 +33,9 @@ KeyCache<kKeyCount>& Keys()
 {
     static KeyCache<kKeyCount> keys(
         {KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, Combat_Manager::kObjectKey},
-         KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Function, kFrameKey}, KeySpec{type::Function, kLookKey},
-         KeySpec{type::Function, kCinematicEntryKey}, KeySpec{type::Object, Camera::kObjectKey},
-         KeySpec{type::SoundEvent, kDeathSoundKey}});
+         KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Function, kFrameKey},
+         KeySpec{type::Function, kLookKey}, KeySpec{type::Function, kCinematicEntryKey},
+         KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::SoundEvent, kDeathSoundKey}});
     keys.Refresh();
     return keys;
 }

@@ -26,8 +26,7 @@ struct Family
     static bool Alternative(const AI_Instance* self, OBJ_GameObject* object)
     {
         const std::int32_t action = AI_Act_GetAction(object);
-        return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_State")) == 54 ||
-               (action >= 26 && action <= 37);
+        return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_State")) == 54 || (action >= 26 && action <= 37);
     }
     static void Apply(ObjRef me, OBJ_GameObject* object, AI_Instance* self, float factor)
     {

@@ -1,12 +1,12 @@
 // The CrowMaster's set-up, start and removal tracks.
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
+#include "engine/ai/aimessages.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aimath.h"
-#include "engine/ai/aimessages.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
 #include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_navigation.h"
@@ -46,13 +46,13 @@ void FillFloats(AI_Instance* self, Array<float> array, const std::uint32_t (&wor
 void ResetVariables(AI_Instance* self)
 {
     const MATH_Vector zero{};
-    for (Var<float> clock : {mf_Approach_Timer, mf_Stun_Timer, mf_HurtCheck_Time, mf_Death_Elapsed,
-                             mf_Teleport_Timer, mf_Dash_Speed, mf_Hidden_Timer, mf_Wait_Timer})
+    for (Var<float> clock : {mf_Approach_Timer, mf_Stun_Timer, mf_HurtCheck_Time, mf_Death_Elapsed, mf_Teleport_Timer,
+                             mf_Dash_Speed, mf_Hidden_Timer, mf_Wait_Timer})
     {
         Set(self, clock, 0.0f);
     }
-    for (Var<std::int32_t> word : {mb_Teleporting, mb_Nav_BlockedAhead, mb_Reappear_Now, mb_Attack_Hit,
-                                   mb_Interaction36_Sent, mi_Hit_Count})
+    for (Var<std::int32_t> word :
+         {mb_Teleporting, mb_Nav_BlockedAhead, mb_Reappear_Now, mb_Attack_Hit, mb_Interaction36_Sent, mi_Hit_Count})
     {
         Set(self, word, 0);
     }

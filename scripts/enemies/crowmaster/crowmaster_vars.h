@@ -139,22 +139,15 @@ inline constexpr auto mo_Teleport_Level1 = VarOf<ObjRef>(kVars, "mo_Teleport_Lev
 inline constexpr auto mo_Teleport_Level2 = VarOf<ObjRef>(kVars, "mo_Teleport_Level2", 103);
 inline constexpr auto mo_Teleport_Level3 = VarOf<ObjRef>(kVars, "mo_Teleport_Level3", 108);
 inline constexpr auto mo_FX_Template_Robe_Smoke = VarOf<ObjRef>(kVars, "mo_FX_Template_Robe_Smoke", 126);
-inline constexpr auto mo_FX_Template_RobeSmokeTrail =
-    VarOf<ObjRef>(kVars, "mo_FX_Template_RobeSmokeTrail", 145);
+inline constexpr auto mo_FX_Template_RobeSmokeTrail = VarOf<ObjRef>(kVars, "mo_FX_Template_RobeSmokeTrail", 145);
 // The soft-body templates in the order of mao_Cloth.
 inline constexpr Var<ObjRef> kSoftBodyTemplates[kClothPieces] = {
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody1", 151),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody2", 157),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody3", 169),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody4", 179),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody5", 186),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody6", 194),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody7", 200),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody8", 210),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody9", 219),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody10", 140),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody11", 146),
-    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody12", 152),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody1", 151),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody2", 157),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody3", 169),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody4", 179),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody5", 186),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody6", 194),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody7", 200),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody8", 210),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody9", 219),  VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody10", 140),
+    VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody11", 146), VarOf<ObjRef>(kVars, "mo_FX_Template_SoftBody12", 152),
 };
 inline constexpr auto mi_AlertB_State = VarOf<std::int32_t>(kVars, "mi_AlertB_State", 24);
 inline constexpr auto mv_AlertB_Point = VarOf<MATH_Vector>(kVars, "mv_AlertB_Point", 61);
@@ -194,8 +187,7 @@ inline constexpr auto mi_Layout_Result = VarOf<std::int32_t>(kVars, "mi_Layout_R
 inline constexpr auto mv_Target_Position = VarOf<MATH_Vector>(kVars, "mv_Target_Position", 102);
 inline constexpr auto mv_Target_Dir = VarOf<MATH_Vector>(kVars, "mv_Target_Dir", 162);
 inline constexpr auto mv_Target_OffsetToMe = VarOf<MATH_Vector>(kVars, "mv_Target_OffsetToMe", 215);
-inline constexpr auto mv_Target_SmoothedOffsetToMe =
-    VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe", 128);
+inline constexpr auto mv_Target_SmoothedOffsetToMe = VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe", 128);
 inline constexpr auto mi_AlertA_State = VarOf<std::int32_t>(kVars, "mi_AlertA_State", 1);
 inline constexpr auto mv_AlertA_Point = VarOf<MATH_Vector>(kVars, "mv_AlertA_Point", 38);
 inline constexpr auto mi_Nav_CellFront = VarOf<std::int32_t>(kVars, "mi_Nav_CellFront", 172);

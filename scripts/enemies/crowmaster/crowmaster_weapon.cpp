@@ -161,8 +161,7 @@ void fn_Attack_HitActors(ObjRef actor, std::int32_t* out, ObjRef weapon)
         }
         if (kind == kAlwaysHurt)
         {
-            fn_Msg_SendHurt(actor, c, 0, 2, kZoneFront, 5, 2, Get(self, mi_Attack_Power), kAlwaysHurtDamage, {},
-                            0.0f);
+            fn_Msg_SendHurt(actor, c, 0, 2, kZoneFront, 5, 2, Get(self, mi_Attack_Power), kAlwaysHurtDamage, {}, 0.0f);
         }
         else
         {

@@ -23,7 +23,7 @@ constexpr std::int32_t kWeaponGeometry = 255;
 OBJ_GameObject* UsedWeapon(AI_Instance* self, std::int64_t slot)
 {
     return GetAt(self, mai_Attachment_State, slot) != kSlotEmpty ? ObjectOf(GetAt(self, mao_Attachment, slot))
-                                                                  : nullptr;
+                                                                 : nullptr;
 }
 
 void Geometry(ObjRef actor, std::int32_t index, bool on)

@@ -53,8 +53,8 @@ void fn_PushRequest_Set(ObjRef me, const MATH_Vector& push, std::int32_t action,
 void fn_PushRequest_Clear(ObjRef me);
 void fn_Reaction_Slide_Request(ObjRef me, std::int32_t flag, std::int32_t kind, float distance, float limitA,
                                float limitB);
-void fn_Reaction_Slide(ObjRef me, std::int32_t flag, std::int32_t kind, const MATH_Vector& direction,
-                       float distance, float limitA, float limitB);
+void fn_Reaction_Slide(ObjRef me, std::int32_t flag, std::int32_t kind, const MATH_Vector& direction, float distance,
+                       float limitA, float limitB);
 void fnf_Slide_GetDistance(ObjRef me, float* out, std::int32_t action);
 void fnm_Cinematic_Setup(ObjRef me, const AI_Message& message);
 void fnm_Cinematic_Start(ObjRef me);
@@ -293,8 +293,7 @@ void fnb_Dodge_IsPossible(ObjRef me, std::int32_t* out);
 void fnb_Contact_Push(ObjRef me, std::int32_t* out, std::int32_t stop);
 // How far the sight must turn to face the point: the z of sight x the unit direction, pushed beyond a quarter
 // turn (pi/2 times its sign, 1 for 0) when the point lies behind; 0 for the point itself.
-void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector& sight,
-                       const MATH_Vector& to);
+void fnf_Angle_ToPoint(ObjRef me, float* out, const MATH_Vector& from, const MATH_Vector& sight, const MATH_Vector& to);
 void fnb_Guard_ActionAllows(ObjRef me, std::int32_t* out, std::int32_t action, float progress);
 void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t kind);
 void fni_Action_Check_Watching_GoOut(ObjRef me, std::int32_t* out);

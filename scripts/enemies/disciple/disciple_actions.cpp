@@ -64,9 +64,8 @@ void fn_Action_Remember(ObjRef me, std::int32_t action, std::int32_t force)
 
 void fn_Behavior_Switch(ObjRef me, AI_Function* behaviour)
 {
-    common::Behaviour_Switch(
-        {.model = ModelKey{kModelKey}, .previous = af_Bhv_Previous, .onEnter = fn_Behavior_Enter}, me,
-        behaviour);
+    common::Behaviour_Switch({.model = ModelKey{kModelKey}, .previous = af_Bhv_Previous, .onEnter = fn_Behavior_Enter},
+                             me, behaviour);
 }
 
 void fn_Behavior_Enter(ObjRef me, AI_Function* behaviour)

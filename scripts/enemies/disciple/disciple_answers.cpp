@@ -2,8 +2,8 @@
 // the removal of what it holds.
 #include "scripts/enemies/disciple/disciple.h"
 
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/ainet.h"
 #include "engine/ai/natives/aiobjflags.h"

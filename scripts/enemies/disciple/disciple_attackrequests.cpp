@@ -3,8 +3,8 @@
 // player, an attack on the best target in front).
 #include "scripts/enemies/disciple/disciple.h"
 
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
@@ -76,8 +76,8 @@ void StandBy(ObjRef me, std::int32_t* out, std::int32_t testOnly, std::int32_t s
 {
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
-    *out = self && !RunsBehaviour(self, af_Bhv_Blocking) && Get(self, mi_State) == state &&
-                   Get(self, timer) == 0.0f && !TimerRunning(5)
+    *out = self && !RunsBehaviour(self, af_Bhv_Blocking) && Get(self, mi_State) == state && Get(self, timer) == 0.0f &&
+                   !TimerRunning(5)
                ? 1
                : 0;
     if (*out != 0 && testOnly == 0)
@@ -466,8 +466,7 @@ void fnb_Attack_CanJoin(ObjRef me, std::int32_t* out, ObjRef actor, std::int32_t
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
     *out = 0;
-    if (!self || TimerRunning(3) || Engaged(actor) || !IsOpponent(self, actor) ||
-        !(Get(self, f_StateElapsed) > 0.5f))
+    if (!self || TimerRunning(3) || Engaged(actor) || !IsOpponent(self, actor) || !(Get(self, f_StateElapsed) > 0.5f))
     {
         return;
     }

@@ -246,8 +246,8 @@ void fn_Attack_Announce(ObjRef me, ObjRef target)
 {
     Procedure frame(me, kModel);
     std::int32_t attacked = 0;
-    Enemies_FightManager::fni_Target_HasAttackers(Keys()[kFightManager], &attacked, Get(frame.instance(), o_Me),
-                                                  target, 0);
+    Enemies_FightManager::fni_Target_HasAttackers(Keys()[kFightManager], &attacked, Get(frame.instance(), o_Me), target,
+                                                  0);
     if (attacked != 0)
     {
         fn_Dialog_Play(me, 3);

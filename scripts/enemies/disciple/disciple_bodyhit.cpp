@@ -93,8 +93,7 @@ void fnb_BodyHit_Zone(ObjRef me, std::int32_t* out, std::int32_t exclude, std::i
         {
             continue;
         }
-        const float value =
-            RunsModel(body, kHeavyModel) ? kKillValue : static_cast<float>(Get(self, f_BodyHit_Value));
+        const float value = RunsModel(body, kHeavyModel) ? kKillValue : static_cast<float>(Get(self, f_BodyHit_Value));
         fn_Hurt_Send(me, body, a, 3, 5, 5, e, Get(self, mi_Hurt_MinRank), value, {}, Get(self, v_Position), 0.0f);
     }
     *out = 1;
@@ -202,8 +201,7 @@ void fn_Impact_Particles(ObjRef me, std::int32_t channel, std::int32_t mask, flo
     {
         return;
     }
-    common::ImpactParticles(frame.object(), Keys()[kGlobal], Get(self, v_Position),
-                            {channel, mask, force, scale});
+    common::ImpactParticles(frame.object(), Keys()[kGlobal], Get(self, v_Position), {channel, mask, force, scale});
 }
 
 } // namespace scripts::Disciple

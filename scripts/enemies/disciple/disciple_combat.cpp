@@ -4,8 +4,8 @@
 
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiaction.h"
-#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aitime.h"
@@ -113,7 +113,8 @@ struct Fight
 int PursuitCheck(const Fight& f)
 {
     bool handOver = false;
-    if (const ObjRef target = f.Target(); target != kNoObject && DistanceSqXY(PositionOf(target), PositionOf(f.me)) > 36.0f)
+    if (const ObjRef target = f.Target();
+        target != kNoObject && DistanceSqXY(PositionOf(target), PositionOf(f.me)) > 36.0f)
     {
         if (f.LineBlocked())
         {
@@ -704,7 +705,8 @@ int bhv_Combat()
     }
     else if (mode == kModeOffline)
     {
-        Diag_Hook("Disciple:: fight track while offline", {static_cast<float>(ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)))});
+        Diag_Hook("Disciple:: fight track while offline",
+                  {static_cast<float>(ADDR32_FromPtr(AI_Flow_GetTrackFunction(2)))});
     }
     const std::int32_t flags = Get(self, mi_ActionFlags);
     if (((flags & 0x1) != 0 && AI_Act_IsActionEnded(object) == 0) || (flags & 0x2) != 0)

@@ -66,8 +66,7 @@ bool Interruptible(ObjRef me, OBJ_GameObject* object)
 
 // The CanIDO conditions in their order; false at the first that fails. recognised records a condition with
 // a meaning; at once is set when condition 0x1000 passed.
-bool CanIDo(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, std::int32_t c, bool* recognised,
-            bool* atOnce)
+bool CanIDo(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, std::int32_t c, bool* recognised, bool* atOnce)
 {
     const std::int32_t state = Get(self, mi_State);
     if (c & 0x1)
@@ -225,8 +224,7 @@ void fnm_ActorComm_State(ObjRef me, AI_Message* out, const AI_Message& request)
         }
         else
         {
-            NotDone(self, "State Check", sub,
-                    "DISCIPLE:: {fnm_ActorComm_State} [C_ActorComm_State_Mode_Id] NOT Done");
+            NotDone(self, "State Check", sub, "DISCIPLE:: {fnm_ActorComm_State} [C_ActorComm_State_Mode_Id] NOT Done");
         }
         return;
     }
@@ -259,8 +257,7 @@ void fnm_ActorComm_Queries(ObjRef me, AI_Message* out, const AI_Message& request
             out->id = 1;
             return;
         }
-        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_CanIDO_Id} Process NOT Done",
-                  {static_cast<float>(Get(self, o_Me))});
+        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_CanIDO_Id} Process NOT Done", {static_cast<float>(Get(self, o_Me))});
         return;
     }
     if (word & kCommAreYou)
@@ -282,8 +279,7 @@ void fnm_ActorComm_Queries(ObjRef me, AI_Message* out, const AI_Message& request
             out->id = 1;
             return;
         }
-        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_AreYou_Id} Process NOT Done",
-                  {static_cast<float>(Get(self, o_Me))});
+        Diag_Hook("DISCIPLE:: {C_ActorComm_Queries_AreYou_Id} Process NOT Done", {static_cast<float>(Get(self, o_Me))});
     }
     // The other two bits of the query group name no query: the reset answer, without a report.
 }

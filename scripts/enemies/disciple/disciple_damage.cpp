@@ -91,7 +91,7 @@ void fn_Hurt_ApplyDamage(ObjRef me, float damage, std::int32_t minimum, std::int
     const std::int32_t t = Get(self, mi_HP_Threshold);
     std::int32_t value = hp;
     bool passed = false;
-    if (t < hp && static_cast<float>(hp) - damage > static_cast<float>(t))
+    if (t<hp&& static_cast<float>(hp) - damage> static_cast<float>(t))
     {
         value = WrappingDifference(hp, AI_RoundToInt(damage));
     }

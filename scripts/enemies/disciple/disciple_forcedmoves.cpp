@@ -90,8 +90,8 @@ void fn_Motion_Update(ObjRef me)
                             .rise = Get(self, f_Slide_LimitA),
                             .fall = Get(self, f_Slide_LimitB),
                             .direction = common::ForcedMove_Direction(kind, Get(self, o_Slide_Toward),
-                                                                      Get(self, v_Slide_Direction),
-                                                                      Get(self, v_Sight), position),
+                                                                      Get(self, v_Slide_Direction), Get(self, v_Sight),
+                                                                      position),
                             .start = Get(self, v_Slide_Start),
                             .end = Get(self, v_Slide_Target)};
     const common::ForcedMoveStep step = common::ForcedMove_Update(move, position, AI_Time_GetFrameTime());
@@ -178,7 +178,7 @@ void fni_Move_IsSideFree(ObjRef me, std::int32_t* out, std::int32_t kind)
     {
         return;
     }
-    const Var<std::int32_t>* cell = kind == 1 ? &mi_Grid_CellAhead
+    const Var<std::int32_t>* cell = kind == 1   ? &mi_Grid_CellAhead
                                     : kind == 3 ? &mi_Grid_CellLeft
                                     : kind == 4 ? &mi_Grid_CellRight
                                                 : nullptr;

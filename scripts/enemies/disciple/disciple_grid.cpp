@@ -29,7 +29,8 @@ constexpr std::int32_t kWallContact = 128;
 constexpr float kSkipLimit = 0.785398f;
 constexpr float kMaxHeight = 15.0f;
 constexpr std::int32_t kPoints = static_cast<std::int32_t>(kPathPoints);
-constexpr MATH_Vector kWallOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+constexpr MATH_Vector kWallOffsets[] = {
+    {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
 
 // The path's elements as the block holds them: bounded by the array's dimension word and its layout.
 Run<MATH_Vector> PathElements(const AI_Instance* self)
@@ -202,7 +203,11 @@ void fn_Path_Refresh(ObjRef me)
         fn_Path_SetRetryDelay(me);
         return;
     }
-    const std::int32_t sources = request == 4 ? 1 | 4 : request == 3 ? 4 | 8 : request == 2 ? 1 | 4 | 8 : request == 5 ? 1 : 0;
+    const std::int32_t sources = request == 4   ? 1 | 4
+                                 : request == 3 ? 4 | 8
+                                 : request == 2 ? 1 | 4 | 8
+                                 : request == 5 ? 1
+                                                : 0;
     MATH_Vector destination{};
     if ((sources & 1) && Get(self, o_Target) != kNoObject)
     {

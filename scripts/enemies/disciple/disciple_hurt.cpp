@@ -318,9 +318,9 @@ void Ordinary(ObjRef me, const Procedure& frame, const AI_Message& message, bool
 } // namespace
 
 // The hurt message's fields as this model keeps them.
-constexpr common::HurtFieldVars kHurtFields{
-    mi_Hurt_Kind,    mi_Hurt_Source, mi_Hurt_Power,    mi_Hurt_Direction, mi_Hurt_BitsA14,
-    mi_Hurt_BitsA19, mi_Hurt_Flags,  mi_Hurt_Category, mi_Hurt_BitsB19,   mi_Hurt_Rank};
+constexpr common::HurtFieldVars kHurtFields{mi_Hurt_Kind,    mi_Hurt_Source,  mi_Hurt_Power, mi_Hurt_Direction,
+                                            mi_Hurt_BitsA14, mi_Hurt_BitsA19, mi_Hurt_Flags, mi_Hurt_Category,
+                                            mi_Hurt_BitsB19, mi_Hurt_Rank};
 
 void fn_Hurt_GetInfoFromMsg(ObjRef me, const AI_Message* message)
 {
@@ -542,8 +542,7 @@ void fnb_Hurt_Counter(ObjRef me, std::int32_t* out)
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
     *out = 0;
-    if (!self || !frame.object() || !(Progress(frame.object()) < 0.5f) ||
-        (Get(self, mi_Hurt_Flags) & 0x1) == 0)
+    if (!self || !frame.object() || !(Progress(frame.object()) < 0.5f) || (Get(self, mi_Hurt_Flags) & 0x1) == 0)
     {
         return;
     }
@@ -584,8 +583,8 @@ void fn_CryForHelp(ObjRef me, ObjRef attacker)
     Set(self, mi_LookAt_On, 1);
     Set(self, o_Opponent, attacker);
     Set(self, o_LookAt, attacker);
-    Combat_Manager::fni_CryForHelp_AddZone(HurtManager(), static_cast<std::int32_t>(Get(self, o_Me)),
-                                           attacker, Get(self, v_Position), 10.0f);
+    Combat_Manager::fni_CryForHelp_AddZone(HurtManager(), static_cast<std::int32_t>(Get(self, o_Me)), attacker,
+                                           Get(self, v_Position), 10.0f);
     fn_Airborne_Set(me, 0);
 }
 

@@ -227,7 +227,11 @@ void OrdinaryReaction(Choice& c)
         Get(c.self, o_Target) == kNoObject || COL_Dot(Get(c.self, v_Sight), Get(c.self, v_FromTargetUnit)) < 0.0f;
     if (facing)
     {
-        c.chosen = c.power == 4 || c.power == 5 ? 15 : c.power == 6 ? 16 : c.direction == 1 ? 19 : c.direction == 2 ? 18 : 16;
+        c.chosen = c.power == 4 || c.power == 5 ? 15
+                   : c.power == 6               ? 16
+                   : c.direction == 1           ? 19
+                   : c.direction == 2           ? 18
+                                                : 16;
     }
     else
     {

@@ -4,8 +4,8 @@
 #include "scripts/enemies/disciple/disciple.h"
 
 #include "engine/ai/aimessages.h"
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aicolreports.h"
@@ -340,8 +340,7 @@ void fni_Impact_Ground(ObjRef me, std::int32_t* out)
     {
         return;
     }
-    fni_Impact_Test(me, out, Get(self, o_InteractPartner), Get(self, mi_ImpactDamage_Ground),
-                    kImpactsGroundReport, 1);
+    fni_Impact_Test(me, out, Get(self, o_InteractPartner), Get(self, mi_ImpactDamage_Ground), kImpactsGroundReport, 1);
     if (*out == 0)
     {
         return;

@@ -3,8 +3,8 @@
 #include "scripts/enemies/disciple/disciple.h"
 
 #include "engine/ai/aimessages.h"
-#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -392,8 +392,7 @@ void fnm_ActorComm_Interact_Reaction(ObjRef me, AI_Message* out, AI_Message* req
     const std::int32_t state = Get(self, mi_State);
     std::int32_t reaction = -1;
     fni_Interact_GetReaction(me, &reaction, request->id, 0);
-    if (state == 85 || state == 86 || state == 105 || state == 106 || !InteractInfo(me, 0x1000) ||
-        reaction == -1)
+    if (state == 85 || state == 86 || state == 105 || state == 106 || !InteractInfo(me, 0x1000) || reaction == -1)
     {
         return;
     }
@@ -558,29 +557,56 @@ void fni_Interact_GetReaction(ObjRef me, std::int32_t* out, std::int32_t id, std
     }
     switch (id)
     {
-    case 15: *out = 66; break;
-    case 16: *out = 65; break;
-    case 17: *out = 67; break;
-    case 20: *out = 69; break;
-    case 21: *out = 72; break;
-    case 22: *out = 71; break;
+    case 15:
+        *out = 66;
+        break;
+    case 16:
+        *out = 65;
+        break;
+    case 17:
+        *out = 67;
+        break;
+    case 20:
+        *out = 69;
+        break;
+    case 21:
+        *out = 72;
+        break;
+    case 22:
+        *out = 71;
+        break;
     case 23:
         *out = InteractInfo(me, 0x8000) ? 108 : 68;
         break;
-    case 24: *out = 70; break;
-    case 25: *out = 115; break;
-    case 28: *out = 80; break;
-    case 29: *out = 81; break;
+    case 24:
+        *out = 70;
+        break;
+    case 25:
+        *out = 115;
+        break;
+    case 28:
+        *out = 80;
+        break;
+    case 29:
+        *out = 81;
+        break;
     case 30:
         *out = InteractInfo(me, 0x8000) ? 110 : 79;
         break;
-    case 31: *out = 78; break;
+    case 31:
+        *out = 78;
+        break;
     case 32:
         *out = InteractInfo(me, 0x8000) ? (variant == 1 ? 90 : 115) : -1;
         break;
-    case 36: *out = 82; break;
-    case 37: *out = HeldWeaponReaction(me, self, frame.object()); break;
-    default: break;
+    case 36:
+        *out = 82;
+        break;
+    case 37:
+        *out = HeldWeaponReaction(me, self, frame.object());
+        break;
+    default:
+        break;
     }
 }
 

@@ -49,10 +49,9 @@ constexpr std::int32_t kPushActions[kPushEntries] = {53, 54, 55, 59, 60};
 // The squared bounds of a range code; an unknown code reports and gives 0.
 // The Disciple's range codes on the squared horizontal distance.
 constexpr common::RangeCode kRangeCodes[] = {
-    {1, 0.1f, 0.1f},      {2, 1.25f, 1.25f},    {5, 9.0f, 225.0f},     {6, 9.0f, 225.0f},
-    {8, 8.0f, 8.0f},      {9, 9.0f, 9.0f},      {12, 81.0f, 99999.0f}, {13, 36.0f, 99999.0f},
-    {14, 121.0f, 100.0f}, {15, 400.0f, 400.0f}, {21, 9.0f, 36.0f},     {22, 9.0f, 36.0f},
-    {80, 1e10f, 1e10f}};
+    {1, 0.1f, 0.1f},   {2, 1.25f, 1.25f},     {5, 9.0f, 225.0f},     {6, 9.0f, 225.0f},    {8, 8.0f, 8.0f},
+    {9, 9.0f, 9.0f},   {12, 81.0f, 99999.0f}, {13, 36.0f, 99999.0f}, {14, 121.0f, 100.0f}, {15, 400.0f, 400.0f},
+    {21, 9.0f, 36.0f}, {22, 9.0f, 36.0f},     {80, 1e10f, 1e10f}};
 
 void ClearLastHurt(AI_Instance* self)
 {

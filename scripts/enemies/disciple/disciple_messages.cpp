@@ -342,8 +342,8 @@ void fn_Reaction_Slide_Request(ObjRef me, std::int32_t flag, std::int32_t kind, 
     fn_Reaction_Slide(me, flag, kind, direction, distance, limitA, limitB);
 }
 
-void fn_Reaction_Slide(ObjRef me, std::int32_t flag, std::int32_t kind, const MATH_Vector& direction,
-                       float distance, float limitA, float limitB)
+void fn_Reaction_Slide(ObjRef me, std::int32_t flag, std::int32_t kind, const MATH_Vector& direction, float distance,
+                       float limitA, float limitB)
 {
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();

@@ -93,7 +93,7 @@ void fn_AnimFreq_Update(ObjRef me)
     float accel = Get(self, f_AnimFreq_Accel);
     if (accel != ramp)
     {
-        accel = speed < rate ? AI_Math_Lerp(accel, ramp, 0.2f * dt)
+        accel = speed < rate   ? AI_Math_Lerp(accel, ramp, 0.2f * dt)
                 : speed > rate ? AI_Math_Lerp(accel, 0.0f, 0.2f * dt)
                                : ramp;
     }
@@ -128,9 +128,9 @@ void fn_Hurt_ClearInfo(ObjRef me)
     {
         return;
     }
-    for (const Var<std::int32_t> field : {mi_Hurt_Kind, mi_Hurt_Source, mi_Hurt_Power, mi_Hurt_Direction,
-                                          mi_Hurt_BitsA19, mi_Hurt_BitsA14, mi_Hurt_Flags, mi_Hurt_BitsB19,
-                                          mi_Hurt_Extra})
+    for (const Var<std::int32_t> field :
+         {mi_Hurt_Kind, mi_Hurt_Source, mi_Hurt_Power, mi_Hurt_Direction, mi_Hurt_BitsA19, mi_Hurt_BitsA14,
+          mi_Hurt_Flags, mi_Hurt_BitsB19, mi_Hurt_Extra})
     {
         Set(self, field, 0);
     }

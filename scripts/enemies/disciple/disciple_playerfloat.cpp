@@ -72,19 +72,21 @@ template <class Change> void Edit(ObjRef me, Change change)
 
 void fn_Player_Float_Set(ObjRef me, std::int32_t key, std::int32_t level, float start, float end, float duration)
 {
-    Edit(me, [&](PlayerFloatTable& t) {
-        switch (common::PlayerFloat_Set(t, key, level, start, end, duration))
-        {
-        case common::PlayerFloatSet::LevelRefused:
-            Diag_Hook("DISCIPLE:: See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item");
-            break;
-        case common::PlayerFloatSet::Full:
-            Diag_Hook("DISCIPLE:: {fn_Player_Float_Set} has no free slot for the key", {static_cast<float>(key)});
-            break;
-        case common::PlayerFloatSet::Stored:
-            break;
-        }
-    });
+    Edit(me,
+         [&](PlayerFloatTable& t)
+         {
+             switch (common::PlayerFloat_Set(t, key, level, start, end, duration))
+             {
+             case common::PlayerFloatSet::LevelRefused:
+                 Diag_Hook("DISCIPLE:: See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item");
+                 break;
+             case common::PlayerFloatSet::Full:
+                 Diag_Hook("DISCIPLE:: {fn_Player_Float_Set} has no free slot for the key", {static_cast<float>(key)});
+                 break;
+             case common::PlayerFloatSet::Stored:
+                 break;
+             }
+         });
 }
 
 void fnf_Player_Float_Get(ObjRef me, float* out, std::int32_t key)

@@ -250,8 +250,7 @@ void fnb_Guard_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t kind)
     const std::int32_t value = Get(self, mi_Hurt_PlayerValueC);
     if (kind == 2)
     {
-        *out = std::fabs(z) <= 0.523599f && ((flags & 0x800000) != 0 || (flags & 0x200000) != 0 ||
-                                              InRange(value, 1, 4))
+        *out = std::fabs(z) <= 0.523599f && ((flags & 0x800000) != 0 || (flags & 0x200000) != 0 || InRange(value, 1, 4))
                    ? 1
                    : 0;
     }

@@ -10,8 +10,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
-#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/common/common.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/freezones.h"
@@ -204,8 +204,8 @@ void fnb_Target_LineBlocked(ObjRef me, std::int32_t* out)
     MATH_Vector snapped{};
     AI_Grid_SnapToCell(&there, &snapped);
     MATH_Vector end{};
-    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, value + kPursuitScanFlags,
-                                      Get(self, v_Position), snapped);
+    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &end, value + kPursuitScanFlags, Get(self, v_Position),
+                                      snapped);
     end.z = snapped.z;
     *out = Same(end, snapped) ? 0 : 1;
 }

@@ -780,8 +780,7 @@ int bhv_Reaction()
     {
         return StopTrack();
     }
-    const Reaction f{me, self, object, AI_Act_GetAction(object), AI_Act_GetActionItem(object), ended,
-                     Progress(object)};
+    const Reaction f{me, self, object, AI_Act_GetAction(object), AI_Act_GetActionItem(object), ended, Progress(object)};
     return ByState(f);
 }
 

@@ -25,29 +25,25 @@ namespace scripts::Disciple
 
 KeyCache<kKeyCount>& Keys()
 {
-    static KeyCache<kKeyCount> keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
-                                     KeySpec{type::Object, Enemies_FightManager::kObjectKey},
-                                     KeySpec{type::Object, Global::kObjectKey},
-                                     KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
-                                     KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kMotionKey},
-                                     KeySpec{type::Function, kCinematicKey},
-                                     KeySpec{type::SoundEvent, 0xf0170108}, KeySpec{type::SoundEvent, 0xf03c0009},
-                                     KeySpec{type::Object, DialogManager::kObjectKey},
-                                     KeySpec{type::Model, Weapon::kModelKey},
-                                     // An attacker of this model hurts for the main actor.
-                                     KeySpec{type::Model, 0x057ccbb2},
-                                     KeySpec{type::Object, Actor_Manager::kObjectKey},
-                                     KeySpec{type::Object, kGameStateKey},
-                                     // Take the Disciple's notices and its impact messages.
-                                     KeySpec{type::Object, Camera::kObjectKey},
-                                     KeySpec{type::Object, FX_Manager::kObjectKey},
-                                     // A body of the first is never hurt by the body zone, one of the
-                                     // second takes the kill value.
-                                     KeySpec{type::Model, 0x32002A41}, KeySpec{type::Model, 0x0800146E},
-                                     // What the Disciple holds and forgets by model: its spawner, its body
-                                     // copy and gore piece, its impact effect.
-                                     KeySpec{type::Model, Enemies_Spawner::kModelKey},
-                                     KeySpec{type::Model, 0x13015B58}, KeySpec{type::Model, 0x1301409F}});
+    static KeyCache<kKeyCount> keys(
+        {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
+         KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
+         KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kMotionKey},
+         KeySpec{type::Function, kCinematicKey}, KeySpec{type::SoundEvent, 0xf0170108},
+         KeySpec{type::SoundEvent, 0xf03c0009}, KeySpec{type::Object, DialogManager::kObjectKey},
+         KeySpec{type::Model, Weapon::kModelKey},
+         // An attacker of this model hurts for the main actor.
+         KeySpec{type::Model, 0x057ccbb2}, KeySpec{type::Object, Actor_Manager::kObjectKey},
+         KeySpec{type::Object, kGameStateKey},
+         // Take the Disciple's notices and its impact messages.
+         KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Object, FX_Manager::kObjectKey},
+         // A body of the first is never hurt by the body zone, one of the
+         // second takes the kill value.
+         KeySpec{type::Model, 0x32002A41}, KeySpec{type::Model, 0x0800146E},
+         // What the Disciple holds and forgets by model: its spawner, its body
+         // copy and gore piece, its impact effect.
+         KeySpec{type::Model, Enemies_Spawner::kModelKey}, KeySpec{type::Model, 0x13015B58},
+         KeySpec{type::Model, 0x1301409F}});
     keys.Refresh();
     return keys;
 }

@@ -33,8 +33,7 @@ struct Family
         if (!InRange(state, 130, 159))
         {
             const std::int32_t action = AI_Act_GetAction(object);
-            return action == 108 || action == 115 || action == 118 || action == 119 || action == 126 ||
-                   action == 127;
+            return action == 108 || action == 115 || action == 118 || action == 119 || action == 126 || action == 127;
         }
         return state != 137;
     }

@@ -34,8 +34,8 @@ Probes Probe(ObjRef me, OBJ_GameObject* object, const AI_Instance* self)
     MATH_Vector x{};
     AI_Obj_GetAxisX(object, &x);
     const MATH_Vector s2 = COL_Mul(s, 2.0f);
-    const MATH_Vector offsets[8] = {s,  COL_Add(s, x),  COL_Sub(s, x), s2, COL_Add(s2, x), COL_Sub(s2, x),
-                                    x,  COL_Mul(x, -1.0f)};
+    const MATH_Vector offsets[8] = {s, COL_Add(s, x),    COL_Sub(s, x), s2, COL_Add(s2, x), COL_Sub(s2, x),
+                                    x, COL_Mul(x, -1.0f)};
     Probes p{};
     for (int i = 0; i < 8; ++i)
     {

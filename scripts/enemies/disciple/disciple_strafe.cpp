@@ -223,7 +223,8 @@ void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
         return;
     }
     const Strafe f = Read(me, self, frame.object());
-    const auto match = [&](std::int32_t action) {
+    const auto match = [&](std::int32_t action)
+    {
         std::int32_t matched = action;
         fni_Strafe_MatchStance(me, &matched, action);
         *out = matched;
@@ -254,7 +255,8 @@ void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
     {
         return match(53);
     }
-    const auto stance = [&] {
+    const auto stance = [&]
+    {
         std::int32_t action = 26;
         fni_Reaction_NextAction(me, &action, 26);
         return action;
@@ -262,9 +264,7 @@ void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
     const auto allowed = [&](std::int32_t action) {
         return action == 54 ? m.l : action == 55 ? m.r : action == 53 ? m.f : true;
     };
-    const auto lastResort = [&] {
-        match(m.f && f.InRange(Get(self, mi_State) == 82 ? 21 : 22) ? 53 : -1);
-    };
+    const auto lastResort = [&] { match(m.f && f.InRange(Get(self, mi_State) == 82 ? 21 : 22) ? 53 : -1); };
     // Steps 3 and 4: a request's candidate, validated.
     std::int32_t candidate = -1;
     if (Get(self, mi_MoveRequest) == 1)
@@ -307,7 +307,8 @@ void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
         return match(53);
     }
     // Try a move, falling back to the forward step; -1 when neither is allowed.
-    const auto tryMove = [&](std::int32_t action) {
+    const auto tryMove = [&](std::int32_t action)
+    {
         if (allowed(action))
         {
             return action;

@@ -232,8 +232,9 @@ void fn_Sight_SetToward(ObjRef me, ObjRef toward, float blend, std::int32_t line
     fnv_SpeedMean_Get(me, &turn.velocity);
     MATH_Vector d{};
     MATH_Vector world{};
-    if (common::fnb_Turn_Instant(object, turn, PositionOf(toward), &d, &world,
-                                 "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight"))
+    if (common::fnb_Turn_Instant(
+            object, turn, PositionOf(toward), &d, &world,
+            "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad sight"))
     {
         Talvan::fn_SetSpeed(me, world);
     }

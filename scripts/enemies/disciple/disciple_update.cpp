@@ -307,9 +307,9 @@ void fn_TargetSight_Check(ObjRef me)
     {
         return;
     }
-    const common::SightRay sight = common::SightRay_Cast(Keys()[kCombatManager], frame.object(), Get(self, v_Position),
-                                                         Get(self, o_Target), Get(self, v_ToTarget),
-                                                         Get(self, o_Opponent));
+    const common::SightRay sight =
+        common::SightRay_Cast(Keys()[kCombatManager], frame.object(), Get(self, v_Position), Get(self, o_Target),
+                              Get(self, v_ToTarget), Get(self, o_Opponent));
     if (!sight.cast)
     {
         return;

@@ -77,12 +77,14 @@ void fni_WeaponSlots_Ready(ObjRef me, std::int32_t slot)
     {
         return;
     }
-    ForSlots(slot, [&](std::int32_t i) {
-        if (GetAt(self, mi_WeaponSlot_State, i) != 0)
-        {
-            SetAt(self, mi_WeaponSlot_State, i, kReady);
-        }
-    });
+    ForSlots(slot,
+             [&](std::int32_t i)
+             {
+                 if (GetAt(self, mi_WeaponSlot_State, i) != 0)
+                 {
+                     SetAt(self, mi_WeaponSlot_State, i, kReady);
+                 }
+             });
 }
 
 void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot)
@@ -98,17 +100,19 @@ void fn_WeaponSlots_Stow(ObjRef me, std::int32_t slot)
         Set(self, mi_WeaponSlot_ModeFlag, 0);
         return;
     }
-    ForSlots(slot, [&](std::int32_t i) {
-        if (GetAt(self, mi_WeaponSlot_State, i) == 0)
-        {
-            return;
-        }
-        SetAt(self, mi_WeaponSlot_State, i, kWeaponsStowed);
-        if (slot != kAll)
-        {
-            fn_WeaponSlots_Refresh(me, i, 0);
-        }
-    });
+    ForSlots(slot,
+             [&](std::int32_t i)
+             {
+                 if (GetAt(self, mi_WeaponSlot_State, i) == 0)
+                 {
+                     return;
+                 }
+                 SetAt(self, mi_WeaponSlot_State, i, kWeaponsStowed);
+                 if (slot != kAll)
+                 {
+                     fn_WeaponSlots_Refresh(me, i, 0);
+                 }
+             });
     if (slot == kAll)
     {
         fn_WeaponSlots_HideAll(me);
@@ -119,39 +123,43 @@ void fn_WeaponSlots_Refresh(ObjRef me, std::int32_t slot, std::int32_t shown)
 {
     Procedure frame(me, kModel);
     const AI_Instance* self = frame.instance();
-    ForSlots(slot, [&](std::int32_t i) {
-        if (GetAt(self, mi_WeaponSlot_State, i) != 0)
-        {
-            fn_WeaponSlot_SetVisual(me, i, shown != 0 ? kShown : kFading);
-        }
-    });
+    ForSlots(slot,
+             [&](std::int32_t i)
+             {
+                 if (GetAt(self, mi_WeaponSlot_State, i) != 0)
+                 {
+                     fn_WeaponSlot_SetVisual(me, i, shown != 0 ? kShown : kFading);
+                 }
+             });
 }
 
 void fn_WeaponSlot_SetVisual(ObjRef me, std::int32_t slot, std::int32_t visual)
 {
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
-    ForSlots(slot, [&](std::int32_t i) {
-        if (GetAt(self, mi_WeaponSlot_State, i) == 0 || GetAt(self, mi_WeaponSlot_Visual, i) == visual)
-        {
-            return;
-        }
-        if (OBJ_GameObject* item = ObjectOf(GetAt(self, o_WeaponSlot, i)))
-        {
-            if (visual == kShown)
-            {
-                AI_Mdf_EnableType9(item, 0, 1);
-                AI_Vis_SetLevelHighBits(item, 0, 0, 0);
-                SetAt(self, f_WeaponSlot_Fade, i, 0.0f);
-            }
-            else if (visual == kFading)
-            {
-                SetAt(self, f_WeaponSlot_Fade, i, kFadeOut);
-                AI_Vis_SetLevelHighBits(item, 0, 0, kHigh);
-            }
-        }
-        SetAt(self, mi_WeaponSlot_Visual, i, visual);
-    });
+    ForSlots(slot,
+             [&](std::int32_t i)
+             {
+                 if (GetAt(self, mi_WeaponSlot_State, i) == 0 || GetAt(self, mi_WeaponSlot_Visual, i) == visual)
+                 {
+                     return;
+                 }
+                 if (OBJ_GameObject* item = ObjectOf(GetAt(self, o_WeaponSlot, i)))
+                 {
+                     if (visual == kShown)
+                     {
+                         AI_Mdf_EnableType9(item, 0, 1);
+                         AI_Vis_SetLevelHighBits(item, 0, 0, 0);
+                         SetAt(self, f_WeaponSlot_Fade, i, 0.0f);
+                     }
+                     else if (visual == kFading)
+                     {
+                         SetAt(self, f_WeaponSlot_Fade, i, kFadeOut);
+                         AI_Vis_SetLevelHighBits(item, 0, 0, kHigh);
+                     }
+                 }
+                 SetAt(self, mi_WeaponSlot_Visual, i, visual);
+             });
 }
 
 void fn_WeaponSlots_HideAll(ObjRef me)

@@ -79,8 +79,7 @@ void fn_Surface_SetWall(ObjRef actor, std::int32_t stick, std::int32_t zone1On, 
 // flags holds it.
 void fn_Gravity_Set(ObjRef actor, std::int32_t immediate, const MATH_Vector& gravity);
 // Timed float parameters: at most four keys of at most five segments (key 4 is the gravity's z).
-void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, float start, float end,
-                         float duration);
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, float start, float end, float duration);
 void fn_Player_Float_Move(ObjRef actor, std::int32_t from, std::int32_t to);
 void fn_Player_Float_Remove(ObjRef actor, std::int32_t key);
 // The frame's advance of every parameter: the top segment counts down, its overshoot alone passes to the

@@ -18,9 +18,9 @@
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_comm.h"
 #include "scripts/enemies/horde/horde_contacts.h"
-#include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_modes.h"
+#include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -533,9 +533,9 @@ struct ExitRow
 };
 
 constexpr ExitRow kExitRows[] = {
-    {4, 18, ExitGroundMove},   {27, 30, ExitTaunt},   {37, 37, ExitWallLeft},    {40, 40, ExitWallRight},
-    {57, 57, ExitTauntStrike}, {66, 66, ExitAttackLoop}, {71, 73, ExitAttack}, {78, 79, ExitAttack},
-    {83, 83, ExitAttack},      {76, 76, ExitCharge},  {114, 114, ExitCharge},    {101, 102, ExitTurn},
+    {4, 18, ExitGroundMove},   {27, 30, ExitTaunt},      {37, 37, ExitWallLeft}, {40, 40, ExitWallRight},
+    {57, 57, ExitTauntStrike}, {66, 66, ExitAttackLoop}, {71, 73, ExitAttack},   {78, 79, ExitAttack},
+    {83, 83, ExitAttack},      {76, 76, ExitCharge},     {114, 114, ExitCharge}, {101, 102, ExitTurn},
 };
 
 void SwitchIfChanged(ObjRef actor, AI_Function* wanted)

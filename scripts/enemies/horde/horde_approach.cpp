@@ -107,15 +107,13 @@ void fni_Target_IsLineBlocked(ObjRef actor, std::int32_t* out)
     const bool walks = target != kNoObject && Asks(actor, target, kWalkQuery, kKindA, 3);
     const std::int32_t kind = Get(self, mi_DestKind);
     const std::int32_t status = Get(self, mi_PathStatus);
-    const bool applies =
-        (kind != 1 && (status == 2 || status == 4)) ||
-        (kind == 1 && Get(self, mi_State) == 53 && Get(self, mb_AttackGranted) == 0 && walks);
+    const bool applies = (kind != 1 && (status == 2 || status == 4)) ||
+                         (kind == 1 && Get(self, mi_State) == 53 && Get(self, mb_AttackGranted) == 0 && walks);
     if (!applies || target == kNoObject)
     {
         return;
     }
-    const std::int32_t flags =
-        walks && Get(self, mv_ToTarget).z < -0.35f ? kStopAtObstacle : kThroughOneObstacle;
+    const std::int32_t flags = walks && Get(self, mv_ToTarget).z < -0.35f ? kStopAtObstacle : kThroughOneObstacle;
     const MATH_Vector cell = CellOf(PositionOf(target));
     MATH_Vector reached{};
     Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &reached, flags, Get(self, mv_Position), cell);
@@ -230,8 +228,7 @@ void fn_Approach_Start(ObjRef actor)
     }
     const MATH_Vector own = Get(self, mv_Position);
     MATH_Vector destination{};
-    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &destination, kStopAtObstacle, own,
-                                      PositionOf(aim));
+    Combat_Manager::fnv_ScanGrid_Line(Keys()[kCombatManager], &destination, kStopAtObstacle, own, PositionOf(aim));
     if (!IsZero(destination))
     {
         Combat_Manager::fnv_ScanGrid_GetLastFree(Keys()[kCombatManager], &destination);

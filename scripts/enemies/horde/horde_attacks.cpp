@@ -41,7 +41,6 @@ MATH_Vector FlatUnit(MATH_Vector v)
     return v;
 }
 
-
 // The band bounds by code: (code, low bound, high bound).
 struct Band
 {
@@ -49,10 +48,10 @@ struct Band
     float low;
     float high;
 };
-constexpr Band kBands[] = {{1, 0.1f, 0.1f},         {2, 1.25f, 1.25f},     {5, 9.0f, 225.0f},  {6, 9.0f, 225.0f},
-                           {8, 8.0f, 8.0f},         {9, 9.0f, 9.0f},       {12, 81.0f, 99999.0f},
-                           {13, 36.0f, 99999.0f},   {14, 121.0f, 100.0f},  {15, 400.0f, 400.0f},
-                           {21, 169.0f, 225.0f},    {22, 144.0f, 196.0f},  {80, 1e10f, 1e10f}};
+constexpr Band kBands[] = {{1, 0.1f, 0.1f},      {2, 1.25f, 1.25f},    {5, 9.0f, 225.0f},     {6, 9.0f, 225.0f},
+                           {8, 8.0f, 8.0f},      {9, 9.0f, 9.0f},      {12, 81.0f, 99999.0f}, {13, 36.0f, 99999.0f},
+                           {14, 121.0f, 100.0f}, {15, 400.0f, 400.0f}, {21, 169.0f, 225.0f},  {22, 144.0f, 196.0f},
+                           {80, 1e10f, 1e10f}};
 
 float Bound(std::int32_t code, bool low)
 {
@@ -210,9 +209,7 @@ void fni_Attack_IsAllowed(ObjRef actor, std::int32_t* out, std::int32_t action, 
     if (action == kChargeRun)
     {
         const ObjRef target = Get(self, mo_Target);
-        *out = FightTimerRuns(kAttacksChargeTimer) || Asks(actor, target, 1, kPosition) || distance < 9.0f
-                   ? 0
-                   : 1;
+        *out = FightTimerRuns(kAttacksChargeTimer) || Asks(actor, target, 1, kPosition) || distance < 9.0f ? 0 : 1;
     }
     else if (action == kFallback)
     {
@@ -287,14 +284,14 @@ void fni_Attack_WantStrike(ObjRef actor, std::int32_t* out, std::int32_t current
     }
     if (!yes)
     {
-        const bool applies = Get(self, mi_State) != 205 ||
-                             (!Asks(actor, combat, 8, kAreYou) && !Asks(actor, target, 3, kPosition) &&
-                              Asks(actor, target, 8192, kCanIDo));
+        const bool applies =
+            Get(self, mi_State) != 205 || (!Asks(actor, combat, 8, kAreYou) && !Asks(actor, target, 3, kPosition) &&
+                                           Asks(actor, target, 8192, kCanIDo));
         yes = !applies || (target != kNoObject && h <= 9.0f && Asks(actor, target, 1, kPosition) &&
                            !Asks(actor, target, 8192, kCanIDo));
     }
-    const bool friendly = Get(self, mb_StrikeRequest) != 0 && Get(self, mb_StrikeArmed) != 0 &&
-                          (current < 54 || current > 59);
+    const bool friendly =
+        Get(self, mb_StrikeRequest) != 0 && Get(self, mb_StrikeArmed) != 0 && (current < 54 || current > 59);
     *out = yes || friendly ? 1 : 0;
 }
 

@@ -145,8 +145,7 @@ void fn_Surface_SetGround(ObjRef actor, std::int32_t stick, std::int32_t zone1On
     AI_Col_ChangeZoneMaskA(object, zone0On != 0 ? 1025 : 0, zone0On != 0 ? 0 : 1025);
 }
 
-void fn_Surface_SetWall(ObjRef actor, std::int32_t stick, std::int32_t zone1On, std::int32_t zone0On,
-                        std::int32_t hold)
+void fn_Surface_SetWall(ObjRef actor, std::int32_t stick, std::int32_t zone1On, std::int32_t zone0On, std::int32_t hold)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -216,22 +215,23 @@ void fn_Gravity_Set(ObjRef actor, std::int32_t immediate, const MATH_Vector& gra
     fn_Player_Float_Set(actor, kBodyGravityKey, 0, current.z, gravity.z, 0.25f);
 }
 
-void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, float start, float end,
-                         float duration)
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t segment, float start, float end, float duration)
 {
-    Edit(actor, [&](common::PlayerFloatTable& t) {
-        switch (common::PlayerFloat_Set(t, key, segment, start, end, duration))
-        {
-        case common::PlayerFloatSet::LevelRefused:
-            Diag_Hook("Horde:: See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item");
-            break;
-        case common::PlayerFloatSet::Full:
-            Diag_Hook("Horde:: {fn_Player_Float_Set} has no free entry for the key", {static_cast<float>(key)});
-            break;
-        case common::PlayerFloatSet::Stored:
-            break;
-        }
-    });
+    Edit(actor,
+         [&](common::PlayerFloatTable& t)
+         {
+             switch (common::PlayerFloat_Set(t, key, segment, start, end, duration))
+             {
+             case common::PlayerFloatSet::LevelRefused:
+                 Diag_Hook("Horde:: See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item");
+                 break;
+             case common::PlayerFloatSet::Full:
+                 Diag_Hook("Horde:: {fn_Player_Float_Set} has no free entry for the key", {static_cast<float>(key)});
+                 break;
+             case common::PlayerFloatSet::Stored:
+                 break;
+             }
+         });
 }
 
 void fn_Player_Float_Move(ObjRef actor, std::int32_t from, std::int32_t to)

@@ -48,7 +48,7 @@ constexpr std::int32_t kSegmentEndChannel = 41;
 constexpr std::int32_t kPartChannels[kWeapons] = {8, 7, 4, 1, 30};
 constexpr std::int32_t kPartEntries[kWeapons] = {13, 12, 11, 10, -1};
 constexpr float kTuningTable[kTuningRows][kPhases] = {
-    {1.0f, 1.0f, 0.0f}, {0.0f, 15.0f, 7.0f}, {8.0f, 0.0f, 5.0f},   {8.0f, 5.0f, 0.0f},
+    {1.0f, 1.0f, 0.0f}, {0.0f, 15.0f, 7.0f},   {8.0f, 0.0f, 5.0f},   {8.0f, 5.0f, 0.0f},
     {6.0f, 4.0f, 2.0f}, {15.0f, 15.0f, 16.0f}, {14.0f, 13.0f, 7.0f},
 };
 constexpr float kSink = 300.0f;

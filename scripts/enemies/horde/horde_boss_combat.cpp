@@ -178,7 +178,8 @@ void fn_Steer(ObjRef boss, MATH_Vector* point, std::int32_t fast)
     float goal = Get(self, mf_LeanTarget);
     if (ItemFlag(self, kItemSteers))
     {
-        goal = std::clamp(SignedAngle(COL_Sub(*point, position), Get(self, mv_Sight)) * 0.9f, -kHalfPi, kHalfPi) / kHalfPi;
+        goal =
+            std::clamp(SignedAngle(COL_Sub(*point, position), Get(self, mv_Sight)) * 0.9f, -kHalfPi, kHalfPi) / kHalfPi;
     }
     float lean = 0.0f;
     fnf_StepToward(boss, &lean, Get(self, mf_Lean), goal);

@@ -82,7 +82,7 @@ inline constexpr VarRow kVars[] = {
     {"mv_TargetPos", type::Vector, 280},
     {"mo_DropTemplate", type::Object, 292},
     {"mf_TargetAhead", type::Float, 296},
-    {"maf_Tuning", type::Float, 300, Storage::PlainRun, kTuningRows * kPhases},
+    {"maf_Tuning", type::Float, 300, Storage::PlainRun, kTuningRows* kPhases},
     {"mf_Now", type::Float, 404},
     {"mo_EffectBone", type::Object, 408},
     {"mai_WeaponDamage", type::Int, 416, Storage::PlainRun, kWeapons},

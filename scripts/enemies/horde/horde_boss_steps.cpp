@@ -299,7 +299,8 @@ void fn_GoToPost(ObjRef boss)
     Set(self, mf_CloseTime, 0.0f);
     KeyCache<kBossKeys>& keys = Keys();
     OBJ_GameObject* first = keys.Object(kPostA);
-    OBJ_GameObject* post = first && AI_Col_IsPointInBV(first, Get(self, mv_TargetPos)) != 0 ? keys.Object(kPostB) : first;
+    OBJ_GameObject* post =
+        first && AI_Col_IsPointInBV(first, Get(self, mv_TargetPos)) != 0 ? keys.Object(kPostB) : first;
     MATH_Vector destination = Get(self, mv_Destination);
     if (post)
     {

@@ -174,9 +174,8 @@ void NotDone(ObjRef actor, const char* check, std::uint32_t code, const char* te
 
 void fnm_ActorComm(ObjRef actor, AI_Message* out, AI_Message* message)
 {
-    static constexpr common::ActorCommModel kComm = {
-        fnm_ActorComm_Interact, fnm_ActorComm_Queries, fnm_ActorComm_State,
-        "Horde:: Communication {fnm_ActorComm}  - NOT Supported"};
+    static constexpr common::ActorCommModel kComm = {fnm_ActorComm_Interact, fnm_ActorComm_Queries, fnm_ActorComm_State,
+                                                     "Horde:: Communication {fnm_ActorComm}  - NOT Supported"};
     Procedure frame(actor, kModel);
     common::fn_ActorComm_Dispatch(kComm, actor, Get(frame.instance(), mo_Self), out, message);
 }
@@ -325,8 +324,7 @@ void fnm_ActorComm_State(ObjRef actor, AI_Message* out, const AI_Message& messag
         const std::uint32_t code = word & 0xFF;
         if (code != 3)
         {
-            NotDone(actor, "State Check", code,
-                    "Horde:: {fnm_ActorComm_State} [C_ActorComm_State_Action_Id] NOT Done");
+            NotDone(actor, "State Check", code, "Horde:: {fnm_ActorComm_State} [C_ActorComm_State_Action_Id] NOT Done");
         }
         return;
     }
@@ -380,8 +378,7 @@ void fnm_ActorComm_State(ObjRef actor, AI_Message* out, const AI_Message& messag
         }
         else
         {
-            NotDone(actor, "State Check", code,
-                    "Horde:: {fnm_ActorComm_State} [C_ActorComm_State_Mode_Id] NOT Done");
+            NotDone(actor, "State Check", code, "Horde:: {fnm_ActorComm_State} [C_ActorComm_State_Mode_Id] NOT Done");
         }
         return;
     }
@@ -393,8 +390,7 @@ void fni_IsInterruptible(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     const std::int32_t state = Get(self, mi_State);
-    *out = Get(self, mi_HitPoints) != 0 && state != 0 && state != 600 && state != 850 &&
-                   !Between(state, 1000, 1500)
+    *out = Get(self, mi_HitPoints) != 0 && state != 0 && state != 600 && state != 850 && !Between(state, 1000, 1500)
                ? 1
                : 0;
 }
@@ -404,9 +400,9 @@ void fni_CanReact(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     const std::int32_t state = Get(self, mi_State);
-    *out = self && !RunsBehaviour(self, mfn_Behaviour_Cinematic) && Get(self, mi_HitPoints) != 0 &&
-                   state != 20 && state != 21 && state != 850 && state != 1200 &&
-                   !Between(state, 1000, 1500) && Get(self, mi_Removed) == 0
+    *out = self && !RunsBehaviour(self, mfn_Behaviour_Cinematic) && Get(self, mi_HitPoints) != 0 && state != 20 &&
+                   state != 21 && state != 850 && state != 1200 && !Between(state, 1000, 1500) &&
+                   Get(self, mi_Removed) == 0
                ? 1
                : 0;
 }
@@ -464,8 +460,7 @@ void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
     {
         // Both stances want state 51 or 53; the attack stance wants a state of 200 to 299 as well, which no
         // state is: it always answers 0.
-        const bool standing =
-            Get(self, mi_Surface) != 2 && Interruptible(actor) && (state == 51 || state == 53);
+        const bool standing = Get(self, mi_Surface) != 2 && Interruptible(actor) && (state == 51 || state == 53);
         *out = standing && ((flags & 0x1000000) != 0 || Between(state, 200, 299)) ? 1 : 0;
     }
     else if (flags & 0x8000)

@@ -57,8 +57,7 @@ void fni_Wall_CheckCrash(ObjRef actor, std::int32_t* out, ObjRef object, float d
         return;
     }
     OBJ_GameObject* other = AI_Col_GetReportOtherObject(me, mask);
-    if ((other && other == ObjectOf(object)) ||
-        (other && (AI_Obj_GetMiscFlags(other) & kMiscActorFlags) != 0))
+    if ((other && other == ObjectOf(object)) || (other && (AI_Obj_GetMiscFlags(other) & kMiscActorFlags) != 0))
     {
         return;
     }
@@ -133,8 +132,7 @@ void fn_LookDir_Set(ObjRef actor, const MATH_Vector& direction, std::int32_t kee
         return;
     }
     const MATH_Vector current = Get(self, mv_LookDir);
-    const bool near = std::fabs(direction.x - current.x) <= 0.01f &&
-                      std::fabs(direction.y - current.y) <= 0.01f &&
+    const bool near = std::fabs(direction.x - current.x) <= 0.01f && std::fabs(direction.y - current.y) <= 0.01f &&
                       std::fabs(direction.z - current.z) <= 0.01f;
     if (keepNear != 0 && near)
     {

@@ -75,10 +75,9 @@ void fn_Push_Update(ObjRef actor)
                             .aimedSpeed = Get(self, mf_Push_TargetSpeed),
                             .rise = Get(self, mf_Push_Accel),
                             .fall = Get(self, mf_Push_Decel),
-                            .direction = common::ForcedMove_Direction(Get(self, mi_Push_Kind),
-                                                                      Get(self, mo_Push_Toward),
-                                                                      Get(self, mv_Push_Dir),
-                                                                      Get(self, mv_Forward), position),
+                            .direction =
+                                common::ForcedMove_Direction(Get(self, mi_Push_Kind), Get(self, mo_Push_Toward),
+                                                             Get(self, mv_Push_Dir), Get(self, mv_Forward), position),
                             .start = Get(self, mv_Push_Start),
                             .end = Get(self, mv_Push_End)};
     const common::ForcedMoveStep step = common::ForcedMove_Update(move, position, AI_Time_GetFrameTime());
@@ -188,8 +187,8 @@ void fn_FreeZone_Update(ObjRef actor)
     };
     const ObjRef fight = Keys()[kFightManager];
     std::int32_t zone = -1;
-    Enemies_FightManager::fni_FreeZone_IsIn(fight, &zone, Enemies_FightManager::kZones1To20, Get(self, mo_Self),
-                                            0.0f, 0);
+    Enemies_FightManager::fni_FreeZone_IsIn(fight, &zone, Enemies_FightManager::kZones1To20, Get(self, mo_Self), 0.0f,
+                                            0);
     std::int32_t gliding = 0;
     fni_Push_IsActive(actor, &gliding);
     if (zone == -1 || gliding == 1)

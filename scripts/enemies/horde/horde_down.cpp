@@ -93,8 +93,7 @@ void LandingCheck(const DownFrame& f)
         AI_Col_ChangeZoneMaskA(f.object, 1027, 0);
     }
     std::int32_t crash = 0;
-    fni_Wall_CheckCrash(f.actor, &crash, Get(f.self, mo_Target), Get(f.self, mf_CrashDamage),
-                        kDownWallContact, 1);
+    fni_Wall_CheckCrash(f.actor, &crash, Get(f.self, mo_Target), Get(f.self, mf_CrashDamage), kDownWallContact, 1);
     if (crash == 2)
     {
         Diag_Hook("Horde:: thrown into a wall: death");
@@ -269,7 +268,7 @@ int bhv_Down()
     {
         return kGoOn;
     }
-    const DownFrame f{actor, self, object, AI_Act_GetAction(object), AI_Act_IsActionEnded(object) != 0,
+    const DownFrame f{actor,           self, object, AI_Act_GetAction(object), AI_Act_IsActionEnded(object) != 0,
                       Progress(object)};
     int out = kGoOn;
     return ByState(f, Get(self, mi_State), &out) ? out : kGoOn;

@@ -75,12 +75,14 @@ void fni_HitWindow_Open(ObjRef actor, std::int32_t index)
     {
         return;
     }
-    ForSlots(index, [&](std::int32_t slot) {
-        if (GetAt(self, mai_WeaponHit, slot) != 0)
-        {
-            SetAt(self, mai_WeaponHit, slot, kOpen);
-        }
-    });
+    ForSlots(index,
+             [&](std::int32_t slot)
+             {
+                 if (GetAt(self, mai_WeaponHit, slot) != 0)
+                 {
+                     SetAt(self, mai_WeaponHit, slot, kOpen);
+                 }
+             });
 }
 
 void fn_HitWindow_Close(ObjRef actor, std::int32_t index)
@@ -92,16 +94,18 @@ void fn_HitWindow_Close(ObjRef actor, std::int32_t index)
         Set(self, mi_BodyHitWindow, 0);
         return;
     }
-    ForSlots(index, [&](std::int32_t slot) {
-        if (GetAt(self, mai_WeaponHit, slot) != 0)
-        {
-            SetAt(self, mai_WeaponHit, slot, kClosed);
-            if (index != kEverySlot)
-            {
-                fn_WeaponTrail_Update(actor, slot, 0);
-            }
-        }
-    });
+    ForSlots(index,
+             [&](std::int32_t slot)
+             {
+                 if (GetAt(self, mai_WeaponHit, slot) != 0)
+                 {
+                     SetAt(self, mai_WeaponHit, slot, kClosed);
+                     if (index != kEverySlot)
+                     {
+                         fn_WeaponTrail_Update(actor, slot, 0);
+                     }
+                 }
+             });
     if (index == kEverySlot)
     {
         fn_Weapon_HideAll(actor);
@@ -111,51 +115,57 @@ void fn_HitWindow_Close(ObjRef actor, std::int32_t index)
 void fn_WeaponTrail_Update(ObjRef actor, std::int32_t index, std::int32_t on)
 {
     Procedure frame(actor, kModel);
-    ForSlots(index, [&](std::int32_t slot) {
-        if (GetAt(frame.instance(), mai_WeaponHit, slot) != 0)
-        {
-            fn_WeaponTrail_Set(actor, slot, on != 0 ? kTrailOn : kTrailFading);
-        }
-    });
+    ForSlots(index,
+             [&](std::int32_t slot)
+             {
+                 if (GetAt(frame.instance(), mai_WeaponHit, slot) != 0)
+                 {
+                     fn_WeaponTrail_Set(actor, slot, on != 0 ? kTrailOn : kTrailFading);
+                 }
+             });
 }
 
 void fn_WeaponTrail_Set(ObjRef actor, std::int32_t first, std::int32_t kind)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    ForSlots(first, [&](std::int32_t slot) {
-        if (GetAt(self, mai_WeaponHit, slot) == 0 || GetAt(self, mai_WeaponTrail, slot) == kind)
-        {
-            return;
-        }
-        if (OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, slot)))
-        {
-            if (kind == kTrailOn)
-            {
-                ShowWeapon(weapon, true);
-                SetAt(self, maf_WeaponTrailFade, slot, 0.0f);
-            }
-            else if (kind == kTrailFading)
-            {
-                SetAt(self, maf_WeaponTrailFade, slot, 0.3f);
-                AI_Vis_SetLevelHighBits(weapon, 0, 0, 255);
-            }
-        }
-        SetAt(self, mai_WeaponTrail, slot, kind);
-    });
+    ForSlots(first,
+             [&](std::int32_t slot)
+             {
+                 if (GetAt(self, mai_WeaponHit, slot) == 0 || GetAt(self, mai_WeaponTrail, slot) == kind)
+                 {
+                     return;
+                 }
+                 if (OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, slot)))
+                 {
+                     if (kind == kTrailOn)
+                     {
+                         ShowWeapon(weapon, true);
+                         SetAt(self, maf_WeaponTrailFade, slot, 0.0f);
+                     }
+                     else if (kind == kTrailFading)
+                     {
+                         SetAt(self, maf_WeaponTrailFade, slot, 0.3f);
+                         AI_Vis_SetLevelHighBits(weapon, 0, 0, 255);
+                     }
+                 }
+                 SetAt(self, mai_WeaponTrail, slot, kind);
+             });
 }
 
 void fn_Weapon_HideAll(ObjRef actor)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    ForSlots(kEverySlot, [&](std::int32_t slot) {
-        if (OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, slot)))
-        {
-            ShowWeapon(weapon, false);
-            SetAt(self, mai_WeaponTrail, slot, kTrailFading);
-        }
-    });
+    ForSlots(kEverySlot,
+             [&](std::int32_t slot)
+             {
+                 if (OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, slot)))
+                 {
+                     ShowWeapon(weapon, false);
+                     SetAt(self, mai_WeaponTrail, slot, kTrailFading);
+                 }
+             });
 }
 
 void fn_Slide_Request(ObjRef actor, std::int32_t value, std::int32_t kind, float length, float accel, float decel)

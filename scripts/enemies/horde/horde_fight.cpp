@@ -17,9 +17,9 @@
 #include "scripts/enemies/horde/horde_approach.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_contacts.h"
+#include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/enemies/horde/horde_navigation.h"
-#include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -484,8 +484,8 @@ void WallLanding(const FightFrame& f)
         }
         const float s = mirrored ? 0.1f : -0.1f;
         const MATH_Vector here = Get(f.self, mv_Position);
-        for (const MATH_Vector& offset : {MATH_Vector{s, 1.0f, 0.75f}, MATH_Vector{s, 0.0f, -1.0f},
-                                          MATH_Vector{s, -1.0f, 0.5f}})
+        for (const MATH_Vector& offset :
+             {MATH_Vector{s, 1.0f, 0.75f}, MATH_Vector{s, 0.0f, -1.0f}, MATH_Vector{s, -1.0f, 0.5f}})
         {
             MATH_Vector world{};
             AI_Obj_DirToWorld(f.object, &offset, &world);
@@ -550,8 +550,7 @@ void State203(const FightFrame& f)
 void State205(const FightFrame& f)
 {
     const bool managerBusy = Asks(f.actor, Keys()[kCombatManager], 8, kFightAreYou);
-    if (!managerBusy && !Asks(f.actor, f.target, 3, kFightStatePosition) &&
-        Asks(f.actor, f.target, 8192, kFightCanIDo))
+    if (!managerBusy && !Asks(f.actor, f.target, 3, kFightStatePosition) && Asks(f.actor, f.target, 8192, kFightCanIDo))
     {
         if (!f.ended)
         {
@@ -704,12 +703,12 @@ int bhv_Fight()
     }
     const bool ended = AI_Act_IsActionEnded(object) != 0;
     FightFrame f{.actor = actor,
-            .self = self,
-            .object = object,
-            .action = AI_Act_GetAction(object),
-            .r = Progress(object),
-            .ended = ended,
-            .target = Get(self, mo_Target)};
+                 .self = self,
+                 .object = object,
+                 .action = AI_Act_GetAction(object),
+                 .r = Progress(object),
+                 .ended = ended,
+                 .target = Get(self, mo_Target)};
     std::int32_t bumped = 0;
     fni_Body_CheckBump(actor, &bumped, 0);
     const std::int32_t state = Get(self, mi_State);

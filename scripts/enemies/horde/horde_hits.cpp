@@ -184,8 +184,8 @@ void fn_Attack_HitVictim(ObjRef actor, ObjRef victim)
                  Get(self, mv_Position), 0.0f);
 }
 
-void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
-                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector& vectorA,
+void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction, std::int32_t c,
+                  std::int32_t d, std::int32_t power, float damage, const MATH_Vector& vectorA,
                   const MATH_Vector& vectorB, float delay)
 {
     Procedure frame(actor, kModel);
@@ -203,8 +203,8 @@ void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, s
     hurt.f1 = damage;
     const auto field = [](std::int32_t value, std::int32_t width, std::int32_t shift)
     { return static_cast<std::int32_t>((static_cast<std::uint32_t>(value) & ((1u << width) - 1u)) << shift); };
-    hurt.i1 = kWordHurt | field(a, 3, 8) | field(direction, 3, 11) | field(b, 2, 14) | field(c, 3, 16) |
-              field(d, 2, 19);
+    hurt.i1 =
+        kWordHurt | field(a, 3, 8) | field(direction, 3, 11) | field(b, 2, 14) | field(c, 3, 16) | field(d, 2, 19);
     hurt.i2 = static_cast<std::int32_t>(static_cast<std::uint32_t>(power) << 21);
     hurt.id = 1;
     common::Hurt_Deliver(Keys()[kCombatManager], victim, hurt, delay);
@@ -223,7 +223,8 @@ void fni_Weapon_GetDamage(ObjRef actor, std::int32_t* out)
             break;
         }
     }
-    *out = static_cast<std::int32_t>(static_cast<std::uint32_t>(d) * static_cast<std::uint32_t>(Get(self, mi_DamageFactor)));
+    *out = static_cast<std::int32_t>(static_cast<std::uint32_t>(d) *
+                                     static_cast<std::uint32_t>(Get(self, mi_DamageFactor)));
 }
 
 void fn_Attack_CountHit(ObjRef actor, std::int32_t* out, std::int32_t action)

@@ -29,8 +29,8 @@ void fn_ZDE_Hit(ObjRef actor, ObjRef victim);
 void fn_Attack_HitVictim(ObjRef actor, ObjRef victim);
 // The hurt (id 1) built whole; at once through the combat manager, or posted to the victim after the
 // delay.
-void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction,
-                  std::int32_t c, std::int32_t d, std::int32_t power, float damage, const MATH_Vector& vectorA,
+void fn_Hurt_Send(ObjRef actor, ObjRef victim, std::int32_t a, std::int32_t b, std::int32_t direction, std::int32_t c,
+                  std::int32_t d, std::int32_t power, float damage, const MATH_Vector& vectorA,
                   const MATH_Vector& vectorB, float delay);
 // The damage of the first slot with an open window times the damage factor; 0 without one.
 void fni_Weapon_GetDamage(ObjRef actor, std::int32_t* out);

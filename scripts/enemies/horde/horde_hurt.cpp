@@ -23,8 +23,8 @@
 #include "scripts/enemies/horde/horde_approach.h"
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_comm.h"
-#include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_events.h"
+#include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_slowmotion.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -74,7 +74,6 @@ bool SpecialMode()
     Combat_Manager::fni_MainActorSpecialMode_Get(Manager(), &on);
     return on != 0;
 }
-
 
 MATH_Vector UnitTo(const MATH_Vector& from, const MATH_Vector& to)
 {
@@ -497,9 +496,8 @@ void fn_Hurt_Receive(ObjRef actor, std::int32_t* out, const AI_Message& message)
 }
 
 // The hurt message's fields as this model keeps them.
-constexpr common::HurtFieldVars kHurtFields{mi_HurtKind,   mi_HurtSubKind, mi_HurtStyle, mi_HurtDirection,
-                                            mi_HurtSize,   mi_HurtExtra,   mi_HurtFlags, mi_HurtLevel,
-                                            mi_HurtExtra2, mi_HurtPower};
+constexpr common::HurtFieldVars kHurtFields{mi_HurtKind,  mi_HurtSubKind, mi_HurtStyle, mi_HurtDirection, mi_HurtSize,
+                                            mi_HurtExtra, mi_HurtFlags,   mi_HurtLevel, mi_HurtExtra2,    mi_HurtPower};
 
 void fn_Hurt_GetInfoFromMsg(ObjRef actor, AI_Message& message)
 {

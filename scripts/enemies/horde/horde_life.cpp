@@ -3,13 +3,13 @@
 // managers.
 #include "scripts/enemies/horde/horde.h"
 
-#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfseq.h"
@@ -23,10 +23,10 @@
 #include "engine/ai/natives/aivector.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/common/common_actorcomm.h"
-#include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -38,10 +38,10 @@
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/disciple/disciple.h"
-#include "scripts/enemies/horde/horde_hits.h"
-#include "scripts/enemies/horde/horde_navigation.h"
-#include "scripts/enemies/horde/horde_modes.h"
 #include "scripts/enemies/horde/horde_displace.h"
+#include "scripts/enemies/horde/horde_hits.h"
+#include "scripts/enemies/horde/horde_modes.h"
+#include "scripts/enemies/horde/horde_navigation.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_slowmotion.h"
 #include "scripts/enemies/horde/horde_target.h"
@@ -103,17 +103,49 @@ void FillSequences(AI_Instance* self)
 {
     constexpr float kKeep = -1.0f;
     const SequenceRow rows[kSequences] = {
-        {320, {46, 47, 48, 49, 50, 51, 23}, {{0, 0, -1, 0.0f, kKeep}, {1, 0, -1, 0.0f, kKeep}, {2, 0, -1, 0.0f, kKeep},
-                                              {0, 1, -1, 0.0f, kKeep}, {1, 1, -1, 0.0f, kKeep}, {2, 1, -1, 0.0f, kKeep}}},
-        {310, {55, 56, 57, 23}, {{0, 0, -1, kKeep, kKeep}, {1, 0, -1, kKeep, kKeep}, {2, 0, -1, kKeep, kKeep},
-                                 {0, 1, -1, 0.0f, 1.0f}, {1, 1, -1, kKeep, kKeep}, {2, 1, -1, kKeep, kKeep}}},
-        {301, {40, 41, 0, 42, 23}, {{0, 0, -1, kKeep, kKeep}, {1, 0, -1, kKeep, kKeep}, {2, 0, -1, kKeep, kKeep},
-                                    {0, 1, 42, 0.0f, 1.0f}, {1, 1, -1, kKeep, kKeep}, {2, 1, -1, kKeep, kKeep}}},
-        {302, {37, 38, 0, 39, 23}, {{0, 0, -1, kKeep, kKeep}, {1, 0, -1, kKeep, kKeep}, {2, 0, -1, kKeep, kKeep},
-                                    {0, 1, 39, 0.0f, 1.0f}, {1, 1, -1, kKeep, kKeep}, {2, 1, -1, kKeep, kKeep}}},
-        {21, {9, 10, 11, 0, 12, 23}, {{0, 0, -1, kKeep, kKeep}, {1, 0, -1, kKeep, kKeep}, {2, 0, -1, kKeep, kKeep},
-                                      {0, 1, 12, 0.0f, 1.0f}, {1, 1, -1, kKeep, kKeep}, {2, 1, -1, kKeep, kKeep},
-                                      {0, 2, 12, 0.0f, 1.0f}, {1, 2, -1, kKeep, kKeep}, {2, 2, -1, kKeep, kKeep}}},
+        {320,
+         {46, 47, 48, 49, 50, 51, 23},
+         {{0, 0, -1, 0.0f, kKeep},
+          {1, 0, -1, 0.0f, kKeep},
+          {2, 0, -1, 0.0f, kKeep},
+          {0, 1, -1, 0.0f, kKeep},
+          {1, 1, -1, 0.0f, kKeep},
+          {2, 1, -1, 0.0f, kKeep}}},
+        {310,
+         {55, 56, 57, 23},
+         {{0, 0, -1, kKeep, kKeep},
+          {1, 0, -1, kKeep, kKeep},
+          {2, 0, -1, kKeep, kKeep},
+          {0, 1, -1, 0.0f, 1.0f},
+          {1, 1, -1, kKeep, kKeep},
+          {2, 1, -1, kKeep, kKeep}}},
+        {301,
+         {40, 41, 0, 42, 23},
+         {{0, 0, -1, kKeep, kKeep},
+          {1, 0, -1, kKeep, kKeep},
+          {2, 0, -1, kKeep, kKeep},
+          {0, 1, 42, 0.0f, 1.0f},
+          {1, 1, -1, kKeep, kKeep},
+          {2, 1, -1, kKeep, kKeep}}},
+        {302,
+         {37, 38, 0, 39, 23},
+         {{0, 0, -1, kKeep, kKeep},
+          {1, 0, -1, kKeep, kKeep},
+          {2, 0, -1, kKeep, kKeep},
+          {0, 1, 39, 0.0f, 1.0f},
+          {1, 1, -1, kKeep, kKeep},
+          {2, 1, -1, kKeep, kKeep}}},
+        {21,
+         {9, 10, 11, 0, 12, 23},
+         {{0, 0, -1, kKeep, kKeep},
+          {1, 0, -1, kKeep, kKeep},
+          {2, 0, -1, kKeep, kKeep},
+          {0, 1, 12, 0.0f, 1.0f},
+          {1, 1, -1, kKeep, kKeep},
+          {2, 1, -1, kKeep, kKeep},
+          {0, 2, 12, 0.0f, 1.0f},
+          {1, 2, -1, kKeep, kKeep},
+          {2, 2, -1, kKeep, kKeep}}},
     };
     for (std::int32_t e = 0; e < static_cast<std::int32_t>(kSequences); ++e)
     {
@@ -339,7 +371,8 @@ int bhv_Update0()
     AI_Instance* self = AI_CurInstance;
     const ObjRef actor = RefOf(object);
     CountDownTimers(self, AI_Time_GetFrameTime());
-    const bool suspended = AI_Ani_HasSecondaryIndex(object) != 0 || AI_Act_TestItemFlags(object, kItemFlagSuspends) != 0;
+    const bool suspended =
+        AI_Ani_HasSecondaryIndex(object) != 0 || AI_Act_TestItemFlags(object, kItemFlagSuspends) != 0;
     Set(self, mi_WaitFlags, (Get(self, mi_WaitFlags) & ~2) | (suspended ? 2 : 0));
     fn_Player_Float_Tick(actor);
     fn_Gravity_FromFloat(actor);
@@ -528,8 +561,8 @@ int bhv_Empty()
 void fn_Behaviour_Switch(ObjRef actor, AI_Function* behaviour)
 {
     common::Behaviour_Switch(
-        {.model = ModelKey{kModelKey}, .previous = mfn_PreviousBehaviour, .onEnter = fn_Behaviour_OnSwitch},
-        actor, behaviour);
+        {.model = ModelKey{kModelKey}, .previous = mfn_PreviousBehaviour, .onEnter = fn_Behaviour_OnSwitch}, actor,
+        behaviour);
 }
 
 void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* behaviour)
@@ -549,8 +582,8 @@ void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* behaviour)
     }
     else if (behaviour == FunctionIn(self, mfn_Behaviour_Idle))
     {
-        Enemies_FightManager::fn_Actor_SetModeBits(fight, me,
-                                                   Get(self, mo_Target) != kNoObject ? kModeBitsIdleTarget : kModeBitsFree);
+        Enemies_FightManager::fn_Actor_SetModeBits(
+            fight, me, Get(self, mo_Target) != kNoObject ? kModeBitsIdleTarget : kModeBitsFree);
     }
     else if (behaviour == FunctionIn(self, mfn_Behaviour_Free))
     {
@@ -612,7 +645,8 @@ void fn_Attack_TableInit(ObjRef actor)
     constexpr Attack kCharger[] = {{76, 100.0f}, {79, 5.0f}};
     constexpr Attack kOthers[] = {{69, 20.0f}, {79, 5.0f}, {80, 7.0f}};
     const bool charger = Get(self, mb_Charger) != 0;
-    const std::span<const Attack> table = charger ? std::span<const Attack>(kCharger) : std::span<const Attack>(kOthers);
+    const std::span<const Attack> table =
+        charger ? std::span<const Attack>(kCharger) : std::span<const Attack>(kOthers);
     for (std::size_t i = 0; i < table.size(); ++i)
     {
         SetAt(self, mai_AttackAction, static_cast<std::int64_t>(i), table[i].action);

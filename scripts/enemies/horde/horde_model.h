@@ -48,9 +48,9 @@ inline constexpr std::uint32_t kPathPoints = 30;
 inline constexpr std::uint32_t kFloatParameters = 4;
 inline constexpr std::uint32_t kFloatSegments = 5;
 
-inline constexpr std::uint32_t kTurnAccel[] = {
-    std::bit_cast<std::uint32_t>(0.5f), std::bit_cast<std::uint32_t>(0.3f), std::bit_cast<std::uint32_t>(0.5f),
-    std::bit_cast<std::uint32_t>(0.4f), std::bit_cast<std::uint32_t>(0.6f)};
+inline constexpr std::uint32_t kTurnAccel[] = {std::bit_cast<std::uint32_t>(0.5f), std::bit_cast<std::uint32_t>(0.3f),
+                                               std::bit_cast<std::uint32_t>(0.5f), std::bit_cast<std::uint32_t>(0.4f),
+                                               std::bit_cast<std::uint32_t>(0.6f)};
 
 inline constexpr VarRow kVars[] = {
     {"mf_Boost_SparkTimer", type::Float, 4},
@@ -193,7 +193,12 @@ inline constexpr VarRow kVars[] = {
     {"mv_AttackOffset", type::Vector, 1200},
     {"mi_Path_Cell", type::Int, 1212},
     {"maf_Look_Weight", type::Float, 1216, Storage::PlainRun, 2},
-    {.name = "maf_TurnAccel", .type = type::Float, .offset = 1232, .storage = Storage::PlainRun, .count = 5, .words = kTurnAccel},
+    {.name = "maf_TurnAccel",
+     .type = type::Float,
+     .offset = 1232,
+     .storage = Storage::PlainRun,
+     .count = 5,
+     .words = kTurnAccel},
     {"mb_AheadBlocked", type::Int, 1260},
     {"maf_Move_Window", type::Float, 1264, Storage::PlainRun, 5},
     {"mf_Repath_Timer", type::Float, 1288},

@@ -2,6 +2,7 @@
 // switch-off that ends in the down behaviour (2) and the clean-up at removal (5).
 #include "scripts/enemies/horde/horde_modes.h"
 
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
@@ -15,7 +16,6 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/aistack.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
@@ -25,9 +25,9 @@
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_attacks.h"
+#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_events.h"
 #include "scripts/enemies/horde/horde_navigation.h"
-#include "scripts/enemies/horde/horde_displace.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_slowmotion.h"
 #include "scripts/enemies/horde/horde_target.h"

@@ -13,12 +13,12 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/disciple/disciple.h"
-#include "scripts/enemies/common/common.h"
 #include "scripts/enemies/horde/horde_attacks.h"
-#include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_events.h"
+#include "scripts/enemies/horde/horde_setup.h"
 #include "scripts/enemies/horde/horde_shared.h"
 #include "scripts/enemies/horde/horde_turn.h"
 #include "scripts/enemies/horde/horde_vars.h"
@@ -91,7 +91,6 @@ bool MovesReaches(ObjRef actor, ObjRef target)
     fni_Attack_CanReach(actor, &reach, target, 0, 0);
     return reach != 0;
 }
-
 
 // The turn record towards the layout slot, and the turn value m it gives.
 float TurnRecord(AI_Instance* self)
@@ -513,8 +512,8 @@ void fni_Move_ChooseAction(ObjRef actor, std::int32_t* out, std::int32_t action)
     {
         return;
     }
-    ChoiceInput in{.actor = actor, .target = Get(self, mo_Target), .self = self, .object = frame.object(),
-                   .action = action};
+    ChoiceInput in{
+        .actor = actor, .target = Get(self, mo_Target), .self = self, .object = frame.object(), .action = action};
     in.h = DistanceSqXY(PositionOf(in.target), Get(self, mv_Position));
     in.m = TurnRecord(self);
     in.e = std::fabs(in.m) * (in.h < 9.0f ? std::fmax(in.h / 9.0f, 0.85f) : 1.0f);
@@ -694,7 +693,8 @@ void fni_Action_NeedTurn(ObjRef actor, std::int32_t* out, std::int32_t action)
     if (OnWall(self))
     {
         const bool near = target == kNoObject || DistanceSqXY(PositionOf(target), Get(self, mv_Position)) <= 4.0f;
-        const bool free = action == 101 || action == 102 || !Dodging(actor, action) || AI_Act_IsActionEnded(object) != 0;
+        const bool free =
+            action == 101 || action == 102 || !Dodging(actor, action) || AI_Act_IsActionEnded(object) != 0;
         *out = Get(self, mi_SpawnMode) != 2 && !near && free && Classify(actor, forward, look, 0) == 2 ? 1 : 0;
         return;
     }

@@ -307,8 +307,7 @@ void fni_Path_CanRequest(ObjRef actor, std::int32_t* out)
     std::int32_t idle = 0;
     Enemies_FightManager::fni_IsIdle(Keys()[kFightManager], &idle);
     *out = idle != 0 && Get(self, mf_Path_Hold) == 0.0f &&
-                   AI_Col_HasReport(frame.object(), kNavigationGroundContact) != 0 &&
-                   Get(self, mi_SpawnMode) != 2
+                   AI_Col_HasReport(frame.object(), kNavigationGroundContact) != 0 && Get(self, mi_SpawnMode) != 2
                ? 1
                : 0;
 }
@@ -535,7 +534,8 @@ void fn_Path_AvoidWalls(ObjRef actor, std::int32_t count)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    constexpr MATH_Vector kOffsets[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
+    constexpr MATH_Vector kOffsets[] = {
+        {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
     CellGivenBack bracket(actor);
     PathCopy path(self);
     common::fn_Path_KeepOffWalls(path.points, count, kOffsets);

@@ -1,8 +1,8 @@
 #include "scripts/enemies/horde/horde_setup.h"
 
 #include "engine/ai/aiglobals.h"
-#include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
@@ -56,9 +56,8 @@ bool Empty(ObjRef entry)
 void FindBest(AI_Instance* self, ObjRef* out, float firstCone, std::int32_t filter)
 {
     const MATH_Vector reference = COL_Mul(Get(self, mv_Forward), Get(self, mf_SearchScale));
-    Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], out, Get(self, mi_AlliedType),
-                                      Get(self, mo_Self), Get(self, mv_Position), reference, firstCone,
-                                      kSetupCone, 0.0f, 0.0f, filter);
+    Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], out, Get(self, mi_AlliedType), Get(self, mo_Self),
+                                      Get(self, mv_Position), reference, firstCone, kSetupCone, 0.0f, 0.0f, filter);
 }
 
 bool SetupInStates(std::int32_t state, std::initializer_list<std::pair<std::int32_t, std::int32_t>> ranges)
@@ -175,8 +174,7 @@ void fni_Attack_CanReach(ObjRef actor, std::int32_t* out, ObjRef target, std::in
     {
         MATH_Vector normal{};
         AI_Col_GetReportNormal(object, kSetupGroundContact, &normal);
-        const bool sloped =
-            AI_Col_HasReport(object, kSetupGroundContact) != 0 && std::fabs(normal.z - 1.0f) >= 0.05f;
+        const bool sloped = AI_Col_HasReport(object, kSetupGroundContact) != 0 && std::fabs(normal.z - 1.0f) >= 0.05f;
         if (std::fabs(Get(self, mv_FromTargetSmooth).z) > (sloped ? 1.5f : 1.0f))
         {
             *out = 0;
@@ -281,8 +279,8 @@ void fni_Attack_Special(ObjRef actor, std::int32_t* out, std::int32_t testOnly)
     }
     if (state == 51 || state == 53)
     {
-        const bool facing = target == kNoObject ||
-                            (far && COL_Dot(Get(self, mv_Forward), Get(self, mv_TargetDirXY)) > 0.610865f);
+        const bool facing =
+            target == kNoObject || (far && COL_Dot(Get(self, mv_Forward), Get(self, mv_TargetDirXY)) > 0.610865f);
         if (!ready || BoostedCharger(self) || !facing)
         {
             return;
@@ -342,8 +340,8 @@ void fn_FightTarget_Set(ObjRef actor, ObjRef target)
     Set(self, mb_HasFightTarget, 1);
     Set(self, mo_FightTarget, target);
     Set(self, mo_LookTarget, target);
-    Combat_Manager::fni_CryForHelp_AddZone(Keys()[kCombatManager], static_cast<std::int32_t>(Get(self, mo_Self)), target,
-                                           Get(self, mv_Position), kCryRadius);
+    Combat_Manager::fni_CryForHelp_AddZone(Keys()[kCombatManager], static_cast<std::int32_t>(Get(self, mo_Self)),
+                                           target, Get(self, mv_Position), kCryRadius);
 }
 
 void fn_Setup_Actor_Location(ObjRef actor, ObjRef spawnPoint)

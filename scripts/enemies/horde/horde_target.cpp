@@ -49,8 +49,8 @@ std::int32_t CellAt(const MATH_Vector& p)
 }
 
 // A history of samples: shifted down by one, the sample last; the mean (the sum times the factor) kept.
-template <class Run> void Push(AI_Instance* self, Run history, Var<MATH_Vector> mean, float factor,
-                              const MATH_Vector& sample)
+template <class Run>
+void Push(AI_Instance* self, Run history, Var<MATH_Vector> mean, float factor, const MATH_Vector& sample)
 {
     const auto count = static_cast<std::int64_t>(history.count);
     MATH_Vector sum = sample;
@@ -124,8 +124,7 @@ void fn_Target_Set(ObjRef actor, ObjRef target)
         Set(self, mv_FromTargetDir, TargetUnit(from));
         const MATH_Vector smooth = Get(self, mv_FromTargetSmooth);
         Set(self, mv_FromTargetSmooth,
-            TargetIsZero(smooth) ? from
-                                 : COL_Add(smooth, COL_Mul(COL_Sub(from, smooth), AI_Time_GetFrameTime())));
+            TargetIsZero(smooth) ? from : COL_Add(smooth, COL_Mul(COL_Sub(from, smooth), AI_Time_GetFrameTime())));
         if (previous == kNoObject)
         {
             MATH_Vector velocity{};

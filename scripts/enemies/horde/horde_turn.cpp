@@ -139,10 +139,9 @@ void fn_Turn_Update(ObjRef actor)
         return;
     }
     bool turns = false;
-    float step = common::fnf_Turn_Step(Get(self, mf_Turn_Speed),
-                                       Get(self, mi_TurnAllowed) != 0 || Get(self, mf_TurnTimer) != 0.0f,
-                                       Acceleration(actor, self, action) * PathMultiplier(actor),
-                                       AI_Time_GetFrameTime(), &turns);
+    float step = common::fnf_Turn_Step(
+        Get(self, mf_Turn_Speed), Get(self, mi_TurnAllowed) != 0 || Get(self, mf_TurnTimer) != 0.0f,
+        Acceleration(actor, self, action) * PathMultiplier(actor), AI_Time_GetFrameTime(), &turns);
     Set(self, mf_Turn_Speed, step);
     const MATH_Vector look = Get(self, mv_LookDir);
     if (turns && (look.x != 0.0f || look.y != 0.0f || look.z != 0.0f))
@@ -220,9 +219,9 @@ void fn_LOS_Update(ObjRef actor)
     }
     if (Get(self, mi_LOS_Requested) != 0 && Get(self, mf_LOS_Cooldown) == 0.0f)
     {
-        const common::SightRay sight = common::SightRay_Cast(Keys()[kCombatManager], frame.object(),
-                                                             Get(self, mv_Position), Get(self, mo_Target),
-                                                             Get(self, mv_ToTarget), Get(self, mo_FightTarget));
+        const common::SightRay sight =
+            common::SightRay_Cast(Keys()[kCombatManager], frame.object(), Get(self, mv_Position), Get(self, mo_Target),
+                                  Get(self, mv_ToTarget), Get(self, mo_FightTarget));
         if (!sight.cast)
         {
             return;

@@ -79,8 +79,8 @@ MATH_Vector VisualsUnit(const MATH_Vector& v)
 
 // The aim toward the look target within the limits: the yaw about the actor's up axis first, then the
 // pitch about its side axis.
-MATH_Vector LimitedAim(OBJ_GameObject* object, OBJ_GameObject* head, OBJ_GameObject* target, float yawFrom,
-                       float yawTo, float pitchLower, float pitchUpper)
+MATH_Vector LimitedAim(OBJ_GameObject* object, OBJ_GameObject* head, OBJ_GameObject* target, float yawFrom, float yawTo,
+                       float pitchLower, float pitchUpper)
 {
     MATH_Vector headPosition{};
     AI_Obj_GetPosition(head, &headPosition);
@@ -112,8 +112,7 @@ bool AimRefreshed(OBJ_GameObject* object, const AI_Instance* self, std::int32_t 
     OBJ_GameObject* target = ObjectOf(Get(self, mo_LookTarget));
     return (Get(self, mi_WaitFlags) & 1) == 0 && !CinematicRunning() && (action < 116 || action > 136) &&
            (AI_Obj_GetControlFlags(object) & kNoLookControl) == 0 && target &&
-           AI_Obj_GetDistanceSqXY(object, target) < kLookReachSq &&
-           AI_Act_TestItemFlags(object, kLookItemFlag) != 0;
+           AI_Obj_GetDistanceSqXY(object, target) < kLookReachSq && AI_Act_TestItemFlags(object, kLookItemFlag) != 0;
 }
 
 // The number of sparks by the share f of the boost that has run.
@@ -177,8 +176,7 @@ void fn_Anim_UpdateFrequency(ObjRef actor)
     else
     {
         const float move = rate * dt;
-        frequency =
-            frequency < target ? std::min(frequency + move, target) : std::max(frequency - move, target);
+        frequency = frequency < target ? std::min(frequency + move, target) : std::max(frequency - move, target);
         Set(self, mf_Anim_Frequency, frequency);
         AI_Ani_SetSpeed(frame.object(), 0, frequency);
     }
@@ -188,8 +186,8 @@ void fn_Anim_UpdateFrequency(ObjRef actor)
     Set(self, mf_Anim_RateMax, bound);
 }
 
-void fn_Head_LookAt(ObjRef actor, std::int32_t slot, ObjRef head, float yawFrom, float yawTo,
-                    float pitchLower, float pitchUpper)
+void fn_Head_LookAt(ObjRef actor, std::int32_t slot, ObjRef head, float yawFrom, float yawTo, float pitchLower,
+                    float pitchUpper)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -210,9 +208,9 @@ void fn_Head_LookAt(ObjRef actor, std::int32_t slot, ObjRef head, float yawFrom,
         {
             SetAt(self, mav_Look_Current, slot, SightOf(headObject));
         }
-        SetAt(self, mav_Look_Aim, slot,
-              LimitedAim(object, headObject, ObjectOf(Get(self, mo_LookTarget)), yawFrom, yawTo, pitchLower,
-                         pitchUpper));
+        SetAt(
+            self, mav_Look_Aim, slot,
+            LimitedAim(object, headObject, ObjectOf(Get(self, mo_LookTarget)), yawFrom, yawTo, pitchLower, pitchUpper));
         weight = std::min(weight + 10.0f * dt, 1.0f);
         SetAt(self, mai_Look_LastAction, slot, action);
     }
@@ -310,8 +308,7 @@ void fn_ExtraChannels_Randomise(ObjRef actor)
         OBJ_GameObject* piece = AI_Ani_GetChannelObject(frame.object(), channel);
         if (!piece)
         {
-            Diag_Hook("AI Error: Extra Visual Channel was Not found in the Shape",
-                      {static_cast<float>(channel)});
+            Diag_Hook("AI Error: Extra Visual Channel was Not found in the Shape", {static_cast<float>(channel)});
             continue;
         }
         AI_Obj_SetUpdateDisabled(piece, 1);
@@ -368,8 +365,7 @@ void fn_HeadModifier_Set(ObjRef actor, ObjRef object, std::int32_t on0, std::int
         return;
     }
     const bool own = Designates(Get(self, mo_Pelvis), object) || Designates(Get(self, mo_Head), object);
-    OBJ_GameObject* head =
-        own ? ObjectOf(Get(self, mo_Head)) : AI_Ani_GetChannelObject(ObjectOf(object), kHeadChannel);
+    OBJ_GameObject* head = own ? ObjectOf(Get(self, mo_Head)) : AI_Ani_GetChannelObject(ObjectOf(object), kHeadChannel);
     if (!head)
     {
         return;

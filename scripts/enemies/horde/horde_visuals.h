@@ -17,8 +17,8 @@ void fn_Anim_CheckActionChange(ObjRef actor);
 // Each frame: the speed ramps toward its aim without passing it.
 void fn_Anim_UpdateFrequency(ObjRef actor);
 // Each frame: the head of slot s aims at the look target within the yaw and pitch limits, or drifts back.
-void fn_Head_LookAt(ObjRef actor, std::int32_t slot, ObjRef head, float yawFrom, float yawTo,
-                    float pitchLower, float pitchUpper);
+void fn_Head_LookAt(ObjRef actor, std::int32_t slot, ObjRef head, float yawFrom, float yawTo, float pitchLower,
+                    float pitchUpper);
 void fn_WeaponTrail_Fade(ObjRef actor);
 void fn_PartGen_Attach(ObjRef actor);
 void fn_ExtraChannels_Randomise(ObjRef actor);

@@ -1,6 +1,5 @@
 #include "scripts/enemies/horde/surface.h"
 
-
 #include "engine/ai/natives/aiflow.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/surface_rows.h"

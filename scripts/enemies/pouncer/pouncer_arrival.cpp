@@ -52,8 +52,7 @@ constexpr std::int32_t kModeBitsArrived = 0x200000;
 bool LocationOpen(AI_Instance* self)
 {
     OBJ_GameObject* location = ObjectOf(Get(self, mo_Location));
-    return (Get(self, mi_Flags) & kFlagAtLocation) && location &&
-           (AI_Obj_GetMiscFlags(location) & kLocationOpen) != 0;
+    return (Get(self, mi_Flags) & kFlagAtLocation) && location && (AI_Obj_GetMiscFlags(location) & kLocationOpen) != 0;
 }
 
 bool MayComeOut(ObjRef me, AI_Instance* self)

@@ -356,8 +356,8 @@ void fn_Attack_HitZone(ObjRef pouncer, ObjRef striking)
     {
         return;
     }
-    AI_Message message = Hurt(pouncer, Get(self, mv_Sight), static_cast<float>(Get(self, mi_Damage)),
-                              ZoneAttackWord(frame.object()));
+    AI_Message message =
+        Hurt(pouncer, Get(self, mv_Sight), static_cast<float>(Get(self, mi_Damage)), ZoneAttackWord(frame.object()));
     for (std::int32_t i = 0; i < count; ++i)
     {
         const ObjRef object = found[i];

@@ -9,8 +9,8 @@ namespace
 {
 common::BehaviourKeys<9>& Behaviours()
 {
-    static common::BehaviourKeys<9> keys({kDeathKey, kFightKey, kLurkKey, kKnockDownKey, kDodgeKey,
-                                          kCloseAttackKey, kReactionKey, kLeapKey, kFallKey});
+    static common::BehaviourKeys<9> keys(
+        {kDeathKey, kFightKey, kLurkKey, kKnockDownKey, kDodgeKey, kCloseAttackKey, kReactionKey, kLeapKey, kFallKey});
     return keys;
 }
 } // namespace

@@ -28,8 +28,7 @@ void fnm_ActorComm_State(ObjRef pouncer, AI_Message* answer, const AI_Message& r
     }
     else if (id & common::kCommPosition)
     {
-        yes = sub != 1 ||
-              (keys[0] != 0 && AI_Flow_IsTrackFunction(2, ADDR32_ToPtrAs<AI_Function>(keys[0])) != 0);
+        yes = sub != 1 || (keys[0] != 0 && AI_Flow_IsTrackFunction(2, ADDR32_ToPtrAs<AI_Function>(keys[0])) != 0);
     }
     answer->id = self && yes ? 1 : 0;
 }
@@ -38,8 +37,7 @@ void fni_ActorComm_Query(ObjRef pouncer, std::int32_t* out, ObjRef receiver, std
                          std::int32_t question, std::int32_t parameter)
 {
     Procedure frame(pouncer, kModelKey);
-    *out =
-        common::ActorComm_Send(common::fn_ActorComm_Build, pouncer, receiver, category, question, parameter);
+    *out = common::ActorComm_Send(common::fn_ActorComm_Build, pouncer, receiver, category, question, parameter);
 }
 
 } // namespace scripts::Pouncer

@@ -98,8 +98,7 @@ bool Decide(ObjRef me, AI_Instance* self)
 {
     const ObjRef target = Get(self, mo_Target);
     std::int32_t attackers = 0;
-    Enemies_FightManager::fni_Target_HasAttackers(CoordinatorOf(Coordinator::FightManager), &attackers, me, target,
-                                                  0);
+    Enemies_FightManager::fni_Target_HasAttackers(CoordinatorOf(Coordinator::FightManager), &attackers, me, target, 0);
     Set(self, mi_TargetHasAttackers, attackers);
     std::int32_t flags = Get(self, mi_Flags) | kFlagInFight;
     const MATH_Vector here = Get(self, mv_Pos);
@@ -339,8 +338,7 @@ void fni_TryDodge(ObjRef pouncer, std::int32_t* out)
     {
         return;
     }
-    const std::int32_t mode =
-        LeapOverTarget(pouncer, self) ? kModeLeapOver : HopMode(pouncer, frame.object(), self);
+    const std::int32_t mode = LeapOverTarget(pouncer, self) ? kModeLeapOver : HopMode(pouncer, frame.object(), self);
     if (mode == 0)
     {
         return;

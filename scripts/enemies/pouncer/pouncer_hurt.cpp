@@ -188,8 +188,7 @@ void fnm_Hurt(ObjRef pouncer, std::int32_t* answer, const AI_Message& message)
     }
     else
     {
-        if (common::IsOpponent(CoordinatorOf(Coordinator::CombatManager), Get(self, mi_AlliedType),
-                               message.sender))
+        if (common::IsOpponent(CoordinatorOf(Coordinator::CombatManager), Get(self, mi_AlliedType), message.sender))
         {
             fn_TakeDamage(pouncer, message.f1, kill);
         }
@@ -308,8 +307,7 @@ void fn_Kill(ObjRef pouncer)
     Set(self, mi_HP, 0);
     fn_Camera_Notify(pouncer, kCameraKilled, 0);
     Set(self, mi_Flags,
-        (Get(self, mi_Flags) & ~(kFlagWeaponStrikes | kFlagShieldStrikes | kFlagInFight | kFlagAnnounced)) |
-            kFlagWeak);
+        (Get(self, mi_Flags) & ~(kFlagWeaponStrikes | kFlagShieldStrikes | kFlagInFight | kFlagAnnounced)) | kFlagWeak);
     for (const ObjRef body : {Get(self, mo_Channel3), Get(self, mo_BodyChannel3)})
     {
         if (OBJ_GameObject* shape = ObjectOf(body))
@@ -334,8 +332,7 @@ void fn_FightManager_SetHurtMode(ObjRef pouncer)
     Procedure frame(pouncer, kModel);
     if (frame.instance() && FightManagerInUse())
     {
-        Enemies_FightManager::fn_Actor_SetModeBits(CoordinatorOf(Coordinator::FightManager), pouncer,
-                                                   kModeBitsHurt);
+        Enemies_FightManager::fn_Actor_SetModeBits(CoordinatorOf(Coordinator::FightManager), pouncer, kModeBitsHurt);
     }
 }
 

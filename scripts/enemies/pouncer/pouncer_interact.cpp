@@ -1,6 +1,6 @@
 #include "engine/ai/aimessages.h"
-#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_fight.h"
@@ -243,8 +243,8 @@ Outcome Interact(ObjRef me, OBJ_GameObject* actor, AI_Instance* self, std::int32
         const MATH_Vector target = Get(self, mv_TargetPos);
         const MATH_Vector here = Get(self, mv_Pos);
         const MATH_Vector sight = Get(self, mv_Sight);
-        const float ahead = (target.x - here.x) * sight.x + (target.y - here.y) * sight.y +
-                            (target.z - here.z) * sight.z;
+        const float ahead =
+            (target.x - here.x) * sight.x + (target.y - here.y) * sight.y + (target.z - here.z) * sight.z;
         return Ending(ahead > 0.0f ? 59 : 62);
     }
     case 14:

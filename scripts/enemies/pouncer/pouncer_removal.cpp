@@ -45,10 +45,9 @@ enum RemovalKeyIndex
 
 KeyCache<kRemovalKeyCount>& RemovalKeys()
 {
-    static KeyCache<kRemovalKeyCount> keys({KeySpec{type::Object, Combat_Manager::kObjectKey},
-                                            KeySpec{type::Object, Enemies_FightManager::kObjectKey},
-                                            KeySpec{type::Object, Actor_Manager::kObjectKey},
-                                            KeySpec{type::Object, kGameStateKey}});
+    static KeyCache<kRemovalKeyCount> keys(
+        {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
+         KeySpec{type::Object, Actor_Manager::kObjectKey}, KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     return keys;
 }

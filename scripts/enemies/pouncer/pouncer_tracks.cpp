@@ -33,7 +33,6 @@ constexpr float kSecondSpeedLimit = 20.0f;
 constexpr std::int32_t kTracksBodyChannel = 3;
 constexpr std::int32_t kTracksArmourChannel = 30;
 
-
 enum TracksKeyIndex
 {
     kTracksGlobal,

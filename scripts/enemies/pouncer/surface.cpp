@@ -2,9 +2,9 @@
 
 #include "scripts/enemies/coordination/surface_rows.h"
 #include "scripts/enemies/pouncer/pouncer_actions.h"
+#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_arrival.h"
 #include "scripts/enemies/pouncer/pouncer_attacks.h"
-#include "scripts/enemies/pouncer/pouncer_answers.h"
 #include "scripts/enemies/pouncer/pouncer_bodypart.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
 #include "scripts/enemies/pouncer/pouncer_death.h"
@@ -101,8 +101,7 @@ constexpr SurfaceRow kSurfaceRows[] = {
          std::int32_t out = 0;
          Pouncer::fnm_Hurt(a, &out, HostileRequest(a, k));
      }},
-    {"Pouncer::fn_TakeDamage",
-     [](ObjRef a, int k) { Pouncer::fn_TakeDamage(a, HostileFloat(k), HostileInt(k + 1)); }},
+    {"Pouncer::fn_TakeDamage", [](ObjRef a, int k) { Pouncer::fn_TakeDamage(a, HostileFloat(k), HostileInt(k + 1)); }},
     {"Pouncer::fn_Die", AtIndex<Pouncer::fn_Die>},
     {"Pouncer::fn_Kill", Plain<Pouncer::fn_Kill>},
     {"Pouncer::fn_FightManager_SetHurtMode", Plain<Pouncer::fn_FightManager_SetHurtMode>},

@@ -10,7 +10,6 @@ namespace scripts::pursuer
 {
 
 // A reset message with the id, the parameter (+40) and the value (+44); the sender stays 0.
-void fn_BuildActorQuery(ObjRef object, AI_Message* out, std::int32_t id, std::int32_t parameter,
-                        std::int32_t value);
+void fn_BuildActorQuery(ObjRef object, AI_Message* out, std::int32_t id, std::int32_t parameter, std::int32_t value);
 
 } // namespace scripts::pursuer

@@ -4,9 +4,9 @@
 #include "scripts/enemies/pursuer/morvek_body.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
+#include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/vars.h"
-#include "scripts/enemies/pursuer/morvek_tentacule_rows.h"
 
 namespace scripts::Morvek
 {
@@ -22,8 +22,7 @@ void OnLeave(ObjRef actor, std::int32_t old, std::int32_t, std::int32_t)
     if (old >= 132 && old <= 136)
     {
         Procedure frame(actor, kModelKey);
-        Set(frame.instance(), kActionsWaitFlags,
-            Get(frame.instance(), kActionsWaitFlags) & ~kWaitForActionEnd);
+        Set(frame.instance(), kActionsWaitFlags, Get(frame.instance(), kActionsWaitFlags) & ~kWaitForActionEnd);
     }
 }
 
@@ -55,8 +54,7 @@ void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition)
 {
     common::Action_Set(kActions, actor, action, transition);
 }
-void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
-                      std::int32_t b)
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b)
 {
     common::Action_Change(kActions, actor, action, transition, a, b);
 }
@@ -82,9 +80,7 @@ void fnb_Action_InSetRange(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
     Procedure frame(actor, kModelKey);
     *out =
-        frame.instance() && (common::Action_IsCurrentOneOf(actor, {61, 59}) || (action >= 52 && action <= 57))
-            ? 1
-            : 0;
+        frame.instance() && (common::Action_IsCurrentOneOf(actor, {61, 59}) || (action >= 52 && action <= 57)) ? 1 : 0;
 }
 void fn_SetActorMode(ObjRef actor, std::int32_t mode)
 {

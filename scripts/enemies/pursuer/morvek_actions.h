@@ -13,8 +13,7 @@ void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force
 void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition);
 // The forced set between the leave hook (leaving 132 to 136 ends the wait for the action's end) and the
 // enter hook (an attack is kept); the hook parameters are unused.
-void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
-                      std::int32_t b);
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b);
 
 } // namespace scripts::Morvek
 

@@ -32,8 +32,7 @@ bool Accepts(const AI_Instance* self, std::int32_t)
     return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Word136")) != 1 && Get(self, kAnswersHP) != 0;
 }
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Interact_Requester"),
-                                            common::FunctionOfKey<kCinematicLinkBehaviour>, fni_GetActorInfo,
-                                            Accepts};
+                                            common::FunctionOfKey<kCinematicLinkBehaviour>, fni_GetActorInfo, Accepts};
 constexpr std::int32_t kAllGeometry = static_cast<std::int32_t>(0xFFFFFFFFu);
 constexpr common::HitSlots kHits = {RunOf<std::int32_t>(kStatedRows, "mai_Hit_State"),
                                     RunOf<ObjRef>(kStatedRows, "mao_Hit_Object")};
@@ -120,9 +119,9 @@ void fnv_GetAimVector(ObjRef actor, MATH_Vector* out)
 
 void fno_FindTarget(ObjRef actor, ObjRef* out)
 {
-    constexpr common::TargetCopy kTarget = {
-        kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"), VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
-        VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"), fnv_GetAimVector};
+    constexpr common::TargetCopy kTarget = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"),
+                                            VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
+                                            VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position"), fnv_GetAimVector};
     common::FindTarget(kTarget, actor, out, 0.785398f, 0x480D);
 }
 

@@ -25,10 +25,9 @@ constexpr auto mv_Target_Position = V<MATH_Vector>("mv_Target_Position");
 constexpr auto mv_Nav_Sight = V<MATH_Vector>("mv_Nav_Sight");
 constexpr auto mv_Jump_Target = V<MATH_Vector>("mv_Jump_Target");
 constexpr auto mf_Jump_Progress = V<float>("mf_Jump_Progress");
-constexpr Var<std::int32_t> kExtended[] = {V<std::int32_t>("mb_TentOnBody_Extended_01"),
-                                           V<std::int32_t>("mb_TentOnBody_Extended_02"),
-                                           V<std::int32_t>("mb_TentOnBody_Extended_03"),
-                                           V<std::int32_t>("mb_TentOnBody_Extended_04")};
+constexpr Var<std::int32_t> kExtended[] = {
+    V<std::int32_t>("mb_TentOnBody_Extended_01"), V<std::int32_t>("mb_TentOnBody_Extended_02"),
+    V<std::int32_t>("mb_TentOnBody_Extended_03"), V<std::int32_t>("mb_TentOnBody_Extended_04")};
 constexpr std::uint32_t kStillDynamics = 0x20000000;
 constexpr std::int32_t kHangingControl = 0x200000;
 

@@ -7,11 +7,10 @@ namespace scripts::Morvek
 {
 namespace
 {
-constexpr common::CinematicCopy kCinematicCinematic = {
-    kModelKey, VarOf<ObjRef>(kStatedRows, "mo_CineLink_Partner"),
-    VarOf<std::int32_t>(kStatedRows, "mb_CineLink_Immediate"),
-    VarOf<std::int32_t>(kStatedRows, "mi_CineLink_EndAction"),
-    VarOf<ObjRef>(kStatedRows, "mb_CineLink_RestoreAction")};
+constexpr common::CinematicCopy kCinematicCinematic = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_CineLink_Partner"),
+                                                       VarOf<std::int32_t>(kStatedRows, "mb_CineLink_Immediate"),
+                                                       VarOf<std::int32_t>(kStatedRows, "mi_CineLink_EndAction"),
+                                                       VarOf<ObjRef>(kStatedRows, "mb_CineLink_RestoreAction")};
 } // namespace
 
 void fnb_Cinematic_IsLinkEnded(ObjRef actor, std::int32_t* out)

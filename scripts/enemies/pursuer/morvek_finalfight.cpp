@@ -81,8 +81,8 @@ void GroundGrab(const FightTurn& t)
     if (OBJ_GameObject* ground = LiveObjectOf(tentacle))
     {
         const MATH_Vector sight = Get(t.self, mv_Target_Sight);
-        const MATH_Vector at = COL_Add(COL_Add(Get(t.self, kFinalfightTargetPosition), {0.0f, 0.0f, 0.6f}),
-                                       COL_Mul(sight, 0.4f));
+        const MATH_Vector at =
+            COL_Add(COL_Add(Get(t.self, kFinalfightTargetPosition), {0.0f, 0.0f, 0.6f}), COL_Mul(sight, 0.4f));
         PlaceObject(ground, at);
         AI_Obj_SetUp(ground, COL_Mul(sight, -1.0f));
     }

@@ -130,9 +130,9 @@ void fnm_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message)
 }
 
 // The hurt message's fields as this model keeps them.
-constexpr common::HurtFieldVars kHurtFields{
-    mi_Hurt_Type,   mi_Hurt_Kind, mi_Hurt_Strength, mi_Hurt_Direction, std::nullopt,
-    mi_Hurt_Flags1, mi_Hurt_Sub,  mi_Hurt_WeaponId, mi_Hurt_Flags2,    mi_Hurt_Flags3};
+constexpr common::HurtFieldVars kHurtFields{mi_Hurt_Type,   mi_Hurt_Kind,   mi_Hurt_Strength, mi_Hurt_Direction,
+                                            std::nullopt,   mi_Hurt_Flags1, mi_Hurt_Sub,      mi_Hurt_WeaponId,
+                                            mi_Hurt_Flags2, mi_Hurt_Flags3};
 
 void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
 {

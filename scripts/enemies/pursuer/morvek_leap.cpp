@@ -167,8 +167,7 @@ bool LeapLanding(const FightTurn& t, bool halfway)
         fn_Action_Change(t.me, kStandUp, -1, 1, 1);
         return false;
     }
-    if (AI_Act_GetAction(t.object) != kStandUp ||
-        !(halfway ? t.ratio > 0.5f : AI_Act_IsActionEnded(t.object) != 0))
+    if (AI_Act_GetAction(t.object) != kStandUp || !(halfway ? t.ratio > 0.5f : AI_Act_IsActionEnded(t.object) != 0))
     {
         return false;
     }

@@ -100,8 +100,8 @@ void fno_GetRandomTeleportPoint(ObjRef actor, ObjRef* out)
     {
         const ObjRef point = GetAt(self, mao_Teleport_Level2, (first + k) % n);
         const MATH_Vector at = PositionOf(point);
-        if (point != kNoObject && point != Get(self, mo_Teleport_Target) &&
-            COL_LengthSq(COL_Sub(at, me)) >= kAwaySq && COL_LengthSq(COL_Sub(at, target)) >= kAwaySq)
+        if (point != kNoObject && point != Get(self, mo_Teleport_Target) && COL_LengthSq(COL_Sub(at, me)) >= kAwaySq &&
+            COL_LengthSq(COL_Sub(at, target)) >= kAwaySq)
         {
             *out = point;
             return;

@@ -3,8 +3,7 @@
 namespace scripts::Morvek
 {
 
-void fn_ActorComm_MakeMessage(ObjRef, AI_Message* out, std::int32_t id, std::int32_t parameter,
-                              std::int32_t second)
+void fn_ActorComm_MakeMessage(ObjRef, AI_Message* out, std::int32_t id, std::int32_t parameter, std::int32_t second)
 {
     AI_Msg_Reset(out);
     out->id = id;

@@ -10,9 +10,8 @@ namespace
 constexpr common::HurtCopy kHurt = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Now_Me"), false};
 } // namespace
 
-void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c,
-                     std::int32_t d, std::int32_t e, std::int32_t f, float damage,
-                     const MATH_Vector& direction, float delay)
+void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                     std::int32_t e, std::int32_t f, float damage, const MATH_Vector& direction, float delay)
 {
     common::Msg_SendHurt(kHurt, actor, receiver, {a, b, c, d, e, f, damage, direction, {}}, delay);
 }
@@ -44,9 +43,8 @@ namespace
 constexpr common::HurtCopy kHurt = {};
 } // namespace
 
-void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c,
-                     std::int32_t d, std::int32_t e, std::int32_t f, float damage,
-                     const MATH_Vector& direction, float delay)
+void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                     std::int32_t e, std::int32_t f, float damage, const MATH_Vector& direction, float delay)
 {
     common::Msg_SendHurt(kHurt, actor, receiver, {a, b, c, d, e, f, damage, direction, {}}, delay);
 }

@@ -66,7 +66,7 @@ constexpr Bone kBones[] = {
 
 // The hurt record the set-up clears: the unpacked fields of the last hurt message.
 constexpr Var<std::int32_t> kHurtInts[] = {mi_Hurt_Type, mi_Hurt_Kind, mi_Hurt_Strength, mi_Hurt_Direction,
-                                          mi_Hurt_Flags1};
+                                           mi_Hurt_Flags1};
 
 // The music events of the pursuit (slots 0 to 3), then those of the final fight (4 to 7).
 KeyCache<8>& MusicEvents()

@@ -20,8 +20,7 @@ consteval common::NavCopy MakeCopy()
     common::NavCopy c = common::NavCopyOf(kModelKey, kStatedRows);
     c.samplesCells = false;
     c.ownSpeedFactor = 1.0f;
-    c.search = {
-        .pursuit = true, .setsCellTypes = false, .pathDelay = 1.5f, .checkDelay = 2.0f, .searchFactor = 0.9f};
+    c.search = {.pursuit = true, .setsCellTypes = false, .pathDelay = 1.5f, .checkDelay = 2.0f, .searchFactor = 0.9f};
     c.idleDelay = c.checkDelay;
     c.reportsNoHeading = true;
     return c;
@@ -45,8 +44,7 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
         return;
     }
     const std::uint32_t navigation = Get(self, kNavigationBhvAfterApproach);
-    if (AI_Flow_IsTrackFunction(2, ADDR32_ToPtrAs<AI_Function>(navigation)) == 0 &&
-        Get(self, mi_Nav_State) == 1)
+    if (AI_Flow_IsTrackFunction(2, ADDR32_ToPtrAs<AI_Function>(navigation)) == 0 && Get(self, mi_Nav_State) == 1)
     {
         return;
     }

@@ -172,7 +172,7 @@ void fn_Pursuit_NewNode(ObjRef actor, ObjRef node)
     if (fields.time > 0.0f)
     {
         delay = fields.tentacleDelay > 0.0f && fields.tentacleDelay < fields.time ? fields.tentacleDelay
-                                                                                    : 0.7f * fields.time;
+                                                                                  : 0.7f * fields.time;
     }
     Set(self, mf_Node_TentaculeDelay, delay);
     if (fields.present)

@@ -168,8 +168,7 @@ void PlaceOnPath(const Turn& t, bool nearNode)
     const ObjRef next = Get(t.self, mo_Node_Next);
     if (nearNode && next != kNoObject && COL_LengthSq(COL_Sub(PositionOf(next), me)) < 25.0f)
     {
-        const ObjRef node =
-            Get(t.self, mi_Link_Type) == kPursuitTrackJumpLink ? Get(t.self, mo_Node_Current) : next;
+        const ObjRef node = Get(t.self, mi_Link_Type) == kPursuitTrackJumpLink ? Get(t.self, mo_Node_Current) : next;
         from = COL_Add(PositionOf(node), kPursuitTrackNudge);
         backSq = 25.0f;
     }

@@ -66,13 +66,14 @@ int bhv_Setup()
     const AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
     fn_Hide(me);
-    ForEachHeld([&](Var<std::uint32_t> v)
-                {
-                    if (const ObjRef held = Get(self, v); held != kNoObject)
-                    {
-                        Enemies::fn_SetOwner(held, me);
-                    }
-                });
+    ForEachHeld(
+        [&](Var<std::uint32_t> v)
+        {
+            if (const ObjRef held = Get(self, v); held != kNoObject)
+            {
+                Enemies::fn_SetOwner(held, me);
+            }
+        });
     AI_Flow_SwitchTrack(4, Keys().Function(1));
     return kGoOn;
 }
@@ -81,15 +82,16 @@ int bhv_Release()
 {
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(AI_CurObject);
-    ForEachHeld([&](Var<std::uint32_t> v)
-                {
-                    // A world that closes may have removed the object already.
-                    if (const ObjRef held = Get(self, v); LiveObjectOf(held))
-                    {
-                        Enemies::fn_ReleaseOwner(held, me);
-                    }
-                    Set(self, v, kNoObject);
-                });
+    ForEachHeld(
+        [&](Var<std::uint32_t> v)
+        {
+            // A world that closes may have removed the object already.
+            if (const ObjRef held = Get(self, v); LiveObjectOf(held))
+            {
+                Enemies::fn_ReleaseOwner(held, me);
+            }
+            Set(self, v, kNoObject);
+        });
     return kGoOn;
 }
 

@@ -16,11 +16,8 @@ inline constexpr std::uint32_t kReleaseKey = 0x1A009E39;
 inline constexpr std::uint32_t kFacingKey = 0x1A009E3A;
 
 inline constexpr VarRow kVars[] = {
-    {"o_Facing", type::Object, 0},
-    {"o_Effect1", type::Object, 4},
-    {"o_Effect2", type::Object, 8},
-    {"o_Effect3", type::Object, 12},
-    {"o_Effect4", type::Object, 16},
+    {"o_Facing", type::Object, 0},   {"o_Effect1", type::Object, 4},  {"o_Effect2", type::Object, 8},
+    {"o_Effect3", type::Object, 12}, {"o_Effect4", type::Object, 16},
 };
 inline constexpr std::uint32_t kBlockSize = 20;
 static_assert(LayoutIsSound(kVars, kBlockSize));

@@ -3,9 +3,9 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aisound.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/global.h"
@@ -34,21 +34,15 @@ constexpr auto kUseCombatManager = VarOf<std::int32_t>(Universe::kVars, "Univ_Co
 
 KeyCache<kKeyCount>& Keys()
 {
-    static KeyCache<kKeyCount> keys({KeySpec{type::Object, kGameStateKey},
-                                     KeySpec{type::Object, Actor_Manager::kObjectKey},
-                                     KeySpec{type::Object, Combat_Manager::kObjectKey},
-                                     KeySpec{type::Object, Sector_Manager::kObjectKey},
-                                     KeySpec{type::Object, IO_Manager::kObjectKey},
-                                     KeySpec{type::Object, Camera::kObjectKey},
-                                     KeySpec{type::Object, Global::kObjectKey},
-                                     KeySpec{type::Function, kIdleKey},
-                                     KeySpec{type::Function, kCinematicLinkKey},
-                                     KeySpec{type::Function, kUpkeepKey},
-                                     KeySpec{type::Function, kAttachmentsKey},
-                                     KeySpec{type::Model, Enemies_Spawner::kModelKey},
-                                     KeySpec{type::Model, 0x32002A41},
-                                     KeySpec{type::Model, 0x0800146E},
-                                     KeySpec{type::Object, DialogManager::kObjectKey}});
+    static KeyCache<kKeyCount> keys(
+        {KeySpec{type::Object, kGameStateKey}, KeySpec{type::Object, Actor_Manager::kObjectKey},
+         KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Sector_Manager::kObjectKey},
+         KeySpec{type::Object, IO_Manager::kObjectKey}, KeySpec{type::Object, Camera::kObjectKey},
+         KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Function, kIdleKey},
+         KeySpec{type::Function, kCinematicLinkKey}, KeySpec{type::Function, kUpkeepKey},
+         KeySpec{type::Function, kAttachmentsKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
+         KeySpec{type::Model, 0x32002A41}, KeySpec{type::Model, 0x0800146E},
+         KeySpec{type::Object, DialogManager::kObjectKey}});
     keys.Refresh();
     return keys;
 }

@@ -105,8 +105,7 @@ void fnb_Pursuit_PlayerStuck(ObjRef actor, std::int32_t* out)
     Kind kind = Kind::Free;
     if (!q1 || q2)
     {
-        const bool q3 =
-            StuckAsk(actor, camera, 0x10000004, 2).yes || (held.yes && held.followUp == kHangFollowUp);
+        const bool q3 = StuckAsk(actor, camera, 0x10000004, 2).yes || (held.yes && held.followUp == kHangFollowUp);
         kind = q3 ? Kind::Hang : StuckAsk(actor, camera, 0x10000004, 6).yes ? Kind::Climb : Kind::None;
     }
     const bool slowCounts = kind == Kind::None || kind == Kind::Free;
@@ -121,8 +120,8 @@ void fnb_Pursuit_PlayerStuck(ObjRef actor, std::int32_t* out)
     {
         return;
     }
-    const bool lasted = ((kind == Kind::Free || kind == Kind::Hang) && state > 2.0f) ||
-                        (kind == Kind::Climb && state > 3.2f);
+    const bool lasted =
+        ((kind == Kind::Free || kind == Kind::Hang) && state > 2.0f) || (kind == Kind::Climb && state > 3.2f);
     *out = !stateCounts || lasted ? 1 : 0;
 }
 

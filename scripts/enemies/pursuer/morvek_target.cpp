@@ -27,10 +27,9 @@ constexpr auto mv_Target_DirToMeXY = V<MATH_Vector>("mv_Target_DirToMeXY");
 constexpr auto mv_Target_DirToMe = V<MATH_Vector>("mv_Target_DirToMe");
 constexpr auto mv_Target_SmoothedOffsetToMe = V<MATH_Vector>("mv_Target_SmoothedOffsetToMe");
 constexpr auto mfn_Bhv_Previous = V<std::uint32_t>("mfn_Bhv_Previous");
-constexpr Var<MATH_Vector> kTargetVectors[] = {
-    kTargetTargetPosition, kTargetTargetSight, mv_Target_Offset,
-    mv_Target_DirXY,       mv_Target_Dir,      mv_Target_OffsetToMe,
-    mv_Target_DirToMeXY,   mv_Target_DirToMe,  mv_Target_SmoothedOffsetToMe};
+constexpr Var<MATH_Vector> kTargetVectors[] = {kTargetTargetPosition, kTargetTargetSight, mv_Target_Offset,
+                                               mv_Target_DirXY,       mv_Target_Dir,      mv_Target_OffsetToMe,
+                                               mv_Target_DirToMeXY,   mv_Target_DirToMe,  mv_Target_SmoothedOffsetToMe};
 
 MATH_Vector TargetUnit(MATH_Vector v)
 {

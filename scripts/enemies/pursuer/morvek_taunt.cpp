@@ -35,8 +35,7 @@ void fn_Dialog_Taunt(ObjRef actor, std::int32_t replay)
         Set(self, mi_Taunt_Last, line);
     }
     std::int32_t result = 0;
-    DialogManager::fni_DialogGeneric_SpecificPlay(Keys()[kDialogManager], &result, kTauntDialog, replay, actor,
-                                                  line);
+    DialogManager::fni_DialogGeneric_SpecificPlay(Keys()[kDialogManager], &result, kTauntDialog, replay, actor, line);
     Set(self, mi_Taunt_Result, result);
     Set(self, kTauntDialogCooldown, 7.0f);
     Set(self, mf_Taunt_Clock, 0.0f);

@@ -57,13 +57,12 @@ void WarningAttack(ObjRef tentacle)
     Morvek_Tentacule::fn_ToggleAttack(tentacle, 4);
 }
 
-constexpr BodyAttack kWarning = {
-    {"Morvek::fn_Warning_TentaculeActivation : mo_TentaculeOnBody_Ref_01 is invalid",
-     "Morvek::fn_Warning_TentaculeActivation: mo_TentaculeOnBody_Ref_02 is invalid",
-     "Morvek::fn_Warning_TentaculeActivation: mo_TentaculeOnBody_Ref_03 is invalid",
-     "Morvek::fn_Warning_TentaculeActivation: mo_TentaculeOnBody_Ref_04 is invalid"},
-    "fn_Warning_TentaculeActivation : Tentacule ref is invalid",
-    WarningAttack};
+constexpr BodyAttack kWarning = {{"Morvek::fn_Warning_TentaculeActivation : mo_TentaculeOnBody_Ref_01 is invalid",
+                                  "Morvek::fn_Warning_TentaculeActivation: mo_TentaculeOnBody_Ref_02 is invalid",
+                                  "Morvek::fn_Warning_TentaculeActivation: mo_TentaculeOnBody_Ref_03 is invalid",
+                                  "Morvek::fn_Warning_TentaculeActivation: mo_TentaculeOnBody_Ref_04 is invalid"},
+                                 "fn_Warning_TentaculeActivation : Tentacule ref is invalid",
+                                 WarningAttack};
 constexpr BodyAttack kTentaclesCloseKill = {
     {"Morvek::fn_CloseKill_TentaculeActivation: mo_TentaculeOnBody_Ref_01 is invalid",
      "Morvek::fn_CloseKill_TentaculeActivation: mo_TentaculeOnBody_Ref_02 is invalid",
@@ -127,7 +126,8 @@ void fn_MSG_TentaculeActivation(ObjRef actor, ObjRef place, std::int32_t attackT
     {
         return;
     }
-    constexpr const char* kMissing = "fn_MSG_TentaculeActivation : Tentacule ref is invalid (Morvek Persuit is not started yet)";
+    constexpr const char* kMissing =
+        "fn_MSG_TentaculeActivation : Tentacule ref is invalid (Morvek Persuit is not started yet)";
     const std::int32_t k = NextPair(self);
     if (const ObjRef body = Get(self, Body(k)); body != kNoObject)
     {

@@ -47,8 +47,7 @@ constexpr Var<std::uint32_t> kBones[] = {
 
 KeyCache<2>& Keys()
 {
-    static KeyCache<2> keys({KeySpec{type::Function, kHitTestKey},
-                             KeySpec{type::Function, kPlaceSegmentsKey}});
+    static KeyCache<2> keys({KeySpec{type::Function, kHitTestKey}, KeySpec{type::Function, kPlaceSegmentsKey}});
     keys.Refresh();
     return keys;
 }

@@ -29,10 +29,8 @@ inline constexpr Var<std::uint32_t> kSegments[] = {
     VarOf<std::uint32_t>(kVars, "mo_Segment_1", 18), VarOf<std::uint32_t>(kVars, "mo_Segment_2", 15),
     VarOf<std::uint32_t>(kVars, "mo_Segment_3", 17), VarOf<std::uint32_t>(kVars, "mo_Segment_4", 14)};
 inline constexpr Var<std::uint32_t> kSegmentTemplates[] = {
-    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_1", 21),
-    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_2", 22),
-    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_3", 20),
-    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_4", 23)};
+    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_1", 21), VarOf<std::uint32_t>(kVars, "mo_Template_Segment_2", 22),
+    VarOf<std::uint32_t>(kVars, "mo_Template_Segment_3", 20), VarOf<std::uint32_t>(kVars, "mo_Template_Segment_4", 23)};
 
 int bhv_Init();
 int bhv_Offline();

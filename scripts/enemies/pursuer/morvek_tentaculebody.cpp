@@ -24,12 +24,9 @@ struct Channel
 };
 constexpr Channel kChannels[] = {
     {1, VarOf<ObjRef>(kStatedRows, "mo_Bone_Root"), "Enemies::Morvek : C_Tentacule_Channel_Root not set"},
-    {2, VarOf<ObjRef>(kStatedRows, "mo_Bone_Length"),
-     "Enemies::Morvek : C_Tentacule_Channel_Lenght not set"},
-    {4, VarOf<ObjRef>(kStatedRows, "mo_Bone_CurveA"),
-     "Enemies::Morvek : C_Tentacule_Channel_Curve_A not set"},
-    {6, VarOf<ObjRef>(kStatedRows, "mo_Bone_CurveC"),
-     "Enemies::Morvek : C_Tentacule_Channel_Curve_C not set"},
+    {2, VarOf<ObjRef>(kStatedRows, "mo_Bone_Length"), "Enemies::Morvek : C_Tentacule_Channel_Lenght not set"},
+    {4, VarOf<ObjRef>(kStatedRows, "mo_Bone_CurveA"), "Enemies::Morvek : C_Tentacule_Channel_Curve_A not set"},
+    {6, VarOf<ObjRef>(kStatedRows, "mo_Bone_CurveC"), "Enemies::Morvek : C_Tentacule_Channel_Curve_C not set"},
     {9, VarOf<ObjRef>(kStatedRows, "mo_Bone_Tip"), "Enemies::Morvek : C_Tentacule_Channel_Tip not set"},
 };
 } // namespace

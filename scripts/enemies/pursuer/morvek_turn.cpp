@@ -62,14 +62,14 @@ void fn_Sight_Update(ObjRef actor)
     const std::int32_t mode = driven ? TurnMode(actor, AI_Act_GetAction(object)) : 0;
     bool turns = false;
     const float rate =
-        common::fnf_Turn_Step(Get(self, kTurnSightTurnRate), driven, GetAt(self, maf_Sight_TurnAccel, mode),
-                              dt, &turns, GetAt(self, maf_Sight_TurnRateMax, mode));
+        common::fnf_Turn_Step(Get(self, kTurnSightTurnRate), driven, GetAt(self, maf_Sight_TurnAccel, mode), dt, &turns,
+                              GetAt(self, maf_Sight_TurnRateMax, mode));
     Set(self, kTurnSightTurnRate, rate);
     if (turns)
     {
         // The CrowMaster's turn, but the speed carried through it is the smoothed one.
-        common::fnb_Turn_Eased(object, Get(self, kTurnNavSight), Get(self, mv_Nav_WantedDir),
-                               std::min(dt * rate, 1.0f), Get(self, mv_Nav_SmoothedSpeed));
+        common::fnb_Turn_Eased(object, Get(self, kTurnNavSight), Get(self, mv_Nav_WantedDir), std::min(dt * rate, 1.0f),
+                               Get(self, mv_Nav_SmoothedSpeed));
         MATH_Vector now{};
         AI_Obj_GetSight(object, &now);
         Set(self, kTurnNavSight, now);

@@ -9,14 +9,13 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/pursuer/morvek_glow.h"
 #include "scripts/enemies/pursuer/morvek_messages.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
-#include "scripts/enemies/common/common_values.h"
 #include "scripts/kit/trackend.h"
-
 
 namespace scripts::Morvek
 {

@@ -117,10 +117,9 @@ inline constexpr auto maf_Sight_TurnAccel = ArrayOf<float>(kVars, "maf_Sight_Tur
 inline constexpr auto ma_Music_Events = ArrayOf<std::uint32_t>(kVars, "ma_Music_Events", 186);
 
 // The eight tentacles by ID: 1 to 4 rise from the ground, 5 to 8 grow on the body.
-inline constexpr Var<ObjRef> kTentacles[] = {mo_Tentacule_Ref_01,       mo_Tentacule_Ref_02,
-                                             mo_Tentacule_Ref_03,       mo_Tentacule_Ref_04,
-                                             mo_TentaculeOnBody_Ref_01, mo_TentaculeOnBody_Ref_02,
-                                             mo_TentaculeOnBody_Ref_03, mo_TentaculeOnBody_Ref_04};
+inline constexpr Var<ObjRef> kTentacles[] = {
+    mo_Tentacule_Ref_01,       mo_Tentacule_Ref_02,       mo_Tentacule_Ref_03,       mo_Tentacule_Ref_04,
+    mo_TentaculeOnBody_Ref_01, mo_TentaculeOnBody_Ref_02, mo_TentaculeOnBody_Ref_03, mo_TentaculeOnBody_Ref_04};
 // The owned objects, in the order the set-up owns them and the removal releases them.
 inline constexpr Var<ObjRef> kOwned[] = {mo_FX_Body_1,       mo_FX_Body_2,       mo_FX_Body_3,
                                          mo_FX_Body_4,       mo_FX_Billboard,    mo_Body_Follower_3,

@@ -34,9 +34,8 @@ constexpr std::int32_t kBlurPass = 17;
 constexpr std::int32_t kBodyTypes[] = {45, 38};
 constexpr MATH_Vector kParking{20000.0f, 0.0f, 20000.0f};
 // Body tentacles first, then the ground tentacles.
-constexpr Var<ObjRef> kShowOrder[] = {mo_TentaculeOnBody_Ref_01, mo_TentaculeOnBody_Ref_02,
-                                      mo_TentaculeOnBody_Ref_03, mo_TentaculeOnBody_Ref_04,
-                                      mo_Tentacule_Ref_01,       mo_Tentacule_Ref_02,
+constexpr Var<ObjRef> kShowOrder[] = {mo_TentaculeOnBody_Ref_01, mo_TentaculeOnBody_Ref_02, mo_TentaculeOnBody_Ref_03,
+                                      mo_TentaculeOnBody_Ref_04, mo_Tentacule_Ref_01,       mo_Tentacule_Ref_02,
                                       mo_Tentacule_Ref_03,       mo_Tentacule_Ref_04};
 
 std::int32_t LightEntry(std::int32_t index)
@@ -231,10 +230,9 @@ void fn_FX_RadialBlur(ObjRef actor)
         Set(self, mf_RadialBlur_Time, 0.5f);
         return;
     }
-    const std::pair<std::int32_t, float> parameters[] = {{0, 10.0f},          {1, 0.0f}, {2, 0.0f},
-                                                         {3, screen.x - 0.5f}, {4, screen.y - 0.5f},
-                                                         {5, 0.0f},           {6, 0.3f}, {7, 1.0f},
-                                                         {9, 255.0f}};
+    const std::pair<std::int32_t, float> parameters[] = {
+        {0, 10.0f}, {1, 0.0f}, {2, 0.0f}, {3, screen.x - 0.5f}, {4, screen.y - 0.5f},
+        {5, 0.0f},  {6, 0.3f}, {7, 1.0f}, {9, 255.0f}};
     for (const auto& [index, value] : parameters)
     {
         GFX_SetPostEffect(kBlurPass, 1, index, value);
@@ -341,8 +339,7 @@ int bhv_Visuals()
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
     if (Get(self, kVisualsTauntClock) >= kReplayAfter && Get(self, kVisualsTauntClockPrev) < kReplayAfter &&
-        Get(self, mb_Taunt_Replayed) == 0 && !RunsBehaviour(Keys()[kIdleFn]) &&
-        Get(self, kVisualsTauntLast) != -1)
+        Get(self, mb_Taunt_Replayed) == 0 && !RunsBehaviour(Keys()[kIdleFn]) && Get(self, kVisualsTauntLast) != -1)
     {
         fn_Dialog_EndSpeech(me);
         fn_Dialog_Taunt(me, 1);

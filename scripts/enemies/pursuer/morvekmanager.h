@@ -49,8 +49,7 @@ void fni_GetLinkTowardsTarget(ObjRef manager, std::int32_t* out, ObjRef node);
 void fnf_GetTargetPathDistance(ObjRef manager, float* out, const MATH_Vector& position);
 // The start node of the link that holds the position, searched from the root or the current node.
 void fno_FindSegmentNode(ObjRef manager, ObjRef* out, const MATH_Vector& position, std::int32_t fromRoot);
-void fnb_IsOnCurrentSegment(ObjRef manager, std::int32_t* out, const MATH_Vector& position,
-                            std::int32_t alsoNext);
+void fnb_IsOnCurrentSegment(ObjRef manager, std::int32_t* out, const MATH_Vector& position, std::int32_t alsoNext);
 // The point of the path that lies the square root of the squared distance before the position.
 void fnv_GetPathPointAhead(ObjRef manager, MATH_Vector* out, const MATH_Vector& position, float squaredDistance);
 void fno_GetNextNodeWithDestructibleWall(ObjRef manager, ObjRef* out);

@@ -351,8 +351,7 @@ void fno_FindSegmentNode(ObjRef manager, ObjRef* out, const MATH_Vector& positio
     ReportIfExhausted(walk);
 }
 
-void fnb_IsOnCurrentSegment(ObjRef manager, std::int32_t* out, const MATH_Vector& position,
-                            std::int32_t alsoNext)
+void fnb_IsOnCurrentSegment(ObjRef manager, std::int32_t* out, const MATH_Vector& position, std::int32_t alsoNext)
 {
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();

@@ -54,14 +54,12 @@ void fn_Body_ParticlesOn(ObjRef actor, std::int32_t hideWeapons);
 void fn_Body_ParticlesOff(ObjRef actor, std::int32_t finalBursts);
 
 // Action and behaviour hooks.
-void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState,
-                       std::int32_t switchBehaviour);
-void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState,
-                       std::int32_t switchBehaviour);
+void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
+void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour);
 void fn_Behaviour_OnSwitch(ObjRef actor, AI_Function* function);
 void fni_IsLeapWithTarget(ObjRef actor, std::int32_t* out, std::int32_t action);
-void fn_TurnInPlace_Start(ObjRef actor, AI_Function* behaviour, std::int32_t state,
-                          const MATH_Vector& direction, ObjRef lookTarget);
+void fn_TurnInPlace_Start(ObjRef actor, AI_Function* behaviour, std::int32_t state, const MATH_Vector& direction,
+                          ObjRef lookTarget);
 void fn_ZoneB32_Set(ObjRef actor, std::int32_t* out, std::int32_t value);
 void fn_TurnSpeed_Set(ObjRef actor, float value);
 void fn_ItemTurn_Set(ObjRef actor, std::int32_t value);
@@ -109,8 +107,8 @@ void fn_Hurt_Push(ObjRef actor);
 void fn_Hurt_Recover(ObjRef actor, std::int32_t force);
 void fnb_Hurt_IsFromHeld(ObjRef actor, std::int32_t* out, const AI_Message& message);
 void fn_HP_Damage(ObjRef actor, float damage, std::int32_t keepOne, std::int32_t finishing);
-void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne,
-                               std::int32_t flag, std::int32_t applyDamage);
+void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne, std::int32_t flag,
+                               std::int32_t applyDamage);
 void fn_Flags16_Change(ObjRef actor, std::int32_t set, std::int32_t clear);
 
 // The reactions, the kill and death.
@@ -125,8 +123,7 @@ void fn_Appear_Setup(ObjRef actor, const AI_Message& message);
 void fn_Appear_Start(ObjRef actor);
 void fnb_IsAppearing(ObjRef actor, std::int32_t* out);
 void fn_Appear_RestoreInitAction(ObjRef actor);
-void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTargets, std::int32_t a,
-                          std::int32_t b);
+void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTargets, std::int32_t a, std::int32_t b);
 void fnb_ActorFlags_Test(ObjRef actor, std::int32_t* out, std::int32_t mask);
 
 // The leap.
@@ -146,8 +143,7 @@ void fn_Setup_Actor_Location(ObjRef actor, ObjRef location);
 void fnb_Location_IsLeapNetwork(ObjRef actor, std::int32_t* out);
 void fn_Location_StartNetwork(ObjRef actor, ObjRef location);
 void fn_ActorInfo_ToggleAttack(ObjRef actor, std::int32_t value);
-void fnb_IsTargetInRange(ObjRef actor, std::int32_t* out, ObjRef target, std::int32_t full,
-                         std::int32_t margin);
+void fnb_IsTargetInRange(ObjRef actor, std::int32_t* out, ObjRef target, std::int32_t full, std::int32_t margin);
 void fni_ActorInfo_CanAttack(ObjRef actor, std::int32_t* out);
 void fni_ActorInfo_CanPerformAttack(ObjRef actor, std::int32_t* out);
 void fnv_GetTargetSmoothedSpeed(ObjRef actor, MATH_Vector* out);

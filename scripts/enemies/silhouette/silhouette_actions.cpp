@@ -43,8 +43,7 @@ void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition)
 {
     common::Action_Set(kActions, actor, action, transition);
 }
-void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
-                      std::int32_t b)
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b)
 {
     common::Action_Change(kActions, actor, action, transition, a, b);
 }

@@ -14,8 +14,7 @@ namespace scripts::Silhouette
 
 void fn_ActionHistory_Push(ObjRef actor, std::int32_t action, std::int32_t force);
 void fn_Action_Set(ObjRef actor, std::int32_t action, std::int32_t transition);
-void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a,
-                      std::int32_t b);
+void fn_Action_Change(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t a, std::int32_t b);
 void fn_Behaviour_Switch(ObjRef actor, AI_Function* function);
 void fn_SetActorMode(ObjRef actor, std::int32_t mode);
 

@@ -14,8 +14,7 @@ namespace
 {
 constexpr common::AnimFreqCopy kFrequency = common::AnimFreqCopyOf(kModelKey, kStatedRows);
 constexpr common::AnimSyncCopy kSync = {.model = kModelKey,
-                                        .countdown =
-                                            VarOf<std::int32_t>(kStatedRows, "mi_AnimSync_Countdown"),
+                                        .countdown = VarOf<std::int32_t>(kStatedRows, "mi_AnimSync_Countdown"),
                                         .action = VarOf<std::int32_t>(kStatedRows, "mi_AnimSync_Action"),
                                         .me = VarOf<ObjRef>(kStatedRows, "mo_Now_Me"),
                                         .actionAtOnce = 41,

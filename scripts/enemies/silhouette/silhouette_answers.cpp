@@ -22,8 +22,7 @@ bool Accepts(const AI_Instance* self, std::int32_t id)
 }
 
 constexpr common::InteractCopy kInteract = {kModelKey, VarOf<ObjRef>(kStatedRows, "mo_Held"),
-                                            common::FunctionOfKey<kAppearBehaviour>, fni_GetActorInfo,
-                                            Accepts};
+                                            common::FunctionOfKey<kAppearBehaviour>, fni_GetActorInfo, Accepts};
 constexpr common::WeaponGiftCopy kWeaponGift = {kModelKey, mao_Attachment, Enemies::fni_GetActiveValueB,
                                                 VarOf<ObjRef>(kStatedRows, "mo_Weapon_Held")};
 constexpr common::AlertCopy kAlertA = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_AlertA_State"),
@@ -40,10 +39,9 @@ constexpr common::SlideStopCopy kSlide = {kModelKey,
                                           VarOf<float>(kStatedRows, "mf_Slide_Speed"),
                                           VarOf<float>(kStatedRows, "mf_Slide_Limit")};
 constexpr common::GuardCopy kGuard = {kModelKey, mf_Timer12, mi_HurtTestFlags, mo_Target, fnb_HurtFlags_Test};
-constexpr common::BlockedCopy kBlocked = {kModelKey, VarOf<float>(kStatedRows, "mf_Nav_CheckDelay"),
-                                          VarOf<std::int32_t>(kStatedRows, "mi_Nav_PathIndex"),
-                                          VarOf<std::int32_t>(kStatedRows, "mi_Nav_CellFront"),
-                                          VarOf<std::int32_t>(kStatedRows, "mi_Nav_State")};
+constexpr common::BlockedCopy kBlocked = {
+    kModelKey, VarOf<float>(kStatedRows, "mf_Nav_CheckDelay"), VarOf<std::int32_t>(kStatedRows, "mi_Nav_PathIndex"),
+    VarOf<std::int32_t>(kStatedRows, "mi_Nav_CellFront"), VarOf<std::int32_t>(kStatedRows, "mi_Nav_State")};
 
 // The guard machine's rules in order; the first whose word (or event) matches decides. A bit set
 // "when clear" is simply set.
@@ -182,8 +180,7 @@ void fn_Guard_Update(ObjRef actor, std::int32_t event)
     AI_Instance* self = frame.instance();
     Set(self, mf_Timer12, 3.0f);
     const std::uint32_t a = static_cast<std::uint32_t>(Get(self, mi_HurtTestFlags));
-    Set(self, mi_HurtTestFlags,
-        static_cast<std::int32_t>(NextGuardWord(a, static_cast<std::uint32_t>(event))));
+    Set(self, mi_HurtTestFlags, static_cast<std::int32_t>(NextGuardWord(a, static_cast<std::uint32_t>(event))));
 }
 
 void fn_Navigation_CheckBlocked(ObjRef actor)

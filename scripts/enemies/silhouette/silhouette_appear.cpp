@@ -271,8 +271,7 @@ int bhv_Appear()
     return kGoOn;
 }
 
-void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTargets, std::int32_t a,
-                          std::int32_t b)
+void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTargets, std::int32_t a, std::int32_t b)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -289,8 +288,7 @@ void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTarg
     }
     // One place more than the most that may touch, to tell too many apart.
     std::uint32_t touched[kTouchMost + 1] = {};
-    const std::int32_t count =
-        AI_Col_CollectObjectsInZone(frame.object(), {touched, kTouchMost + 1}, 2, 2, -1, 0, 0);
+    const std::int32_t count = AI_Col_CollectObjectsInZone(frame.object(), {touched, kTouchMost + 1}, 2, 2, -1, 0, 0);
     if (count > kTouchMost)
     {
         Diag_Hook("AI Error: Too many body collision for the AI", {static_cast<float>(count)});
@@ -308,8 +306,7 @@ void fnb_Appear_HitActors(ObjRef actor, std::int32_t* out, std::int32_t skipTarg
         {
             const float damage =
                 RunsModel(hit, kContainerModel) ? kBreaksAtOnce : static_cast<float>(Get(self, mi_HitDamage));
-            fn_Msg_SendHurt(actor, hit, a, 3, 5, 5, b, Get(self, mi_HitValue), damage, {1.0f, 1.0f, 1.0f},
-                            0.0f);
+            fn_Msg_SendHurt(actor, hit, a, 3, 5, 5, b, Get(self, mi_HitValue), damage, {1.0f, 1.0f, 1.0f}, 0.0f);
         }
     }
     *out = count >= 1 ? 1 : 0;

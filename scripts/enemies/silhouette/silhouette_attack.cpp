@@ -58,8 +58,8 @@ bool TargetAttacked(const AI_Instance* self)
 
 void TurnToTarget(ObjRef me, AI_Instance* self, std::int32_t state)
 {
-    fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), state,
-                         common::Unit(Get(self, mv_Target_Offset)), Get(self, mo_Target));
+    fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), state, common::Unit(Get(self, mv_Target_Offset)),
+                         Get(self, mo_Target));
 }
 
 void ToLeap(ObjRef me, AI_Instance* self)
@@ -244,8 +244,7 @@ int bhv_Attack()
         break;
     }
     // Out of reach the watch takes over, unless this run already handed the track to another behaviour.
-    if ((d > Get(self, mi_NearDistance) || Get(self, mo_Target) == kNoObject) &&
-        RunsBehaviour(self, mfn_Bhv_Attack))
+    if ((d > Get(self, mi_NearDistance) || Get(self, mo_Target) == kNoObject) && RunsBehaviour(self, mfn_Bhv_Attack))
     {
         fn_Behaviour_Switch(me, FunctionIn(self, mfn_Bhv_Watch));
     }
@@ -316,8 +315,7 @@ void fnb_CanThrowAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     const float cosine = std::clamp(
-        common::Dot(common::Unit(Get(self, mv_Nav_Sight)), common::Unit(Get(self, mv_Target_Offset))), -1.0f,
-        1.0f);
+        common::Dot(common::Unit(Get(self, mv_Nav_Sight)), common::Unit(Get(self, mv_Target_Offset))), -1.0f, 1.0f);
     const float angle = std::acos(cosine) * kDegreesPerRadian;
     Set(self, mf_ThrowAngle, angle);
     const float height = point.z - Get(self, mf_PositionZ);
@@ -373,10 +371,10 @@ void fnb_IsOnScreen(ObjRef actor, std::int32_t* out)
     const MATH_Vector feet = Get(frame.instance(), mv_Nav_Position);
     const auto inside = [](const MATH_Vector& p)
     { return p.x >= 0.04f && p.x <= 0.96f && p.y >= 0.027f && p.y <= 0.973f; };
-    *out = inside(AI_View_ProjectPoint(0, feet)) &&
-                   inside(AI_View_ProjectPoint(0, common::Plus(feet, {0.0f, 0.0f, 1.7f})))
-               ? 1
-               : 0;
+    *out =
+        inside(AI_View_ProjectPoint(0, feet)) && inside(AI_View_ProjectPoint(0, common::Plus(feet, {0.0f, 0.0f, 1.7f})))
+            ? 1
+            : 0;
 }
 
 } // namespace scripts::Silhouette

@@ -22,15 +22,14 @@ void fn_ShapeSelection_Apply(ObjRef actor, std::int32_t selection, ObjRef source
 void fn_Shape_Mdf46_Toggle(ObjRef actor, ObjRef object, std::int32_t firstOn, std::int32_t secondOn);
 
 // The limit is always 20.
-void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir,
-                           float strength, float speedA, float speedB);
+void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir, float strength,
+                           float speedA, float speedB);
 void fn_Reaction_Slide_Start(ObjRef actor, std::int32_t on, std::int32_t type, float strength, float speedA,
                              float speedB);
 void fn_Fall_Start(ObjRef actor, std::int32_t setMode);
 void fn_Reaction_EndWhenActionDone(ObjRef actor);
 
-void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float start, float end,
-                         float duration);
+void fn_Player_Float_Set(ObjRef actor, std::int32_t key, std::int32_t step, float start, float end, float duration);
 void fn_Player_Float_Copy(ObjRef actor, std::int32_t from, std::int32_t to);
 void fn_Player_Float_Update(ObjRef actor);
 void fn_Player_Float_Clear(ObjRef actor);

@@ -240,8 +240,7 @@ void fnb_IsTargetInRange(ObjRef actor, std::int32_t* out, ObjRef, std::int32_t f
     }
     MATH_Vector speed{};
     fnv_GetTargetSmoothedSpeed(actor, &speed);
-    const MATH_Vector v =
-        common::Plus(common::Minus(speed, Get(self, mv_Target_Position)), Get(self, mv_Nav_Position));
+    const MATH_Vector v = common::Plus(common::Minus(speed, Get(self, mv_Target_Position)), Get(self, mv_Nav_Position));
     const bool inRange = v.x * v.x + v.y * v.y < range;
     const bool facing = common::Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMeXY)) < 0.0f;
     if (!inRange || !facing)

@@ -52,8 +52,7 @@ CommAnswer Life(const CommAsked& a)
     case 1:
         return hp != 0 && (a.int1 != 1 || Get(a.self, mi_HurtKind) != 0) ? CommAnswer::Yes : CommAnswer::No;
     case 2:
-        return hp <= 0 && (a.int1 != 1 ||
-                           (Get(a.self, mi_State) == kStateDead && Get(a.self, mf_DeathTimer) <= 0.0f))
+        return hp <= 0 && (a.int1 != 1 || (Get(a.self, mi_State) == kStateDead && Get(a.self, mf_DeathTimer) <= 0.0f))
                    ? CommAnswer::Yes
                    : CommAnswer::No;
     default:
@@ -69,8 +68,7 @@ CommAnswer Position(const CommAsked& a)
     case 1:
         return CommAnswer::No;
     case 3:
-        return Get(a.self, mi_ActorMode) == 4 && Get(a.self, mi_HP) > 0 && state != 105 && state != 133 &&
-                       state != 137
+        return Get(a.self, mi_ActorMode) == 4 && Get(a.self, mi_HP) > 0 && state != 105 && state != 133 && state != 137
                    ? CommAnswer::Yes
                    : CommAnswer::No;
     default:
@@ -159,8 +157,8 @@ void fnm_ActorComm_Queries(ObjRef actor, AI_Message* out, const AI_Message& requ
 {
     common::ActorComm_Queries(kQueries, actor, out, request);
 }
-void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category,
-                       std::int32_t question, std::int32_t parameter)
+void fnb_ActorComm_Ask(ObjRef actor, std::int32_t* out, ObjRef receiver, std::int32_t category, std::int32_t question,
+                       std::int32_t parameter)
 {
     common::ActorComm_Ask(kComm, actor, out, receiver, category, question, parameter);
 }
@@ -171,9 +169,7 @@ void fn_ActorComm_NotifyCamera(ObjRef actor, std::int32_t interaction, std::int3
 void fnb_IsAvailable(ObjRef actor, std::int32_t* out, std::int32_t flag)
 {
     Procedure frame(actor, kModelKey);
-    *out = frame.instance() && CommAvailable({frame.self(), frame.object(), frame.instance(), 0, 0}, flag)
-               ? 1
-               : 0;
+    *out = frame.instance() && CommAvailable({frame.self(), frame.object(), frame.instance(), 0, 0}, flag) ? 1 : 0;
 }
 void fnb_IsBusy(ObjRef actor, std::int32_t* out, std::int32_t action)
 {

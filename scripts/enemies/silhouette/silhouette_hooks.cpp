@@ -33,8 +33,7 @@ constexpr std::int32_t kStateHeld = 180;
 constexpr std::int32_t kShapeModifier = 46;
 
 // The hurt actions 21 to 30: what each sets; the behaviour after them is the reaction unless it changes it.
-void EnterHurt(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t action,
-               AI_Function** next)
+void EnterHurt(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t action, AI_Function** next)
 {
     Set(self, mf_Clock572, 0.0f);
     Set(self, mf_HurtStartZ, Get(self, mf_PositionZ));
@@ -121,15 +120,14 @@ void EnterLeap(ObjRef actor, AI_Instance* self)
     fn_Fight_AttackDone(actor, 1);
     const ObjRef fight = Keys()[kFightManager];
     std::int32_t attacked = 0;
-    Enemies_FightManager::fni_Target_HasAttackers(fight, &attacked, Get(self, mo_Now_Me),
-                                                  Get(self, mo_Target), 0);
+    Enemies_FightManager::fni_Target_HasAttackers(fight, &attacked, Get(self, mo_Now_Me), Get(self, mo_Target), 0);
     Enemies_FightManager::fn_Timer_Set(fight, 9, attacked != 0 ? 20.0f : 10.0f);
 }
 
 // The switch back or on that both hooks end with: the state kept or given back, the behaviour switched
 // when the caller asks for it.
-void EndHook(ObjRef actor, AI_Instance* self, std::int32_t state, std::int32_t keepState,
-             std::int32_t switchBehaviour, AI_Function* next)
+void EndHook(ObjRef actor, AI_Instance* self, std::int32_t state, std::int32_t keepState, std::int32_t switchBehaviour,
+             AI_Function* next)
 {
     if (keepState == 0)
     {
@@ -142,8 +140,7 @@ void EndHook(ObjRef actor, AI_Instance* self, std::int32_t state, std::int32_t k
 }
 } // namespace
 
-void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState,
-                       std::int32_t switchBehaviour)
+void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -211,8 +208,7 @@ void fn_Action_OnEnter(ObjRef actor, std::int32_t action, std::int32_t keepState
     EndHook(actor, self, state, keepState, switchBehaviour, next);
 }
 
-void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState,
-                       std::int32_t switchBehaviour)
+void fn_Action_OnLeave(ObjRef actor, std::int32_t action, std::int32_t keepState, std::int32_t switchBehaviour)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
@@ -311,9 +307,7 @@ void fni_IsLeapWithTarget(ObjRef actor, std::int32_t* out, std::int32_t action)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    *out = !InRange(action, 41, 46) && RunsBehaviour(self, mfn_Bhv_Leap) && Get(self, mo_Target) != kNoObject
-               ? 1
-               : 0;
+    *out = !InRange(action, 41, 46) && RunsBehaviour(self, mfn_Bhv_Leap) && Get(self, mo_Target) != kNoObject ? 1 : 0;
 }
 
 void fn_ZoneB32_Set(ObjRef actor, std::int32_t* out, std::int32_t value)

@@ -71,8 +71,8 @@ std::int32_t LightReaction(const AI_Instance* self)
 {
     const std::int32_t type = Get(self, mi_HurtType);
     const std::int32_t direction = Get(self, mi_HurtDirection);
-    const bool behind = Get(self, mo_Target) == kNoObject ||
-                        common::Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMe)) < 0.0f;
+    const bool behind =
+        Get(self, mo_Target) == kNoObject || common::Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMe)) < 0.0f;
     if (behind)
     {
         if (type == 4 || type == 5)
@@ -176,8 +176,8 @@ void fni_Hurt(ObjRef actor, std::int32_t* out, const AI_Message& message)
     AI_Instance* self = frame.instance();
     OBJ_GameObject* object = frame.object();
     *out = 0;
-    if (!self || Get(self, mi_ActorMode) != kModeFighting || CinematicRunning() ||
-        Get(self, mi_State) == 113 || Get(self, mi_State) == kStateDead || RunsBehaviour(self, mfn_Bhv_Hold))
+    if (!self || Get(self, mi_ActorMode) != kModeFighting || CinematicRunning() || Get(self, mi_State) == 113 ||
+        Get(self, mi_State) == kStateDead || RunsBehaviour(self, mfn_Bhv_Hold))
     {
         return;
     }
@@ -333,10 +333,7 @@ void fni_Hurt_ChooseReaction(ObjRef actor, std::int32_t* out)
     bool decided = false;
     if (timePower != 0)
     {
-        const std::int32_t moment = kind == 4 && enemy       ? 58
-                                    : kind == 1 || kind == 7 ? 62
-                                    : kind == 6              ? 57
-                                                             : -1;
+        const std::int32_t moment = kind == 4 && enemy ? 58 : kind == 1 || kind == 7 ? 62 : kind == 6 ? 57 : -1;
         if (moment != -1)
         {
             fn_SlowMotion_HitBoost(actor, 0.5f);
@@ -509,9 +506,8 @@ void fn_Hurt_Push(ObjRef actor)
     {
         return;
     }
-    const MATH_Vector away =
-        common::Cross(common::Unit(common::Minus(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))),
-                      {0.0f, 0.0f, 1.0f});
+    const MATH_Vector away = common::Cross(
+        common::Unit(common::Minus(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))), {0.0f, 0.0f, 1.0f});
     fn_Reaction_Slide_Set(actor, 1, 2, away, 0.1f, 200.0f, 400.0f);
 }
 
@@ -536,8 +532,7 @@ void fn_Hurt_Recover(ObjRef actor, std::int32_t force)
         AI_Col_ChangeGeometryFlags(object, kAllGeometry, 0);
         MATH_Vector gravity{};
         AI_Dyn_GetGravity(object, &gravity);
-        if (std::fabs(gravity.x) > 0.01f || std::fabs(gravity.y) > 0.01f ||
-            std::fabs(gravity.z + 25.0f) > 0.01f)
+        if (std::fabs(gravity.x) > 0.01f || std::fabs(gravity.y) > 0.01f || std::fabs(gravity.z + 25.0f) > 0.01f)
         {
             fn_Player_Float_Set(actor, 4, 0, gravity.z, -25.0f, 0.25f);
         }
@@ -561,9 +556,7 @@ void fnb_Hurt_IsFromHeld(ObjRef actor, std::int32_t* out, const AI_Message& mess
     const AI_Instance* self = frame.instance();
     const std::int32_t state = Get(self, mi_State);
     const ObjRef held = Get(self, mo_Held);
-    *out = (state == 151 || state == 154) && held != kNoObject && ObjectOf(held) == ObjectOf(message.sender)
-               ? 1
-               : 0;
+    *out = (state == 151 || state == 154) && held != kNoObject && ObjectOf(held) == ObjectOf(message.sender) ? 1 : 0;
 }
 
 void fn_HP_Damage(ObjRef actor, float damage, std::int32_t keepOne, std::int32_t finishing)
@@ -629,8 +622,8 @@ void fn_HP_Damage(ObjRef actor, float damage, std::int32_t keepOne, std::int32_t
     }
 }
 
-void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne,
-                               std::int32_t flag, std::int32_t applyDamage)
+void fn_Hurt_VisualOnly_Toggle(ObjRef actor, const AI_Message& message, std::int32_t keepOne, std::int32_t flag,
+                               std::int32_t applyDamage)
 {
     Procedure frame(actor, kModel);
     if (flag == 0)

@@ -121,8 +121,7 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
         }
         if (kind != kUnattachedKind)
         {
-            Enemies_FXCarrier::fn_Attach(RefOf(marker), Get(self, kImpactNowMe), RefOf(struck), offset, 0.08f,
-                                         -1, 0);
+            Enemies_FXCarrier::fn_Attach(RefOf(marker), Get(self, kImpactNowMe), RefOf(struck), offset, 0.08f, -1, 0);
         }
     }
     const MATH_Vector at = Get(self, mv_Nav_Position);

@@ -51,16 +51,14 @@ void InteractAccepted(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 }
 
 // Interaction 50: thrown down, with a free zone at the landing point for the others to keep clear.
-void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message* reply,
-               const AI_Message& request)
+void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message* reply, const AI_Message& request)
 {
     if (!InteractInfo(me, 0x400))
     {
         return;
     }
     const ObjRef target = Get(self, mo_Target);
-    const ObjRef g =
-        ObjectOf(target) && ObjectOf(request.sender) != ObjectOf(kMainActor) ? target : kMainActor;
+    const ObjRef g = ObjectOf(target) && ObjectOf(request.sender) != ObjectOf(kMainActor) ? target : kMainActor;
     fn_SetTarget(me, g);
     std::int32_t answer = 0;
     fni_Interact_ThrowDown(me, &answer);
@@ -281,8 +279,7 @@ void fni_Interact_ActionFor(ObjRef actor, std::int32_t* out, std::int32_t number
         const bool atFloor = InteractInfo(actor, 0x8000);
         const bool keeps = state == 133 || state == 136 || state == 137 || state == 150 || state == 151 ||
                            state == 152 || state == 154;
-        const bool applies =
-            !keeps && (!atFloor || CurrentAction(frame.object()) == 2 || state == 132 || state == 151);
+        const bool applies = !keeps && (!atFloor || CurrentAction(frame.object()) == 2 || state == 132 || state == 151);
         if (applies && Get(self, mi_HP) == 0)
         {
             Set(self, mi_HP, 1);

@@ -77,8 +77,8 @@ void MakeDuplicate(ObjRef me, AI_Instance* self)
     {
         return;
     }
-    OBJ_GameObject* copy = AI_Obj_Duplicate(ObjectOf(Get(self, mo_DuplicateTemplate)),
-                                            Get(self, mv_Nav_Position), ObjectOf(Get(self, mo_Now_Me)));
+    OBJ_GameObject* copy = AI_Obj_Duplicate(ObjectOf(Get(self, mo_DuplicateTemplate)), Get(self, mv_Nav_Position),
+                                            ObjectOf(Get(self, mo_Now_Me)));
     Set(self, mo_Duplicate, RefOf(copy));
     if (!copy)
     {
@@ -157,8 +157,7 @@ std::int32_t ShowKill(ObjRef me, AI_Instance* self, std::int32_t action)
     fn_ActorComm_NotifyCamera(me, 10, show->notice);
     if (duplicated)
     {
-        fn_ShapeChannels_CopyUpdate(me, Get(self, mo_Now_Me), Get(self, mo_Duplicate),
-                                    show->copyBoth ? 1 : 0);
+        fn_ShapeChannels_CopyUpdate(me, Get(self, mo_Now_Me), Get(self, mo_Duplicate), show->copyBoth ? 1 : 0);
         if (show->copyBoth)
         {
             fn_ShapeChannels_CopyUpdate(me, Get(self, mo_Now_Me), Get(self, mo_Now_Me), 0);
@@ -183,8 +182,7 @@ std::int32_t ShowKill(ObjRef me, AI_Instance* self, std::int32_t action)
         AI_Mdf_TriggerType47Entry(body, show->duplicateEntry);
     }
     fn_Shape_Mdf46_Toggle(me, Get(self, mo_Channel30), show->selfSwitch[0], show->selfSwitch[1]);
-    fn_Shape_Mdf46_Toggle(me, Get(self, mo_DuplicateChannel30), show->duplicateSwitch[0],
-                          show->duplicateSwitch[1]);
+    fn_Shape_Mdf46_Toggle(me, Get(self, mo_DuplicateChannel30), show->duplicateSwitch[0], show->duplicateSwitch[1]);
     return show->duplicateAction;
 }
 } // namespace
@@ -262,8 +260,7 @@ void fn_Duplicate_SetTimeFactor(ObjRef actor, ObjRef object)
     Procedure frame(actor, kModel);
     if (object != kNoObject)
     {
-        AI_Obj_SetTimeFactor(ObjectOf(Get(frame.instance(), mo_Duplicate)),
-                             Get(frame.instance(), mf_SlowMo_Factor));
+        AI_Obj_SetTimeFactor(ObjectOf(Get(frame.instance(), mo_Duplicate)), Get(frame.instance(), mf_SlowMo_Factor));
     }
 }
 
@@ -364,8 +361,7 @@ void fn_Escape_ClassifySide(ObjRef actor, std::int32_t* out)
     MATH_Vector b = common::Minus(position, Get(self, mv_EscapePoint));
     a.z = 0.0f;
     b.z = 0.0f;
-    *out = common::IsZero(a) || common::IsZero(b) || common::Dot(common::Unit(a), common::Unit(b)) > 0.0f ? 3
-                                                                                                          : 4;
+    *out = common::IsZero(a) || common::IsZero(b) || common::Dot(common::Unit(a), common::Unit(b)) > 0.0f ? 3 : 4;
 }
 
 } // namespace scripts::Silhouette

@@ -86,8 +86,7 @@ void Plan(ObjRef me, AI_Instance* self, std::int32_t state)
     }
     if (Get(self, mo_Target) != kNoObject)
     {
-        Enemies_FightManager::fn_Actor_SetTarget(Keys()[kFightManager], Get(self, mo_Target),
-                                                 Get(self, mo_Now_Me));
+        Enemies_FightManager::fn_Actor_SetTarget(Keys()[kFightManager], Get(self, mo_Target), Get(self, mo_Now_Me));
     }
     if (Get(self, mf_LeapNearDistance) * 1.5f >= Get(self, mf_LeapRemaining))
     {
@@ -170,10 +169,8 @@ int bhv_Leap()
         break;
     case kStateTurn:
     {
-        const MATH_Vector direction =
-            common::Minus(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
-        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Leap), kStateTakeOff, direction,
-                             Get(self, mo_Location));
+        const MATH_Vector direction = common::Minus(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
+        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Leap), kStateTakeOff, direction, Get(self, mo_Location));
         break;
     }
     case kStateTakeOff:
@@ -299,8 +296,8 @@ void fn_Leap_HitActors(ObjRef actor)
         return;
     }
     std::uint32_t touched[kLeapTouchMost] = {};
-    const std::int32_t count = std::min(
-        AI_Col_CollectObjectsInZone(object, {touched, kLeapTouchMost}, 2, 2, -1, 0, 0), kLeapTouchMost);
+    const std::int32_t count =
+        std::min(AI_Col_CollectObjectsInZone(object, {touched, kLeapTouchMost}, 2, 2, -1, 0, 0), kLeapTouchMost);
     for (std::int32_t i = 0; i < count; ++i)
     {
         OBJ_GameObject* o = ADDR32_ToPtrAs<OBJ_GameObject>(touched[i]);

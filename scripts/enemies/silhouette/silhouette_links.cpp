@@ -20,10 +20,9 @@ constexpr auto kLinksHPFloor = VarOf<std::int32_t>(kStatedRows, "mi_HPFloor");
 constexpr auto kLinksNavPosition = VarOf<MATH_Vector>(kStatedRows, "mv_Nav_Position");
 constexpr std::int32_t kBehind = 2;
 
-constexpr common::SpawnerLinkCopy kSpawner = {.model = kModelKey,
-                                              .spawner = VarOf<ObjRef>(kStatedRows, "mo_Spawner")};
-constexpr common::DeathCopy kDeath = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Dying"),
-                                      fn_Dialog_RandomPlay, fn_Body_SetType28Option};
+constexpr common::SpawnerLinkCopy kSpawner = {.model = kModelKey, .spawner = VarOf<ObjRef>(kStatedRows, "mo_Spawner")};
+constexpr common::DeathCopy kDeath = {kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Dying"), fn_Dialog_RandomPlay,
+                                      fn_Body_SetType28Option};
 constexpr common::DialogCopy kDialog = {.model = kModelKey,
                                         .lastLine = VarOf<std::int32_t>(kStatedRows, "mi_DialogId"),
                                         .category = 4,

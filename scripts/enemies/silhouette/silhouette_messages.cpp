@@ -15,9 +15,8 @@ constexpr common::SoulNoticeCopy kNotice = {kModelKey,
                                             VarOf<ObjRef>(kStatedRows, "mo_DuplicateChannel30")};
 } // namespace
 
-void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c,
-                     std::int32_t d, std::int32_t e, std::int32_t f, float damage,
-                     const MATH_Vector& direction, float delay)
+void fn_Msg_SendHurt(ObjRef actor, ObjRef receiver, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                     std::int32_t e, std::int32_t f, float damage, const MATH_Vector& direction, float delay)
 {
     common::Msg_SendHurt(kHurt, actor, receiver, {a, b, c, d, e, f, damage, direction, {}}, delay);
 }

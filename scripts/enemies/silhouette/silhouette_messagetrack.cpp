@@ -52,8 +52,7 @@ void MakeWeapon(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32
     }
     // Without its hand channel the weapon is made at the actor.
     const MATH_Vector at = hand ? PositionOf(RefOf(hand)) : PositionOf(me);
-    OBJ_GameObject* copy =
-        AI_Obj_Duplicate(ObjectOf(Get(self, mo_WeaponTemplate)), at, ObjectOf(Get(self, mo_Now_Me)));
+    OBJ_GameObject* copy = AI_Obj_Duplicate(ObjectOf(Get(self, mo_WeaponTemplate)), at, ObjectOf(Get(self, mo_Now_Me)));
     if (copy)
     {
         fn_Weapon_Set(me, slot, RefOf(hand), RefOf(copy), 1);

@@ -98,8 +98,7 @@ int bhv_RewindRestore()
     AI_Obj_SetTimeFactor(object, 1.0f);
     Set(self, mf_SlowMo_Factor, 1.0f);
     OBJ_GameObject* channel30 = ObjectOf(Get(self, mo_Channel30));
-    AI_Mdf_SetDisabled(channel30, kRewindShapeModifier, -1,
-                       CurrentAction(object) == kRewindDeathAction ? 1 : 0);
+    AI_Mdf_SetDisabled(channel30, kRewindShapeModifier, -1, CurrentAction(object) == kRewindDeathAction ? 1 : 0);
     if (Get(self, mb_Killed) != 0)
     {
         return kGoOn;

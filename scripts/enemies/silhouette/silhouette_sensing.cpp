@@ -42,9 +42,9 @@ void fn_Target_CheckLineOfSight(ObjRef actor)
     {
         return;
     }
-    const common::SightRay ray = common::SightRay_Cast(
-        cache[0], frame.object(), Get(self, kSensingNavPosition), Get(self, kSensingTarget),
-        Get(self, mv_Target_Offset), Get(self, mo_LOS_Object));
+    const common::SightRay ray =
+        common::SightRay_Cast(cache[0], frame.object(), Get(self, kSensingNavPosition), Get(self, kSensingTarget),
+                              Get(self, mv_Target_Offset), Get(self, mo_LOS_Object));
     if (!ray.cast)
     {
         return;

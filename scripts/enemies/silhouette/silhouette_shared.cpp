@@ -21,14 +21,13 @@ namespace scripts::Silhouette
 KeyCache<kKeyCount>& Keys()
 {
     static KeyCache<kKeyCount> keys(
-        {KeySpec{type::Object, Combat_Manager::kObjectKey},
-         KeySpec{type::Object, Enemies_FightManager::kObjectKey}, KeySpec{type::Object, Global::kObjectKey},
-         KeySpec{type::Object, Camera::kObjectKey}, KeySpec{type::Object, VCR_Manager::kObjectKey},
-         KeySpec{type::Object, DialogManager::kObjectKey}, KeySpec{type::Function, kUpdateKey},
-         KeySpec{type::Function, kMovementKey}, KeySpec{type::Function, kTurnInPlaceKey},
-         KeySpec{type::Function, kAppearKey}, KeySpec{type::Model, kLeapNodeModelKey},
-         KeySpec{type::Model, kCinematicLinkModelKey}, KeySpec{type::Model, kContainerModelKey},
-         KeySpec{type::Model, kPlayerProxyModelKey}});
+        {KeySpec{type::Object, Combat_Manager::kObjectKey}, KeySpec{type::Object, Enemies_FightManager::kObjectKey},
+         KeySpec{type::Object, Global::kObjectKey}, KeySpec{type::Object, Camera::kObjectKey},
+         KeySpec{type::Object, VCR_Manager::kObjectKey}, KeySpec{type::Object, DialogManager::kObjectKey},
+         KeySpec{type::Function, kUpdateKey}, KeySpec{type::Function, kMovementKey},
+         KeySpec{type::Function, kTurnInPlaceKey}, KeySpec{type::Function, kAppearKey},
+         KeySpec{type::Model, kLeapNodeModelKey}, KeySpec{type::Model, kCinematicLinkModelKey},
+         KeySpec{type::Model, kContainerModelKey}, KeySpec{type::Model, kPlayerProxyModelKey}});
     keys.Refresh();
     return keys;
 }

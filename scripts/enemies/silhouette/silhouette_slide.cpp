@@ -23,12 +23,11 @@ consteval common::SlideCopy MakeSlide()
 }
 constexpr common::SlideCopy kSlideSlide = MakeSlide();
 constexpr common::FallCopy kFall = {kModelKey, fn_Appear_RestoreInitAction,
-                                    VarOf<std::int32_t>(kStatedRows, "mi_AppearPhase"), -25.0f,
-                                    fn_ZoneA_Change};
+                                    VarOf<std::int32_t>(kStatedRows, "mi_AppearPhase"), -25.0f, fn_ZoneA_Change};
 } // namespace
 
-void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir,
-                           float strength, float speedA, float speedB)
+void fn_Reaction_Slide_Set(ObjRef actor, std::int32_t on, std::int32_t type, const MATH_Vector& dir, float strength,
+                           float speedA, float speedB)
 {
     common::Slide_Set(kSlideSlide, actor, on, type, dir, strength, speedA, speedB, 20.0f);
 }
@@ -46,8 +45,7 @@ void fn_Fall_Start(ObjRef actor, std::int32_t setMode)
 
 void fn_Reaction_EndWhenActionDone(ObjRef actor)
 {
-    common::Reaction_EndWhenActionDone(kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Reaction_State"),
-                                       actor);
+    common::Reaction_EndWhenActionDone(kModelKey, VarOf<std::int32_t>(kStatedRows, "mi_Reaction_State"), actor);
 }
 
 } // namespace scripts::Silhouette

@@ -91,10 +91,9 @@ void fn_Turn_Update(ObjRef actor)
     const MATH_Vector wanted = Get(self, mv_Nav_WantedDir);
     if (turns && !common::IsZero(wanted))
     {
-        common::fnb_Turn_Toward(
-            object, wanted, Get(self, mv_Nav_Sight), &speed,
-            "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad "
-            "sight");
+        common::fnb_Turn_Toward(object, wanted, Get(self, mv_Nav_Sight), &speed,
+                                "AI Error: Worst Error - The Z Should always be Positive, otherwise we can get a bad "
+                                "sight");
         MATH_Vector sight{};
         AI_Obj_GetSight(object, &sight);
         Set(self, mv_Nav_Sight, sight);

@@ -66,8 +66,8 @@ void PlanTurn(AI_Instance* self, ObjRef me)
 }
 } // namespace
 
-void fn_TurnInPlace_Start(ObjRef actor, AI_Function* behaviour, std::int32_t state,
-                          const MATH_Vector& direction, ObjRef lookTarget)
+void fn_TurnInPlace_Start(ObjRef actor, AI_Function* behaviour, std::int32_t state, const MATH_Vector& direction,
+                          ObjRef lookTarget)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();

@@ -84,10 +84,8 @@ int bhv_Update()
     }
     if (Get(self, mb_AnimSpeedFixed) == 0)
     {
-        const bool hold =
-            AI_Ani_HasSecondaryIndex(object) != 0 || (AI_Act_GetItemFlags(object) & kItemHolds) != 0;
-        Set(self, mi_WaitFlags,
-            hold ? Get(self, mi_WaitFlags) | kWaitHold : Get(self, mi_WaitFlags) & ~kWaitHold);
+        const bool hold = AI_Ani_HasSecondaryIndex(object) != 0 || (AI_Act_GetItemFlags(object) & kItemHolds) != 0;
+        Set(self, mi_WaitFlags, hold ? Get(self, mi_WaitFlags) | kWaitHold : Get(self, mi_WaitFlags) & ~kWaitHold);
     }
     fn_Player_Float_Update(me);
     fn_Gravity_Restore(me);

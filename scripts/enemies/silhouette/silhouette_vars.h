@@ -173,8 +173,7 @@ inline constexpr auto mf_LeapStartTime = VarOf<float>(kVars, "mf_LeapStartTime",
 inline constexpr auto mo_Channel10 = VarOf<ObjRef>(kVars, "mo_Channel10", 166);
 inline constexpr auto mv_Nav_Position = VarOf<MATH_Vector>(kVars, "mv_Nav_Position", 167);
 inline constexpr auto mf_PositionZ = VarOf<float>(kVars, "mf_PositionZ", 168);
-inline constexpr auto mv_Target_SmoothedOffsetToMe =
-    VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe", 169);
+inline constexpr auto mv_Target_SmoothedOffsetToMe = VarOf<MATH_Vector>(kVars, "mv_Target_SmoothedOffsetToMe", 169);
 inline constexpr auto mb_Grid_CellHeld = VarOf<std::int32_t>(kVars, "mb_Grid_CellHeld", 170);
 inline constexpr auto mo_Channel33 = VarOf<ObjRef>(kVars, "mo_Channel33", 172);
 inline constexpr auto mi_Filter_Word1392 = VarOf<std::int32_t>(kVars, "mi_Filter_Word1392", 173);

@@ -8,10 +8,9 @@ namespace scripts::Silhouette
 {
 namespace
 {
-constexpr common::GlowTable kGlow = {RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"),
-                                     RunOf<std::int32_t>(kStatedRows, "mai_Attachment_InUse"),
-                                     RunOf<ObjRef>(kStatedRows, "mao_Attachment"),
-                                     ArrayOf<float>(kStatedRows, "maf_Attachment_FadeTime"), true};
+constexpr common::GlowTable kGlow = {
+    RunOf<std::int32_t>(kStatedRows, "mai_Attachment_Mode"), RunOf<std::int32_t>(kStatedRows, "mai_Attachment_InUse"),
+    RunOf<ObjRef>(kStatedRows, "mao_Attachment"), ArrayOf<float>(kStatedRows, "maf_Attachment_FadeTime"), true};
 constexpr common::WoundCopy kWound = {kModelKey, VarOf<float>(kStatedRows, "mf_Hurt_Damage"),
                                       VarOf<std::int32_t>(kStatedRows, "mi_HPMax"),
                                       VarOf<ObjRef>(kStatedRows, "mo_Bone_Pelvis"), false};

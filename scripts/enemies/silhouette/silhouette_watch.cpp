@@ -166,8 +166,8 @@ void fn_Target_Choose(ObjRef actor, std::int32_t silent)
         std::int32_t filter = 0;
         fni_GetTargetFilter(actor, &filter);
         Combat_Manager::fno_FindBestActor(Keys()[kCombatManager], &choice, Get(self, mi_AlliedType), me,
-                                          Get(self, mv_Nav_Position), direction, kQuarterTurn, kQuarterTurn,
-                                          0.0f, 0.0f, filter);
+                                          Get(self, mv_Nav_Position), direction, kQuarterTurn, kQuarterTurn, 0.0f, 0.0f,
+                                          filter);
     }
     if (choice != kNoObject)
     {
@@ -201,9 +201,8 @@ void fn_Target_Engage(ObjRef actor, ObjRef object)
     Set(self, mo_Engaged, object);
     Set(self, mb_EngagedSet, 1);
     Set(self, mo_LookAt_Target, object);
-    Combat_Manager::fni_CryForHelp_AddZone(Keys()[kCombatManager],
-                                           static_cast<std::int32_t>(Get(self, mo_Now_Me)), object,
-                                           Get(self, mv_Nav_Position), 10.0f);
+    Combat_Manager::fni_CryForHelp_AddZone(Keys()[kCombatManager], static_cast<std::int32_t>(Get(self, mo_Now_Me)),
+                                           object, Get(self, mv_Nav_Position), 10.0f);
 }
 
 void fnf_GetAttackRange(ObjRef actor, float* out, std::int32_t /*action*/)

@@ -241,8 +241,7 @@ TEST_F(ActionNativeTest, CopiesAndImportsHoldReferencesThatRestoreAndRemovalGive
         EXPECT_EQ(kit->actions[1], nullptr);
         EXPECT_EQ(kit->actions[2], original[1]);
         EXPECT_EQ(kit->actions[3], nullptr);
-        EXPECT_EQ(original[3]->useCount, start[3] + 1)
-            << "the saved table and slot 0 hold it, slot 3 no more";
+        EXPECT_EQ(original[3]->useCount, start[3] + 1) << "the saved table and slot 0 hold it, slot 3 no more";
         EXPECT_EQ(original[1]->useCount, start[1] + 1);
         AI_Act_RestoreInitAction(actor);
         EXPECT_EQ(kit->saved, nullptr);

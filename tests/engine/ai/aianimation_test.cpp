@@ -278,8 +278,8 @@ TEST_F(AnimationNativeTest, PerFrameCallsAllocateNothing)
     float sink = 0.0f;
     for (int i = 0; i < 3000; ++i)
     {
-        sink += static_cast<float>(AI_Act_GetAction(actor) + AI_Act_IsActionEnded(actor) +
-                                   AI_Act_GetActionItem(actor) + AI_Act_TestItemFlags(actor, 1));
+        sink += static_cast<float>(AI_Act_GetAction(actor) + AI_Act_IsActionEnded(actor) + AI_Act_GetActionItem(actor) +
+                                   AI_Act_TestItemFlags(actor, 1));
         sink += AI_Act_GetActionDuration(actor, 0) + AI_Ani_GetFrame(actor, 0);
         AI_Ani_SetLayerWeight(actor, 1, (i % 4) * 0.25f);
         sink += static_cast<float>(AI_Vis_MakeColor(nullptr, i, i, i, i) & 1);

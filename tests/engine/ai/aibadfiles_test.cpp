@@ -27,8 +27,8 @@ AiVariablesFile Variables()
 AiFunctionFile SampleFunction()
 {
     AiAssembler a;
-    a.Label("top").String("text").Op(2102).Call(7).Int(1).Op(2102).ArgsEnd().Body(7).Op(2100).BodyEnd().Jump(
-        2300, "top");
+    a.Label("top").String("text").Op(2102).Call(7).Int(1).Op(2102).ArgsEnd().Body(7).Op(2100).BodyEnd().Jump(2300,
+                                                                                                             "top");
     AiFunctionFile f;
     f.nodes = a.Finish();
     f.writeRecords = true;
@@ -46,8 +46,7 @@ class BadFileTest : public AiTest
 {
 };
 
-std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> bytes, std::vector<Patch> patches,
-                                  uint64_t keep = kKeepAll)
+std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> bytes, std::vector<Patch> patches, uint64_t keep = kKeepAll)
 {
     Damage(bytes, patches, keep);
     return bytes;
@@ -83,15 +82,13 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
         {"unregistered native", [&] { return withNodes([](AiAssembler& a) { a.Native(5000); }); }},
         {"unregistered field", [&] { return withNodes([](AiAssembler& a) { a.Field(530); }); }},
         {"type as an operator", [&] { return withNodes([](AiAssembler& a) { a.Op(33); }); }},
-        {"jump before the start",
-         [&] { return withNodes([](AiAssembler& a) { a.Raw(0xFFFFFFFF, 2300, 0, 2); }); }},
+        {"jump before the start", [&] { return withNodes([](AiAssembler& a) { a.Raw(0xFFFFFFFF, 2300, 0, 2); }); }},
         {"jump past the end", [&] { return withNodes([](AiAssembler& a) { a.Raw(5, 2053, 0, 2); }); }},
         {"body without end", [&] { return withNodes([](AiAssembler& a) { a.Body(1); }); }},
         {"end node before the last",
          [&] { return withNodes([](AiAssembler& a) { a.Jump(2300, "past").Raw(0, 0, 0, 31).Label("past").Int(1); }); }},
         {"call without end", [&] { return withNodes([](AiAssembler& a) { a.Call(1).Call(1).ArgsEnd(); }); }},
-        {"string past the data",
-         [&] { return withNodes([](AiAssembler& a) { a.String("x").Constant(38, 2); }); }},
+        {"string past the data", [&] { return withNodes([](AiAssembler& a) { a.String("x").Constant(38, 2); }); }},
         {"string without terminator",
          [&]
          {
@@ -118,8 +115,7 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
     {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> bytes = c.bytes();
-        EXPECT_EQ(AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000001),
-                  nullptr);
+        EXPECT_EQ(AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000001), nullptr);
     }
     EXPECT_TRUE(Logged("AI function 47000001 refused: "));
     EXPECT_EQ(AI_RefPatch_NodeCount(), before);
@@ -177,8 +173,7 @@ TEST_F(BadFileTest, VariablesFilesAreRefusedCleanly)
         {"D past the file", [&] { return with([](AiVariablesFile& v) { v.descriptorBytes = 0xFFFFFFF0; }); }},
         {"D not a multiple of 12", [&] { return Damaged(good.bytes, {U32Patch(good.descriptorBytes, 16)}); }},
         {"C neither 0 nor the count", [&] { return with([](AiVariablesFile& v) { v.nameCount = 2; }); }},
-        {"C past the file",
-         [&] { return Damaged(good.bytes, {U32Patch(good.nameCount, 3)}, good.nameCount + 40); }},
+        {"C past the file", [&] { return Damaged(good.bytes, {U32Patch(good.nameCount, 3)}, good.nameCount + 40); }},
         {"R past the file", [&] { return with([](AiVariablesFile& v) { v.debugCount = 0x10000000; }); }},
         {"debug string without end",
          [&]
@@ -189,17 +184,15 @@ TEST_F(BadFileTest, VariablesFilesAreRefusedCleanly)
              bytes.erase(at + 1, bytes.end());
              return bytes;
          }},
-        {"B beyond what the file holds",
-         [&] { return with([](AiVariablesFile& v) { v.blockSize = 0x7FFFFFFF; }); }},
+        {"B beyond what the file holds", [&] { return with([](AiVariablesFile& v) { v.blockSize = 0x7FFFFFFF; }); }},
         {"B too small for a variable", [&] { return with([](AiVariablesFile& v) { v.blockSize = 8; }); }},
         {"unknown type", [&] { return with([](AiVariablesFile& v) { v.variables[0].typeId = 35; }); }},
         {"element count 0", [&] { return with([](AiVariablesFile& v) { v.variables[0].shape = 0; }); }},
-        {"dimensions past the count",
-         [&] {
-             return with([](AiVariablesFile& v) { v.variables[1].dims = {3, 3}; });
-         }},
-        {"offset past the block",
-         [&] { return with([](AiVariablesFile& v) { v.variables[2].offset = 1000; }); }},
+        {"dimensions past the count", [&] { return with(
+                                                [](AiVariablesFile& v) {
+                                                    v.variables[1].dims = {3, 3};
+                                                }); }},
+        {"offset past the block", [&] { return with([](AiVariablesFile& v) { v.variables[2].offset = 1000; }); }},
         {"track keys cut", [&] { return Damaged(good.bytes, {}, good.trackKeys + 10); }},
         {"E past the file", [&] { return with([](AiVariablesFile& v) { v.eventCount = 0x40000000; }); }},
         {"cut in the values", [&] { return Damaged(good.bytes, {}, good.firstValue + 6); }},
@@ -208,9 +201,8 @@ TEST_F(BadFileTest, VariablesFilesAreRefusedCleanly)
     {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> bytes = c.bytes();
-        EXPECT_EQ(
-            AI_ReadVariables(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x48000001, nullptr),
-            nullptr);
+        EXPECT_EQ(AI_ReadVariables(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x48000001, nullptr),
+                  nullptr);
     }
     EXPECT_TRUE(Logged("AI variables 48000001 refused: "));
 }
@@ -261,8 +253,7 @@ TEST_F(BadFileTest, TranslationTables)
 {
     auto text = [](const std::string& s)
     { return AI_ParseTranslationTable(s.data(), static_cast<std::uint32_t>(s.size())); };
-    const std::string block =
-        "ID=5\nname\nMODEL=46000002\nFile=46000004\nNBParam=1\nReturnType=33\nParamType=34\n";
+    const std::string block = "ID=5\nname\nMODEL=46000002\nFile=46000004\nNBParam=1\nReturnType=33\nParamType=34\n";
     EXPECT_EQ(text("Version #2\n" + block), nullptr);
     EXPECT_EQ(AI_DynFunctionCount(), 0u);
     EXPECT_EQ(text("Version #1\nID=5\n"), nullptr); // fewer than two lines: empty
@@ -273,15 +264,13 @@ TEST_F(BadFileTest, TranslationTables)
     EXPECT_EQ(text("Version #1\nID=5\nn\nMODEL=1\nFile=2\nNBParam=0\nReturnType=9\n"), nullptr);
     ASSERT_EQ(AI_DynFunctionCount(), 1u);
     EXPECT_EQ(AI_DynFunctionAt(0)->returnType, 9u); // the text form overwrites
-    EXPECT_EQ(text("Version #1\nID=8\nn\nMODEL=1\nFile=2\nNBParam=17\nReturnType=9\n"),
-              AI_kTranslationCorrupt);
+    EXPECT_EQ(text("Version #1\nID=8\nn\nMODEL=1\nFile=2\nNBParam=17\nReturnType=9\n"), AI_kTranslationCorrupt);
     EXPECT_EQ(text("Version #1\nID=99999999999\nn\nMODEL=1\nFile=2\nNBParam=0\nReturnType=9\n"),
               AI_kTranslationCorrupt);
     EXPECT_EQ(AI_DynFunctionCount(), 1u);
 
     const auto binary = WriteAiTranslationBinary({{5, 1, 2, 77, {}, {}}, {6, 1, 2, 0, {}, {}}});
-    EXPECT_EQ(AI_ParseBinaryTranslationTable(binary.data(), static_cast<std::uint32_t>(binary.size())),
-              nullptr);
+    EXPECT_EQ(AI_ParseBinaryTranslationTable(binary.data(), static_cast<std::uint32_t>(binary.size())), nullptr);
     ASSERT_EQ(AI_DynFunctionCount(), 2u);
     EXPECT_EQ(AI_DynFunctionAt(0)->returnType, 9u); // the binary form skips a known id
     EXPECT_EQ(AI_DynFunctionAt(1)->index, 1u);
@@ -305,9 +294,9 @@ TEST_F(BadFileTest, TranslationTableStopsAtItsCap)
               AI_kTranslationFull);
     EXPECT_EQ(AI_DynFunctionCount(), 8172u);
     const auto more = WriteAiTranslationText({{9000, 0, 0, 0, {}, {}}});
-    EXPECT_EQ(AI_ParseTranslationTable(reinterpret_cast<const char*>(more.data()),
-                                       static_cast<std::uint32_t>(more.size())),
-              AI_kTranslationFull);
+    EXPECT_EQ(
+        AI_ParseTranslationTable(reinterpret_cast<const char*>(more.data()), static_cast<std::uint32_t>(more.size())),
+        AI_kTranslationFull);
 }
 // Counts that size memory (the node array and its pre-decoded steps, the event table) are held to fixed
 // limits far above any script: one past a limit is refused, the limit itself reads.
@@ -320,8 +309,7 @@ TEST_F(BadFileTest, TablesPastTheirLimitsAreRefused)
         f.nodes.nodes.assign(count - 1, AiNode{0, 0, 0, 17});
         f.nodes.nodes.push_back(AiNode{0, 0, 0, 31});
         const auto bytes = LayOutAiFunction(f, AiLayout::Full).bytes;
-        AI_Function* read =
-            AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000002);
+        AI_Function* read = AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000002);
         EXPECT_EQ(read != nullptr, count == AI_kMaxNodes);
         if (read)
         {

@@ -79,10 +79,9 @@ TEST(AiBitsTest, ExpectedStateLists)
         std::int32_t count, skip, all, any;
     };
     Case cases[] = {
-        {&expected, 3, -1, 1, 1},  {&wrong, 3, -1, 0, 1},
-        {&wrong, 3, 2, 1, 1},                                // the failing entry is skipped
-        {&expected, 0, -1, 0, 0},                            // nothing compared
-        {&expected, -4, -1, 0, 0}, {&expected, 9, -1, 1, 1}, // cut to the lists
+        {&expected, 3, -1, 1, 1},  {&wrong, 3, -1, 0, 1},    {&wrong, 3, 2, 1, 1}, // the failing entry is skipped
+        {&expected, 0, -1, 0, 0},                                                  // nothing compared
+        {&expected, -4, -1, 0, 0}, {&expected, 9, -1, 1, 1},                       // cut to the lists
     };
     for (Case& c : cases)
     {
@@ -104,9 +103,8 @@ TEST(AiBitsTest, Codes)
         std::int32_t c1, c2, c3, c4, expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 1},     {10003, 0, 0, 0, 1}, {1, 10003, 10000, 0, 1},
-        {3, 0, 0, 0, 0},     {10001, 0, 0, 0, 0}, {0, 0, 0, 1, 1},
-        {0, 0, 0, 10001, 0}, {40, 0, 0, 0, 0},    {10040, 0, 0, 0, 1},
+        {0, 0, 0, 0, 1}, {10003, 0, 0, 0, 1}, {1, 10003, 10000, 0, 1}, {3, 0, 0, 0, 0},     {10001, 0, 0, 0, 0},
+        {0, 0, 0, 1, 1}, {0, 0, 0, 10001, 0}, {40, 0, 0, 0, 0},        {10040, 0, 0, 0, 1},
     };
     for (const Case& c : cases)
     {

@@ -75,8 +75,8 @@ protected:
     {
         auto* group = static_cast<LST_TableRef*>(OBJ_AllocZeroed(sizeof(LST_TableRef)));
         group->table = static_cast<LST_ObjectTable*>(OBJ_AllocZeroed(sizeof(LST_ObjectTable)));
-        group->table->objects = static_cast<OBJ_GameObject**>(
-            OBJ_AllocZeroed(static_cast<std::size_t>(members) * sizeof(OBJ_GameObject*)));
+        group->table->objects =
+            static_cast<OBJ_GameObject**>(OBJ_AllocZeroed(static_cast<std::size_t>(members) * sizeof(OBJ_GameObject*)));
         for (int m = 0; m < members; ++m)
         {
             OBJ_GameObject* member = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
@@ -202,10 +202,8 @@ TEST_F(ChannelGroupTest, NothingChangesWithoutAChannelOrASource)
         OBJ_GameObject* source;
     };
     const Row rows[] = {
-        {"null source", m_actor, kChannelId, nullptr},
-        {"an id the map does not hold", m_actor, 9, m_source},
-        {"an id past a byte", m_actor, 0x101, plain},
-        {"an object without animation", plain, kChannelId, m_source},
+        {"null source", m_actor, kChannelId, nullptr},    {"an id the map does not hold", m_actor, 9, m_source},
+        {"an id past a byte", m_actor, 0x101, plain},     {"an object without animation", plain, kChannelId, m_source},
         {"a null object", nullptr, kChannelId, m_source},
     };
     for (const Row& row : rows)

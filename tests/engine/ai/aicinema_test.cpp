@@ -86,9 +86,9 @@ TEST_F(CinemaNativesTest, NavigationMapVideosByArea)
         std::int32_t area, flag;
         const char* queued;
     };
-    for (const Case c : {Case{4, 1, "queue navmap11.bik 1"}, Case{1, 2, "queue navmap01.bik 0"},
-                         Case{13, 1, "queue navmap18.bik 1"}, Case{14, 1, nullptr}, Case{0, 1, nullptr},
-                         Case{-3, 1, nullptr}})
+    for (const Case c :
+         {Case{4, 1, "queue navmap11.bik 1"}, Case{1, 2, "queue navmap01.bik 0"}, Case{13, 1, "queue navmap18.bik 1"},
+          Case{14, 1, nullptr}, Case{0, 1, nullptr}, Case{-3, 1, nullptr}})
     {
         g_shell.clear();
         Call(19004, {c.area, c.flag});

@@ -76,8 +76,7 @@ TEST_F(CodeTest, TheFormLivesAsLongAsItsFunction)
 TEST_F(CodeTest, ACallFollowsTheBodyThatIsThereNow)
 {
     const auto table = WriteAiTranslationText({{600, 0, 0, 0, {}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
-                             static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
     AiAssembler a;
     a.Call(600).ArgsEnd();
     AI_Function* caller = Function(a.Finish());

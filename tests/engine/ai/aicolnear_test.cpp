@@ -2,8 +2,8 @@
 // array bounds, the sphere collection counting past its capacity, the 8-bit count of zone collections.
 #include "engine/ai/natives/aicolnear.h"
 #include "engine/ai/natives/aicolzones.h"
-#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aicolzonetests.h"
+#include "engine/ai/natives/aidynamics.h"
 
 #include "engine/collision/reports.h"
 #include "engine/world/broadphase.h"
@@ -38,8 +38,8 @@ struct NearNatives : testing::Test
     // An object with collision geometry and a neighbour list, outside the broad phase.
     OBJ_GameObject* Listed(const MATH_Vector& at, float extent)
     {
-        OBJ_GameObject* object = scene.Add({MakeBoxElement({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f})},
-                                           Placement(at), extent);
+        OBJ_GameObject* object =
+            scene.Add({MakeBoxElement({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f})}, Placement(at), extent);
         object->secondFlags |= OBJ_SF_PAIR_LIST;
         OBJ_CreatePairList(object);
         return object;

@@ -6,10 +6,10 @@
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 
+#include "engine/base/memlist.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/raycast.h"
 #include "engine/collision/reports.h"
-#include "engine/base/memlist.h"
 #include "engine/world/objparts.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/collision_fixture.h"

@@ -81,8 +81,8 @@ TEST_F(ReportNatives, TheFilterTreatsOptInAndRequiredBitsApart)
         std::int32_t single;
         std::int32_t collected;
     };
-    for (const Row& row : {Row{0x1000, 0, 0, 0}, Row{0x1000, 0x1000, 1, 1}, Row{0x1, 0x3, 0, 1},
-                           Row{0x3, 0x3, 1, 1}, Row{0x40000000, 0x40000000, 1, 1}, Row{0x80000001, 0x1, 0, 0}})
+    for (const Row& row : {Row{0x1000, 0, 0, 0}, Row{0x1000, 0x1000, 1, 1}, Row{0x1, 0x3, 0, 1}, Row{0x3, 0x3, 1, 1},
+                           Row{0x40000000, 0x40000000, 1, 1}, Row{0x80000001, 0x1, 0, 0}})
     {
         SCOPED_TRACE(row.flags);
         scene.world->reportCount = 0;

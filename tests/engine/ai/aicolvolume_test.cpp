@@ -49,10 +49,7 @@ struct Volume
         v.loadedMin = {1, 1, 1};
         v.loadedMax = {5, 0, 0};
     }
-    ~Volume()
-    {
-        OBJ_GameObject_Remove(object, 0);
-    }
+    ~Volume() { OBJ_GameObject_Remove(object, 0); }
     Volume(const Volume&) = delete;
     Volume& operator=(const Volume&) = delete;
 
@@ -65,7 +62,6 @@ MATH_Vector Get(void (*getter)(OBJ_GameObject*, MATH_Vector*), OBJ_GameObject* o
     getter(object, &v);
     return v;
 }
-
 
 TEST(VolumeNatives, GettersByKind)
 {

@@ -124,8 +124,7 @@ struct InputScene
         std::fill(std::begin(g_block), std::end(g_block), 0u);
         g_block[1] = 7;
         AI_ShellHooks hooks{};
-        hooks.isButtonDown = [](int pad, int bit)
-        { return pad == 0 && (g_current >> (bit & 31) & 1) ? 1 : 0; };
+        hooks.isButtonDown = [](int pad, int bit) { return pad == 0 && (g_current >> (bit & 31) & 1) ? 1 : 0; };
         hooks.isButtonPressed = [](int pad, int bit)
         { return pad == 0 && (g_current & ~g_previous) >> (bit & 31) & 1 ? 1 : 0; };
         hooks.isButtonReleased = [](int pad, int bit)
@@ -137,8 +136,7 @@ struct InputScene
             v[2] = 9.0f;
         };
         hooks.clearButtons = [] { g_current = g_previous = 0; };
-        hooks.inputControlWord = [](int index)
-        { return index >= 0 && index < 5 ? &g_block[index] : nullptr; };
+        hooks.inputControlWord = [](int index) { return index >= 0 && index < 5 ? &g_block[index] : nullptr; };
         AI_SetShellHooks(hooks);
     }
     ~InputScene() { AI_SetShellHooks({}); }
@@ -183,8 +181,8 @@ protected:
         case AI_kTypeVector:
             return Texts::Vector(*static_cast<const MATH_Vector*>(top.address));
         case AI_kTypeObject:
-            return Texts::Object(objects, static_cast<OBJ_GameObject*>(
-                                              ADDR32_ToPtr(*static_cast<const std::uint32_t*>(top.address))));
+            return Texts::Object(
+                objects, static_cast<OBJ_GameObject*>(ADDR32_ToPtr(*static_cast<const std::uint32_t*>(top.address))));
         default:
             return "type " + std::to_string(top.type);
         }
@@ -351,8 +349,8 @@ TEST_F(DirectAndNative, EdgeQueryCrossingsFromALocalPoint)
             reset();
             const AI_ColInts ints{reinterpret_cast<std::int32_t*>(words(kInts)), kCount};
             const AI_ColVectors vectors{reinterpret_cast<MATH_Vector*>(words(kVectors)), kCount};
-            direct = I((id == 11181 ? AI_Col_RunQueryLocal : AI_Col_RunQuery)(0, point, 0.6f, 0, 0, ints,
-                                                                              vectors, kCount));
+            direct =
+                I((id == 11181 ? AI_Col_RunQueryLocal : AI_Col_RunQuery)(0, point, 0.6f, 0, 0, ints, vectors, kCount));
             directArrays = contents();
         }
         EdgeScene scene;
@@ -618,12 +616,10 @@ TEST_F(DirectAndNative, InputQueries)
         return V(v);
     };
     std::vector<Row<S>> rows = {
-        {"AI_Inp_EqualsSelected", 7000, [](S&) { return Args{256}; },
-         [](S&) { return I(AI_Inp_EqualsSelected(256)); }},
+        {"AI_Inp_EqualsSelected", 7000, [](S&) { return Args{256}; }, [](S&) { return I(AI_Inp_EqualsSelected(256)); }},
         {"AI_Inp_EqualsSelected other", 7001, [](S&) { return Args{1}; },
          [](S&) { return I(AI_Inp_EqualsSelected(1)); }},
-        {"AI_Inp_GetMoveStick", 7005, [](S&) { return Args{0}; },
-         [&](S&) { return stick(AI_Inp_GetMoveStick, 0); }},
+        {"AI_Inp_GetMoveStick", 7005, [](S&) { return Args{0}; }, [&](S&) { return stick(AI_Inp_GetMoveStick, 0); }},
         {"AI_Inp_GetCameraStick", 7008, [](S&) { return Args{0}; },
          [&](S&) { return stick(AI_Inp_GetCameraStick, 0); }},
         {"AI_Inp_GetCameraStick other player", 7008, [](S&) { return Args{1}; },
@@ -642,8 +638,7 @@ TEST_F(DirectAndNative, InputQueries)
              return kNone;
          },
          block},
-        {"AI_Inp_GetOptionWord", 7016, [](S&) { return Args{}; },
-         [](S&) { return I(AI_Inp_GetOptionWord()); }},
+        {"AI_Inp_GetOptionWord", 7016, [](S&) { return Args{}; }, [](S&) { return I(AI_Inp_GetOptionWord()); }},
     };
     struct Button
     {

@@ -245,8 +245,7 @@ TEST_F(DisplayLinkTest, SharingAGraphicObjectKeepsExactCounts)
 
 TEST_F(DisplayLinkTest, ASubMaterialOfTheOthersMaterial)
 {
-    MAT_Material* subs[3] = {TEST_NewMaterial(nullptr, 0), TEST_NewMaterial(nullptr, 0),
-                             TEST_NewMaterial(nullptr, 0)};
+    MAT_Material* subs[3] = {TEST_NewMaterial(nullptr, 0), TEST_NewMaterial(nullptr, 0), TEST_NewMaterial(nullptr, 0)};
     MAT_MaterialList* list = TEST_NewMaterialList({&subs[0]->header, &subs[1]->header, &subs[2]->header});
     OBJ_GameObject* object = Make(kVisualObject);
     OBJ_GameObject* other = Make(kVisualObject);

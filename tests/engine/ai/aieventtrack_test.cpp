@@ -44,8 +44,7 @@ protected:
     }
 
     // Runs the native on the object with integer arguments; the top int afterwards.
-    std::int32_t CallOn(OBJ_GameObject* object, std::uint32_t id,
-                        std::initializer_list<std::int32_t> ints = {})
+    std::int32_t CallOn(OBJ_GameObject* object, std::uint32_t id, std::initializer_list<std::int32_t> ints = {})
     {
         AI_CurObject = AI_CallObject = object;
         return CallWithInts(id, ints);

@@ -46,11 +46,12 @@ TEST_F(FieldTest, MessageSenderAndObjectAreObjects)
     std::memcpy(words.data(), &message, sizeof message);
     AiVariablesFile vars;
     vars.variables = {AiScalar("m", 41, words)};
-    for (auto [id, type, word] : {std::tuple{515, AI_kTypeObject, 0x1111u}, {521, AI_kTypeObject, 0x2222u},
-                                  {522, AI_kTypeInt, 77u}})
+    for (auto [id, type, word] :
+         {std::tuple{515, AI_kTypeObject, 0x1111u}, {521, AI_kTypeObject, 0x2222u}, {522, AI_kTypeInt, 77u}})
     {
         SCOPED_TRACE(id);
-        AI_Function* f = Function(AiAssembler(AiVariableMap(vars)).Var("m").Field(static_cast<std::uint16_t>(id)).Finish());
+        AI_Function* f =
+            Function(AiAssembler(AiVariableMap(vars)).Var("m").Field(static_cast<std::uint16_t>(id)).Finish());
         AI_Instance* instance = Instance(vars, {f});
         Run(f, instance);
         EXPECT_EQ(Top().type, type);
@@ -65,9 +66,9 @@ TEST_F(FieldTest, CustomDataFieldsArePushedByAddress)
     OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_CUSTOM_DATA, OBJ_CURRENT_FLAGS);
     ASSERT_NE(object->extended->customData, nullptr);
     auto* data = reinterpret_cast<std::uint8_t*>(object->extended->customData);
-    const std::pair<int, std::size_t> rows[] = {
-        {550, 0},  {551, 4},  {552, 8},  {553, 12}, {554, 16}, {555, 20}, {556, 32}, {557, 44},
-        {558, 48}, {559, 52}, {560, 56}, {561, 60}, {562, 68}, {563, 84}, {564, 76}};
+    const std::pair<int, std::size_t> rows[] = {{550, 0},  {551, 4},  {552, 8},  {553, 12}, {554, 16},
+                                                {555, 20}, {556, 32}, {557, 44}, {558, 48}, {559, 52},
+                                                {560, 56}, {561, 60}, {562, 68}, {563, 84}, {564, 76}};
     for (const auto& [id, offset] : rows)
     {
         SCOPED_TRACE(id);

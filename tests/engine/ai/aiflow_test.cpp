@@ -182,8 +182,7 @@ TEST_F(FlowTest, CallFunctionMapsItsResults)
     AI_Instance* instance = Tracks({f});
     AI_CurInstance = AI_CallInstance = instance;
     EXPECT_EQ(AI_Flow_CallFunction(nullptr), AI_kCompiledResult);
-    EXPECT_EQ(AI_Flow_CallFunction(reinterpret_cast<AI_Function*>(std::uintptr_t{0xFFFFFFFF})),
-              AI_kCompiledResult);
+    EXPECT_EQ(AI_Flow_CallFunction(reinterpret_cast<AI_Function*>(std::uintptr_t{0xFFFFFFFF})), AI_kCompiledResult);
     EXPECT_TRUE(g_log.empty());
     const std::pair<int, int> rows[] = {{0, 1000}, {1, 1},    {2, 1000}, {3, 3},      {4, 4},
                                         {5, 5},    {6, 1000}, {7, 1000}, {1000, 1000}};

@@ -30,6 +30,5 @@ TEST(AiFunctionFuzzSeeds, ReplayToTheirFatesAndWithDamagedCopies)
             FUZZ_AiFunction(damaged.data(), damaged.size());
         }
     }
-    EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Read, FUZZ_Outcome::Ran,
-                               FUZZ_Outcome::Stopped}));
+    EXPECT_EQ(fates, (std::set{FUZZ_Outcome::Refused, FUZZ_Outcome::Read, FUZZ_Outcome::Ran, FUZZ_Outcome::Stopped}));
 }

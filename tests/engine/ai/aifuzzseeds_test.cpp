@@ -18,8 +18,7 @@ TEST(AiFuzzSeeds, ReplayCleanly)
             for (int flips = 0; flips < 4; ++flips)
             {
                 state = state * 1103515245u + 12345u;
-                damaged[1 + (state >> 8) % (damaged.size() - 1)] ^=
-                    static_cast<std::uint8_t>(1u << (state % 8));
+                damaged[1 + (state >> 8) % (damaged.size() - 1)] ^= static_cast<std::uint8_t>(1u << (state % 8));
             }
             if (round % 10 == 0)
             {

@@ -2,10 +2,10 @@
 // list, the snap, the collection and rectangle limits, the path test's room, and the none values without
 // a grid.
 #include "engine/ai/natives/aigrid.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/navtable.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
-#include "engine/base/vec3.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/ai_fixture.h"
 
@@ -75,7 +75,7 @@ TEST_F(AiGridTest, TheFilteredWriteFollowsTheListAndTheWriteFlag)
         std::uint8_t expected;
     };
     const Case cases[] = {
-        {{}, 0x20, 0, 0x20}, {{}, 0x20, 1, 0x07}, {{}, 0x05, 0, 0x07}, {{}, 0x00, 0, 0x07},
+        {{}, 0x20, 0, 0x20},  {{}, 0x20, 1, 0x07},  {{}, 0x05, 0, 0x07},  {{}, 0x00, 0, 0x07},
         {{3}, 0x13, 0, 0x13}, {{3}, 0x40, 0, 0x07}, {{3}, 0x03, 0, 0x03}, {{3, 0x40}, 0x40, 0, 0x40},
     };
     NAV_Grid* grid = Activate();
@@ -117,7 +117,7 @@ TEST_F(AiGridTest, SnapGivesTheCellCentreAtTheGridHeight)
     };
     const Case cases[] = {
         {{10.7f, -3.2f, 5.0f}, {10.5f, -3.5f, 2.0f}, 1},
-        {{-4.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 2.0f}, 0},   // before the origin: column 0
+        {{-4.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 2.0f}, 0},    // before the origin: column 0
         {{40.0f, 30.0f, 0.0f}, {31.5f, 21.5f, 2.0f}, 0}, // past the far corner: the last cell
     };
     for (const Case& c : cases)
@@ -141,8 +141,8 @@ TEST_F(AiGridTest, CollectionIsBoundByTheCountAndTheArray)
         int written;
     };
     const Case cases[] = {
-        {0.5f, 100, 100, 1}, {1.0f, 100, 100, 9}, {1.5f, 100, 100, 25}, {1.5f, 4, 100, 4},
-        {1.5f, 100, 6, 6},   {1.5f, -2, 100, 0},
+        {0.5f, 100, 100, 1}, {1.0f, 100, 100, 9}, {1.5f, 100, 100, 25},
+        {1.5f, 4, 100, 4},   {1.5f, 100, 6, 6},   {1.5f, -2, 100, 0},
     };
     const MATH_Vector p = Point(10.5f, 10.5f);
     const MATH_Vector offset = Point(0.0f, 0.0f);

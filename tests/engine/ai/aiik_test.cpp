@@ -165,8 +165,7 @@ TEST_F(IkTest, PlaceObjectMovesTheObjectWhenTheOwnerHasBaseData)
         AI_Stack_PushVector({1.0f, 2.0f, 3.0f});
         RunOn(owner, 15901);
         EXPECT_EQ(AI_StackCount, 0u);
-        ExpectVector(Translation(object),
-                     c.moves ? MATH_Vector{1.0f, 2.0f, 3.0f} : MATH_Vector{0.0f, 0.0f, 0.0f});
+        ExpectVector(Translation(object), c.moves ? MATH_Vector{1.0f, 2.0f, 3.0f} : MATH_Vector{0.0f, 0.0f, 0.0f});
     }
     AI_Stack_PushObject(nullptr);
     AI_Stack_PushVector({1.0f, 2.0f, 3.0f});

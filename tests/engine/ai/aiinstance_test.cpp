@@ -34,8 +34,7 @@ constexpr std::uint32_t kTrack = 0x49000009;
 AiVariablesFile Vars(std::uint32_t track = kShared)
 {
     AiVariablesFile v;
-    v.variables = {AiScalar("keep", 33, {1}), AiScalar("reinit", 33, {2}, 0x20),
-                   AiArray("list", 33, {3}, {4, 5, 6}),
+    v.variables = {AiScalar("keep", 33, {1}), AiScalar("reinit", 33, {2}, 0x20), AiArray("list", 33, {3}, {4, 5, 6}),
                    AiScalar("pos", 37, {FloatWord(1), FloatWord(2), FloatWord(3)})};
     v.tracks = {track, 0, 0, 0, 0};
     return v;
@@ -217,8 +216,8 @@ TEST_F(InstanceTest, AVariablesFileNamedByTwoHoldersIsConvertedAndFreedOnce)
         std::uint32_t ownOfA;
         std::uint32_t ovaOfB;
     };
-    for (const Row row : {Row{"own key of an instance is its model's", kOvaA, kOvaB},
-                          Row{"two models name one file", 0, kOvaA}})
+    for (const Row row :
+         {Row{"own key of an instance is its model's", kOvaA, kOvaB}, Row{"two models name one file", 0, kOvaA}})
     {
         for (bool sameResolve : {true, false})
         {
@@ -307,8 +306,8 @@ TEST_F(InstanceTest, InitialCopyFormsAndReset)
         AI_Instance* instance = Instance(vars);
         // Give it own variables and merge them again, as a fresh preparation would.
         FreeInitCopy(instance);
-        instance->own = AI_ReadVariables(ownLayout.bytes.data(),
-                                         static_cast<std::uint32_t>(ownLayout.bytes.size()), 1, nullptr);
+        instance->own =
+            AI_ReadVariables(ownLayout.bytes.data(), static_cast<std::uint32_t>(ownLayout.bytes.size()), 1, nullptr);
         instance->initCopy = static_cast<std::uint8_t*>(AI_Alloc(4 * c.words));
         instance->initCopySize = 4 * c.words;
         AI_MergeInstanceVars(instance);
@@ -468,9 +467,12 @@ TEST_F(InstanceTest, ReferenceVariablesNamingNothingHoldZero)
     constexpr std::uint32_t kListedNotLoaded = 0x4C000001;
     constexpr std::uint32_t kUnlisted = 0x4C000099;
     AiVariablesFile model;
-    model.variables = {AiScalar("actor", 40, {1}),           AiScalar("absent", 40, {kUnlisted}),
-                       AiScalar("unloaded", 40, {kListedNotLoaded}), AiScalar("none", 42, {0xFFFFFFFF}),
-                       AiScalar("count", 33, {kUnlisted}),   AiScalar("mine", 40, {1})};
+    model.variables = {AiScalar("actor", 40, {1}),
+                       AiScalar("absent", 40, {kUnlisted}),
+                       AiScalar("unloaded", 40, {kListedNotLoaded}),
+                       AiScalar("none", 42, {0xFFFFFFFF}),
+                       AiScalar("count", 33, {kUnlisted}),
+                       AiScalar("mine", 40, {1})};
     AiVariablesFile own;
     own.variables = {AiScalar("mine", 40, {kUnlisted})};
     AiFileSet set;
@@ -494,8 +496,9 @@ TEST_F(InstanceTest, ReferenceVariablesNamingNothingHoldZero)
     {
         const char* name;
         std::int32_t expected;
-    } cases[] = {{"actor", 1}, {"absent", 0}, {"unloaded", 0}, {"none", 0},
-                 {"count", static_cast<std::int32_t>(kUnlisted)}, {"mine", 0}};
+    } cases[] = {
+        {"actor", 1}, {"absent", 0}, {"unloaded", 0}, {"none", 0}, {"count", static_cast<std::int32_t>(kUnlisted)},
+        {"mine", 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

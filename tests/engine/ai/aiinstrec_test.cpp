@@ -166,9 +166,12 @@ TEST_F(RecordTest, ResetDetachesEveryHolderAcrossWorldsAndTheUniverse)
 TEST_F(RecordTest, SavedVariablesArePackedWithTheirDimensionsAndStayInTheirBytes)
 {
     AiVariablesFile vars;
-    vars.variables = {AiScalar("a", 33, {7}, 0x10), AiScalar("skip", 33, {8}),
-                      AiArray("list", 33, {3}, {1, 2, 3}), AiScalar("who", 40, {0x1234}, 0x10),
-                      AiArray("big", 33, {30}, std::vector<std::uint32_t>(30, 9)), AiScalar("b", 33, {11}, 0x10)};
+    vars.variables = {AiScalar("a", 33, {7}, 0x10),
+                      AiScalar("skip", 33, {8}),
+                      AiArray("list", 33, {3}, {1, 2, 3}),
+                      AiScalar("who", 40, {0x1234}, 0x10),
+                      AiArray("big", 33, {30}, std::vector<std::uint32_t>(30, 9)),
+                      AiScalar("b", 33, {11}, 0x10)};
     vars.variables[2].flags = 0x10;
     vars.variables[4].flags = 0x10;
     AI_Instance* universe = Instance(vars);
@@ -200,8 +203,19 @@ TEST_F(RecordTest, RecordNatives)
     AI_Instance* instance = Tracks({});
     {
         AiAssembler a;
-        a.Int(100).Native(16007).Int(41).Native(16002).Float(1).Float(2).Float(3).Native(6000).Native(16000)
-            .Native(16005).Int(1).Native(16012).Native(16003);
+        a.Int(100)
+            .Native(16007)
+            .Int(41)
+            .Native(16002)
+            .Float(1)
+            .Float(2)
+            .Float(3)
+            .Native(6000)
+            .Native(16000)
+            .Native(16005)
+            .Int(1)
+            .Native(16012)
+            .Native(16003);
         RunOn(instance, a);
         ASSERT_EQ(AI_StackCount, 3u);
         float v[3];
@@ -215,8 +229,17 @@ TEST_F(RecordTest, RecordNatives)
     }
     {
         AiAssembler a;
-        a.Int(101).Native(16023).Float(1).Float(2).Float(3).Native(6000).Native(16000).Int(1).Native(16012)
-            .Int(2).Native(16014);
+        a.Int(101)
+            .Native(16023)
+            .Float(1)
+            .Float(2)
+            .Float(3)
+            .Native(6000)
+            .Native(16000)
+            .Int(1)
+            .Native(16012)
+            .Int(2)
+            .Native(16014);
         RunOn(instance, a);
         std::uint32_t bits;
         float z;
@@ -227,8 +250,16 @@ TEST_F(RecordTest, RecordNatives)
     }
     {
         AiAssembler a;
-        a.Int(300).Native(16021).Int(70000).Native(16022).Native(16019).Native(16020).Int(0x120).Native(16006)
-            .Int(0x108).Native(16006);
+        a.Int(300)
+            .Native(16021)
+            .Int(70000)
+            .Native(16022)
+            .Native(16019)
+            .Native(16020)
+            .Int(0x120)
+            .Native(16006)
+            .Int(0x108)
+            .Native(16006);
         RunOn(instance, a);
         const std::int32_t expected[] = {44, 4464, 0, 1};
         for (int i = 0; i < 4; ++i)

@@ -214,14 +214,12 @@ TEST_F(InterpTest, BoundsEndRunsCleanly)
          "parameter stack overflow"},
         {"value stack underflow", [](AiAssembler& x) { x.Op("+").Op("+"); }, 2, "value stack underflow"},
         {"parameter stack underflow", [](AiAssembler& x) { x.Op(2103); }, 2, "parameter stack underflow"},
-        {"local past the area", [](AiAssembler& x) { x.Local(15358, 33).Int(1).Op("="); }, 2,
-         "passes the locals area"},
+        {"local past the area", [](AiAssembler& x) { x.Local(15358, 33).Int(1).Op("="); }, 2, "passes the locals area"},
         {"index past its dimension", [](AiAssembler& x) { x.Int(3).VarArray("a1", 1).Int(1).Op("="); }, 2,
          "outside its dimension"},
         {"negative index", [](AiAssembler& x) { x.Int(-1).VarArray("a1", 1).Int(1).Op("="); }, 2,
          "outside its dimension"},
-        {"list past the area", [](AiAssembler& x) { x.Int(1).Int(5000).List(0); }, 2,
-         "passes the locals area"},
+        {"list past the area", [](AiAssembler& x) { x.Int(1).Int(5000).List(0); }, 2, "passes the locals area"},
         {"event value without event", [](AiAssembler& x) { x.EventValue(41); }, 2, "without a playing event"},
         // Nodes only a dynamic call consumes, reached by the run itself (damaged data).
         {"stray argument end", [](AiAssembler& x) { x.Int(1).ArgsEnd(); }, 1, "outside its dynamic call"},
@@ -250,9 +248,9 @@ TEST_F(InterpTest, BoundsEndRunsCleanly)
 TEST_F(InterpTest, DynamicCallsRunTheirBodiesInTheirOwnFrames)
 {
     const auto table = WriteAiTranslationText({{300, 0, 0, 33, {33, 33}, {}}});
-    ASSERT_EQ(AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
-                                       static_cast<std::uint32_t>(table.size())),
-              nullptr);
+    ASSERT_EQ(
+        AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size())),
+        nullptr);
     // r := sum(3, 4), the body adding its two parameters into a result on the parameter stack; the
     // body also records its frame base through a local.
     RunSnippet(
@@ -292,8 +290,7 @@ TEST_F(InterpTest, MissingDynamicFunctionLeavesTheCallHarmless)
 TEST_F(InterpTest, FreedNodesLeaveNoBodyBehind)
 {
     const auto table = WriteAiTranslationText({{301, 0, 0, 0, {}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
-                             static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
     AiAssembler a;
     a.Body(301).Op(2100).BodyEnd();
     AI_Function* f = Function(a.Finish());
@@ -307,8 +304,7 @@ TEST_F(InterpTest, FreedNodesLeaveNoBodyBehind)
 TEST_F(InterpTest, FixupTakesAFieldAsIndexOrId)
 {
     const auto table = WriteAiTranslationText({{500, 0, 0, 0, {}, {}}, {0, 0, 0, 0, {}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
-                             static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
     AiAssembler a;
     a.Body(1).BodyEnd().Body(500).BodyEnd();
     AI_Function* f = Function(a.Finish());
@@ -343,8 +339,7 @@ TEST_F(InterpTest, ReferencePatchesOnlyInInterpretedMode)
 TEST_F(InterpTest, DynamicCallThroughMemberAccessRunsOnTheTarget)
 {
     const auto table = WriteAiTranslationText({{302, 0, 0, 0, {}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
-                             static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
     AI_Instance* universe = Instance(Vars());
     ENG_UniverseInstance = universe;
     RunSnippet(
@@ -371,11 +366,13 @@ TEST_F(InterpTest, NestedDynamicFramesFollowTheExtent)
 {
     const auto table = WriteAiTranslationText({{310, 0, 0, 0, {}, {}}, {311, 0, 0, 0, {}, {}}});
     AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
-    RunSnippet([](AiAssembler& x) {
-        x.Call(310).ArgsEnd();
-        x.Body(310).Local(0, 33).Int(5).Op("=").Call(311).ArgsEnd().BodyEnd();
-        x.Body(311).Local(0, 33).Int(9).Op("=").BodyEnd();
-    });
+    RunSnippet(
+        [](AiAssembler& x)
+        {
+            x.Call(310).ArgsEnd();
+            x.Body(310).Local(0, 33).Int(5).Op("=").Call(311).ArgsEnd().BodyEnd();
+            x.Body(311).Local(0, 33).Int(9).Op("=").BodyEnd();
+        });
     AI_FixDynFunctions();
     AI_ResetInterpreter();
     m_cursor = AI_NodeWord(m_function->nodes);

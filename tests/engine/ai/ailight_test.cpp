@@ -144,8 +144,7 @@ TEST_F(LightNativeTest, TheDisplayOptionReportsTheBitAndSwitchesItOnlyForZeroAnd
         std::int32_t reported;
         bool after;
     };
-    const Step steps[] = {{2, 0, false}, {1, 0, true}, {2, 1, true},
-                          {-1, 1, true}, {1, 1, true}, {0, 1, false}};
+    const Step steps[] = {{2, 0, false}, {1, 0, true}, {2, 1, true}, {-1, 1, true}, {1, 1, true}, {0, 1, false}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.state);

@@ -94,7 +94,8 @@ TEST_F(AiListObjTest, FindBestInDirectionByBoundingCentres)
     ScriptArray spheres({sphere, plain});
     EXPECT_EQ(AI_List_FindBestInDirection(spheres.words(), 2, &origin, &alongX, 0.0f), 1);
     EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 2, &origin, &alongX, 0.0f), 0);
-    EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 3, &origin, &alongX, 0.0f), 0) << "cut to the dimension";
+    EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 3, &origin, &alongX, 0.0f), 0)
+        << "cut to the dimension";
 }
 
 TEST_F(AiListObjTest, PartitionMovesRejectedEntriesBehind)
@@ -151,8 +152,8 @@ TEST_F(AiListObjTest, NativeCountsAreCutToTheArray)
         std::int32_t count;
         std::int32_t expected;
     };
-    for (const Row& row : {Row{10505, 3, 1}, Row{10505, 7, 1}, Row{10505, -2, -1}, Row{10516, 7, 1},
-                           Row{10521, 3, 2}, Row{10521, 9, 2}, Row{10521, -4, 0}})
+    for (const Row& row : {Row{10505, 3, 1}, Row{10505, 7, 1}, Row{10505, -2, -1}, Row{10516, 7, 1}, Row{10521, 3, 2},
+                           Row{10521, 9, 2}, Row{10521, -4, 0}})
     {
         SCOPED_TRACE(std::to_string(row.id) + " count " + std::to_string(row.count));
         array({near, far, rejected});

@@ -71,13 +71,12 @@ AiFileSet SampleSet(AiLayout layout)
     set.instanceKey = kInstance;
     set.instance = WriteAiInstanceFile(kModel, 0);
     set.modelKey = kModel;
-    set.model =
-        WriteAiModelFile({{kOva, ".ova"}, {kOfc1, ".ofc"}, {kOfc2, ".OFC"}, {kTtt, ".ttt"}, {0x99, ".xyz"}});
-    set.parts = {{kOva, LayOutAiVariables(vars, layout).bytes},
-                 {kOfc1, LayOutAiFunction(FunctionFile(a.Finish()), layout).bytes},
-                 {kOfc2, LayOutAiFunction(FunctionFile(b.Finish()), layout).bytes},
-                 {kTtt, layout == AiLayout::Full ? WriteAiTranslationText(SampleDyn())
-                                                 : WriteAiTranslationBinary(SampleDyn())}};
+    set.model = WriteAiModelFile({{kOva, ".ova"}, {kOfc1, ".ofc"}, {kOfc2, ".OFC"}, {kTtt, ".ttt"}, {0x99, ".xyz"}});
+    set.parts = {
+        {kOva, LayOutAiVariables(vars, layout).bytes},
+        {kOfc1, LayOutAiFunction(FunctionFile(a.Finish()), layout).bytes},
+        {kOfc2, LayOutAiFunction(FunctionFile(b.Finish()), layout).bytes},
+        {kTtt, layout == AiLayout::Full ? WriteAiTranslationText(SampleDyn()) : WriteAiTranslationBinary(SampleDyn())}};
     set.variableFunctions = {{kTrackOnly, LayOutAiFunction(FunctionFile(c.Finish()), layout).bytes}};
     return set;
 }
@@ -173,8 +172,7 @@ Snapshot Take(const AI_Instance* instance)
     for (std::uint32_t i = 0; i < AI_DynFunctionCount(); ++i)
     {
         const AI_DynFunction* d = AI_DynFunctionAt(i);
-        s.dyn.insert(s.dyn.end(),
-                     {d->id, d->modelKey, d->fileKey, d->paramCount, d->returnType, d->paramTypes[1]});
+        s.dyn.insert(s.dyn.end(), {d->id, d->modelKey, d->fileKey, d->paramCount, d->returnType, d->paramTypes[1]});
     }
     return s;
 }

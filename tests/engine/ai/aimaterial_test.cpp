@@ -154,8 +154,8 @@ TEST_F(MaterialNativeTest, PerFrameCallsAllocateNothing)
         AI_Vis_SetLevelHighBits(m_object, n, m, i);
         AI_Vis_SetLevelByte(m_object, n, m, i);
         AI_Vis_SetMaterialColor(m_object, i, n);
-        sink += static_cast<float>((AI_Vis_GetMaterialColor(m_object, n) & 1) +
-                                   (AI_Vis_GetMaterialFlags(m_object, n) & 1));
+        sink +=
+            static_cast<float>((AI_Vis_GetMaterialColor(m_object, n) & 1) + (AI_Vis_GetMaterialFlags(m_object, n) & 1));
     }
     EXPECT_EQ(counting.Calls(), 0);
     EXPECT_GT(sink, 0.0f);
@@ -195,9 +195,10 @@ TEST_F(MaterialNativeTest, SubMaterialSelectorOfAGeometry)
         std::uint32_t selector; // after the call, from 9
     };
     const Row rows[] = {
-        {4, 3, 1},   // 4 modulo 3
-        {2, 3, 2},   {-1, 3, 9}, // a negative k changes nothing
-        {5, 0, 9},   // an empty list: no division by 0
+        {4, 3, 1}, // 4 modulo 3
+        {2, 3, 2},
+        {-1, 3, 9}, // a negative k changes nothing
+        {5, 0, 9},  // an empty list: no division by 0
     };
     for (const Row& row : rows)
     {

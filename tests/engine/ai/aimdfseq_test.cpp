@@ -69,8 +69,7 @@ TEST_F(MdfSeq, OnlyTheLastModifierIsServed)
     ASSERT_TRUE(first && last);
     EXPECT_EQ(AI_Mdf_FindType47(m_object), last);
     AI_Mdf_TriggerType47Entry(m_object, 1);
-    EXPECT_EQ(first->sequences[0].flags & MDF_ES_START, 0u)
-        << "only the first has key 1, and it is not served";
+    EXPECT_EQ(first->sequences[0].flags & MDF_ES_START, 0u) << "only the first has key 1, and it is not served";
     AI_Mdf_TriggerType47Entry(m_object, 2);
     EXPECT_EQ(first->sequences[1].flags & MDF_ES_START, 0u);
     EXPECT_NE(last->sequences[0].flags & MDF_ES_START, 0u);

@@ -81,8 +81,7 @@ protected:
     }
 
     // A modifier of any type id appended to the object's list; the test owns its data.
-    MDF_Modifier* Hand(OBJ_GameObject* object, std::uint32_t type, void* data = nullptr,
-                       std::uint32_t flags = 0)
+    MDF_Modifier* Hand(OBJ_GameObject* object, std::uint32_t type, void* data = nullptr, std::uint32_t flags = 0)
     {
         return m_hand.Add(object, type, data, flags);
     }
@@ -214,8 +213,7 @@ TEST_F(MdfSwitch, DisablingAMusicZoneLeavesItFirst)
     zone.flags = MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING;
     MDF_Modifier* m = Hand(m_object, MDF_TYPE_MUSIC_ZONE, &zone);
     AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 0);
-    EXPECT_EQ(zone.flags, MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING)
-        << "enabling leaves nothing";
+    EXPECT_EQ(zone.flags, MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING) << "enabling leaves nothing";
     AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
     EXPECT_EQ(zone.flags, MDF_MZ_CROSSING);
     EXPECT_TRUE(Disabled(m));
@@ -440,8 +438,7 @@ TEST_F(MdfSwitch, IndexRowCellsAreWrittenInRangeAndBelowTheLimit)
         Hand(m_object, 4, &rows.data);
         const Rows before = rows;
         AI_Mdf_SetType4Cell(m_object, -1, c.row, c.column, c.value);
-        std::vector<std::int32_t> expected = {before.cells0[0], before.cells0[1], before.cells0[2],
-                                              before.cells1[0]};
+        std::vector<std::int32_t> expected = {before.cells0[0], before.cells0[1], before.cells0[2], before.cells1[0]};
         if (c.cell)
         {
             const std::int32_t* target = c.cell(rows);
@@ -460,8 +457,7 @@ TEST_F(MdfSwitch, IndexRowReadsClearsAndChannelTargets)
     {
         std::int32_t row, column, expected;
     };
-    for (const Read& r :
-         {Read{0, 2, 3}, Read{0, 3, 3}, Read{0, -1, 3}, Read{1, 5, 1}, Read{2, 0, 0}, Read{-1, 0, 0}})
+    for (const Read& r : {Read{0, 2, 3}, Read{0, 3, 3}, Read{0, -1, 3}, Read{1, 5, 1}, Read{2, 0, 0}, Read{-1, 0, 0}})
     {
         EXPECT_EQ(AI_Mdf_GetType4Cell(m_object, r.row, r.column), r.expected) << r.row << "," << r.column;
     }
@@ -529,10 +525,10 @@ TEST_F(MdfSwitch, ObjectReferenceRecordsByWordNumber)
     };
     MDF_Type11Data d{};
     for (const Word& w :
-         {Word{346, &d.fieldB}, Word{347, &d.fieldC}, Word{348, &d.fieldA}, Word{350, &d.fieldD},
-          Word{379, &d.fieldE}, Word{363, &d.groups[0].x}, Word{364, &d.groups[0].y},
-          Word{365, &d.groups[0].z}, Word{375, &d.groups[3].x}, Word{377, &d.groups[3].z}, Word{349, nullptr},
-          Word{362, nullptr}, Word{378, nullptr}, Word{380, nullptr}, Word{0, nullptr}})
+         {Word{346, &d.fieldB}, Word{347, &d.fieldC}, Word{348, &d.fieldA}, Word{350, &d.fieldD}, Word{379, &d.fieldE},
+          Word{363, &d.groups[0].x}, Word{364, &d.groups[0].y}, Word{365, &d.groups[0].z}, Word{375, &d.groups[3].x},
+          Word{377, &d.groups[3].z}, Word{349, nullptr}, Word{362, nullptr}, Word{378, nullptr}, Word{380, nullptr},
+          Word{0, nullptr}})
     {
         EXPECT_EQ(AI_Mdf_Type11Field(&d, w.word), w.field) << w.word;
     }
@@ -623,8 +619,8 @@ TEST_F(MdfSwitch, EffectParametersBySelector)
         float whole;
         float expected;
     };
-    for (const Part& p : {Part{3.0f, 2.0f, 1.0f}, Part{1.0f, 4.0f, 0.25f}, Part{0.0f, 0.0f, 0.0f},
-                          Part{-1.0f, 4.0f, -0.25f}})
+    for (const Part& p :
+         {Part{3.0f, 2.0f, 1.0f}, Part{1.0f, 4.0f, 0.25f}, Part{0.0f, 0.0f, 0.0f}, Part{-1.0f, 4.0f, -0.25f}})
     {
         SetWordFloat(d, 32, p.done);
         SetWordFloat(d, 33, p.whole);
@@ -634,8 +630,8 @@ TEST_F(MdfSwitch, EffectParametersBySelector)
     // Selector 14 on a burn: the part of its duration that has run; 1.0 for a duration of 0 or less.
     MDF_EffectData burn = Effect(MDF_EFFECT_BURN, 2);
     Hand(object, MDF_TYPE_EFFECT, &burn);
-    for (const Part& p : {Part{1.0f, 4.0f, 0.25f}, Part{5.0f, 4.0f, 1.0f}, Part{1.0f, 0.0f, 1.0f},
-                          Part{1.0f, -2.0f, 1.0f}})
+    for (const Part& p :
+         {Part{1.0f, 4.0f, 0.25f}, Part{5.0f, 4.0f, 1.0f}, Part{1.0f, 0.0f, 1.0f}, Part{1.0f, -2.0f, 1.0f}})
     {
         burn.burn.time = p.done;
         burn.burn.duration = p.whole;
@@ -657,8 +653,8 @@ TEST_F(MdfSwitch, EffectOptionsSignalsAndWords)
         std::uint32_t after;
     };
     const Option options[] = {
-        {0, 1, 0x0, 0x2},  {0, 2, 0xF, 0xD}, {1, 1, 0x0, 0x8}, {1, 0, 0xF, 0x7}, {2, 3, 0x0, 0x1},
-        {3, 0, 0xF, 0x4},  {3, 7, 0xF, 0x1}, {4, -1, 0x0, 0x1}, {5, 1, 0x6, 0x6}, {-1, 1, 0x6, 0x6},
+        {0, 1, 0x0, 0x2}, {0, 2, 0xF, 0xD}, {1, 1, 0x0, 0x8},  {1, 0, 0xF, 0x7}, {2, 3, 0x0, 0x1},
+        {3, 0, 0xF, 0x4}, {3, 7, 0xF, 0x1}, {4, -1, 0x0, 0x1}, {5, 1, 0x6, 0x6}, {-1, 1, 0x6, 0x6},
     };
     for (const Option& o : options)
     {
@@ -674,8 +670,8 @@ TEST_F(MdfSwitch, EffectOptionsSignalsAndWords)
         int word;
         std::uint32_t value;
     };
-    for (const Signal& s : {Signal{0, 5, 1}, Signal{1, 163, 1}, Signal{2, 178, 1}, Signal{3, 178, 3},
-                            Signal{4, 163, 4}, Signal{5, -1, 0}, Signal{-1, -1, 0}})
+    for (const Signal& s : {Signal{0, 5, 1}, Signal{1, 163, 1}, Signal{2, 178, 1}, Signal{3, 178, 3}, Signal{4, 163, 4},
+                            Signal{5, -1, 0}, Signal{-1, -1, 0}})
     {
         MDF_EffectData fresh = Effect(MDF_EFFECT_SCRIPT, 1);
         d = fresh;
@@ -784,7 +780,7 @@ TEST_F(MdfRecordNatives, RowsOfTheOtherObjectTakeTheCallersPositionAndCells)
     {
         const char* name;
         std::uint32_t id;
-        std::vector<AiTest::Arg> args; // after the other object
+        std::vector<AiTest::Arg> args;   // after the other object
         std::vector<std::int32_t> cells; // row 0's three, row 1's one
         std::vector<float> headers;      // row 0's x and y, row 1's x and y
     };
@@ -808,10 +804,8 @@ TEST_F(MdfRecordNatives, RowsOfTheOtherObjectTakeTheCallersPositionAndCells)
         args.insert(args.end(), c.args.begin(), c.args.end());
         CallOn(m_caller, c.id, args);
         EXPECT_EQ(AI_StackCount, 0u);
-        EXPECT_EQ((std::vector<std::int32_t>{rows.cells0[0], rows.cells0[1], rows.cells0[2], rows.cells1[0]}),
-                  c.cells);
-        EXPECT_EQ((std::vector<float>{rows.rows[0].x, rows.rows[0].y, rows.rows[1].x, rows.rows[1].y}),
-                  c.headers);
+        EXPECT_EQ((std::vector<std::int32_t>{rows.cells0[0], rows.cells0[1], rows.cells0[2], rows.cells1[0]}), c.cells);
+        EXPECT_EQ((std::vector<float>{rows.rows[0].x, rows.rows[0].y, rows.rows[1].x, rows.rows[1].y}), c.headers);
     }
 
     // A null other object and an other without rows: nothing, and the caller's own rows stay as they were.
@@ -854,8 +848,8 @@ TEST_F(MdfRecordNatives, LinkItemsAndReferencesThroughTheirNatives)
     EXPECT_EQ(CallOn(m_caller, 15758, {3}), 0);
     EXPECT_EQ(CallOn(m_caller, 15758, {-1}), 0);
 
-    CallOn(m_caller, 15747, {0, MATH_Vector{1, 2, 3}, MATH_Vector{0, 1, 0}, MATH_Vector{-1, 0, 0},
-                             MATH_Vector{0, 0, 1}});
+    CallOn(m_caller, 15747,
+           {0, MATH_Vector{1, 2, 3}, MATH_Vector{0, 1, 0}, MATH_Vector{-1, 0, 0}, MATH_Vector{0, 0, 1}});
     EXPECT_EQ(link.entries[0].matrix.m[3][0], 1.0f);
     EXPECT_EQ(link.entries[0].matrix.m[3][2], 3.0f);
     EXPECT_EQ(link.entries[0].matrix.m[0][1], 1.0f);

@@ -88,8 +88,7 @@ TEST_F(MdfTrailNatives, SwitchesReachTheObjectAndItsBonesByKey)
         // Disabled afterwards: the owner's trail of key 2, the first bone's of key 2 and of key 3.
         bool disabled[3];
     };
-    for (const Row& row :
-         {Row{-1, {true, true, true}}, Row{2, {true, true, false}}, Row{5, {false, false, false}}})
+    for (const Row& row : {Row{-1, {true, true, true}}, Row{2, {true, true, false}}, Row{5, {false, false, false}}})
     {
         SCOPED_TRACE(row.key);
         MDF_Modifier* trails[3] = {Trail(m_owner, 2), Trail(m_bones[0], 2), Trail(m_bones[2], 3)};
@@ -214,8 +213,8 @@ TEST_F(MdfSpriteNatives, FlagBits)
         std::int32_t bit, value;
         std::uint32_t flags;
     };
-    for (const Row& row : {Row{0, 1, 0x1}, Row{11, 3, 0x801}, Row{0, 2, 0x800}, Row{12, 1, 0x800},
-                           Row{-1, 1, 0x800}, Row{31, 1, 0x800}})
+    for (const Row& row :
+         {Row{0, 1, 0x1}, Row{11, 3, 0x801}, Row{0, 2, 0x800}, Row{12, 1, 0x800}, Row{-1, 1, 0x800}, Row{31, 1, 0x800}})
     {
         AI_Mdf_SetType23Flag(m_object, 1, row.bit, row.value);
         EXPECT_EQ(d->flags, row.flags) << row.bit;

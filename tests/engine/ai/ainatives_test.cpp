@@ -118,10 +118,7 @@ const std::vector<NativeRow>& ObjectRows()
         {{15742, 15743}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, true},
         {{15744}, {Kind::Int, Kind::Int}, Kind::None, true},
         {{15745}, {Kind::Int, Kind::Int, Kind::NullObject}, Kind::None, true},
-        {{15762},
-         {Kind::Int, Kind::Int, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector},
-         Kind::None,
-         true},
+        {{15762}, {Kind::Int, Kind::Int, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector}, Kind::None, true},
         {{15872}, {Kind::Int}, Kind::None, true},
         // Bone trails and sprite fields.
         {{15700, 15867}, {Kind::Int, Kind::Int}, Kind::None, true},
@@ -152,10 +149,7 @@ const std::vector<NativeRow>& ObjectRows()
          Kind::Float,
          false},
         {{15770, 15772, 15714, 15710, 15717, 15715}, {Kind::NullObject}, Kind::Int, false},
-        {{15774, 15784, 15782, 15709, 15780, 15777, 15778, 15730},
-         {Kind::NullObject, Kind::Float},
-         Kind::None,
-         false},
+        {{15774, 15784, 15782, 15709, 15780, 15777, 15778, 15730}, {Kind::NullObject, Kind::Float}, Kind::None, false},
         // Segmented ropes: every one takes its object first and leaves the context alone.
         {{15712, 15734}, {Kind::NullObject, Kind::Vector}, Kind::None, false},
         {{15776}, {Kind::NullObject, Kind::Vector, Kind::Vector}, Kind::None, false},
@@ -314,8 +308,8 @@ const std::vector<NativeRow>& ObjectRows()
         {{12651, 12656}, {Kind::Vector, Kind::Int}, Kind::None, true},
         {{12652, 12653}, {Kind::Vector}, Kind::Int, true},
         {{12654},
-         {Kind::Any, Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::Int, Kind::Int,
-          Kind::Float, Kind::NullObject},
+         {Kind::Any, Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::Int, Kind::Int, Kind::Float,
+          Kind::NullObject},
          Kind::Int,
          true},
         {{12655}, {Kind::Vector}, Kind::Vector, true},
@@ -337,15 +331,9 @@ const std::vector<NativeRow>& ObjectRows()
         {{9501}, {Kind::IntZero, Kind::NullObject, Kind::Any}, Kind::Int, false},
         {{9502}, {Kind::IntZero, Kind::Int, Kind::Int, Kind::Int}, Kind::Object, true},
         {{9503}, {Kind::IntZero, Kind::Any, Kind::NullObject, Kind::NullObject}, Kind::Int, true},
-        {{9504, 9508},
-         {Kind::IntZero, Kind::NullObject, Kind::NullObject, Kind::Int, Kind::Int},
-         Kind::None,
-         false},
+        {{9504, 9508}, {Kind::IntZero, Kind::NullObject, Kind::NullObject, Kind::Int, Kind::Int}, Kind::None, false},
         {{9505, 9509, 9515}, {Kind::IntZero, Kind::NullObject, Kind::NullObject}, Kind::Int, false},
-        {{9506},
-         {Kind::IntZero, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject, Kind::Int},
-         Kind::Object,
-         true},
+        {{9506}, {Kind::IntZero, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject, Kind::Int}, Kind::Object, true},
         {{9507}, {}, Kind::Network, true},
         {{9510}, {Kind::IntZero}, Kind::Object, false},
         {{9511}, {Kind::IntZero, Kind::NullObject}, Kind::Int, false},
@@ -371,13 +359,9 @@ const std::vector<NativeRow>& ObjectRows()
         {{15880}, {}, Kind::Vector, false},
         // Camera collision, camera rays, tracks, input devices and debug texts.
         {{18020}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
-        {{18022},
-         {Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject},
-         Kind::Object,
-         true},
+        {{18022}, {Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject}, Kind::Object, true},
         {{18023},
-         {Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject, Kind::Float,
-          Kind::Float},
+         {Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject, Kind::Float, Kind::Float},
          Kind::Object,
          true},
         {{18032}, {Kind::NullObject}, Kind::Int, false},
@@ -426,10 +410,7 @@ const std::vector<NativeRow>& CollisionRows()
         // Rays; 11005, 11011, 11012, 11027 and 11028 act on no object but reset the context.
         {{11010}, {K::Vector, K::Vector, K::Int, K::Int, K::Int, K::IntZero}, K::Object, true},
         {{11009}, {K::Vector, K::Vector, K::Float, K::Int, K::Int, K::Int, K::IntZero}, K::Object, true},
-        {{11050},
-         {K::Vector, K::Vector, K::Int, K::Int, K::Int, K::IntZero, K::Int, K::NullObject},
-         K::Object,
-         true},
+        {{11050}, {K::Vector, K::Vector, K::Int, K::Int, K::Int, K::IntZero, K::Int, K::NullObject}, K::Object, true},
         {{11049},
          {K::Vector, K::Vector, K::Float, K::Int, K::Int, K::Int, K::IntZero, K::Int, K::NullObject},
          K::Object,
@@ -470,10 +451,7 @@ const std::vector<NativeRow>& CollisionRows()
         {{11182}, {K::Int, K::Int, K::Int, K::Int, K::Vector, K::Int}, K::Int, false},
         {{11173}, {K::Int, K::Int, K::Int}, K::None, false},
         {{11174}, {K::Int, K::Int, K::Vector}, K::None, false},
-        {{11180, 11181},
-         {K::Int, K::Vector, K::Float, K::Int, K::Int, K::Any, K::Any, K::Int},
-         K::Int,
-         false},
+        {{11180, 11181}, {K::Int, K::Vector, K::Float, K::Int, K::Int, K::Any, K::Any, K::Int}, K::Int, false},
         // Proximity, broad phase and bodies.
         {{11000, 11185, 11187}, {}, K::Int, true},
         {{11001}, filter, K::Object, true},
@@ -554,8 +532,8 @@ const std::vector<NativeRow>& OtherRows()
          Kind::None,
          false},
         {Join({Range(4096, 4098),
-               {4101, 4102, 4109, 4119, 4120, 4129, 7013, 7014, 8013, 12000, 12002, 12010, 12017, 12023,
-                12519, 16203, 16226, 16320, 16602},
+               {4101, 4102, 4109, 4119, 4120, 4129, 7013, 7014, 8013, 12000, 12002, 12010, 12017, 12023, 12519, 16203,
+                16226, 16320, 16602},
                Range(18000, 18002),
                {18004}}),
          {Kind::Any},
@@ -652,8 +630,7 @@ const std::vector<NativeRow>& OtherRows()
          Kind::None,
          true},
         {{8061},
-         {Kind::Int, Kind::NullObject, Kind::Vector, Kind::Vector, Kind::Float, Kind::Float, Kind::Int,
-          Kind::Int},
+         {Kind::Int, Kind::NullObject, Kind::Vector, Kind::Vector, Kind::Float, Kind::Float, Kind::Int, Kind::Int},
          Kind::None,
          true},
         {{8057, 8068}, {Kind::Int, Kind::Int}, Kind::Int, true},
@@ -758,16 +735,12 @@ const std::vector<NativeRow>& OtherRows()
         {{15450, 15451}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, false},
         {{15452}, {Kind::Int, Kind::Int, Kind::Int, Kind::Float, Kind::Float}, Kind::None, false},
         {{15453, 15454, 15455, 15456, 15466},
-         {Kind::Int, Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Float, Kind::Float, Kind::Int,
-          Kind::Int},
+         {Kind::Int, Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Float, Kind::Float, Kind::Int, Kind::Int},
          Kind::None,
          false},
         {{15459}, {Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Float}, Kind::None, false},
         {{15461}, {Kind::Int, Kind::Int}, Kind::None, false},
-        {{15464},
-         {Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Float, Kind::Float},
-         Kind::None,
-         false},
+        {{15464}, {Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Float, Kind::Float}, Kind::None, false},
         {{15465},
          {Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Float, Kind::Float, Kind::Int, Kind::Int},
          Kind::None,
@@ -786,10 +759,7 @@ const std::vector<NativeRow>& OtherRows()
         {{16502, 19004}, {Kind::Int, Kind::Int}, Kind::None, false},
         {{16505}, {}, Kind::Float, false},
         {{16600, 16601}, {Kind::Any}, Kind::Vector, false},
-        {{17550},
-         {Kind::TextRef, Kind::Int, Kind::Float, Kind::Int, Kind::Float, Kind::Float},
-         Kind::Int,
-         false},
+        {{17550}, {Kind::TextRef, Kind::Int, Kind::Float, Kind::Int, Kind::Float, Kind::Float}, Kind::Int, false},
         {{17551, 19000, 19001}, {}, Kind::None, false},
         {{17553},
          {Kind::Float, Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Int, Kind::Float, Kind::Float},
@@ -827,10 +797,7 @@ const std::vector<NativeRow>& OtherRows()
          {Kind::Any, Kind::Any, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float},
          Kind::None,
          true},
-        {{6151},
-         {Kind::Any, Kind::Any, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float},
-         Kind::Int,
-         true},
+        {{6151}, {Kind::Any, Kind::Any, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, true},
         {{6109, 6110}, {Kind::Vector}, Kind::Int, true},
         {{6134}, {Kind::Vector, Kind::Float}, Kind::Int, true},
         {{6152}, {Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, true},
@@ -839,10 +806,7 @@ const std::vector<NativeRow>& OtherRows()
         {{10000}, {Kind::Vector, Kind::Float}, Kind::Int, true},
         {{10001, 10019}, {Kind::Vector}, Kind::Int, true},
         {{10002, 10057, 10050, 10020, 10028, 10026, 10045, 10054, 11189}, {}, Kind::Vector, true},
-        {{10011, 10023, 10021, 10013, 10039, 10041, 10030, 10034, 10032, 10038, 10036, 10053},
-         {},
-         Kind::Float,
-         true},
+        {{10011, 10023, 10021, 10013, 10039, 10041, 10030, 10034, 10032, 10038, 10036, 10053}, {}, Kind::Float, true},
         {{10012, 10040, 10042, 10014, 10029, 10033, 10031, 10037, 10035, 10046, 10047, 10051},
          {Kind::Float},
          Kind::None,
@@ -949,8 +913,8 @@ TEST_F(NativeTableTest, RegisteredIdsAreTheTablesIds)
 
 // Runs every id of the rows once: with the target as an object prefix, or with no running object at all
 // when the target is null. Returns the number of runs.
-int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameObject* actor,
-            OBJ_GameObject* target, const char* mode)
+int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameObject* actor, OBJ_GameObject* target,
+            const char* mode)
 {
     AiVariablesFile vars;
     vars.variables = {AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)})};
@@ -1004,8 +968,8 @@ int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameO
             AI_Word cursor = AI_NodeWord(f->nodes);
             const AI_Word result = AI_RunFunction(f, &cursor, 0, 0, false);
             ++runs;
-            EXPECT_EQ(result, row.code >= 0 ? static_cast<AI_Word>(row.code)
-                                            : AI_NodeWord(f->nodes + f->nodeCount - 1));
+            EXPECT_EQ(result,
+                      row.code >= 0 ? static_cast<AI_Word>(row.code) : AI_NodeWord(f->nodes + f->nodeCount - 1));
             if (row.clearsStack)
             {
                 EXPECT_EQ(AI_StackCount, 0u);
@@ -1026,8 +990,7 @@ int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameO
             }
             if (row.value)
             {
-                EXPECT_EQ(row.result == Kind::Float ? test.TopFloat() : static_cast<float>(test.TopInt()),
-                          *row.value);
+                EXPECT_EQ(row.result == Kind::Float ? test.TopFloat() : static_cast<float>(test.TopInt()), *row.value);
             }
             if (target)
             {
@@ -1054,8 +1017,8 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
     OBJ_GameObject* actor = OBJ_GameObject_Create(0x2000 | 0x40);
     // The target has dynamics with every optional record, so that the dynamics natives reach them, and a
     // visual, a hierarchy part, zone sets and a message queue.
-    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4 | OBJ_ID_VISUAL |
-                                                  OBJ_ID_ATTACHED | OBJ_ID_ZONE_SETS | OBJ_ID_MESSAGE_QUEUE);
+    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4 | OBJ_ID_VISUAL | OBJ_ID_ATTACHED |
+                                                  OBJ_ID_ZONE_SETS | OBJ_ID_MESSAGE_QUEUE);
     AI_Dyn_SetFlags(other, 0x4 | 0x10000 | 0x20000 | 0x200000, 0);
     int runs = RunRows(*this, Rows(), actor, other, "on an object");
     runs += RunRows(*this, Rows(), actor, nullptr, "without an object");
@@ -1070,8 +1033,7 @@ TEST_F(NativeTableTest, ObjectNativesTakeABareObject)
     OBJ_GameObject* bare = OBJ_GameObject_Create(0);
     ASSERT_EQ(bare->base, nullptr);
     ASSERT_EQ(bare->extended, nullptr);
-    EXPECT_EQ(RunRows(*this, ObjectRows(), actor, bare, "on a bare object"),
-              static_cast<int>(IdCount(ObjectRows())));
+    EXPECT_EQ(RunRows(*this, ObjectRows(), actor, bare, "on a bare object"), static_cast<int>(IdCount(ObjectRows())));
     EXPECT_EQ(RunRows(*this, CollisionRows(), actor, bare, "on a bare object"),
               static_cast<int>(IdCount(CollisionRows())));
     OBJ_GameObject_Remove(actor, 0);
@@ -1099,8 +1061,7 @@ TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
 {
     const int count = AI_GetRegistryCount();
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].key, 0xFFFFFFFFu);
-    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script, &SND_fn_bIsScriptModeUsed)
-        << "the sound library's body";
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script, &SND_fn_bIsScriptModeUsed) << "the sound library's body";
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script(), 0);
     EXPECT_EQ(AI_GetRegistryCount(), count);
 }

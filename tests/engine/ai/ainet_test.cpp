@@ -160,16 +160,14 @@ TEST_F(AiNetTest, DirectionRules)
     SetLinks(current, {{&network, {{south, 0, 1}, {east, 0, 2}, {north, 0, 4}}}});
     // The root looks along +x.
     const MATH_Vector rows[] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
-    MATH_MatrixSet(root->matrices, &rows[0], &rows[1], &rows[2], &MATH_ZeroVector, &MATH_UnitScale,
-                   MATH_MF_ROTATION);
+    MATH_MatrixSet(root->matrices, &rows[0], &rows[1], &rows[2], &MATH_ZeroVector, &MATH_UnitScale, MATH_MF_ROTATION);
     struct Case
     {
         std::int32_t rule, mask;
         OBJ_GameObject* expected;
     };
     const Case cases[] = {
-        {3, 0, south}, {3, 2, east},  {3, 6, east},    {3, 8, nullptr},
-        {4, 0, east},  {4, 5, south}, {5, 0, nullptr},
+        {3, 0, south}, {3, 2, east}, {3, 6, east}, {3, 8, nullptr}, {4, 0, east}, {4, 5, south}, {5, 0, nullptr},
     };
     for (const Case& c : cases)
     {

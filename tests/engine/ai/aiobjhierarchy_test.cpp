@@ -144,8 +144,7 @@ TEST_F(HierarchyTest, ChildrenAreBoundedByTheArrayAndSkipSwitchedOffOnes)
     children[2]->secondFlags |= OBJ_SF_REMOVED;
 
     AiVariablesFile vars;
-    vars.variables = {AiArray("kids", 40, {4}), AiArray("one", 40, {1}), AiScalar("n", 33),
-                      AiScalar("m", 33)};
+    vars.variables = {AiArray("kids", 40, {4}), AiArray("one", 40, {1}), AiScalar("n", 33), AiScalar("m", 33)};
     const auto run = [&](int n, const char* array, const char* result)
     {
         AiAssembler a(AiVariableMap(vars));

@@ -1,14 +1,14 @@
 // Duplicate, destroy and the destroyed list, deactivation and suspension.
-#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/gameobject.h"
-#include "engine/world/objparts.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/objparts.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "tests/support/ai_run_fixture.h"

@@ -159,33 +159,39 @@ TEST_F(ObjNativeTest, FrameTable)
     OBJ_GameObject* other = New();
 
     // A prefixed call acts on the other object; the next plain call on the running object again.
-    RunOn(self, [&](AiAssembler& a) {
-        Vector(a, 0, 0, 1);
-        On(a, other);
-        a.Native(8100);
-        Vector(a, 0, 0, 2);
-        a.Native(8100);
-    });
+    RunOn(self,
+          [&](AiAssembler& a)
+          {
+              Vector(a, 0, 0, 1);
+              On(a, other);
+              a.Native(8100);
+              Vector(a, 0, 0, 2);
+              a.Native(8100);
+          });
     ExpectVector(Position(other), 0, 0, 1);
     ExpectVector(Position(self), 0, 0, 2);
     EXPECT_EQ(AI_CallObject, self);
 
     // A native that leaves the context alone hands the prefix on to the next one.
-    RunOn(self, [&](AiAssembler& a) {
-        On(a, other);
-        a.Native(8112);
-        Vector(a, 0, 0, 5);
-        a.Native(8100);
-    });
+    RunOn(self,
+          [&](AiAssembler& a)
+          {
+              On(a, other);
+              a.Native(8112);
+              Vector(a, 0, 0, 5);
+              a.Native(8100);
+          });
     ExpectVector(Position(other), 0, 0, 6);
     ExpectVector(Position(self), 0, 0, 2);
 
     // (sight, up): the up lies on top and is taken first.
-    RunOn(self, [&](AiAssembler& a) {
-        Vector(a, 1, 0, 0);
-        Vector(a, 0, 0, 1);
-        a.Native(8121);
-    });
+    RunOn(self,
+          [&](AiAssembler& a)
+          {
+              Vector(a, 1, 0, 0);
+              Vector(a, 0, 0, 1);
+              a.Native(8121);
+          });
     ExpectVector(RowOf(self->matrices[0], 1), -1, 0, 0);
     ExpectVector(RowOf(self->matrices[0], 2), 0, 0, 1);
 }
@@ -215,19 +221,26 @@ TEST_F(ObjNativeTest, DestroyEndsTheRunOnlyForTheRunningObject)
     OBJ_GameObject* self = New();
     OBJ_GameObject* other = New();
     AI_Function* f = nullptr;
-    EXPECT_EQ(RunOn(self, [&](AiAssembler& a) {
-        a.Native(8113);
-        Vector(a, 0, 0, 1);
-        a.Native(8100);
-    }), 6u);
+    EXPECT_EQ(RunOn(self,
+                    [&](AiAssembler& a)
+                    {
+                        a.Native(8113);
+                        Vector(a, 0, 0, 1);
+                        a.Native(8100);
+                    }),
+              6u);
     ExpectVector(Position(self), 0, 0, 0);
 
-    const AI_Word next = RunOn(other, [&](AiAssembler& a) {
-        On(a, self);
-        a.Native(8113);
-        Vector(a, 0, 0, 1);
-        a.Native(8100);
-    }, &f);
+    const AI_Word next = RunOn(
+        other,
+        [&](AiAssembler& a)
+        {
+            On(a, self);
+            a.Native(8113);
+            Vector(a, 0, 0, 1);
+            a.Native(8100);
+        },
+        &f);
     EXPECT_EQ(next, AI_NodeWord(f->nodes + f->nodeCount - 1));
     ExpectVector(Position(other), 0, 0, 1);
     AI_Obj_ClearDestroyedList();
@@ -292,10 +305,23 @@ TEST_F(ObjNativeTest, RotationTable)
         {"local Z turns X into the old Y", [](OBJ_GameObject* o) { AI_Obj_RotateLocalZ(o, kHalfPi); }, 0, {0, 1, 0}},
         {"global Z turns X to Y", [](OBJ_GameObject* o) { AI_Obj_RotateGlobalZ(o, kHalfPi); }, 0, {0, 1, 0}},
         {"global X turns Y to Z", [](OBJ_GameObject* o) { AI_Obj_RotateGlobalX(o, kHalfPi); }, 1, {0, 0, 1}},
-        {"global vector, Z only", [](OBJ_GameObject* o) { AI_Obj_RotateGlobal(o, {0, 0, kHalfPi}); }, 0, {0, 1, 0}},
-        {"around the own Z axis", [](OBJ_GameObject* o) { AI_Obj_RotateAroundAxis(o, {0, 0, 2}, kHalfPi); }, 0,
+        {"global vector, Z only",
+         [](OBJ_GameObject* o) {
+             AI_Obj_RotateGlobal(o, {0, 0, kHalfPi});
+         },
+         0,
          {0, 1, 0}},
-        {"around a zero axis", [](OBJ_GameObject* o) { AI_Obj_RotateAroundAxis(o, {0, 0, 0}, kHalfPi); }, 0,
+        {"around the own Z axis",
+         [](OBJ_GameObject* o) {
+             AI_Obj_RotateAroundAxis(o, {0, 0, 2}, kHalfPi);
+         },
+         0,
+         {0, 1, 0}},
+        {"around a zero axis",
+         [](OBJ_GameObject* o) {
+             AI_Obj_RotateAroundAxis(o, {0, 0, 0}, kHalfPi);
+         },
+         0,
          {1, 0, 0}},
     };
     for (const Case& c : cases)
@@ -320,10 +346,18 @@ TEST_F(ObjNativeTest, AttachedObjectKeepsItsLocalTranslationThroughTurnsAndSette
     const MATH_Vector local = RowOf(child->base->hierarchy->local, 3);
     const std::function<void(OBJ_GameObject*)> changes[] = {
         [](OBJ_GameObject* o) { AI_Obj_RotateLocalX(o, 0.4f); },
-        [](OBJ_GameObject* o) { AI_Obj_RotateLocal(o, {0.1f, 0.2f, 0.3f}); },
-        [](OBJ_GameObject* o) { AI_Obj_SetSight(o, {0.3f, 0.9f, 0.1f}); },
-        [](OBJ_GameObject* o) { AI_Obj_SetUpAndSight(o, {1, 0, 0}, {0.1f, 0.2f, 1}); },
-        [](OBJ_GameObject* o) { AI_Obj_SetSightRaw(o, {-1, 0, 0}); },
+        [](OBJ_GameObject* o) {
+            AI_Obj_RotateLocal(o, {0.1f, 0.2f, 0.3f});
+        },
+        [](OBJ_GameObject* o) {
+            AI_Obj_SetSight(o, {0.3f, 0.9f, 0.1f});
+        },
+        [](OBJ_GameObject* o) {
+            AI_Obj_SetUpAndSight(o, {1, 0, 0}, {0.1f, 0.2f, 1});
+        },
+        [](OBJ_GameObject* o) {
+            AI_Obj_SetSightRaw(o, {-1, 0, 0});
+        },
     };
     for (const auto& change : changes)
     {
@@ -456,16 +490,20 @@ TEST_F(ObjNativeTest, ScaleTable)
     OBJ_GameObject* self = New();
     RunOn(self, [&](AiAssembler& a) { a.Native(8129); });
     EXPECT_EQ(TopFloat(), 1.0f) << "without scale";
-    RunOn(self, [&](AiAssembler& a) {
-        Vector(a, 1, 2, 0.5f);
-        a.Native(8126).Native(8129);
-    });
+    RunOn(self,
+          [&](AiAssembler& a)
+          {
+              Vector(a, 1, 2, 0.5f);
+              a.Native(8126).Native(8129);
+          });
     EXPECT_EQ(TopFloat(), 2.0f);
     EXPECT_NE(self->matrices[0].flags & MATH_MF_SCALE, 0u);
-    RunOn(self, [&](AiAssembler& a) {
-        Vector(a, 1, 1, 1.00005f);
-        a.Native(8126);
-    });
+    RunOn(self,
+          [&](AiAssembler& a)
+          {
+              Vector(a, 1, 1, 1.00005f);
+              a.Native(8126);
+          });
     EXPECT_EQ(self->matrices[0].flags & MATH_MF_SCALE, 0u);
     EXPECT_EQ(self->matrices[0].m[2][3], 0.0f);
 }

@@ -134,8 +134,7 @@ TEST_F(OperatorTest, NewValuesFollowTheTypeRules)
         {"nan to int", [](AiAssembler& x) { x.Constant(34, 0x7FC00000).Op("~"); }, AI_kTypeInt, -1},
         {"huge to int", [](AiAssembler& x) { x.Float(1e30f).Int(0).Op("|"); }, AI_kTypeFloat, 0},
         {"text+2", [](AiAssembler& x) { x.Text(0x11, 3).Int(2).Op(2551); }, AI_kTypeTextRef, 5},
-        {"obj 1 == obj 1", [](AiAssembler& x) { x.Constant(40, 1).Constant(40, 1).Op(2230); }, AI_kTypeInt,
-         1},
+        {"obj 1 == obj 1", [](AiAssembler& x) { x.Constant(40, 1).Constant(40, 1).Op(2230); }, AI_kTypeInt, 1},
         {"2306", [](AiAssembler& x) { x.Jump(2306, "l").Int(9).Label("l"); }, AI_kTypeBool, 0},
     };
     for (const Case& c : cases)
@@ -398,9 +397,8 @@ TEST_F(OperatorTest, ConditionalJumps)
     {
         SCOPED_TRACE(c.op);
         AI_ResetInterpreter();
-        RunSnippet(
-            [&](AiAssembler& x)
-            { x.Float(c.top).Jump(c.op, "j").Int(0).Jump(2300, "end").Label("j").Int(1).Label("end"); });
+        RunSnippet([&](AiAssembler& x)
+                   { x.Float(c.top).Jump(c.op, "j").Int(0).Jump(2300, "end").Label("j").Int(1).Label("end"); });
         EXPECT_EQ(TopInt(), c.expected);
         // 2301 and 2302 keep the tested value, retagged as an integer; 2304 and 2305 take it.
         const bool keeps = c.op <= 2302;
@@ -473,8 +471,7 @@ TEST_F(OperatorTest, AssignmentsWiderThanTheirLeftAreRefused)
     vars.variables = {tvm_tools::AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)}),
                       tvm_tools::AiScalar("last", 33, {7})};
     const auto map = tvm_tools::AiVariableMap(vars);
-    ASSERT_EQ(tvm_tools::LayOutAiVariables(vars, tvm_tools::AiLayout::Full).blockSize,
-              map.at("last").offset + 4);
+    ASSERT_EQ(tvm_tools::LayOutAiVariables(vars, tvm_tools::AiLayout::Full).blockSize, map.at("last").offset + 4);
     constexpr std::uint32_t kLastLocal = AI_kLocalsBytes - 4;
     struct Row
     {
@@ -494,15 +491,13 @@ TEST_F(OperatorTest, AssignmentsWiderThanTheirLeftAreRefused)
         bool held;
         bool decoded;
     };
-    for (const Mode mode :
-         {Mode{"plain", false, false}, Mode{"held", true, false}, Mode{"decoded", true, true}})
+    for (const Mode mode : {Mode{"plain", false, false}, Mode{"held", true, false}, Mode{"decoded", true, true}})
     {
         for (const Row& row : rows)
         {
             for (const bool local : {false, true})
             {
-                SCOPED_TRACE(std::string(mode.name) + " " + std::to_string(row.op) +
-                             (local ? " local" : " variable"));
+                SCOPED_TRACE(std::string(mode.name) + " " + std::to_string(row.op) + (local ? " local" : " variable"));
                 AI_ResetInterpreter();
                 std::memset(AI_Locals + kLastLocal, 0x5A, 4);
                 AiAssembler a(map);
@@ -520,11 +515,9 @@ TEST_F(OperatorTest, AssignmentsWiderThanTheirLeftAreRefused)
                 AI_CodeOn = true;
                 EXPECT_EQ(code, 1u);
                 EXPECT_FALSE(AI_Fault);
-                EXPECT_TRUE(
-                    Logged("assignment of " + std::to_string(row.width) + " bytes to a value of type 1"));
+                EXPECT_TRUE(Logged("assignment of " + std::to_string(row.width) + " bytes to a value of type 1"));
                 std::int32_t left;
-                std::memcpy(&left, local ? AI_Locals + kLastLocal : m_instance->live + map.at("last").offset,
-                            4);
+                std::memcpy(&left, local ? AI_Locals + kLastLocal : m_instance->live + map.at("last").offset, 4);
                 EXPECT_EQ(left, local ? 0x5A5A5A5A : 7);
             }
         }

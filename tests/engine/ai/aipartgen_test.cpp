@@ -21,10 +21,7 @@ constexpr MATH_Vector kZ = {0.0f, 0.0f, 1.0f};
 class PartGenNativeTest : public ParticleObjectTest
 {
 protected:
-    std::int32_t AddTo(OBJ_GameObject* object)
-    {
-        return AI_PartGen_AddEntry(object, kAt, kX, kY, kZ, nullptr);
-    }
+    std::int32_t AddTo(OBJ_GameObject* object) { return AI_PartGen_AddEntry(object, kAt, kX, kY, kZ, nullptr); }
 };
 
 TEST_F(PartGenNativeTest, KeysComeFromOneCounterAcrossGenerators)
@@ -229,10 +226,8 @@ TEST_F(PartGenNativeTest, FieldsTakeTheValuesBitsForThreeSelectors)
         std::uint32_t want[3];
     };
     const Row rows[] = {
-        {0, 0x3F800000, {0x3F800000, 0, 0}},
-        {2, 0xFFFFFFFF, {0x3F800000, 0, 0xFFFFFFFF}},
-        {1, 7, {0x3F800000, 7, 0xFFFFFFFF}},
-        {3, 5, {0x3F800000, 7, 0xFFFFFFFF}},
+        {0, 0x3F800000, {0x3F800000, 0, 0}},  {2, 0xFFFFFFFF, {0x3F800000, 0, 0xFFFFFFFF}},
+        {1, 7, {0x3F800000, 7, 0xFFFFFFFF}},  {3, 5, {0x3F800000, 7, 0xFFFFFFFF}},
         {-1, 5, {0x3F800000, 7, 0xFFFFFFFF}},
     };
     for (const Row& row : rows)

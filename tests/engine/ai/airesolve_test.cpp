@@ -225,8 +225,7 @@ TEST_F(ResolveTest, RegistryCountAndFirstMatch)
 {
     EXPECT_EQ(AI_GetRegistryCount(), 1);
     {
-        AiScriptGuard guard(
-            {{5, 0x10, [] { return 1; }}, {2, 0x10, [] { return 2; }}, {1036, 0x11, [] { return 3; }}});
+        AiScriptGuard guard({{5, 0x10, [] { return 1; }}, {2, 0x10, [] { return 2; }}, {1036, 0x11, [] { return 3; }}});
         EXPECT_EQ(AI_GetRegistryCount(), 4);
         EXPECT_EQ(AI_FindScript(0x10)(), 2); // the first filled position
         EXPECT_EQ(AI_FindScript(0x12), nullptr);
@@ -268,8 +267,7 @@ TEST_F(ResolveTest, TypedAccessorsReadTheLiveBlock)
 {
     AiVariablesFile v;
     v.variables = {AiScalar("i", 33, {5}), AiScalar("f", 34, {FloatWord(1.5f)}),
-                   AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)}),
-                   AiArray("a", 33, {2}, {8, 9})};
+                   AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)}), AiArray("a", 33, {2}, {8, 9})};
     AI_Instance* instance = Instance(v);
     EXPECT_EQ(AI_Var_Int(instance, 0), 5);
     EXPECT_EQ(AI_Var_Float(instance, 4), 1.5f);

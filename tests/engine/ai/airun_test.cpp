@@ -80,7 +80,7 @@ TEST_F(RunTest, ResultCodeTable)
         int returned;
     };
     const Row rows[] = {
-        {0, true, true, 1},  {1, false, false, 1}, {2, false, true, 1}, {3, false, false, 0},
+        {0, true, true, 1},  {1, false, false, 1}, {2, false, true, 1},    {3, false, false, 0},
         {4, false, true, 1}, {6, true, false, 1},  {1000, false, true, 1},
     };
     for (const Row& row : rows)
@@ -201,9 +201,10 @@ TEST_F(RunTest, Event5SetsTheOneShotBitOnlyWhenNoEvent4Follows)
         OBJ_GameObject* object = Object(instance);
         OBJ_GameObject* listener = Object(Tracks({}));
         instance->listenerCount = static_cast<std::uint32_t>(row.listenerEvents.size());
-        instance->listeners = row.listenerEvents.empty()
-                                  ? nullptr
-                                  : AI_Alloc(static_cast<std::uint32_t>(sizeof(AI_Listener) * row.listenerEvents.size()));
+        instance->listeners =
+            row.listenerEvents.empty()
+                ? nullptr
+                : AI_Alloc(static_cast<std::uint32_t>(sizeof(AI_Listener) * row.listenerEvents.size()));
         for (std::size_t i = 0; i < row.listenerEvents.size(); ++i)
         {
             AI_Listeners(instance)[i] = {e, row.listenerEvents[i], listener};
@@ -264,8 +265,8 @@ int RaisesAnEvent()
     const bool same = AI_CurObject == before.curObject && AI_CallObject == before.callObject &&
                       AI_CurInstance == before.curInstance && AI_CallInstance == before.callInstance &&
                       AI_CurFunction == before.function && AI_CursorAddress == before.cursorAddress &&
-                      AI_FrameBase == 7168 && AI_StackOffset == 9 && AI_StackCount == 3 &&
-                      AI_FrameExtent == 40 && AI_ParamCount == 1;
+                      AI_FrameBase == 7168 && AI_StackOffset == 9 && AI_StackCount == 3 && AI_FrameExtent == 40 &&
+                      AI_ParamCount == 1;
     std::uint8_t value[AI_kLargestValue];
     AI_Param_Take(value);
     std::int32_t taken;

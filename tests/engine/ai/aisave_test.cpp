@@ -67,8 +67,7 @@ AI_ShellHooks FakeHooks()
         return 1;
     };
     hooks.profileName = [] { return "Player"; };
-    hooks.profileFlagWord = [](int word)
-    { return word >= 0 && word < 4 ? &g_shell.profileWords[word] : nullptr; };
+    hooks.profileFlagWord = [](int word) { return word >= 0 && word < 4 ? &g_shell.profileWords[word] : nullptr; };
     hooks.statusWord = [](int index) { return index >= 0 && index < 4 ? &g_shell.status[index] : nullptr; };
     return hooks;
 }

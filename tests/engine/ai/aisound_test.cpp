@@ -162,15 +162,14 @@ TEST_F(SoundNativesTest, MusicRequestsTakeRowsZeroToTwentyNineWithModeTwo)
 TEST_F(SoundNativesTest, FadingAnEventFadesEveryChannelWithTheValueAsCurve)
 {
     AI_Snd_FadeOutEvent(0.5f, 0x2004);
-    EXPECT_EQ(SNDG_TakeGlueCalls(),
-              (std::vector<std::string>{"FadeOutAllChannels 0.5 8196"}));
+    EXPECT_EQ(SNDG_TakeGlueCalls(), (std::vector<std::string>{"FadeOutAllChannels 0.5 8196"}));
 }
 
 TEST_F(SoundNativesTest, FadingTheChannelsFadesOneTwoAndZeroOverTheTime)
 {
     AI_Snd_FadeChannels(0.5f);
-    EXPECT_EQ(SNDG_TakeGlueCalls(), (std::vector<std::string>{"FadeOutChannel 1 0.5 0", "FadeOutChannel 2 0.5 0",
-                                                              "FadeOutChannel 0 0.5 0"}));
+    EXPECT_EQ(SNDG_TakeGlueCalls(),
+              (std::vector<std::string>{"FadeOutChannel 1 0.5 0", "FadeOutChannel 2 0.5 0", "FadeOutChannel 0 0.5 0"}));
 }
 
 TEST_F(SoundNativesTest, AdvanceSequenceCutsTheRingAfterItsCurrentLine)

@@ -97,8 +97,7 @@ protected:
     {
         AiTest::SetUp();
         const auto table = tvm_tools::WriteAiTranslationText({{kCalled, 0, 0, 33, {33, 33}, {}}});
-        AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
-                                 static_cast<std::uint32_t>(table.size()));
+        AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
     }
 
     void TearDown() override
@@ -587,26 +586,19 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
         std::vector<int> steps;
         OBJ_GameObject* self = nullptr;
     } cases[] = {
-        {"vector variable",
-         [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); },
-         {0}},
-        {"vector local",
-         [&](AiAssembler& a) { a.Local(8, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
-         {0}},
+        {"vector variable", [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); }, {0}},
+        {"vector local", [&](AiAssembler& a) { a.Local(8, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); }, {0}},
         {"the running object's, without a prefix",
          [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); },
          {0},
          other},
         {"no running object", [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); }, {0}},
-        {"null object",
-         [](AiAssembler& a) { a.Var("v").Constant(40, 0).Op(2054).Native(8101).Op(2400); },
-         {0}},
+        {"null object", [](AiAssembler& a) { a.Var("v").Constant(40, 0).Op(2054).Native(8101).Op(2400); }, {0}},
         {"unset global object slot",
          [](AiAssembler& a) { a.Var("v").Constant(40, 1).Op(2054).Native(8101).Op(2400); },
          {0}},
         {"object without parts",
-         [&](AiAssembler& a)
-         { a.Var("v").Constant(40, ADDR32_FromPtr(bare)).Op(2054).Native(8101).Op(2400); },
+         [&](AiAssembler& a) { a.Var("v").Constant(40, ADDR32_FromPtr(bare)).Op(2054).Native(8101).Op(2400); },
          {0}},
         {"vector compound assignment",
          [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2402); },
@@ -620,8 +612,7 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
         {"number compound assignment", [](AiAssembler& a) { a.Local(4, 34).Native(7114).Op("+="); }, {0}},
         {"integer variable, float result", [](AiAssembler& a) { a.Var("i").Native(7114).Op(2200); }, {0}},
         {"a field as the target",
-         [&](AiAssembler& a) { a.Var("v").Field(513).Constant(40, at).Op(2054).Native(7114).Op(2200); },
-         kNone},
+         [&](AiAssembler& a) { a.Var("v").Field(513).Constant(40, at).Op(2054).Native(7114).Op(2200); }, kNone},
         {"a variable of the universe as the target",
          [&](AiAssembler& a)
          {
@@ -629,8 +620,8 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
              a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400);
          },
          {2}},
-        {"an object variable as the prefix",
-         [](AiAssembler& a) { a.Var("v").Var("o").Op(2054).Native(8101).Op(2400); }, kNone},
+        {"an object variable as the prefix", [](AiAssembler& a) { a.Var("v").Var("o").Op(2054).Native(8101).Op(2400); },
+         kNone},
         {"variable past its block",
          [&](AiAssembler& a) { a.Var(60, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
          {0}},
@@ -641,24 +632,15 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
          [](AiAssembler& a) { a.Var("i").Native(8179).Op(2200); },
          {0}},
         {"the native leaves the target: the next variable is the object's",
-         [&](AiAssembler& a) {
-             a.Var("i")
-                 .Constant(40, ADDR32_FromPtr(bare))
-                 .Op(2054)
-                 .Native(8179)
-                 .Op(2200)
-                 .Var("f")
-                 .Int(1)
-                 .Op("+=");
-         },
+         [&](AiAssembler& a)
+         { a.Var("i").Constant(40, ADDR32_FromPtr(bare)).Op(2054).Native(8179).Op(2200).Var("f").Int(1).Op("+="); },
          {0}},
         {"the native ends the run",
          [](AiAssembler& a) { a.Var("v").Native(8113).Op(2400).Var("i").Op("++"); },
          {0},
          doomed},
         {"an entry held below",
-         [&](AiAssembler& a)
-         { a.Int(5).Float(2).Op("+").Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         [&](AiAssembler& a) { a.Int(5).Float(2).Op("+").Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); },
          {3}},
         {"a jump to the object constant",
          [&](AiAssembler& a)
@@ -670,15 +652,7 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
         {"in a call's arguments and body",
          [&](AiAssembler& a)
          {
-             a.Call(kCalled)
-                 .Var("v")
-                 .Constant(40, at)
-                 .Op(2054)
-                 .Native(8101)
-                 .Op(2400)
-                 .Int(1)
-                 .Op(2102)
-                 .ArgsEnd();
+             a.Call(kCalled).Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400).Int(1).Op(2102).ArgsEnd();
              a.Body(kCalled).Local(0, 37).Constant(40, ADDR32_FromPtr(other)).Op(2054).Native(8101).Op(2401);
              a.Int(1).Op(2102).BodyEnd();
          },
@@ -776,8 +750,7 @@ TEST_F(StackCacheTest, AMemberAccessFollowsOnlyAnObjectReference)
             const std::string where =
                 std::string(c.what) + " (mode " + std::to_string(static_cast<int>(mode)) + "): " + state;
             EXPECT_EQ(state.find("code 1 ") == 0, c.refused) << where;
-            EXPECT_EQ(state.find("AI: member access on a value of type") != std::string::npos, c.refused)
-                << where;
+            EXPECT_EQ(state.find("AI: member access on a value of type") != std::string::npos, c.refused) << where;
             EXPECT_EQ(state.find("which names no object") != std::string::npos,
                       std::string(c.what) == "a word that names no object")
                 << where;

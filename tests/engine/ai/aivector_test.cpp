@@ -42,10 +42,7 @@ protected:
         return AI_Stack_TakeVector();
     }
     // Pushes a reference to the test's variable, as a variable node would.
-    static void PushRef(void* variable, int type)
-    {
-        AI_Stack_PushValue({static_cast<std::uint16_t>(type), variable});
-    }
+    static void PushRef(void* variable, int type) { AI_Stack_PushValue({static_cast<std::uint16_t>(type), variable}); }
 };
 
 TEST_F(AiVectorTest, NullAndExactZeroTests)

@@ -61,8 +61,7 @@ protected:
     MATH_Vector OnAxis(float distance) const
     {
         const MATH_Matrix& p = m_context->camera.placement;
-        return {p.m[3][0] + distance * p.m[2][0], p.m[3][1] + distance * p.m[2][1],
-                p.m[3][2] + distance * p.m[2][2]};
+        return {p.m[3][0] + distance * p.m[2][0], p.m[3][1] + distance * p.m[2][1], p.m[3][2] + distance * p.m[2][2]};
     }
 
     std::unique_ptr<WOR_World> m_world;

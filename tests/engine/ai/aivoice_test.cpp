@@ -130,8 +130,8 @@ TEST_F(VoiceNativesTest, TheClampHoldsTheListenerBetweenTheRadii)
         int on;
         float expected;
     };
-    for (const Case& c : {Case{1.0f, 1, 2.0f}, Case{20.0f, 1, 10.0f}, Case{5.0f, 1, 5.0f}, Case{1.0f, 0, 1.0f},
-                          Case{20.0f, 0, 20.0f}})
+    for (const Case& c :
+         {Case{1.0f, 1, 2.0f}, Case{20.0f, 1, 10.0f}, Case{5.0f, 1, 5.0f}, Case{1.0f, 0, 1.0f}, Case{20.0f, 0, 20.0f}})
     {
         const MATH_Vector p{0.0f, 0.0f, c.z};
         MATH_SetTranslation(camera->matrices, &p);
@@ -174,9 +174,8 @@ TEST_F(VoiceNativesTest, FadesGoToTheirChannels)
     Call(15841, {I(5), F(1.5f), I(0x2000)});
     Call(15841, {I(1), F(0.5f), I(0x2001)});
     Call(15840, {F(2.0f), I(0x2002)});
-    EXPECT_EQ(SNDG_TakeGlueCalls(),
-              (std::vector<std::string>{"FadeOutChannel 2 1.5 8192", "FadeOutChannel 1 0.5 8193",
-                                        "FadeOutAllChannels 2 8194"}));
+    EXPECT_EQ(SNDG_TakeGlueCalls(), (std::vector<std::string>{"FadeOutChannel 2 1.5 8192", "FadeOutChannel 1 0.5 8193",
+                                                              "FadeOutAllChannels 2 8194"}));
 }
 
 TEST_F(VoiceNativesTest, MusicMessagesPassTheRowTheEventAndModeTwo)

@@ -62,7 +62,8 @@ protected:
         for (int i = 0; i < *result; ++i)
         {
             const auto* node = ADDR32_ToPtrAs<OBJ_GameObject>(words[static_cast<std::size_t>(i)]);
-            indices.push_back(static_cast<int>(std::find(m_objects.begin(), m_objects.end(), node) - m_objects.begin()));
+            indices.push_back(
+                static_cast<int>(std::find(m_objects.begin(), m_objects.end(), node) - m_objects.begin()));
         }
         return indices;
     }
@@ -96,13 +97,13 @@ TEST_F(AiWaypointsTest, PathsTakeTheCheapestRouteGoalFirst)
         std::vector<int> path;
     };
     const Case cases[] = {
-        {walker, n0, n0, 8, 1, {0}},       // a path to itself
+        {walker, n0, n0, 8, 1, {0}},          // a path to itself
         {walker, n0, n3, 8, 4, {3, 2, 1, 0}}, // 2.5 over three links beats 3.0 over one
-        {walker, n0, n3, 2, 2, {1, 0}},    // cut to the room: the start-side part stays
-        {walker, n0, n4, 8, 0, {}},        // the flagged link is the only way and walker lacks bit 2
-        {flagged, n0, n4, 8, 2, {4, 0}},   // shares bit 2 with the link
-        {walker, n3, n0, 8, 0, {}},        // links lead one way only
-        {walker, n0, n3, 0, 0, {}},        // no room at all
+        {walker, n0, n3, 2, 2, {1, 0}},       // cut to the room: the start-side part stays
+        {walker, n0, n4, 8, 0, {}},           // the flagged link is the only way and walker lacks bit 2
+        {flagged, n0, n4, 8, 2, {4, 0}},      // shares bit 2 with the link
+        {walker, n3, n0, 8, 0, {}},           // links lead one way only
+        {walker, n0, n3, 0, 0, {}},           // no room at all
     };
     for (const Case& c : cases)
     {
@@ -133,12 +134,11 @@ TEST_F(AiWaypointsTest, EqualCostsFollowTheOpenListOrderAfterASwap)
 }
 
 // The literal search's path as node indices, goal first.
-std::vector<int> LiteralPath(const std::vector<OBJ_GameObject*>& objects, const LST_Pair* network, int start,
-                             int goal)
+std::vector<int> LiteralPath(const std::vector<OBJ_GameObject*>& objects, const LST_Pair* network, int start, int goal)
 {
     std::vector<int> path;
-    for (const OBJ_GameObject* node : NetLiteralPath(network, objects[static_cast<std::size_t>(start)],
-                                                     objects[static_cast<std::size_t>(goal)]))
+    for (const OBJ_GameObject* node :
+         NetLiteralPath(network, objects[static_cast<std::size_t>(start)], objects[static_cast<std::size_t>(goal)]))
     {
         path.push_back(static_cast<int>(std::find(objects.begin(), objects.end(), node) - objects.begin()));
     }
@@ -187,8 +187,8 @@ TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
                 {
                     continue;
                 }
-                links.push_back({nodes[static_cast<std::size_t>((y + dy) * grid.side + x + dx)],
-                                 static_cast<float>(cost(random))});
+                links.push_back(
+                    {nodes[static_cast<std::size_t>((y + dy) * grid.side + x + dx)], static_cast<float>(cost(random))});
             }
             NetSetLinks(nodes[static_cast<std::size_t>(i)], {{net, links}});
         }
@@ -223,7 +223,8 @@ TEST_F(AiWaypointsTest, LongChainsAreSearchedAndWalkedWithoutRecursion)
     LST_Pair* net = Network(m_objects[0]);
     for (int i = 0; i + 1 < kNodes; ++i)
     {
-        NetSetLinks(m_objects[static_cast<std::size_t>(i)], {{net, {{m_objects[static_cast<std::size_t>(i) + 1], 1.0f}}}});
+        NetSetLinks(m_objects[static_cast<std::size_t>(i)],
+                    {{net, {{m_objects[static_cast<std::size_t>(i) + 1], 1.0f}}}});
     }
     std::vector<std::uint32_t> words(kNodes);
     EXPECT_EQ(AI_Net_FindPath(nullptr, net, words.data(), kNodes, m_objects.front(), m_objects.back()), kNodes);
@@ -329,8 +330,8 @@ TEST_F(AiWaypointsTest, NearestExceptClampsItsCount)
     LST_Pair* net = Network(root);
     NetSetLinks(root, {{net, {{near}}}});
     OBJ_GameObject* me = Node(0.0f, 0.0f);
-    for (const auto& [count, expected] : std::vector<std::pair<std::int32_t, OBJ_GameObject*>>{
-             {0, near}, {1, root}, {7, root}, {-3, near}})
+    for (const auto& [count, expected] :
+         std::vector<std::pair<std::int32_t, OBJ_GameObject*>>{{0, near}, {1, root}, {7, root}, {-3, near}})
     {
         AI_ClearStacks();
         AI_CallObject = me;

@@ -3,9 +3,8 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/world/channellist.h"
-#include "engine/world/worldtables.h"
 #include "engine/world/animation.h"
+#include "engine/world/channellist.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -15,8 +14,8 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
-#include "tools/archive/worldwriter.h"
 #include "tests/support/ai_run_fixture.h"
+#include "tools/archive/worldwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +167,8 @@ TEST_F(WorldNativesTest, MapLocationRules)
     {
         std::int32_t current, id, expected;
     };
-    for (const Case c : {Case{7, 3, 7}, Case{7, 4, 4}, Case{13, 12, 13}, Case{2, 3, 3}, Case{12, 12, 12},
-                         Case{9, 1, 1}})
+    for (const Case c :
+         {Case{7, 3, 7}, Case{7, 4, 4}, Case{13, 12, 13}, Case{2, 3, 3}, Case{12, 12, 12}, Case{9, 1, 1}})
     {
         WOR_SetMapLocation(c.current);
         Call(8039, {c.id});
@@ -185,8 +184,7 @@ TEST_F(WorldNativesTest, VariantItemAndVariants)
         std::uint32_t expected;
     };
     WOR_VariantItem = 0x1234;
-    for (const Case c : {Case{3, 0x1234}, Case{1, 0x1F000F69}, Case{-1, 0x1F000F69}, Case{2, 0x1F000F72},
-                         Case{0, 0}})
+    for (const Case c : {Case{3, 0x1234}, Case{1, 0x1F000F69}, Case{-1, 0x1F000F69}, Case{2, 0x1F000F72}, Case{0, 0}})
     {
         Call(8037, {c.choice});
         EXPECT_EQ(WOR_VariantItem, c.expected) << c.choice;

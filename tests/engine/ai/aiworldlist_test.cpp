@@ -1,27 +1,27 @@
-#include "engine/base/memarray.h"
-#include "engine/loading/loaderflags.h"
-#include "engine/modifiers/modifier.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiworld.h"
+#include "engine/base/memarray.h"
 #include "engine/display/display.h"
 #include "engine/display/texture.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
+#include "engine/loading/loaderflags.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
-#include "engine/world/worldinfo.h"
-#include "engine/world/worldtables.h"
-#include "engine/world/engine.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
-#include "engine/world/worldlist.h"
 #include "engine/world/worlddrop.h"
+#include "engine/world/worldinfo.h"
+#include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
+#include "engine/world/worldtables.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/recording_driver.h"
 #include "tests/support/world_lists.h"
@@ -50,7 +50,7 @@ protected:
         WOR_InitVisitedTable();
         MDF_RegisterModifierTypes();
         MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-            ASSERT_TRUE(Open(wlfix::WorldListArchive().Build()));
+        ASSERT_TRUE(Open(wlfix::WorldListArchive().Build()));
         LOA_SpeedModeEnabled = 0;
         g_SuperWorld = WOR_CreateSuperWorld();
     }

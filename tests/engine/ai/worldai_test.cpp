@@ -77,8 +77,7 @@ TEST_F(WorldAi, TheUpdatePassRunsTheWorldsAiAndOnceMoreTheHierarchyWhenEvent2Ran
         WOR_UpdatePass(World());
         ENG_Journal_Open(nullptr);
         EXPECT_EQ(g_trackRuns, 1) << row.event2;
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "OBJ_UpdateHierarchyPass"), row.hierarchyPasses)
-            << row.event2;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "OBJ_UpdateHierarchyPass"), row.hierarchyPasses) << row.event2;
         EXPECT_EQ(g_events, row.event2 ? std::vector<std::string>{"2 object"} : std::vector<std::string>{});
         EXPECT_EQ(ENG_AIRunning, 0);
         WOR_Table_Remove(&World()->ai, object);

@@ -74,9 +74,8 @@ TEST(Crc32, LongerLengthsMatchTheBitwiseReference)
     const std::vector<std::uint8_t> data = RandomBytes(5000, 9);
     for (std::size_t offset : {0, 1, 13})
     {
-        for (std::size_t n :
-             {255, 256, 257, 271, 272, 319, 320, 511, 512, 527, 767, 1000, 1024, 1087, 1279, 1280, 1344, 1535,
-              1791, 1792, 1808, 2047, 2303, 2368, 3000, 4351, 4600})
+        for (std::size_t n : {255,  256,  257,  271,  272,  319,  320,  511,  512,  527,  767,  1000, 1024, 1087,
+                              1279, 1280, 1344, 1535, 1791, 1792, 1808, 2047, 2303, 2368, 3000, 4351, 4600})
         {
             EXPECT_EQ(g_Crc32Table.Update(data.data() + offset, n), BitwiseCrc(data.data() + offset, n))
                 << offset << " " << n;

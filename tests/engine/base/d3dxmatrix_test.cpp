@@ -69,8 +69,7 @@ TEST(D3DXMatrix, PerspectiveFovLeftHanded)
     // Field of view 90 degrees, aspect 1, near 1, far 50: scale 1, depth 50 / 49, offset -50 / 49.
     D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, static_cast<float>(M_PI / 2), 1.0f, 1.0f, 50.0f);
-    ExpectMatrixNear(projection,
-                     {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 50.0f / 49, 1}, {0, 0, -50.0f / 49, 0}}});
+    ExpectMatrixNear(projection, {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 50.0f / 49, 1}, {0, 0, -50.0f / 49, 0}}});
     // The near plane maps to depth 0 and the far plane to 1.
     for (const auto& [z, depth] : {std::pair{1.0f, 0.0f}, std::pair{50.0f, 1.0f}})
     {

@@ -135,8 +135,7 @@ TEST(MathInit, NoiseTablesFollowFromSeedOne)
     const float gx = (18467 % 512 - 256) / 256.0f, gy = (6334 % 512 - 256) / 256.0f;
     EXPECT_FLOAT_EQ(t.g2[0][0], gx / std::sqrt(gx * gx + gy * gy));
     EXPECT_FLOAT_EQ(t.g2[0][1], gy / std::sqrt(gx * gx + gy * gy));
-    const float a = (26500 % 512 - 256) / 256.0f, b = (19169 % 512 - 256) / 256.0f,
-                c = (15724 % 512 - 256) / 256.0f;
+    const float a = (26500 % 512 - 256) / 256.0f, b = (19169 % 512 - 256) / 256.0f, c = (15724 % 512 - 256) / 256.0f;
     const float l = std::sqrt(a * a + b * b + c * c);
     EXPECT_FLOAT_EQ(t.g3[0][0], a / l);
     EXPECT_FLOAT_EQ(t.g3[0][2], c / l);
@@ -182,8 +181,7 @@ TEST(MathInit, NoiseTableInvariants)
         EXPECT_GE(t.g1[i], -1.0f);
         EXPECT_LT(t.g1[i], 1.0f);
         EXPECT_NEAR(std::hypot(t.g2[i][0], t.g2[i][1]), 1.0f, 1e-6f) << i;
-        EXPECT_NEAR(std::sqrt(t.g3[i][0] * t.g3[i][0] + t.g3[i][1] * t.g3[i][1] + t.g3[i][2] * t.g3[i][2]),
-                    1.0f, 1e-6f)
+        EXPECT_NEAR(std::sqrt(t.g3[i][0] * t.g3[i][0] + t.g3[i][1] * t.g3[i][1] + t.g3[i][2] * t.g3[i][2]), 1.0f, 1e-6f)
             << i;
     }
 }

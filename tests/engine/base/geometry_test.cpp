@@ -61,10 +61,8 @@ TEST(SolveCubic, ResidualsVanishOverRandomCoefficients)
         {
             const double x = roots[k];
             // Compare with the size of the terms, not with 0 alone.
-            const double scale =
-                std::fabs(x * x * x) + std::fabs(a * x * x) + std::fabs(b * x) + std::fabs(c) + 1.0;
-            EXPECT_LT(std::fabs(Residual(a, b, c, x)) / scale, 1e-5)
-                << a << " " << b << " " << c << " root " << x;
+            const double scale = std::fabs(x * x * x) + std::fabs(a * x * x) + std::fabs(b * x) + std::fabs(c) + 1.0;
+            EXPECT_LT(std::fabs(Residual(a, b, c, x)) / scale, 1e-5) << a << " " << b << " " << c << " root " << x;
         }
     }
     EXPECT_GT(seen[1], 0);

@@ -146,12 +146,9 @@ TEST(RotationsInPlace, EachEqualsTheProductWithItsBuilder)
         void (*build)(MATH_Matrix*, float, bool);
         bool global;
     } cases[] = {
-        {MATH_MatrixRotateGlobalX, MATH_MatrixRotationX, true},
-        {MATH_MatrixRotateGlobalY, MATH_MatrixRotationY, true},
-        {MATH_MatrixRotateGlobalZ, MATH_MatrixRotationZ, true},
-        {MATH_MatrixRotateLocalX, MATH_MatrixRotationX, false},
-        {MATH_MatrixRotateLocalY, MATH_MatrixRotationY, false},
-        {MATH_MatrixRotateLocalZ, MATH_MatrixRotationZ, false},
+        {MATH_MatrixRotateGlobalX, MATH_MatrixRotationX, true}, {MATH_MatrixRotateGlobalY, MATH_MatrixRotationY, true},
+        {MATH_MatrixRotateGlobalZ, MATH_MatrixRotationZ, true}, {MATH_MatrixRotateLocalX, MATH_MatrixRotationX, false},
+        {MATH_MatrixRotateLocalY, MATH_MatrixRotationY, false}, {MATH_MatrixRotateLocalZ, MATH_MatrixRotationZ, false},
     };
     std::mt19937 rng(77);
     for (const Case& c : cases)

@@ -91,9 +91,9 @@ TEST(MeshCells, GeneratedMeshesKeepEveryFace)
         }
         // Two groups, split where the faces run out of 16 bits' room.
         const std::size_t half = faces.size() / 2;
-        COL_Element* element = MakeMeshElement(
-            vertices, {std::vector<FixtureFace>(faces.begin(), faces.begin() + static_cast<long>(half)),
-                       std::vector<FixtureFace>(faces.begin() + static_cast<long>(half), faces.end())});
+        COL_Element* element =
+            MakeMeshElement(vertices, {std::vector<FixtureFace>(faces.begin(), faces.begin() + static_cast<long>(half)),
+                                       std::vector<FixtureFace>(faces.begin() + static_cast<long>(half), faces.end())});
         COL_BuildMeshCells(element);
         CheckCells(element);
         COL_FreeElement(element);

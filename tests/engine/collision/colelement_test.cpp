@@ -51,8 +51,9 @@ TEST(FaceAdjacency, SharedEdgesBoundariesAndAnEdgeOfThree)
 TEST(FaceAdjacency, AFaceStopsOnceItsEdgesAreComplete)
 {
     // Face 0's three edges are met by faces 1, 2 and 3; face 4 shares its first edge again but comes later.
-    COL_Element* element = MakeMeshElement({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-                                           {{{0, 1, 2}, {1, 3, 2}, {0, 2, 4}, {0, 5, 1}, {0, 1, 6}}});
+    COL_Element* element =
+        MakeMeshElement({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+                        {{{0, 1, 2}, {1, 3, 2}, {0, 2, 4}, {0, 5, 1}, {0, 1, 6}}});
     COL_BuildFaceAdjacency(element);
     const COL_Face& face = static_cast<const COL_Mesh*>(element->shape)->groups[0].faces[0];
     EXPECT_EQ(face.adjacency[0], 3);
@@ -104,8 +105,7 @@ namespace colelement_test
 DISP_Geometry* SquareAndSliver()
 {
     DISP_Geometry* geometry = DISP_Geometry_Create(7, 0, 2, 0);
-    const MATH_Vector positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                     {0, 0, 1}, {1, 0, 1}, {2, 0, 1}};
+    const MATH_Vector positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1}};
     std::copy(std::begin(positions), std::end(positions), geometry->positions);
     const std::uint16_t faces[3][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}};
     for (std::uint32_t e = 0; e < 2; ++e)
@@ -200,9 +200,8 @@ TEST(RunTimeElements, AnEmptySetCollidesAsItsGeometry)
 {
     CollisionWorld scene;
     // The square [-1, 1] at z = 0 facing up, scaled by 2.
-    OBJ_GameObject* object =
-        scene.AddVisual({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
-                        Placement({0, 0, 0}, 0.0f, 2.0f));
+    OBJ_GameObject* object = scene.AddVisual({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+                                             Placement({0, 0, 0}, 0.0f, 2.0f));
     ASSERT_EQ(object->extended->collision->map->count, 0);
     OBJ_PrepareCollision(object, false);
     const COL_CollisionSet* set = object->extended->collision->map;
@@ -218,8 +217,8 @@ TEST(RunTimeElements, AnEmptySetCollidesAsItsGeometry)
     for (const Row& row : {Row{{1.5f, 1.5f, 3}, true}, Row{{-1.5f, 0.5f, 3}, true}, Row{{2.5f, 0, 3}, false}})
     {
         const MATH_Vector start = row.start;
-        EXPECT_EQ(COL_RayCastWorld(scene.world, nullptr, &start, &down, 10.0f, 0, 0xFFFFFFFF, 0, nullptr, 0,
-                                   0, 0, 0, 0, nullptr, 0, 0),
+        EXPECT_EQ(COL_RayCastWorld(scene.world, nullptr, &start, &down, 10.0f, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0,
+                                   nullptr, 0, 0),
                   row.hit ? object : nullptr)
             << start.x;
     }

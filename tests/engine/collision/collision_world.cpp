@@ -65,8 +65,7 @@ void FillCollisionSet(OBJ_GameObject* object, const std::vector<COL_Element*>& e
     }
 }
 
-OBJ_GameObject* CollisionWorld::AddMover(const MATH_Vector& position, float radius,
-                                         std::uint32_t extraIdentity,
+OBJ_GameObject* CollisionWorld::AddMover(const MATH_Vector& position, float radius, std::uint32_t extraIdentity,
                                          const std::vector<COL_Element*>& elements)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x200 | extraIdentity);
@@ -108,8 +107,8 @@ void Link(OBJ_GameObject* a, OBJ_GameObject* b)
     COL_PairList_Add(a, b);
 }
 
-OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
-                                    float extent, std::uint32_t extraIdentity)
+OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix, float extent,
+                                    std::uint32_t extraIdentity)
 {
     return AddCollisionObject(world, elements, matrix, extent, extraIdentity);
 }

@@ -18,8 +18,8 @@ struct CollisionWorld
     // An active, queryable object at the matrix with the elements (use counts taken) and a box volume
     // of +-extent around its position; extraIdentity adds parts (0x1000 | 0x2 an animation record, 0x1000 |
     // 0x4000 a visual).
-    OBJ_GameObject* Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
-                        float extent = 1000.0f, std::uint32_t extraIdentity = 0);
+    OBJ_GameObject* Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix, float extent = 1000.0f,
+                        std::uint32_t extraIdentity = 0);
 
     // A moving object at the position with one own sphere zone (id 0, enabled) of the radius around its
     // origin; the zone set's previous matrix is its matrix. It collides actively, has a candidate list and

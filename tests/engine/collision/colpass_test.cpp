@@ -17,10 +17,7 @@ namespace colpass_test
 {
 struct PassScene : testing::Test
 {
-    OBJ_GameObject* Floor()
-    {
-        return scene.Add({MakeBoxElement({-10, -10, -1}, {10, 10, 0})}, Placement({0, 0, 0}));
-    }
+    OBJ_GameObject* Floor() { return scene.Add({MakeBoxElement({-10, -10, -1}, {10, 10, 0})}, Placement({0, 0, 0})); }
 
     void SetPrevious(OBJ_GameObject* object, const MATH_Vector& position)
     {
@@ -95,9 +92,8 @@ TEST_F(PassScene, AnAwakeBodyAtRestIsPutBackAndStoppedAndAnAsleepOneIsLeft)
 
 TEST_F(PassScene, ASphereSqueezedBetweenWallsIsPutBackAfterSixIterationsKeepingItsHeight)
 {
-    OBJ_GameObject* walls =
-        scene.Add({MakeBoxElement({-2, -2, 0}, {-0.4f, 2, 10}), MakeBoxElement({0.4f, -2, 0}, {2, 2, 10})},
-                  Placement({0, 0, 0}));
+    OBJ_GameObject* walls = scene.Add(
+        {MakeBoxElement({-2, -2, 0}, {-0.4f, 2, 10}), MakeBoxElement({0.4f, -2, 0}, {2, 2, 10})}, Placement({0, 0, 0}));
     OBJ_GameObject* sphere = scene.AddMover({0, 0, 5}, 0.5f);
     SetPrevious(sphere, {0.05f, 0, 5.5f});
     Link(sphere, walls);
@@ -130,8 +126,7 @@ TEST_F(PassScene, TheSingleObjectPassKeepsTheReportsAlreadyThere)
     Link(body, floor);
     for (std::uint32_t i = 0; i < 3; ++i)
     {
-        scene.world->reports[i] = {
-            .object = floor, .flags = COL_RF_WALL | COL_RF_SUPERSEDED, .element = int(i)};
+        scene.world->reports[i] = {.object = floor, .flags = COL_RF_WALL | COL_RF_SUPERSEDED, .element = int(i)};
     }
     scene.world->reportCount = 3;
     COL_CollideObject(body);

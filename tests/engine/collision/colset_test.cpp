@@ -110,8 +110,8 @@ TEST(CollisionReaders, ElementRoundTrips)
             AllocBalance balance;
             const ColItem item = WriteElement(c.desc, form);
             ByteOrderScope order(form.order);
-            COL_Element* element = COL_ReadElement(item.bytes.data(), static_cast<std::uint32_t>(item.bytes.size()),
-                                                   Compact(form));
+            COL_Element* element =
+                COL_ReadElement(item.bytes.data(), static_cast<std::uint32_t>(item.bytes.size()), Compact(form));
             ASSERT_NE(element, nullptr);
             EXPECT_EQ(element->kind, c.desc.kind);
             EXPECT_EQ(element->useCount, 0);
@@ -344,8 +344,8 @@ TEST(CollisionReaders, MalformedInputsAreRefusedWithNothingLeft)
     ElementDesc fewNormals = mesh;
     fewNormals.mesh.normals.pop_back();
     fewNormals.mesh.adjacency->back()[0] = 1;
-    const ZoneSetDesc zoneSet{kNoKey, false, 0, 1, {0, 0}, {{0x1, 2, 0, 0, "name", {1, 1, 1}, {}, 1, 0}}, 0xFFFF,
-                              0x2, 0, 0, {}};
+    const ZoneSetDesc zoneSet{kNoKey, false, 0, 1, {0, 0}, {{0x1, 2, 0, 0, "name", {1, 1, 1}, {}, 1, 0}},
+                              0xFFFF, 0x2,   0, 0, {}};
     ZoneDefinitionDesc definition;
     definition.zones = {{0x1, 2, 0, 0, "", {1, 2, 3}, {}, 4, 0}};
     struct Case
@@ -418,7 +418,7 @@ TEST(CollisionReaders, EveryTruncationIsRefused)
         ByteOrderScope order(form.order);
         const ColItem element = WriteElement(MeshElement(true, true), form);
         ZoneSetDesc zoneSetDesc{kNoKey, false, 0, 1, {0, 0}, {{0x1, 1, 0, 0, "n", {1, 1, 1}, {0, 0, 0}, 0, 0}},
-                                0xFFFF, 0x2, 0, 0, {}};
+                                0xFFFF, 0x2,   0, 0, {}};
         const ColItem zoneSet = WriteZoneSet(zoneSetDesc, form);
         AllocBalance balance;
         for (std::uint32_t size = 0; size < element.bytes.size(); ++size)

@@ -312,8 +312,8 @@ TEST_F(DynamicsScene, RigidBodiesExchangeAnImpulse)
         MATH_Vector va, vb;
         bool bodies;
     };
-    for (const Row& row : {Row{{2, 0, 0}, {-1, 0, 0}, false}, Row{{-2, 0, 0}, {1, 0, 0}, false},
-                           Row{{2, 0, 0}, {-1, 0, 0}, true}})
+    for (const Row& row :
+         {Row{{2, 0, 0}, {-1, 0, 0}, false}, Row{{-2, 0, 0}, {1, 0, 0}, false}, Row{{2, 0, 0}, {-1, 0, 0}, true}})
     {
         const std::uint32_t flags = Awake | 0x2000000 | (row.bodies ? 0x10000u : 0u);
         OBJ_GameObject* a = Body(flags, 2.0f, {0, 0, 0});
@@ -372,8 +372,7 @@ TEST_F(DynamicsScene, TheWorldStepRunsFathersFirstOncePerPass)
     {
         DYN_StepWorld(scene.world);
         EXPECT_FLOAT_EQ(father->matrices[0].m[3][0], static_cast<float>(pass));
-        EXPECT_FLOAT_EQ(child->matrices[0].m[3][0], static_cast<float>(pass))
-            << "moved with its stepped father";
+        EXPECT_FLOAT_EQ(child->matrices[0].m[3][0], static_cast<float>(pass)) << "moved with its stepped father";
     }
     OBJ_HierarchyData cycle{};
     cycle.father = child;
@@ -436,9 +435,8 @@ TEST_F(DynamicsScene, RandomScenesStayFinite)
     std::vector<OBJ_GameObject*> bodies;
     for (int i = 0; i < 24; ++i)
     {
-        const std::uint32_t flags = Awake | 0x4 | 0x20000 | ((i % 3) ? 0x10000u : 0u) |
-                                    ((i % 4) ? 0x2000000u : 0u) | ((i % 5) ? 0u : 0x200000u) |
-                                    ((i % 6) ? 0u : 0x2200u);
+        const std::uint32_t flags = Awake | 0x4 | 0x20000 | ((i % 3) ? 0x10000u : 0u) | ((i % 4) ? 0x2000000u : 0u) |
+                                    ((i % 5) ? 0u : 0x200000u) | ((i % 6) ? 0u : 0x2200u);
         OBJ_GameObject* o = Body(flags, 1.0f, {unit(random) * 5, unit(random) * 5, 1 + unit(random)});
         DYN_DynamicsData* record = Record(o);
         record->inverseMass = 1.0f / masses[i % 6];

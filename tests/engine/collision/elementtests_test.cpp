@@ -36,8 +36,7 @@ struct ElementScene : testing::Test
     // A 20 x 20 floor of two faces in the plane z = 0, facing up.
     COL_Element* Floor()
     {
-        return MakeMeshElement({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}},
-                               {{{0, 1, 2}, {0, 2, 3}}});
+        return MakeMeshElement({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}}, {{{0, 1, 2}, {0, 2, 3}}});
     }
 
     // A ramp rising toward -x from its lower edge along y at x = 0; normal (0.6, 0, 0.8).
@@ -61,8 +60,7 @@ TEST_F(ElementScene, ZoneAndElementCompatibilityBits)
         OBJ_GameObject* other = scene.Add({sphere}, Placement({0, 0, 0}));
         OBJ_GameObject* mover = scene.AddMover({0.8f, 0, 0}, 0.5f);
         COL_GetZoneSet(mover)->slots[0]->flags |= row.zoneFlags;
-        EXPECT_EQ(Run(mover, other, {0.8f, 0, 0}), row.reports)
-            << int(row.zoneFlags) << " " << int(row.elementFlags);
+        EXPECT_EQ(Run(mover, other, {0.8f, 0, 0}), row.reports) << int(row.zoneFlags) << " " << int(row.elementFlags);
     }
 }
 
@@ -106,11 +104,7 @@ TEST_F(ElementScene, EdgeContactNormals)
     };
     const Row rows[] = {
         {"the main actor's small zone gets a horizontal normal", true, {0.2f, 0, 0.1f}, 1, {1, 0, 0}},
-        {"another object gets the direction to its centre",
-         false,
-         {0.2f, 0, 0.1f},
-         1,
-         {0.894427f, 0, 0.447214f}},
+        {"another object gets the direction to its centre", false, {0.2f, 0, 0.1f}, 1, {0.894427f, 0, 0.447214f}},
         {"a previous centre behind the face makes no report", false, {0.05f, 0, -0.1f}, 0, {}},
     };
     for (const Row& row : rows)
@@ -147,8 +141,7 @@ TEST_F(ElementScene, APrimitiveOfAScaledObjectIsScaled)
 
 TEST_F(ElementScene, AnOtherObjectWithoutUsableScaleMakesNoContact)
 {
-    for (const float bad :
-         {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    for (const float bad : {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
     {
         MATH_Matrix m = Placement({0, 0, 0});
         const MATH_Vector scale{bad, 1, 1};

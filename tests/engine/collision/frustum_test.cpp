@@ -147,7 +147,8 @@ TEST(Frustum, BoxInCameraAgainstItsCorners)
             }
         }
         const bool culled = allBehind || allOutside[0] || allOutside[1] || allOutside[2] || allOutside[3];
-        EXPECT_EQ(COL_Frustum_TestBoxInCamera(&a, &b, &m, &camera), culled ? 1 : 0) << at.x << "," << at.y << "," << at.z;
+        EXPECT_EQ(COL_Frustum_TestBoxInCamera(&a, &b, &m, &camera), culled ? 1 : 0)
+            << at.x << "," << at.y << "," << at.z;
     }
 }
 

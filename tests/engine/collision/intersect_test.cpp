@@ -39,7 +39,7 @@ TEST(RayHitsBox, BoundaryTable)
         MATH_Vector start, direction;
         float maxParameter;
         int result;
-        float parameter; // kSentinel: not written
+        float parameter;   // kSentinel: not written
         MATH_Vector point; // kSentinelPoint: not written
     };
     const Case cases[] = {
@@ -309,8 +309,7 @@ TEST(SphereTriangleContact, EdgeOrderFollowsTheFailingEdge)
     {
         MATH_Vector point{};
         int flags = 0;
-        const COL_SphereTriangleQuery query{c.centre, 0.6f, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, &point,
-                                            &flags};
+        const COL_SphereTriangleQuery query{c.centre, 0.6f, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, &point, &flags};
         EXPECT_EQ(COL_SphereTriangleContact(&query), 1);
         EXPECT_EQ(flags, c.flags) << c.centre.x << "," << c.centre.y;
     }
@@ -428,12 +427,10 @@ TEST(RayHitsCylinder, EntryRootAndBase)
     EXPECT_FLOAT_EQ(axial, 0.5f);
     ExpectNear(point, {-1, 0, 0.5f});
     // From the base: the same height is within 0..1, a lower one is not.
-    EXPECT_EQ(COL_RayHitsCylinderFromBase(&start, &MATH_XAxis, &centre, &MATH_ZAxis, 1, 1, 10, &distance, &point,
-                                          &axial),
-              1);
+    EXPECT_EQ(
+        COL_RayHitsCylinderFromBase(&start, &MATH_XAxis, &centre, &MATH_ZAxis, 1, 1, 10, &distance, &point, &axial), 1);
     const MATH_Vector low{-5, 0, -0.5f};
-    EXPECT_EQ(COL_RayHitsCylinderFromBase(&low, &MATH_XAxis, &centre, &MATH_ZAxis, 1, 1, 10, &distance, &point,
-                                          &axial),
+    EXPECT_EQ(COL_RayHitsCylinderFromBase(&low, &MATH_XAxis, &centre, &MATH_ZAxis, 1, 1, 10, &distance, &point, &axial),
               0);
     // Starting inside: the entry root lies behind.
     EXPECT_EQ(COL_RayHitsCylinder(&centre, &MATH_XAxis, &centre, &MATH_ZAxis, 1, 1, 10, &distance, &point, &axial), 0);
@@ -445,7 +442,10 @@ class Random
 public:
     explicit Random(unsigned seed) : m_engine(seed) {}
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(m_engine); }
-    MATH_Vector Point(float extent) { return {Uniform(-extent, extent), Uniform(-extent, extent), Uniform(-extent, extent)}; }
+    MATH_Vector Point(float extent)
+    {
+        return {Uniform(-extent, extent), Uniform(-extent, extent), Uniform(-extent, extent)};
+    }
     MATH_Vector Unit()
     {
         for (;;)
@@ -615,7 +615,8 @@ TEST(IntersectDifferential, BoxOverlapsOrientedBox)
         const RefVec r2 = RefCross(r0, r1);
         axis1 = {static_cast<float>(r1.x), static_cast<float>(r1.y), static_cast<float>(r1.z)};
         const MATH_Vector axis2{static_cast<float>(r2.x), static_cast<float>(r2.y), static_cast<float>(r2.z)};
-        const COL_OrientedBox oriented{random.Point(4), {axis0, axis1, axis2},
+        const COL_OrientedBox oriented{random.Point(4),
+                                       {axis0, axis1, axis2},
                                        {random.Uniform(0.1f, 2), random.Uniform(0.1f, 2), random.Uniform(0.1f, 2)}};
         MATH_Vector corners[8];
         COL_OrientedBoxCorners(corners, &oriented);
@@ -653,8 +654,7 @@ TEST(IntersectDifferential, BoxOverlapsOrientedBox)
             continue;
         }
         const MATH_Vector half{oriented.extents[0], oriented.extents[1], oriented.extents[2]};
-        ASSERT_EQ(COL_BoxOverlapsOrientedBox(&min, &max, &oriented.centre, &axis0, &axis1, &axis2, &half) != 0,
-                  overlap)
+        ASSERT_EQ(COL_BoxOverlapsOrientedBox(&min, &max, &oriented.centre, &axis0, &axis1, &axis2, &half) != 0, overlap)
             << "case " << i;
     }
 }

@@ -65,8 +65,9 @@ TEST_F(ItemScene, ShapesMeetItemsInTheObjectsSpace)
     // The holder is scaled by 2 and turned a quarter about z: its item from local (3, -1, 0) to (3, 1, 0)
     // lies in the world from (2, 6, 0) to (-2, 6, 0).
     OBJ_GameObject* holder = Holder({LineItem({3, -1, 0}, {3, 1, 0})}, Placement({0, 0, 0}, 1.5707964f, 2.0f));
-    const auto box = [](MATH_Vector centre, float extent)
-    { return COL_OrientedBox{centre, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {extent, extent, extent}}; };
+    const auto box = [](MATH_Vector centre, float extent) {
+        return COL_OrientedBox{centre, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {extent, extent, extent}};
+    };
     // A quad upright across x at the value, over y 5 to 7 and z -1 to 1.
     const auto quad = [](float x) { return COL_Quad{{x, 5, -1}, {1, 0, 0}, {{0, 2, 0}, {0, 0, 2}}}; };
     struct Row
@@ -75,22 +76,91 @@ TEST_F(ItemScene, ShapesMeetItemsInTheObjectsSpace)
         std::function<int()> run;
         int expected;
     } rows[] = {
-        {"sphere reaching the item", [&] { COL_Sphere s{{0, 7, 0}, 1.1f}; return COL_QueryItemsSphere(0, holder, &s); }, 1},
-        {"sphere short of it", [&] { COL_Sphere s{{0, 7.2f, 0}, 1.1f}; return COL_QueryItemsSphere(0, holder, &s); }, 0},
-        {"sphere at the unscaled place", [&] { COL_Sphere s{{0, 3, 0}, 0.5f}; return COL_QueryItemsSphere(0, holder, &s); }, 0},
-        {"box over it", [&] { COL_OrientedBox b = box({0, 6, 0}, 0.5f); return COL_QueryItemsBox(0, holder, &b); }, 1},
-        {"box beside it", [&] { COL_OrientedBox b = box({0, 7, 0}, 0.5f); return COL_QueryItemsBox(0, holder, &b); }, 0},
-        {"quad across it", [&] { COL_Quad q = quad(0); return COL_QueryItemsQuad(0, holder, &q); }, 1},
-        {"quad past its end", [&] { COL_Quad q = quad(3); return COL_QueryItemsQuad(0, holder, &q); }, 0},
+        {"sphere reaching the item",
+         [&]
+         {
+             COL_Sphere s{{0, 7, 0}, 1.1f};
+             return COL_QueryItemsSphere(0, holder, &s);
+         },
+         1},
+        {"sphere short of it",
+         [&]
+         {
+             COL_Sphere s{{0, 7.2f, 0}, 1.1f};
+             return COL_QueryItemsSphere(0, holder, &s);
+         },
+         0},
+        {"sphere at the unscaled place",
+         [&]
+         {
+             COL_Sphere s{{0, 3, 0}, 0.5f};
+             return COL_QueryItemsSphere(0, holder, &s);
+         },
+         0},
+        {"box over it",
+         [&]
+         {
+             COL_OrientedBox b = box({0, 6, 0}, 0.5f);
+             return COL_QueryItemsBox(0, holder, &b);
+         },
+         1},
+        {"box beside it",
+         [&]
+         {
+             COL_OrientedBox b = box({0, 7, 0}, 0.5f);
+             return COL_QueryItemsBox(0, holder, &b);
+         },
+         0},
+        {"quad across it",
+         [&]
+         {
+             COL_Quad q = quad(0);
+             return COL_QueryItemsQuad(0, holder, &q);
+         },
+         1},
+        {"quad past its end",
+         [&]
+         {
+             COL_Quad q = quad(3);
+             return COL_QueryItemsQuad(0, holder, &q);
+         },
+         0},
         // Local corners: the half-extents grow with the row scales.
-        {"local box on the item", [&] { MATH_Vector a{2.8f, -0.2f, -0.2f}, b{3.2f, 0.2f, 0.2f};
-                                        return COL_QueryItemsBoxLocal(0, holder, &a, &b); }, 1},
-        {"local box off the item", [&] { MATH_Vector a{3.6f, -0.2f, -0.2f}, b{4.0f, 0.2f, 0.2f};
-                                         return COL_QueryItemsBoxLocal(0, holder, &a, &b); }, 0},
-        {"local sphere", [&] { COL_Sphere s{{3, 0, 0.4f}, 0.5f}; return COL_QueryItemsSphereLocal(0, holder, &s); }, 1},
-        {"non-finite sphere", [&] { COL_Sphere s{{std::numeric_limits<float>::quiet_NaN(), 6, 0}, 1.0f};
-                                    return COL_QueryItemsSphere(0, holder, &s); }, 0},
-        {"unknown slot", [&] { COL_Sphere s{{0, 7, 0}, 1.1f}; return COL_QueryItemsSphere(2, holder, &s); }, 0},
+        {"local box on the item",
+         [&]
+         {
+             MATH_Vector a{2.8f, -0.2f, -0.2f}, b{3.2f, 0.2f, 0.2f};
+             return COL_QueryItemsBoxLocal(0, holder, &a, &b);
+         },
+         1},
+        {"local box off the item",
+         [&]
+         {
+             MATH_Vector a{3.6f, -0.2f, -0.2f}, b{4.0f, 0.2f, 0.2f};
+             return COL_QueryItemsBoxLocal(0, holder, &a, &b);
+         },
+         0},
+        {"local sphere",
+         [&]
+         {
+             COL_Sphere s{{3, 0, 0.4f}, 0.5f};
+             return COL_QueryItemsSphereLocal(0, holder, &s);
+         },
+         1},
+        {"non-finite sphere",
+         [&]
+         {
+             COL_Sphere s{{std::numeric_limits<float>::quiet_NaN(), 6, 0}, 1.0f};
+             return COL_QueryItemsSphere(0, holder, &s);
+         },
+         0},
+        {"unknown slot",
+         [&]
+         {
+             COL_Sphere s{{0, 7, 0}, 1.1f};
+             return COL_QueryItemsSphere(2, holder, &s);
+         },
+         0},
     };
     for (const Row& row : rows)
     {
@@ -150,10 +220,10 @@ TEST_F(ItemScene, ReadersGiveWorldValuesAndOutOfRangeDefaults)
 
 TEST_F(ItemScene, FindNearestByKindAndMaskKeepsTheEarlierOnATie)
 {
-    OBJ_GameObject* holder = Holder({LineItem({0, 1, 0}, {1, 1, 0}, 1, {0, 0, 1}, 0x1),
-                                     LineItem({0, -1, 0}, {1, -1, 0}, 1, {0, 0, 1}, 0x2),
-                                     LineItem({0, 3, 0}, {1, 3, 0}, 1, {0, 0, 1}, 0x4)},
-                                    Placement({0, 0, 0}));
+    OBJ_GameObject* holder =
+        Holder({LineItem({0, 1, 0}, {1, 1, 0}, 1, {0, 0, 1}, 0x1), LineItem({0, -1, 0}, {1, -1, 0}, 1, {0, 0, 1}, 0x2),
+                LineItem({0, 3, 0}, {1, 3, 0}, 1, {0, 0, 1}, 0x4)},
+               Placement({0, 0, 0}));
     const COL_Sphere sphere{{0, 0, 0}, 10.0f};
     ASSERT_EQ(COL_QueryItemsSphere(0, holder, &sphere), 1);
     const COL_ItemQuery* query = Slot(0);
@@ -170,10 +240,10 @@ TEST(ItemQueries, OrientLikeFollowsAnEndWithinATenth)
 {
     struct Row
     {
-        float gap;          // per axis between the meeting ends
-        bool startToStart;  // a's start meets b's start, else a's start meets b's end
+        float gap;         // per axis between the meeting ends
+        bool startToStart; // a's start meets b's start, else a's start meets b's end
         bool bReversed;
-        bool expected;      // a's reversed bit afterwards (it starts cleared)
+        bool expected; // a's reversed bit afterwards (it starts cleared)
     } rows[] = {
         {0.05f, true, true, true},   {0.05f, true, false, false}, {0.05f, false, false, true},
         {0.05f, false, true, false}, {0.15f, true, true, false},  {0.15f, false, false, false},
@@ -199,9 +269,9 @@ TEST_F(ItemScene, ConnectionsAlongAChainOfItems)
 {
     // Three items: 0 from (0,0,0) to (2,0,0); 1 from (2,0,0) on to (4,0,0); 2 stored backwards from
     // (2,2,0) to (2,0,0), leaving item 0's end upward.
-    OBJ_GameObject* holder = Holder({LineItem({0, 0, 0}, {2, 0, 0}), LineItem({2, 0, 0}, {4, 0, 0}),
-                                     LineItem({2, 2, 0}, {2, 0.05f, 0})},
-                                    Placement({0, 0, 0}));
+    OBJ_GameObject* holder =
+        Holder({LineItem({0, 0, 0}, {2, 0, 0}), LineItem({2, 0, 0}, {4, 0, 0}), LineItem({2, 2, 0}, {2, 0.05f, 0})},
+               Placement({0, 0, 0}));
     const COL_Sphere sphere{{2, 0, 0}, 5.0f};
     ASSERT_EQ(COL_QueryItemsSphere(0, holder, &sphere), 1);
     COL_ItemQuery* query = Slot(0);
@@ -387,8 +457,8 @@ struct TipScene
 
     void Report(std::uint32_t flags, const MATH_Vector& point)
     {
-        scene.world->reports[scene.world->reportCount++] = {body, nullptr, point, {}, {0, 0, 1}, nullptr,
-                                                            flags, -1, -1, 0};
+        scene.world->reports[scene.world->reportCount++] = {body,    nullptr, point, {}, {0, 0, 1},
+                                                            nullptr, flags,   -1,    -1, 0};
     }
 
     MATH_Vector Velocity() const

@@ -1,6 +1,6 @@
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/collision/navgrid.h"
 #include "engine/collision/navtable.h"
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tools/collision/gridwriter.h"
 
@@ -74,10 +74,10 @@ TEST(NavConversion, PointsToGridAndWindowCells)
     };
     const Case cases[] = {
         {{15.5f, 25.5f, 0}, 5, 5, true, 1, 1, true},
-        {{18.0f, 27.0f, 0}, 8, 7, true, 3, 3, false}, // the far edge maps to the extent
-        {{9.9f, 27.0f, 0}, 0, 7, false, 0, 3, false},   // below the origin
-        {{14.0f, 30.0f, 0}, 4, 7, false, 0, 3, false},  // above the far edge
-        {{11.0f, 21.0f, 0}, 1, 1, true, 0, 0, false},   // in the grid, before the window
+        {{18.0f, 27.0f, 0}, 8, 7, true, 3, 3, false},  // the far edge maps to the extent
+        {{9.9f, 27.0f, 0}, 0, 7, false, 0, 3, false},  // below the origin
+        {{14.0f, 30.0f, 0}, 4, 7, false, 0, 3, false}, // above the far edge
+        {{11.0f, 21.0f, 0}, 1, 1, true, 0, 0, false},  // in the grid, before the window
         {{nan, 25.0f, 0}, 0, 5, false, 0, 1, false},
         {{15.0f, inf, 0}, 5, 0, false, 1, 0, false},
         {{-inf, -inf, 0}, 0, 0, false, 0, 0, false},
@@ -119,16 +119,12 @@ TEST_F(NavFilter, ModesAndMatchRule)
         int blocks;
     };
     const Case cases[] = {
-        {{0x20}, 0, 0x20, 1},
-        {{0x20}, 0, 0x45, 1}, // any wall bit against any wall bit
-        {{0x20}, 0, 0x05, 0},
-        {{0x05}, 0, 0x85, 1}, // equal types
-        {{0x05}, 0, 0x06, 0},
-        {{0x10}, 0, 0x00, 0},
+        {{0x20}, 0, 0x20, 1},       {{0x20}, 0, 0x45, 1}, // any wall bit against any wall bit
+        {{0x20}, 0, 0x05, 0},       {{0x05}, 0, 0x85, 1}, // equal types
+        {{0x05}, 0, 0x06, 0},       {{0x10}, 0, 0x00, 0},
         {{0x05, 0x20}, 1, 0x05, 1}, // 0x20 does not match a plain type
         {{0x05, 0x25}, 1, 0x25, 0}, // both match
-        {{}, 1, 0x25, 0},
-        {{0x20}, 2, 0x20, 0},
+        {{}, 1, 0x25, 0},           {{0x20}, 2, 0x20, 0},
     };
     for (const Case& c : cases)
     {
@@ -163,7 +159,7 @@ TEST_F(NavCells, MarkAddsTheDefaultFilterAndSparesWallsAndFixedCells)
     EXPECT_EQ(NAV_Filter.count, 1);
     EXPECT_EQ(NAV_Filter.values[0], 32);
     EXPECT_EQ(NAV_GetCell(grid.get(), 0, 0), 0xa0); // stored: fixed
-    grid->cells[0] = 0x20;                             // a dynamic wall
+    grid->cells[0] = 0x20;                          // a dynamic wall
     NAV_MarkCellAtPoint(grid.get(), &wall, 0x13);
     EXPECT_EQ(NAV_GetCell(grid.get(), 0, 0), 0x20);
     NAV_WriteFlags = 1;
@@ -333,12 +329,12 @@ TEST(NavCodec, DamagedRecordsDecodeSafely)
         std::vector<std::uint8_t> window;
     };
     const Case cases[] = {
-        {{6, 0, 0, 0, 0xc2, 1}, 0, {0x81, 0x81, 0, 0}},                // ends before the block is full
-        {{7, 0, 0, 0, 0x80, 200, 3}, 0, {0x83, 0x83, 0x83, 0x83}},     // run clipped at the block's end
-        {{7, 0, 0, 0, 0x40, 0xff, 0xff}, 0, {0, 0, 0, 0}},             // code cut by the record's end
-        {{3, 0, 0, 0, 0xc4, 1}, 0, {0, 0, 0, 0}},                      // length below 4
-        {{9, 0, 0, 0, 0xc4, 1}, 0, {0, 0, 0, 0}},                      // length past the data
-        {{6, 0, 0, 0, 0xc4, 1}, 4, {0, 0, 0, 0}},                      // offset past the data
+        {{6, 0, 0, 0, 0xc2, 1}, 0, {0x81, 0x81, 0, 0}},            // ends before the block is full
+        {{7, 0, 0, 0, 0x80, 200, 3}, 0, {0x83, 0x83, 0x83, 0x83}}, // run clipped at the block's end
+        {{7, 0, 0, 0, 0x40, 0xff, 0xff}, 0, {0, 0, 0, 0}},         // code cut by the record's end
+        {{3, 0, 0, 0, 0xc4, 1}, 0, {0, 0, 0, 0}},                  // length below 4
+        {{9, 0, 0, 0, 0xc4, 1}, 0, {0, 0, 0, 0}},                  // length past the data
+        {{6, 0, 0, 0, 0xc4, 1}, 4, {0, 0, 0, 0}},                  // offset past the data
         {{6, 0, 0, 0, 0xc4, 1}, -5, {0, 0, 0, 0}},
         {{0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0xc4, 2}, 8, {0x82, 0x82, 0x82, 0x82}},
     };

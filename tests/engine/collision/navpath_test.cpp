@@ -23,7 +23,8 @@ PathRun Find(NAV_Grid* a, NAV_Grid* b, const MATH_Vector& start, const MATH_Vect
              float radius = 0.0f, std::uint32_t flags = 0, float reach = kFar, int spread = 127)
 {
     std::vector<MATH_Vector> out(static_cast<std::size_t>(maxPoints > 0 ? maxPoints : 1), MATH_Vector{-99, -99, -99});
-    const int result = NAV_FindPath(nullptr, a, b, &start, &goal, out.data(), 7, 8, reach, spread, maxPoints, radius, flags);
+    const int result =
+        NAV_FindPath(nullptr, a, b, &start, &goal, out.data(), 7, 8, reach, spread, maxPoints, radius, flags);
     out.resize(static_cast<std::size_t>(result > 0 ? result : 0));
     return {result, out};
 }
@@ -62,7 +63,8 @@ std::pair<int, int> CellOf(const NAV_Grid* grid, const MATH_Vector& p)
         {
             return ::testing::AssertionFailure() << "points " << i - 1 << " and " << i << " are not neighbours";
         }
-        if (dx && dy && (NAV_NonzeroBlocks(NAV_GetCell(grid, px + dx, py)) || NAV_NonzeroBlocks(NAV_GetCell(grid, px, py + dy))))
+        if (dx && dy &&
+            (NAV_NonzeroBlocks(NAV_GetCell(grid, px + dx, py)) || NAV_NonzeroBlocks(NAV_GetCell(grid, px, py + dy))))
         {
             return ::testing::AssertionFailure() << "points " << i - 1 << " and " << i << " cut a corner";
         }
@@ -157,7 +159,8 @@ TEST(NavPath, FullListsLeaveEveryNodeUntouched)
     AllocBalance balance;
     for (const int spread : {127, 2000})
     {
-        EXPECT_EQ(Find(grid.get(), grid.get(), Point(0.5f, 0.5f), Point(196.5f, 196.5f), 256, 0, 0, kFar, spread).result, 0);
+        EXPECT_EQ(
+            Find(grid.get(), grid.get(), Point(0.5f, 0.5f), Point(196.5f, 196.5f), 256, 0, 0, kFar, spread).result, 0);
         EXPECT_TRUE(NodesUntouched(grid.get()));
     }
     EXPECT_EQ(balance.Blocks(), 0);
@@ -165,8 +168,8 @@ TEST(NavPath, FullListsLeaveEveryNodeUntouched)
 
 TEST(NavPath, ClearanceKeepsThePathAwayFromWalls)
 {
-    GridPtr grid = PictureGrid({"..........", "..........", "..........", "...####...", "...####...",
-                                "..........", "..........", "..........", "..........", ".........."});
+    GridPtr grid = PictureGrid({"..........", "..........", "..........", "...####...", "...####...", "..........",
+                                "..........", "..........", "..........", ".........."});
     const PathRun run = Find(grid.get(), Point(1.5f, 1.5f), Point(5.5f, 8.5f), 256, 1.5f);
     ASSERT_GT(run.result, 0);
     for (std::size_t i = 1; i < run.points.size(); ++i)
@@ -191,7 +194,7 @@ TEST(NavPath, ClearanceTable)
         int x, y;
         bool clear;
     };
-    const Case cases[] = {{0.0f, 4, 4, false}, {0.5f, 3, 3, true}, {1.0f, 3, 3, false},
+    const Case cases[] = {{0.0f, 4, 4, false}, {0.5f, 3, 3, true},  {1.0f, 3, 3, false},
                           {1.0f, 2, 3, true},  {1.5f, 2, 4, false}, {1.5f, 2, 3, true}};
     for (const Case& c : cases)
     {
@@ -208,11 +211,13 @@ TEST(NavPath, GridsWithoutLinksFallBackToTheLongerResult)
     GridPtr a = PlacedGrid({"......", "......", "......", "......", "......", "......"}, 0, 0, 0.0f);
     GridPtr detour = PlacedGrid({"......", "......", "#####.", "......", "......", "......"}, 0, 0, 2.0f);
     GridPtr same = PlacedGrid({"......", "......", "......", "......", "......", "......"}, 0, 0, 2.0f);
-    const PathRun longer = Find(a.get(), detour.get(), Point(0.5f, 0.5f), Point(0.5f, 5.5f, 2), 256, 0, NAV_PATH_ACROSS_GRIDS);
+    const PathRun longer =
+        Find(a.get(), detour.get(), Point(0.5f, 0.5f), Point(0.5f, 5.5f, 2), 256, 0, NAV_PATH_ACROSS_GRIDS);
     ASSERT_GT(longer.result, 6);
     EXPECT_EQ(longer.points.front().z, 2.0f);
     EXPECT_TRUE(ValidChain(detour.get(), longer.points));
-    const PathRun tie = Find(a.get(), same.get(), Point(0.5f, 0.5f), Point(0.5f, 5.5f, 2), 256, 0, NAV_PATH_ACROSS_GRIDS);
+    const PathRun tie =
+        Find(a.get(), same.get(), Point(0.5f, 0.5f), Point(0.5f, 5.5f, 2), 256, 0, NAV_PATH_ACROSS_GRIDS);
     ASSERT_EQ(tie.result, 6);
     EXPECT_EQ(tie.points.front().z, 0.0f);
     EXPECT_TRUE(NodesUntouched(a.get()) && NodesUntouched(detour.get()));
@@ -269,7 +274,8 @@ TEST(NavPath, RandomMapsGiveValidChains)
         AllocBalance balance;
         for (int query = 0; query < 20; ++query)
         {
-            const auto freeCell = [&] {
+            const auto freeCell = [&]
+            {
                 for (;;)
                 {
                     const int x = static_cast<int>(random() % 24), y = static_cast<int>(random() % 24);
@@ -318,7 +324,8 @@ TEST(NavPath, HeapAndLinearScanChooseAlike)
         GridPtr grid = PictureGrid(rows);
         for (int query = 0; query < 25; ++query)
         {
-            const auto any = [&] {
+            const auto any = [&]
+            {
                 return Point(static_cast<float>(random() % static_cast<unsigned>(side)) + 0.5f,
                              static_cast<float>(random() % static_cast<unsigned>(side)) + 0.5f);
             };

@@ -20,7 +20,8 @@ std::vector<std::pair<float, float>> XY(const MATH_Vector* points, int count)
 
 GridPtr OpenGrid(int size)
 {
-    return PictureGrid(std::vector<std::string>(static_cast<std::size_t>(size), std::string(static_cast<std::size_t>(size), '.')));
+    return PictureGrid(
+        std::vector<std::string>(static_cast<std::size_t>(size), std::string(static_cast<std::size_t>(size), '.')));
 }
 
 using XYList = std::vector<std::pair<float, float>>;
@@ -52,8 +53,15 @@ TEST(NavFootprint, BoxEdgeAndBlock)
     EXPECT_EQ(XY(out, 4), (XYList{{2.7f, 2.2f}, {3.7f, 2.2f}, {3.7f, 1.2f}, {2.7f, 1.2f}}));
     EXPECT_EQ(NAV_BlockFootprint(grid.get(), &p, 1, out), 1);
     ASSERT_EQ(NAV_BlockFootprint(grid.get(), &centre, 2, out), 9);
-    EXPECT_EQ(XY(out, 9), (XYList{{2.5f, 2.5f}, {1.5f, 2.5f}, {3.5f, 2.5f}, {3.5f, 1.5f}, {2.5f, 1.5f},
-                                  {1.5f, 1.5f}, {1.5f, 3.5f}, {2.5f, 3.5f}, {3.5f, 3.5f}}));
+    EXPECT_EQ(XY(out, 9), (XYList{{2.5f, 2.5f},
+                                  {1.5f, 2.5f},
+                                  {3.5f, 2.5f},
+                                  {3.5f, 1.5f},
+                                  {2.5f, 1.5f},
+                                  {1.5f, 1.5f},
+                                  {1.5f, 3.5f},
+                                  {2.5f, 3.5f},
+                                  {3.5f, 3.5f}}));
 }
 
 TEST(NavFootprint, MarksSpareWallsAndRemoveWithZero)
@@ -102,7 +110,7 @@ TEST(NavQuery, SnapToTheNearestFreeCell)
         float x, y;
     };
     const Case cases[] = {
-        {{2.3f, 4.8f, 4}, true, 1.5f, 4.5f}, // west first although east is free too
+        {{2.3f, 4.8f, 4}, true, 1.5f, 4.5f},  // west first although east is free too
         {{1.2f, 1.1f, 4}, false, 1.2f, 1.1f}, // walled in on every side
         {{4.1f, 0.2f, 4}, true, 4.5f, 0.5f},  // free: its own centre
         {{9.0f, 9.0f, 4}, false, 9.0f, 9.0f},
@@ -146,8 +154,8 @@ TEST(NavQuery, CellTypesAroundAPoint)
 
 TEST(NavQuery, ClearPosition)
 {
-    const GridPtr grid = PictureGrid({"........", "........", "........", "...#....", "........", "........",
-                                      "........", "........"});
+    const GridPtr grid =
+        PictureGrid({"........", "........", "........", "...#....", "........", "........", "........", "........"});
     MATH_Vector out;
     const MATH_Vector open = Point(6.3f, 6.6f, 2);
     NAV_FindClearPosition(0.5f, 0, grid.get(), &open, &out);
@@ -185,8 +193,8 @@ TEST(NavQuery, BetweenWalls)
 TEST(NavQuery, SightAlongADirection)
 {
     // Rows from y = 0: walls at (5, 3), (2, 6) and (0, 0).
-    const GridPtr grid = PictureGrid({"#.......", "........", "........", ".....#..", "........", "........",
-                                      "..#.....", "........"});
+    const GridPtr grid =
+        PictureGrid({"#.......", "........", "........", ".....#..", "........", "........", "..#.....", "........"});
     struct Case
     {
         const char* name;
@@ -228,8 +236,8 @@ TEST(NavQuery, SightAlongADirection)
 
 TEST(NavQuery, LastPointNearAWall)
 {
-    const GridPtr grid = PictureGrid({"........", "........", "........", "........", "........",
-                                      "...#....", "........", "........"});
+    const GridPtr grid =
+        PictureGrid({"........", "........", "........", "........", "........", "...#....", "........", "........"});
     NAV_EnsureCellFilter(); // walls block
     const MATH_Vector path[6] = {Point(1.5f, 1.5f), Point(2.5f, 2.5f), Point(3.5f, 4.5f),
                                  Point(4.5f, 3.5f), Point(5.5f, 2.5f), Point(6.5f, 1.5f)};

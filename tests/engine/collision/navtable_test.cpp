@@ -106,7 +106,8 @@ TEST(NavGridResource, WriterRoundTrips)
             std::vector<std::int32_t> offsets;
             const ColItem blocks = WriteGridBlocks(desc, order, &offsets);
             const ColItem item = WriteGrid(desc, offsets, {form, order});
-            EXPECT_EQ(item.bytes.size(), (form == Form::Direct ? NAV_GRID_HEADER_SIZE : NAV_GRID_STREAMED_HEADER_SIZE) + 8);
+            EXPECT_EQ(item.bytes.size(),
+                      (form == Form::Direct ? NAV_GRID_HEADER_SIZE : NAV_GRID_STREAMED_HEADER_SIZE) + 8);
             GridPtr grid(ReadBytes(item.bytes, form == Form::Streamed));
             ASSERT_TRUE(grid);
             grid->blockData = NAV_ReadGridBlocks(blocks.bytes.data(), static_cast<std::uint32_t>(blocks.bytes.size()));
@@ -157,8 +158,8 @@ TEST(NavGridResource, BigEndianSixteenBitRuns)
 TEST(NavGridResource, HeightsOutsideTheRangeLoadAsZero)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<float, float> cases[] = {{750.0f, 0.0f}, {-500.0f, -500.0f}, {500.0f, 500.0f},
-                                             {-500.5f, 0.0f}, {nan, 0.0f}};
+    const std::pair<float, float> cases[] = {
+        {750.0f, 0.0f}, {-500.0f, -500.0f}, {500.0f, 500.0f}, {-500.5f, 0.0f}, {nan, 0.0f}};
     for (const auto& [stored, loaded] : cases)
     {
         GridDesc desc = Sample(kBlocksA, stored);
@@ -182,9 +183,9 @@ TEST(NavGridResource, MalformedHeadersAreRefused)
         {{"window_blocks_y", 0x8000}},
         {{"block_size", 0}},
         {{"block_size", 0x80}},
-        {{"window_blocks_x", 2000}, {"window_blocks_y", 2000}},   // 36 x 10^6 cells
-        {{"blocks_x", 0x7FFF}, {"blocks_y", 0x7FFF}},             // the offset table runs past the item
-        {{"blocks_x", 3}},                                        // one offset short
+        {{"window_blocks_x", 2000}, {"window_blocks_y", 2000}}, // 36 x 10^6 cells
+        {{"blocks_x", 0x7FFF}, {"blocks_y", 0x7FFF}},           // the offset table runs past the item
+        {{"blocks_x", 3}},                                      // one offset short
         {{"origin_x", std::bit_cast<std::uint32_t>(inf)}},
         {{"origin_y", 0x7FC00000}},
     };
@@ -215,8 +216,8 @@ TEST(NavGridResource, MalformedBlockData)
     {
         const ColItem blocks = WriteGridBlocks(desc, order, &offsets);
         const ColItem item = WriteGrid(desc, offsets, {});
-        const Overrides recordCases[] = {{{"record1", 0}}, {{"record1", 3}}, {{"record1", 0xFFFFFFFF}},
-                                         {{"record3", 1000}}, {{"record0", 5}}};
+        const Overrides recordCases[] = {
+            {{"record1", 0}}, {{"record1", 3}}, {{"record1", 0xFFFFFFFF}}, {{"record3", 1000}}, {{"record0", 5}}};
         std::vector<std::vector<std::uint8_t>> datas;
         for (const Overrides& o : recordCases)
         {
@@ -301,12 +302,11 @@ TEST_F(NavActiveTable, GridChoiceForAPoint)
         NAV_Grid* expected;
     };
     const Case cases[] = {
-        {0.0f, 0.005f, {1, 1, 0}, b.get()},    // within 0.01: the smaller spread
-        {0.005f, 0.0f, {1, 1, 0}, b.get()},
-        {0.02f, 0.0f, {1, 1, 0}, b.get()},     // 0.02 apart: the lower gap
-        {0.0f, 0.02f, {1, 1, 0}, a.get()},     // whatever the spread
-        {0.0f, 0.0f, {-10, -10, 0}, b.get()},  // only B contains it
-        {0.0f, 0.0f, {500, 500, 0}, far.get()}, // none: slot 0
+        {0.0f, 0.005f, {1, 1, 0}, b.get()},                                        // within 0.01: the smaller spread
+        {0.005f, 0.0f, {1, 1, 0}, b.get()},     {0.02f, 0.0f, {1, 1, 0}, b.get()}, // 0.02 apart: the lower gap
+        {0.0f, 0.02f, {1, 1, 0}, a.get()},                                         // whatever the spread
+        {0.0f, 0.0f, {-10, -10, 0}, b.get()},                                      // only B contains it
+        {0.0f, 0.0f, {500, 500, 0}, far.get()},                                    // none: slot 0
     };
     for (const Case& c : cases)
     {
@@ -328,8 +328,8 @@ TEST_F(NavGridLoad, ListsTakeOnlyGridEntries)
     WorldArchive archive;
     AddGrids(archive, kList, {kGridA, kGridB}, {Sample(kBlocksA), Sample(kBlocksB, 2.5f)});
     // 20 bytes: two entries and 4 bytes left over; then a ".lkg" entry and a key 0.
-    ColItem list = WriteGridList({{kGridA, ".gri"}, {kGridB, ".lkg"}, {0, ".gri"}, {kGridB, ".gri"}},
-                                 ByteOrder::Little);
+    ColItem list =
+        WriteGridList({{kGridA, ".gri"}, {kGridB, ".lkg"}, {0, ".gri"}, {kGridB, ".gri"}}, ByteOrder::Little);
     std::vector<std::uint8_t> twenty(list.bytes.begin(), list.bytes.begin() + 20);
     WorldArchive cut;
     AddGrids(cut, kList + 0x100, {kGridA, kGridB}, {Sample(kBlocksA), Sample(kBlocksB, 2.5f)});
@@ -416,7 +416,8 @@ TEST_F(NavGridLoad, MissingGridLeavesANullSlot)
 {
     WorldArchive archive;
     AddGrids(archive, kList, {kGridA}, {Sample(kBlocksA)});
-    archive.Add(kList + 0x100, WrittenItem{WriteGridList({{kGridA, ".gri"}, {0x0E0000FF, ".gri"}}, ByteOrder::Little).bytes, {}, {}});
+    archive.Add(kList + 0x100,
+                WrittenItem{WriteGridList({{kGridA, ".gri"}, {0x0E0000FF, ".gri"}}, ByteOrder::Little).bytes, {}, {}});
     ASSERT_TRUE(Open(archive.Build()));
     void* out = nullptr;
     LOA_AddLoadRequest(kList + 0x100, &out, NAV_LoadGridList, LOA_kReportMissingKey);
@@ -441,8 +442,10 @@ TEST_F(NavGridLoad, ItemsNamedTwiceAreFreedOnce)
     std::vector<std::int32_t> offsets;
     WriteGridBlocks(sharing, ByteOrder::Little, &offsets);
     archive.Add(kGridB, WrittenItem{WriteGrid(sharing, offsets, {}).bytes, {}, {kBlocksA}});
-    archive.Add(kList + 0x100, WrittenItem{WriteGridList({{kGridA, ".gri"}, {kGridA, ".gri"}, {kGridB, ".gri"}},
-                                                         ByteOrder::Little).bytes, {}, {}});
+    archive.Add(
+        kList + 0x100,
+        WrittenItem{
+            WriteGridList({{kGridA, ".gri"}, {kGridA, ".gri"}, {kGridB, ".gri"}}, ByteOrder::Little).bytes, {}, {}});
     ASSERT_TRUE(Open(archive.Build()));
     void* out = nullptr;
     LOA_AddLoadRequest(kList + 0x100, &out, NAV_LoadGridList, LOA_kReportMissingKey);
@@ -457,7 +460,6 @@ TEST_F(NavGridLoad, ItemsNamedTwiceAreFreedOnce)
     EXPECT_EQ(NAV_Active.count, 0);
 }
 
-
 // Two lists of different keys naming one grid, and grids of the two lists sharing block data: the loader
 // loads each key once, and whichever list goes first leaves what the other still names, active and whole.
 TEST_F(NavGridLoad, ListsSharingAGridFreeItOnce)
@@ -468,8 +470,8 @@ TEST_F(NavGridLoad, ListsSharingAGridFreeItOnce)
     std::vector<std::int32_t> offsets;
     WriteGridBlocks(sharing, ByteOrder::Little, &offsets);
     archive.Add(kGridB, WrittenItem{WriteGrid(sharing, offsets, {}).bytes, {}, {kBlocksA}});
-    archive.Add(kList + 0x100, WrittenItem{WriteGridList({{kGridA, ".gri"}, {kGridB, ".gri"}}, ByteOrder::Little).bytes,
-                                           {}, {}});
+    archive.Add(kList + 0x100,
+                WrittenItem{WriteGridList({{kGridA, ".gri"}, {kGridB, ".gri"}}, ByteOrder::Little).bytes, {}, {}});
     ASSERT_TRUE(Open(archive.Build()));
     const auto load = [](std::uint32_t key)
     {

@@ -324,15 +324,15 @@ TEST(RayCast, VolumesPassThroughAndFilters)
     // Size filters read the volume: the screen's is 10 wide and high.
     caster->stateBits = 0;
     const MATH_Vector start{0, 0, 20};
-    EXPECT_EQ(COL_RayCastWorld(scene.world, nullptr, &start, &down, 50, 0, kAll, 0, nullptr, 0, 0, 0, 0, 0, nullptr,
-                               9, 9),
-              screen);
-    EXPECT_EQ(COL_RayCastWorld(scene.world, nullptr, &start, &down, 50, 0, kAll, 0, nullptr, 0, 0, 0, 0, 0, nullptr,
-                               11, 0),
-              nullptr);
-    EXPECT_EQ(COL_RayCastWorld(scene.world, nullptr, &start, &down, 50, 0, kAll, 0, nullptr, 0, 0, 0, 0, 0, screen,
-                               0, 0),
-              nullptr);
+    EXPECT_EQ(
+        COL_RayCastWorld(scene.world, nullptr, &start, &down, 50, 0, kAll, 0, nullptr, 0, 0, 0, 0, 0, nullptr, 9, 9),
+        screen);
+    EXPECT_EQ(
+        COL_RayCastWorld(scene.world, nullptr, &start, &down, 50, 0, kAll, 0, nullptr, 0, 0, 0, 0, 0, nullptr, 11, 0),
+        nullptr);
+    EXPECT_EQ(
+        COL_RayCastWorld(scene.world, nullptr, &start, &down, 50, 0, kAll, 0, nullptr, 0, 0, 0, 0, 0, screen, 0, 0),
+        nullptr);
 }
 
 TEST(RayCast, GroupFiltersAndMaterialLookup)
@@ -355,7 +355,8 @@ TEST(RayCast, GroupFiltersAndMaterialLookup)
     OBJ_CreateZoneSet(caster);
     caster->extended->collision->zones->materialMask = 0x100;
     const MATH_Vector start{3, 3, 10}, down{0, 0, -1};
-    const auto cast = [&](int materialFilter, int skip1000, int skip200000) {
+    const auto cast = [&](int materialFilter, int skip1000, int skip200000)
+    {
         return COL_RayCastWorld(scene.world, caster, &start, &down, 50, 0, kAll, 0, nullptr, 0, materialFilter,
                                 skip1000, skip200000, 0, nullptr, 0, 0);
     };
@@ -428,7 +429,10 @@ TEST(RayCast, NonFiniteInputsAllocationsAndRemoval)
     {
         MATH_Vector start, direction;
         float distance;
-    } rows[] = {{{nan, 0, 10}, down, 50}, {{0, 0, inf}, down, 50}, {{0, 0, 10}, {0, nan, -1}, 50}, {{0, 0, 10}, down, nan},
+    } rows[] = {{{nan, 0, 10}, down, 50},
+                {{0, 0, inf}, down, 50},
+                {{0, 0, 10}, {0, nan, -1}, 50},
+                {{0, 0, 10}, down, nan},
                 {{0, 0, 10}, down, inf}};
     for (const auto& row : rows)
     {
@@ -475,9 +479,8 @@ TEST(RayCastVisuals, DisplayGeometryAndAnimatedPrimitives)
     OBJ_GameObject* plain = scene.AddVisual(Square(), Placement({10, 0, 0}));
     OBJ_GameObject* small = scene.AddVisual(Square(), Placement({50, 0, 0}, 0.0f, 0.5f));
     // The plane z = x over x, y in [-1, 1], scaled by 2.
-    OBJ_GameObject* ramp =
-        scene.AddVisual({{-1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}, {-1, 1, -1}},
-                        Placement({40, 0, 0}, 0.0f, 2.0f));
+    OBJ_GameObject* ramp = scene.AddVisual({{-1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}, {-1, 1, -1}},
+                                           Placement({40, 0, 0}, 0.0f, 2.0f));
     OBJ_GameObject* hidden = scene.AddVisual(Square(), Placement({30, 0, 0}));
     hidden->base->visual->flagByte &= static_cast<std::uint8_t>(~0x8);
     COL_Element* box = MakeBoxElement({-1, -1, -1}, {1, 1, 0}, 4);

@@ -77,8 +77,8 @@ TEST_F(QueryScene, SingleReportQueries)
         {"a plain floor", [&] { return point(a, 64); }, 1},
         {"a superseded wall is invisible",
          [&] { return COL_FindWallAgainstDirection(a, w, &north, 0.0f, &index) == nullptr; }, 1},
-        {"the raw finder sees it",
-         [&] { return COL_FindWallAgainstDirectionRaw(a, w, &north, 0.0f, &index) == wall; }, 1},
+        {"the raw finder sees it", [&] { return COL_FindWallAgainstDirectionRaw(a, w, &north, 0.0f, &index) == wall; },
+         1},
         {"at its index", [&] { return index; }, 3},
         {"threshold 0 takes an opposing wall",
          [&] { return COL_FindWallAgainstDirection(a, w, &east, 0.0f, &index) == wall; }, 1},
@@ -90,20 +90,15 @@ TEST_F(QueryScene, SingleReportQueries)
         {"a negative selector reads it as stored", [&] { return normal(a, Index(4)).x; }, 1},
         {"the object party of a wall", [&] { return normal(a, 128).x; }, -1},
         {"the other party reads it negated", [&] { return normal(wall, 128).x; }, 1},
-        {"selector 65535 reads the ray hit's material", [&] { return COL_GetReportMaterial(a, w, 0xFFFF); },
-         12},
-        {"a negative selector reads its report", [&] { return COL_GetReportMaterialIndex(c, w, Index(3)); },
-         42},
-        {"the other object of a report by index",
-         [&] { return COL_GetReportOtherObject(c, w, Index(3)) == wall; }, 1},
-        {"the other object for the other party", [&] { return COL_GetReportOtherObject(a, w, 128) == wall; },
-         1},
+        {"selector 65535 reads the ray hit's material", [&] { return COL_GetReportMaterial(a, w, 0xFFFF); }, 12},
+        {"a negative selector reads its report", [&] { return COL_GetReportMaterialIndex(c, w, Index(3)); }, 42},
+        {"the other object of a report by index", [&] { return COL_GetReportOtherObject(c, w, Index(3)) == wall; }, 1},
+        {"the other object for the other party", [&] { return COL_GetReportOtherObject(a, w, 128) == wall; }, 1},
         {"a negative selector past the count has no point", [&] { return point(a, Index(6)); }, -1},
         {"nor a material", [&] { return COL_GetReportMaterialIndex(a, w, Index(999)); }, -1},
         {"material floats", [&] { return COL_GetReportMaterialFloatB(a, w, 64); }, 0.25},
         {"material byte", [&] { return COL_GetReportMaterialByte(a, w, 64); }, 9},
-        {"report by material flags", [&] { return COL_FindReportByMaterialFlags(b, w, 0x2040, 0x2); },
-         Index(2)},
+        {"report by material flags", [&] { return COL_FindReportByMaterialFlags(b, w, 0x2040, 0x2); }, Index(2)},
         {"report by material index", [&] { return COL_FindReportByMaterialIndex(a, w, 64, 42); }, Index(0)},
         {"no report by material index", [&] { return COL_FindReportByMaterialIndex(a, w, 64, 43); }, -1},
         {"point by material", [&] { return COL_FindReportPointByMaterial(b, w, 0x2, &index)->x; }, 3},
@@ -138,16 +133,14 @@ TEST_F(QueryScene, Collectors)
     EXPECT_EQ(corrections.x, 0.0f);
 
     MATH_Vector distinct[4];
-    EXPECT_EQ(COL_CollectReportNormals(wall, w, distinct, 4, 0x80), 2u)
-        << "repeated and near normals counted once";
+    EXPECT_EQ(COL_CollectReportNormals(wall, w, distinct, 4, 0x80), 2u) << "repeated and near normals counted once";
     EXPECT_EQ(COL_CountReportNormals(wall, w, 0x80), 2u);
     EXPECT_EQ(COL_CollectReportNormals(wall, w, distinct, 1, 0x80), 1u);
 
     MATH_Vector sum;
     scene.world->reportCount = 7;
     EXPECT_EQ(COL_SumReportNormals(wall, w, 0x80, &sum), 1);
-    EXPECT_FLOAT_EQ(sum.x, 1.0f)
-        << "opposite normals fall back to the first report, negated for the other party";
+    EXPECT_FLOAT_EQ(sum.x, 1.0f) << "opposite normals fall back to the first report, negated for the other party";
     EXPECT_EQ(COL_SumReportNormals(a, w, 0x80, &sum), 1);
     EXPECT_FLOAT_EQ(sum.x, 0.70710677f) << "stored normals for both parties";
     EXPECT_FLOAT_EQ(sum.y, 0.70710677f);

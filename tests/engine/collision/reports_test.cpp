@@ -39,8 +39,7 @@ struct ReportScene : testing::Test
     {
         COL_SetTestPair(object, other);
         COL_Context.zoneSet = COL_GetZoneSet(object);
-        COL_Context.collisionSet =
-            COL_GetCollisionSet(other) ? COL_GetCollisionSet(other)->elements[0] : nullptr;
+        COL_Context.collisionSet = COL_GetCollisionSet(other) ? COL_GetCollisionSet(other)->elements[0] : nullptr;
         COL_Context.element = nullptr;
         COL_Context.faceRecord = nullptr;
         COL_Context.toOtherLocal = MATH_IdentityMatrix;
@@ -74,8 +73,7 @@ TEST_F(ReportScene, TheThousandAndFirstContactIsDroppedAndCounted)
     EXPECT_EQ(COL_Context.reportCount, COL_MAX_REPORTS);
     EXPECT_EQ(COL_Context.droppedContacts, 1u);
     EXPECT_EQ(COL_HasReport(mover, scene.world, COL_RF_GROUND), 1);
-    EXPECT_EQ(COL_GetReportPoint(mover, scene.world, static_cast<std::int32_t>(0x80000000u | 999))->x,
-              999.0f);
+    EXPECT_EQ(COL_GetReportPoint(mover, scene.world, static_cast<std::int32_t>(0x80000000u | 999))->x, 999.0f);
 }
 
 TEST_F(ReportScene, OverlappingWallDuplicatesKeepTheLargerCorrectionAndOnATieTheNewer)
@@ -199,14 +197,13 @@ TEST_F(ReportScene, ComputeContactClassifiesRejectsAndPushes)
         const MATH_Vector point{0, 0, 0};
         COL_Context.centre = {row.normal.x * row.centreDistance, row.normal.y * row.centreDistance,
                               row.normal.z * row.centreDistance};
-        COL_Context.previousCentre = {row.normal.x * row.previousDistance,
-                                      row.normal.y * row.previousDistance,
+        COL_Context.previousCentre = {row.normal.x * row.previousDistance, row.normal.y * row.previousDistance,
                                       row.normal.z * row.previousDistance};
         COL_Context.radius = 0.5f;
         std::uint32_t flags = row.flagsIn;
         MATH_Vector outPoint, outNormal{0, 0, 0}, outCorrection{9, 9, 9};
-        ASSERT_EQ(COL_ComputeContact(&point, &row.normal, &outPoint, &outNormal, &outCorrection, &flags, -1,
-                                     -1, &COL_Context, nullptr),
+        ASSERT_EQ(COL_ComputeContact(&point, &row.normal, &outPoint, &outNormal, &outCorrection, &flags, -1, -1,
+                                     &COL_Context, nullptr),
                   1);
         EXPECT_EQ(flags & row.expected, row.expected) << std::hex << flags;
         EXPECT_EQ(State(mover) & row.stateBits, row.stateBits);
@@ -287,10 +284,8 @@ TEST(ReportMask, AllOfAndAnyOfMatching)
     };
     for (const Row& row : rows)
     {
-        EXPECT_EQ(COL_ReportMatches(row.flags, row.mask), row.all)
-            << std::hex << row.flags << " " << row.mask;
-        EXPECT_EQ(COL_ReportMatchesAny(row.flags, row.mask), row.any)
-            << std::hex << row.flags << " " << row.mask;
+        EXPECT_EQ(COL_ReportMatches(row.flags, row.mask), row.all) << std::hex << row.flags << " " << row.mask;
+        EXPECT_EQ(COL_ReportMatchesAny(row.flags, row.mask), row.any) << std::hex << row.flags << " " << row.mask;
     }
 }
 

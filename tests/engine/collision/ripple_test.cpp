@@ -87,10 +87,10 @@ TEST_F(RippleTest, VerticesThatDoNotCount)
         bool counts;
     };
     const Case cases[] = {
-        {{0.0f, 5.0f, 0.0f}, false},   // on the edge s = 0
-        {{16.0f, 5.0f, 0.0f}, false},  // s = 1
-        {{5.0f, 16.0f, 0.0f}, false},  // t = 1
-        {{5.0f, 5.0f, 0.15f}, false},  // beyond sqrt(0.02) of the plane
+        {{0.0f, 5.0f, 0.0f}, false},  // on the edge s = 0
+        {{16.0f, 5.0f, 0.0f}, false}, // s = 1
+        {{5.0f, 16.0f, 0.0f}, false}, // t = 1
+        {{5.0f, 5.0f, 0.15f}, false}, // beyond sqrt(0.02) of the plane
         {{5.0f, 5.0f, -0.14f}, true},
     };
     for (const Case& c : cases)
@@ -194,7 +194,9 @@ TEST_F(RippleTest, WallsAreFlattenedBeforeTheWave)
     walled[9] = 8; // row 8: one wall, at column 8
     std::vector<std::uint8_t> elsewhere = walled;
     elsewhere[9] = 3;
-    const Row rows[] = {{"no walls", {}, 499}, {"walled", walled, 0}, {"wall elsewhere", elsewhere, 499},
+    const Row rows[] = {{"no walls", {}, 499},
+                        {"walled", walled, 0},
+                        {"wall elsewhere", elsewhere, 499},
                         {"mask too short", {0, 1, 8}, 499}};
     for (const Row& row : rows)
     {

@@ -59,8 +59,8 @@ COL_Element* Wall(int rows, int split, float width = 1.0f)
 struct WalkScene : testing::Test
 {
     // Walks from face f of group g at the point, from the ray hit.
-    MATH_Vector Walk(OBJ_GameObject* wall, std::int32_t g, std::int32_t f, const MATH_Vector& point,
-                     float margin, int lowest = 0)
+    MATH_Vector Walk(OBJ_GameObject* wall, std::int32_t g, std::int32_t f, const MATH_Vector& point, float margin,
+                     int lowest = 0)
     {
         COL_RayHit& hit = scene.world->rayHit;
         hit.object = wall;
@@ -104,8 +104,7 @@ TEST(SphereQuery, CountsTouchesAndWritesUpToTheCapacity)
     EXPECT_EQ(COL_CollectObjectsInSphere(scene.world, nullptr, &far, 0.5f, 0, kAll, 0, 0x4, out, 8), 0u);
     EXPECT_EQ(COL_CollectObjectsInSphere(scene.world, nullptr, &far, 0.5f, 0, kAll, 0, 0x8, out, 8), 4u);
 
-    scene.Add({MakeSphereElement({0, 0, 0}, 1.0f), MakeBoxElement({-1, -1, -1}, {1, 1, 1})},
-              Placement({30, 0, 0}));
+    scene.Add({MakeSphereElement({0, 0, 0}, 1.0f), MakeBoxElement({-1, -1, -1}, {1, 1, 1})}, Placement({30, 0, 0}));
     const MATH_Vector primitives{31.2f, 0, 0};
     EXPECT_EQ(COL_CollectObjectsInSphere(scene.world, nullptr, &primitives, 0.5f, 0, kAll, 0, 0, out, 8), 2u);
 }
@@ -126,15 +125,7 @@ TEST_F(WalkScene, WalksToTheBorderOfTheFaceGroup)
         {"no neighbour across the top edge: at once", 3, 3, 1, 0, 5, {0.5f, 0, 2.5f}, 0.1f, {0.5f, 0, 3}},
         {"up three rows", 3, 3, 1, 0, 0, {0.5f, 0, 0.5f}, 0.1f, {0.5f, 0, 3}},
         {"the group's border", 3, 2, 1, 0, 0, {0.5f, 0, 0.5f}, 0.1f, {0.5f, 0, 2}},
-        {"an edge no longer than twice the margin: its middle",
-         1,
-         1,
-         1,
-         0,
-         1,
-         {0.9f, 0, 0.5f},
-         0.5f,
-         {0.5f, 0, 1}},
+        {"an edge no longer than twice the margin: its middle", 1, 1, 1, 0, 1, {0.9f, 0, 0.5f}, 0.5f, {0.5f, 0, 1}},
         {"kept the margin from an end", 1, 1, 1, 0, 1, {0.95f, 0, 0.5f}, 0.1f, {0.9f, 0, 1}},
         {"the plane through the start outside the edge", 1, 1, 1, 0, 1, {-3, 0, 0.5f}, 0.1f, {0.1f, 0, 1}},
     };

@@ -31,9 +31,8 @@ TEST(SphereHitsTriangle, TheNearestPointOfTheSphereMeetsTheFace)
         SCOPED_TRACE(row.name);
         float fraction = -1.0f;
         MATH_Vector point{};
-        EXPECT_EQ(
-            COL_SphereHitsTriangle(&row.start, &row.motion, 0.5f, &kA, &kB, &kC, &kUp, &fraction, &point),
-            row.hit);
+        EXPECT_EQ(COL_SphereHitsTriangle(&row.start, &row.motion, 0.5f, &kA, &kB, &kC, &kUp, &fraction, &point),
+                  row.hit);
         if (row.hit)
         {
             EXPECT_FLOAT_EQ(fraction, row.fraction);
@@ -70,8 +69,7 @@ TEST(SphereHitsTriangleEdge, TheCentreEntersTheEdgesCylinderWithinTheEdge)
         SCOPED_TRACE(row.name);
         float fraction = -1.0f;
         MATH_Vector point{};
-        EXPECT_EQ(COL_SphereHitsTriangleEdge(&row.start, &row.motion, 0.5f, &kA, &kB, &fraction, &point),
-                  row.hit);
+        EXPECT_EQ(COL_SphereHitsTriangleEdge(&row.start, &row.motion, 0.5f, &kA, &kB, &fraction, &point), row.hit);
         if (row.hit)
         {
             EXPECT_NEAR(fraction, row.fraction, 1e-6f);

@@ -12,8 +12,8 @@
 #include "engine/world/gameobject.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/alloc_balance.h"
-#include "tests/support/restore_on_exit.h"
 #include "tests/support/collision_fixture.h"
+#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
 
@@ -208,8 +208,7 @@ TEST(BoundingVolumes, EachSourceGivesItsVolume)
     DISP_ReleaseGraphicObject(emptyVisual->graphicObject);
     emptyVisual->graphicObject = &Selector(&selectors[1], nullptr)->header;
 
-    for (OBJ_GameObject* o :
-         {pointLight, puppet, roundPuppet, box, scaledTurned, ball2, flat, detailed, emptyDetail})
+    for (OBJ_GameObject* o : {pointLight, puppet, roundPuppet, box, scaledTurned, ball2, flat, detailed, emptyDetail})
     {
         std::memset(o->volume, 0, OBJ_SMALL_VOLUME_SIZE);
     }
@@ -251,9 +250,8 @@ TEST(BoundingVolumes, ExtendedBoxFromTheGeometryAndItsMesh)
 {
     MATH_Init();
     CollisionWorld scene;
-    OBJ_GameObject* object =
-        scene.Add({MakeMeshElement({{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}, {{{0, 1, 2}}})},
-                  Placement({0, 0, 0}, 1.5707964f, 2.0f), 5.0f, 0x1000 | 0x4000 | 0x80000);
+    OBJ_GameObject* object = scene.Add({MakeMeshElement({{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}, {{{0, 1, 2}}})},
+                                       Placement({0, 0, 0}, 1.5707964f, 2.0f), 5.0f, 0x1000 | 0x4000 | 0x80000);
     DISP_Geometry* geometry = DISP_Geometry_Create(3, 0, 0, 0);
     geometry->header.referenceCount = 1;
     geometry->positions[0] = {-1, 0, 0};

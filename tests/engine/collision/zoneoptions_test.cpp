@@ -50,11 +50,11 @@ TEST_F(ZoneOptions, Option21)
     };
     const std::vector<float> current{0, 1, 10.4f, 20, 30, 40, 1, 50};
     const Case cases[] = {
-        {true, current, 0.0f, {0, 1, 10, 20, 30, 40, 1, 50}, true},           // bytes rounded, bits kept
-        {true, current, 1.0f, {1, 0, 60, 30, 50, 40, 1, 70}, true},           // the zone's values
-        {true, current, 0.5f, {0, 1, 35, 25, 40, 40, 1, 60}, true},           // at 0.5 the bits stay
-        {true, current, 0.51f, {1, 0, 36, 25, 40, 40, 1, 60}, true},          // above it the zone's
-        {false, current, 0.0f, {1, 0, 60, 30, 50, 0, 1, 70}, false},          // off: from the zone, 5 from 0
+        {true, current, 0.0f, {0, 1, 10, 20, 30, 40, 1, 50}, true},             // bytes rounded, bits kept
+        {true, current, 1.0f, {1, 0, 60, 30, 50, 40, 1, 70}, true},             // the zone's values
+        {true, current, 0.5f, {0, 1, 35, 25, 40, 40, 1, 60}, true},             // at 0.5 the bits stay
+        {true, current, 0.51f, {1, 0, 36, 25, 40, 40, 1, 60}, true},            // above it the zone's
+        {false, current, 0.0f, {1, 0, 60, 30, 50, 0, 1, 70}, false},            // off: from the zone, 5 from 0
         {true, {0, 0, 0, 0, 0, 0, 0, 0}, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0}, true}, // the set never switches 21
     };
     for (const Case& c : cases)

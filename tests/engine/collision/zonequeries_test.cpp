@@ -28,8 +28,7 @@ struct ZoneScene : testing::Test
         {
             zone->kind = COL_ZONE_BOX;
             MEM_Free(zone->shape);
-            auto* shape =
-                static_cast<COL_AxisBox*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_AxisBox)));
+            auto* shape = static_cast<COL_AxisBox*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_AxisBox)));
             *shape = {{1, 1, 1}, {-1, -1, -1}};
             zone->shape = shape;
         }
@@ -53,9 +52,8 @@ TEST_F(ZoneScene, ComparisonsAreStrict)
         MATH_Vector point;
         int inside;
     };
-    for (const Row& row :
-         {Row{true, {0.5f, 0, 0}, 1}, Row{true, {1, 0, 0}, 0}, Row{true, {0, 0, -1}, 0},
-          Row{false, {0.5f, 0.5f, 0}, 1}, Row{false, {1, 0, 0}, 0}, Row{false, {0, 0, 1.2f}, 0}})
+    for (const Row& row : {Row{true, {0.5f, 0, 0}, 1}, Row{true, {1, 0, 0}, 0}, Row{true, {0, 0, -1}, 0},
+                           Row{false, {0.5f, 0.5f, 0}, 1}, Row{false, {1, 0, 0}, 0}, Row{false, {0, 0, 1.2f}, 0}})
     {
         OBJ_GameObject* owner = Owner(row.box);
         OBJ_GameObject* tested = At(row.point);
@@ -157,15 +155,13 @@ TEST_F(ZoneScene, CollectObjectsInZoneByModeFamily)
     for (const Row& row : rows)
     {
         OBJ_GameObject* out[4] = {};
-        EXPECT_EQ(COL_CollectObjectsInZone(row.object, 0, 0xFFFFFFFF, 0, 0, scene.world, out, row.capacity,
-                                           row.mode),
+        EXPECT_EQ(COL_CollectObjectsInZone(row.object, 0, 0xFFFFFFFF, 0, 0, scene.world, out, row.capacity, row.mode),
                   row.count)
             << row.mode;
     }
     zoned->matrices[0] = Placement({1.5f, 0, 0});
     OBJ_GameObject* out[4] = {};
-    EXPECT_EQ(COL_CollectObjectsInZone(o, 0, 0xFFFFFFFF, 0, 0, scene.world, out, 4, 0), 1)
-        << "zone against zone";
+    EXPECT_EQ(COL_CollectObjectsInZone(o, 0, 0xFFFFFFFF, 0, 0, scene.world, out, 4, 0), 1) << "zone against zone";
     EXPECT_EQ(out[0], zoned);
 }
 
@@ -194,11 +190,9 @@ TEST_F(ZoneScene, QuadsAndSweptSegments)
     const MATH_Vector top{0, 0, 0.5f}, bottom{0, 0, -0.5f};
     EXPECT_EQ(COL_ZoneMetBySweptSegment(mover, &top, &bottom, box, 0), 1);
     OBJ_GameObject* out[2] = {};
-    EXPECT_EQ(
-        COL_CollectObjectsOnSweptSegment(scene.world, mover, &top, &bottom, 0, 0, 0xFFFFFFFF, 0, out, 2), 1u);
+    EXPECT_EQ(COL_CollectObjectsOnSweptSegment(scene.world, mover, &top, &bottom, 0, 0, 0xFFFFFFFF, 0, out, 2), 1u);
     EXPECT_EQ(out[0], box);
-    EXPECT_EQ(
-        COL_CollectObjectsOnSweptSegment(scene.world, mover, &top, &bottom, 0, 0, 0xFFFFFFFF, 0, out, 0), 0u);
+    EXPECT_EQ(COL_CollectObjectsOnSweptSegment(scene.world, mover, &top, &bottom, 0, 0, 0xFFFFFFFF, 0, out, 0), 0u);
 }
 
 } // namespace zonequeries_test

@@ -14,8 +14,7 @@
 
 namespace zones_test
 {
-template <typename T>
-T* Zeroed(std::size_t count = 1)
+template <typename T> T* Zeroed(std::size_t count = 1)
 {
     void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(T) * count);
     std::memset(block, 0, sizeof(T) * count);

@@ -97,11 +97,8 @@ DISP_Camera Camera640x480()
 TEST(CameraProjection, ProjectedPointsComeBackThroughScreenToCamera)
 {
     DISP_Camera camera = Camera640x480();
-    const MATH_Vector points[] = {{1.0f, 2.0f, 10.0f},
-                                  {-30.0f, 5.0f, 100.0f},
-                                  {0.0f, 0.0f, 0.5f},
-                                  {1.0f, 1.0f, 0.0f},
-                                  {1.0f, 1.0f, -3.0f}};
+    const MATH_Vector points[] = {
+        {1.0f, 2.0f, 10.0f}, {-30.0f, 5.0f, 100.0f}, {0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, -3.0f}};
     MATH_Vector projected[5];
     DISP_Camera_ProjectPoints(projected, points, 5, &camera);
     for (int i = 0; i < 3; ++i)

@@ -22,8 +22,7 @@ void InstallHooks()
     hooks.capabilities = [] { return g_capabilities; };
     hooks.debugPrint = [](const char* text) { g_output.emplace_back(text); };
     hooks.logPrint = [](const char* text) { g_output.emplace_back(text); };
-    hooks.objectEvent = [](OBJ_GameObject*, int event)
-    { g_output.push_back("AI event " + std::to_string(event)); };
+    hooks.objectEvent = [](OBJ_GameObject*, int event) { g_output.push_back("AI event " + std::to_string(event)); };
     DISP_SetShellHooks(hooks);
 }
 } // namespace

@@ -3,8 +3,8 @@
 #include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
-#include "tests/engine/display/recording_effect_hooks.h"
 #include "tests/engine/display/display_fixture.h"
+#include "tests/engine/display/recording_effect_hooks.h"
 #include "tests/support/recording_driver.h"
 
 #include <gtest/gtest.h>

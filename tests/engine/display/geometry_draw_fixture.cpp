@@ -18,7 +18,6 @@
 std::vector<const DISP_Element*> g_drawnElements;
 std::vector<const void*> g_fogEntries;
 
-
 MATH_Matrix Translation(float x, float y, float z)
 {
     MATH_Matrix m;
@@ -109,8 +108,8 @@ DISP_Skin* MakeSkin(const std::vector<std::vector<std::uint32_t>>& weightsPerBon
         MATH_MatrixSetIdentity(&bone.bind);
         bone.weightCount = static_cast<std::uint16_t>(weights.size());
         // The stored form's four closing zero words.
-        bone.weights = static_cast<std::uint32_t*>(
-            allocator->MallocOrThrow((weights.size() + 4) * sizeof(std::uint32_t)));
+        bone.weights =
+            static_cast<std::uint32_t*>(allocator->MallocOrThrow((weights.size() + 4) * sizeof(std::uint32_t)));
         std::fill_n(bone.weights, weights.size() + 4, 0u);
         std::copy(weights.begin(), weights.end(), bone.weights);
     }

@@ -52,7 +52,6 @@ TEST(GeometryFaces, IndicesClampedToTheirArrays)
     EXPECT_EQ(face.coordinates[0], 9);
 }
 
-
 // The construction helpers write inside the arrays only.
 TEST(GeometryConstruction, HelpersWriteWithinTheCounts)
 {

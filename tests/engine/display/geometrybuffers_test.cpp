@@ -244,9 +244,9 @@ TEST_F(GeometryBuffersTest, WhatTheLoaderMakesUnderEachSetting)
             if (row.buffer && !row.split)
             {
                 // Renumbered under software processing: each element its own range, in order of first use.
-                const std::vector<std::uint16_t> order =
-                    row.software ? std::vector<std::uint16_t>{0, 1, 2, 3, 4, 3, 4, 5}
-                                 : std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5};
+                const std::vector<std::uint16_t> order = row.software
+                                                             ? std::vector<std::uint16_t>{0, 1, 2, 3, 4, 3, 4, 5}
+                                                             : std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5};
                 ASSERT_EQ(g->vertexBuffer->capacity, order.size());
                 const Bytes8 source = Vertices(mesh.stride, mesh.bones);
                 for (std::size_t i = 0; i < order.size(); ++i)
@@ -400,7 +400,8 @@ Mesh FortyBones(std::uint32_t triangles)
     mesh.stride = DISP_SKINNED_VERTEX_SIZE;
     mesh.skinBones = 40;
     std::uint32_t seed = 12345;
-    const auto next = [&seed](std::uint32_t n) {
+    const auto next = [&seed](std::uint32_t n)
+    {
         seed = seed * 1103515245u + 12345u;
         return static_cast<std::uint16_t>((seed >> 16) % n);
     };

@@ -271,13 +271,7 @@ TEST_F(GeometryDrawTest, ColourChoice)
         bool litAfter;
     };
     const Row rows[] = {
-        {"visual 0x40 with colours: its array is drawn",
-         0x40,
-         0x60,
-         true,
-         true,
-         {0x11111111, 0x22222222},
-         false},
+        {"visual 0x40 with colours: its array is drawn", 0x40, 0x60, true, true, {0x11111111, 0x22222222}, false},
         {"no colours: zeroed", 0x40, 0x60, false, false, {0, 0, 0, 0}, true},
         {"current 0x40 copies what there is and zeroes the rest",
          0,
@@ -383,8 +377,8 @@ protected:
         m_geometry->positions[0] = {1, 0, 0};
         m_geometry->positions[1] = {0, 1, 0};
         m_geometry->positions[2] = {0, 0, 1};
-        m_geometry->skin = MakeSkin({{SkinWeight(0, 1.0f), SkinWeight(1, 0.5f)},
-                                     {SkinWeight(1, 0.5f), SkinWeight(2, 1.0f)}});
+        m_geometry->skin =
+            MakeSkin({{SkinWeight(0, 1.0f), SkinWeight(1, 0.5f)}, {SkinWeight(1, 0.5f), SkinWeight(2, 1.0f)}});
         m_bones[0] = Translation(10, 0, 0);
         m_bones[1] = Translation(0, 20, 0);
         m_array = {2, m_bones};
@@ -488,8 +482,7 @@ TEST_F(SkinTest, BoneMatricesOfChannelRecordSkeletons)
         bool slot4;
         bool slot1;
     };
-    for (const Row& row :
-         {Row{"all slots", 8, true, true}, Row{"slot 4 beyond the capacity", 4, false, true}})
+    for (const Row& row : {Row{"all slots", 8, true, true}, Row{"slot 4 beyond the capacity", 4, false, true}})
     {
         SCOPED_TRACE(row.name);
         MATH_Matrix out[8];

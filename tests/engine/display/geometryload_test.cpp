@@ -61,13 +61,12 @@ Geometry TwoElements()
 TEST_F(GeometryLoadTest, HandWrittenTwoElementBlock)
 {
     // Version 4, plain form, little-endian, field by field.
-    const Bytes8 bytes =
-        Words({0x10,       3,        3,    1,    1,    2,    0,    0,          0,          F(1),
-               F(2),       F(3),     F(4), F(5), F(6), F(7), F(8), F(9),       0,          0,
-               0,          0,        0,    0,    0,    0,    0,    0xFF0000FF, 0xFF00FF00, 0xFFFF0000,
-               F(0.5f),    F(0.25f), 1,    0,    0,    0,    0,    0,          0,          0,
-               0,          1,        0,    0,    0,    0,    0,    0,          0x00010000, 0x00000002,
-               0x00000000, 5,        0,    0,    0,    0});
+    const Bytes8 bytes = Words({0x10,       3,        3,    1,    1,    2,    0,    0,          0,          F(1),
+                                F(2),       F(3),     F(4), F(5), F(6), F(7), F(8), F(9),       0,          0,
+                                0,          0,        0,    0,    0,    0,    0,    0xFF0000FF, 0xFF00FF00, 0xFFFF0000,
+                                F(0.5f),    F(0.25f), 1,    0,    0,    0,    0,    0,          0,          0,
+                                0,          1,        0,    0,    0,    0,    0,    0,          0x00010000, 0x00000002,
+                                0x00000000, 5,        0,    0,    0,    0});
     EXPECT_EQ(GeometryBody(TwoElements(), {}), bytes);
     DISP_Geometry* g = Load(bytes, 4);
     ASSERT_NE(g, nullptr);
@@ -97,8 +96,7 @@ TEST_F(GeometryLoadTest, VersionMatrixInEveryForm)
     {
         for (const TexForm& form : kForms)
         {
-            SCOPED_TRACE(testing::Message()
-                         << "version " << version << " form " << form.streamed << form.bigEndian);
+            SCOPED_TRACE(testing::Message() << "version " << version << " form " << form.streamed << form.bigEndian);
             UseForm(form);
             Geometry description = TwoElements();
             description.version = version;
@@ -243,8 +241,7 @@ TEST_F(GeometryLoadTest, CutOrLyingBlocksAreRefusedWithoutLeaks)
     AllocBalance balance;
     for (std::size_t size = 0; size < whole.size(); ++size)
     {
-        EXPECT_EQ(Load(Bytes8(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), 7), nullptr)
-            << size;
+        EXPECT_EQ(Load(Bytes8(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), 7), nullptr) << size;
     }
     struct Lie
     {

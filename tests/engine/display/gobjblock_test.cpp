@@ -165,7 +165,6 @@ TEST(GobjWriters, SmallTypeBodiesAndTheVisualBufferBlock)
               (Bytes8{0, 0, 0, 1, 0, 0, 0, 10, 1, 0, 0, 0, 2, 0, 0, 0, 9, 9}));
 }
 
-
 std::vector<std::string> g_log;
 
 class LoggedBlockTest : public GobjBlockTest

@@ -134,8 +134,7 @@ TEST_F(GobjTypesTest, ShortOrCutBlocksGiveNullAndOneLine)
     DetailSelector selectorBody;
     selectorBody.count = 2;
     selectorBody.keys = {0x0C0000FF, 0x0C0000FE};
-    const Bytes8 selector =
-        Join(GobjHeader(DISP_TYPE_LEVEL_OF_DETAIL, 0, {}), DetailSelectorBody(selectorBody, {}));
+    const Bytes8 selector = Join(GobjHeader(DISP_TYPE_LEVEL_OF_DETAIL, 0, {}), DetailSelectorBody(selectorBody, {}));
     ElementSet setBody;
     setBody.elements = {{0, -1, {{{0, 1, 2, 0, 1, 2}, 0}}}};
     const Bytes8 set = Join(GobjHeader(DISP_TYPE_ELEMENT_SET, 1, {}), ElementSetBody(setBody, {}));
@@ -169,8 +168,7 @@ TEST_F(GobjTypesTest, ShortOrCutBlocksGiveNullAndOneLine)
         // A set without its words and a two-texture object cut anywhere fail; so does every cut marker.
         EXPECT_EQ(object, nullptr);
         char line[96];
-        std::snprintf(line, sizeof line, "DISP_LoadGraphicObject: graphic object block %08X is damaged\n",
-                      Key(i));
+        std::snprintf(line, sizeof line, "DISP_LoadGraphicObject: graphic object block %08X is damaged\n", Key(i));
         EXPECT_EQ(TakeDisplayOutput(), std::vector<std::string>{line}) << emptyBody;
     }
 }
@@ -181,8 +179,8 @@ TEST_F(GobjTypesTest, MarkerKeepsItsFourWordsInEitherByteOrder)
     {
         LOA_ByteSwap = bigEndian;
         const TexForm form{false, bigEndian};
-        auto* marker = reinterpret_cast<DISP_Marker*>(LoadBytes(
-            Join(GobjHeader(DISP_TYPE_MARKER, 0, form), MarkerBody({1, 0x02000000, 3, 0xFFFFFFFF}, form))));
+        auto* marker = reinterpret_cast<DISP_Marker*>(
+            LoadBytes(Join(GobjHeader(DISP_TYPE_MARKER, 0, form), MarkerBody({1, 0x02000000, 3, 0xFFFFFFFF}, form))));
         ASSERT_NE(marker, nullptr);
         EXPECT_EQ(marker->header.type->index, DISP_TYPE_MARKER);
         EXPECT_EQ(marker->words[1], 0x02000000u);
@@ -232,16 +230,14 @@ TEST_F(GobjTypesTest, ElementSetInEveryVersionAndForm)
     {
         for (const TexForm& form : kForms)
         {
-            SCOPED_TRACE(testing::Message()
-                         << "version " << version << " form " << form.streamed << form.bigEndian);
+            SCOPED_TRACE(testing::Message() << "version " << version << " form " << form.streamed << form.bigEndian);
             body.version = version;
             UseForm(form);
             const Bytes8 bytes = ElementSetBody(body, form);
             LOA_Cursor cursor = LOA_MakeCursor(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
             DISP_GraphicObject header;
             DISP_InitObjectHeader(&header, DISP_TYPE_ELEMENT_SET);
-            auto* set =
-                reinterpret_cast<DISP_ElementSet*>(header.type->Load(&header, &cursor, nullptr, version));
+            auto* set = reinterpret_cast<DISP_ElementSet*>(header.type->Load(&header, &cursor, nullptr, version));
             ASSERT_NE(set, nullptr);
             EXPECT_EQ(cursor.at, cursor.end);
             EXPECT_EQ(set->word, 0x55u);
@@ -294,8 +290,8 @@ TEST_F(GobjTypesTest, TwoTextureObjectFixedWordsAndTextures)
     OpenBlocks({Join(GobjHeader(DISP_TYPE_TWO_TEXTURE, 0, {}), TwoTextureBody(version0, {})),
                 Join(GobjHeader(DISP_TYPE_TWO_TEXTURE, 1, {}), TwoTextureBody(version1, {})),
                 Join(GobjHeader(DISP_TYPE_TWO_TEXTURE, 2, {}), TwoTextureBody(both, {}))});
-    const std::uint32_t fixed[10] = {0, 1, std::bit_cast<std::uint32_t>(1.0f),
-                                     std::bit_cast<std::uint32_t>(1.0f), std::bit_cast<std::uint32_t>(0.5f)};
+    const std::uint32_t fixed[10] = {0, 1, std::bit_cast<std::uint32_t>(1.0f), std::bit_cast<std::uint32_t>(1.0f),
+                                     std::bit_cast<std::uint32_t>(0.5f)};
     struct Row
     {
         std::uint32_t lastWord;

@@ -115,8 +115,8 @@ protected:
         TextureTable_Set({{0x50}, {0x51}});
         g_replayDraws.clear();
         g_replayLines.clear();
-        m_context->driver.v_DrawElement = [](DISP_Element* element, const MATH_Vector*, const float* coordinates,
-                                             std::int32_t count)
+        m_context->driver.v_DrawElement =
+            [](DISP_Element* element, const MATH_Vector*, const float* coordinates, std::int32_t count)
         {
             DISP_DisplayContext* c = DISP_CurrentContext;
             g_replayDraws.push_back({element, coordinates, count, c->renderStateFlags, c->work->baseColour,
@@ -125,15 +125,16 @@ protected:
             return std::int32_t{0};
         };
         m_context->driver.v_SetRenderMode = [](std::int32_t texture, std::uint32_t flags, std::uint32_t colour)
-        { g_replayLines.push_back("mode " + std::to_string(texture) + " " + std::to_string(flags) + " " +
-                                  std::to_string(colour)); };
+        {
+            g_replayLines.push_back("mode " + std::to_string(texture) + " " + std::to_string(flags) + " " +
+                                    std::to_string(colour));
+        };
         m_context->driver.v_SetObjectMatrix = [](const MATH_Matrix* m)
         { g_replayLines.push_back("matrix " + std::to_string(static_cast<int>(m->m[3][2]))); };
         m_context->driver.l_Request = [](std::uint32_t id, std::intptr_t parameter)
         {
-            g_replayLines.push_back(parameter == reinterpret_cast<std::intptr_t>(DISP_ViewFogEntry(1))
-                                        ? "fog 1"
-                                        : "fog ?");
+            g_replayLines.push_back(parameter == reinterpret_cast<std::intptr_t>(DISP_ViewFogEntry(1)) ? "fog 1"
+                                                                                                       : "fog ?");
             return std::intptr_t{0};
         };
     }
@@ -205,9 +206,9 @@ TEST_F(LaterDrawTest, ObjectsWithTextureUsersAreDrawnAgainInOrder)
     geometry->vertexBuffer = nullptr;
 
     const std::vector<std::string> expected = {
-        "matrix 5", "fog 1", "mode 1 934532 0", "draw", "draw", // elements 0 and 2
-        "matrix 7", "fog 1", "mode -1 934532 0",                // no element sets: nothing drawn
-        "matrix 8", "fog 1", "mode 1 934532 0",                 // the lightmap pass
+        "matrix 5", "fog 1", "mode 1 934532 0",  "draw", "draw", // elements 0 and 2
+        "matrix 7", "fog 1", "mode -1 934532 0",                 // no element sets: nothing drawn
+        "matrix 8", "fog 1", "mode 1 934532 0",                  // the lightmap pass
     };
     EXPECT_EQ(g_replayLines, expected);
     ASSERT_EQ(g_replayDraws.size(), 2u);

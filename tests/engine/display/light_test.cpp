@@ -103,8 +103,7 @@ TEST_F(LightTest, PointLightNearLimit)
         std::uint32_t kind;
         float expectedNear;
     };
-    const Row rows[] = {
-        {4.5f, 5.0f, 0, 3.75f}, {1.0f, 5.0f, 0, 1.0f}, {4.5f, 5.0f, 2, 4.5f}, {2.0f, 2.5f, 0, 1.875f}};
+    const Row rows[] = {{4.5f, 5.0f, 0, 3.75f}, {1.0f, 5.0f, 0, 1.0f}, {4.5f, 5.0f, 2, 4.5f}, {2.0f, 2.5f, 0, 1.875f}};
     for (const Row& row : rows)
     {
         Light description;
@@ -137,8 +136,8 @@ TEST_F(LightTest, FogVolumes)
     {
         for (const TexForm& form : {TexForm{}, TexForm{true, false}})
         {
-            SCOPED_TRACE(testing::Message() << "version " << row.version << " entries " << row.entries
-                                            << " boxes " << row.boxes << " streamed " << form.streamed);
+            SCOPED_TRACE(testing::Message() << "version " << row.version << " entries " << row.entries << " boxes "
+                                            << row.boxes << " streamed " << form.streamed);
             UseForm(form);
             Light description;
             description.version = row.version;
@@ -146,8 +145,7 @@ TEST_F(LightTest, FogVolumes)
             description.parameters = {0.25f, 0.5f};
             for (int i = 0; i < row.entries; ++i)
             {
-                description.entries.push_back(
-                    {0x0B000000u + static_cast<std::uint32_t>(i), {1.0f * i, 2, 3}});
+                description.entries.push_back({0x0B000000u + static_cast<std::uint32_t>(i), {1.0f * i, 2, 3}});
             }
             for (int i = 0; i < row.boxes; ++i)
             {
@@ -187,8 +185,7 @@ TEST_F(LightTest, CutBlocksAreRefusedWithoutLeaks)
     AllocBalance balance;
     for (std::size_t size = 0; size < whole.size(); ++size)
     {
-        EXPECT_EQ(Load(Bytes8(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), 9), nullptr)
-            << size;
+        EXPECT_EQ(Load(Bytes8(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), 9), nullptr) << size;
     }
     Light lying = description;
     lying.entryCount = 0x10000000;

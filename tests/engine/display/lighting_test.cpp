@@ -307,8 +307,8 @@ TEST_F(LightingTest, OwnerRecordFadesLightsInAndOut)
     scene.Add({0, 0, 0}, DISP_LIGHT_POINT, 0x101010);
     scene.Add({0, 0, 0}, DISP_LIGHT_POINT, 0x202020);
     DrawnObject owner(nullptr, {0, 0, 0});
-    auto* record = static_cast<DISP_OwnerLightRecord*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_OwnerLightRecord)));
+    auto* record =
+        static_cast<DISP_OwnerLightRecord*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_OwnerLightRecord)));
     std::memset(record, 0, sizeof *record);
     // A record not initialised takes its first lights at full strength.
     DISP_Light_RefreshOwner(&m_context->lightsA, &owner.object, record, 0, nullptr, 0.0f);
@@ -393,11 +393,11 @@ TEST_F(LightingTest, ColourAtAPoint)
     LightScene scene(m_context.get());
     scene.Add({0, 0, 0}, DISP_LIGHT_DIRECTIONAL, 0x00000010);
     scene.Add({0, 0, 0}, DISP_LIGHT_DIRECTIONAL | DISP_LIGHT_ALWAYS, 0x00000100);
-    scene.Add({1, 0, 0}, DISP_LIGHT_POINT, 0x00100000, 2.0f, 4.0f);                                 // inside near
-    scene.Add({0, 3, 0}, DISP_LIGHT_SPOT, 0x00C80000, 2.0f, 4.0f);                                  // ramp
-    scene.Add({0, 0, 5}, DISP_LIGHT_POINT, 0x00010000, 2.0f, 4.0f);                                 // beyond far
+    scene.Add({1, 0, 0}, DISP_LIGHT_POINT, 0x00100000, 2.0f, 4.0f); // inside near
+    scene.Add({0, 3, 0}, DISP_LIGHT_SPOT, 0x00C80000, 2.0f, 4.0f);  // ramp
+    scene.Add({0, 0, 5}, DISP_LIGHT_POINT, 0x00010000, 2.0f, 4.0f); // beyond far
     scene.Add({0, 0, 0}, DISP_LIGHT_POINT | DISP_LIGHT_POINT_AS_DIRECTIONAL, 0x20000000, 2.0f, 4.0f);
-    scene.Add({0, 0, 0}, DISP_LIGHT_POINT | (2u << 24), 0x02000000, 2.0f, 4.0f);                    // group 2
+    scene.Add({0, 0, 0}, DISP_LIGHT_POINT | (2u << 24), 0x02000000, 2.0f, 4.0f); // group 2
     const MATH_Vector origin{0, 0, 0};
     // The spot at distance 3: (16 - 9) / (16 - 4) -> f = 149: c/2 + c/16 = 100 + 12 in byte 2.
     struct Row

@@ -71,11 +71,8 @@ Material Version8Fixture()
     m.wordA = 0x11111111;
     m.wordB = 0x22222222;
     m.materialFlags = 0x40;
-    m.levels = {{.parameter = 0x310,
-                 .flags = 0x10000,
-                 .uWord = 0x3F800000,
-                 .vWord = 0x3F800000,
-                 .colourWord = 0x7F000000}};
+    m.levels = {
+        {.parameter = 0x310, .flags = 0x10000, .uWord = 0x3F800000, .vWord = 0x3F800000, .colourWord = 0x7F000000}};
     return m;
 }
 
@@ -134,8 +131,8 @@ TEST_F(MaterialTest, OlderVersionsAreRewritten)
     {
         for (const TexForm& form : kForms)
         {
-            SCOPED_TRACE(testing::Message() << "version " << row.version << " streamed " << form.streamed
-                                            << " swapped " << form.bigEndian);
+            SCOPED_TRACE(testing::Message() << "version " << row.version << " streamed " << form.streamed << " swapped "
+                                            << form.bigEndian);
             UseForm(form);
             Material m;
             m.version = row.version;
@@ -181,8 +178,7 @@ TEST_F(MaterialTest, LevelsFollowInOrderWithWideParametersFromVersionSeven)
     {
         Material m;
         m.version = version;
-        m.levels = {
-            {.parameter = 0x12345}, {.parameter = 0x10001, .flags = MAT_LEVEL_DISABLED}, {.parameter = 3}};
+        m.levels = {{.parameter = 0x12345}, {.parameter = 0x10001, .flags = MAT_LEVEL_DISABLED}, {.parameter = 3}};
         MAT_Material* material = Load(MaterialBody(m, {}), version);
         ASSERT_NE(material, nullptr);
         const auto levels = Levels(material);
@@ -494,8 +490,8 @@ TEST_F(MaterialTest, SubMaterialSelection)
         EXPECT_EQ(level, row.level);
         EXPECT_EQ(MAT_GetSubMaterial(row.material, row.n), row.exact);
     }
-    for (DISP_GraphicObject* m : {&empty->header, &one->header, &three->header, &nested->header,
-                                  &subs[0]->header, &subs[1]->header, &subs[2]->header})
+    for (DISP_GraphicObject* m : {&empty->header, &one->header, &three->header, &nested->header, &subs[0]->header,
+                                  &subs[1]->header, &subs[2]->header})
     {
         TEST_FreeMaterial(m);
     }

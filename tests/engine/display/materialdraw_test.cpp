@@ -132,11 +132,11 @@ TEST_F(MaterialDrawTest, DecalsSecondPassesAndDisabledLevels)
     levels[2].flags = MAT_LEVEL_SECOND_PASS | 0x10;
     MAT_Material* material = TEST_NewMaterial(levels, 3);
     material->materialFlags = MAT_FLAG_DECAL;
-    EXPECT_EQ(Draw(material), (std::vector<std::string>{Mode(4, 0x210, 0x80000000), m_draw, Mode(6, 0x350, 0),
-                                                        m_draw, Mode(6, 0x300, 0), m_draw}));
+    EXPECT_EQ(Draw(material), (std::vector<std::string>{Mode(4, 0x210, 0x80000000), m_draw, Mode(6, 0x350, 0), m_draw,
+                                                        Mode(6, 0x300, 0), m_draw}));
     material->materialFlags = 0;
-    EXPECT_EQ(Draw(material), (std::vector<std::string>{Mode(4, 0x10, 0x80000000), m_draw, Mode(6, 0x150, 0),
-                                                        m_draw, Mode(6, 0x300, 0), m_draw}));
+    EXPECT_EQ(Draw(material), (std::vector<std::string>{Mode(4, 0x10, 0x80000000), m_draw, Mode(6, 0x150, 0), m_draw,
+                                                        Mode(6, 0x300, 0), m_draw}));
     TEST_FreeMaterial(&material->header);
 }
 
@@ -150,8 +150,8 @@ TEST_F(MaterialDrawTest, PartnerLevelsAreConsumed)
     levels[3].texture = 4;
     levels[3].parameter = MAT_PARAMETER_OPTIONAL;
     MAT_Material* material = TEST_NewMaterial(levels, 4);
-    EXPECT_EQ(Draw(material), (std::vector<std::string>{Mode(1, 0, 0), m_draw, Mode(2, 0x200, 0), m_draw,
-                                                        Mode(3, 0, 0), m_draw}))
+    EXPECT_EQ(Draw(material),
+              (std::vector<std::string>{Mode(1, 0, 0), m_draw, Mode(2, 0x200, 0), m_draw, Mode(3, 0, 0), m_draw}))
         << "the two-texture level's second pass; the optional level only as a partner";
     TEST_FreeMaterial(&material->header);
 }
@@ -179,8 +179,7 @@ TEST_F(MaterialDrawTest, MaterialsWithoutLevelsAndListSelection)
     EXPECT_EQ(m_context->currentMaterial, &MAT_DefaultMaterial);
     MAT_ListSetCount(list, 0);
     MAT_DrawElement(&m_geometry.header, &list->header, &m_element);
-    EXPECT_EQ(RecordingDriver_Take(),
-              (std::vector<std::string>{Mode(-1, 7, 0), plainDraw, Mode(-1, 7, 0), plainDraw}));
+    EXPECT_EQ(RecordingDriver_Take(), (std::vector<std::string>{Mode(-1, 7, 0), plainDraw, Mode(-1, 7, 0), plainDraw}));
     m_context->currentRenderFlags = 0x2000001;
     MAT_DrawElement(&m_geometry.header, &textured->header, &m_element);
     EXPECT_TRUE(RecordingDriver_Take().empty()) << "material drawing suppressed";

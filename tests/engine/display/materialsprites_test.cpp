@@ -70,8 +70,9 @@ TEST_F(MaterialSpritesTest, ColourSourcesReadTheSpriteArrays)
         std::uint32_t coordinateColour;
     };
     const Row rows[] = {
-        {0, perObject, 0xFF000000, 0},      {2, nullptr, 0xFF563412, 0},      {3, contextColours, 0xFF000000, 0},
-        {5, contextColours, 0xFF000000, 0x808080}, {6, perObject, 0xFF000000, 0}, {7, nullptr, 0xFF000000, 0},
+        {0, perObject, 0xFF000000, 0},      {2, nullptr, 0xFF563412, 0},
+        {3, contextColours, 0xFF000000, 0}, {5, contextColours, 0xFF000000, 0x808080},
+        {6, perObject, 0xFF000000, 0},      {7, nullptr, 0xFF000000, 0},
     };
     for (const Row& row : rows)
     {

@@ -169,49 +169,74 @@ TEST_F(ScatterTest, Rejections)
     };
     const Row rows[] = {
         {"as set up", [](ScatterTest*, std::uint32_t*) {}, true},
-        {"dark colours with blend mode 4", [](ScatterTest* t, std::uint32_t* d) {
+        {"dark colours with blend mode 4",
+         [](ScatterTest* t, std::uint32_t* d)
+         {
              t->m_context->vertexColourSource = d;
              t->level.flags = 4u << 16;
-         }, false},
-        {"dark colours with blend mode 3", [](ScatterTest* t, std::uint32_t* d) {
+         },
+         false},
+        {"dark colours with blend mode 3",
+         [](ScatterTest* t, std::uint32_t* d)
+         {
              t->m_context->vertexColourSource = d;
              t->level.flags = 3u << 16;
-         }, true},
-        {"transparent colours with an alpha flag", [](ScatterTest* t, std::uint32_t*) {
+         },
+         true},
+        {"transparent colours with an alpha flag",
+         [](ScatterTest* t, std::uint32_t*)
+         {
              t->m_context->work->baseColour = 0x03FFFFFF;
              g_descriptor.scatterFlags = 0x20;
-         }, false},
+         },
+         false},
         {"size 0", [](ScatterTest*, std::uint32_t*) { g_descriptor.size = 0.0f; }, false},
         {"a negative size still draws", [](ScatterTest*, std::uint32_t*) { g_descriptor.size = -1.0f; }, true},
         {"fade distance 0", [](ScatterTest*, std::uint32_t*) { g_descriptor.fadeDistance = 0.0f; }, false},
-        {"a grid extent within one integer", [](ScatterTest* t, std::uint32_t*) {
+        {"a grid extent within one integer",
+         [](ScatterTest* t, std::uint32_t*)
+         {
              for (int i = 0; i < 8; i += 2)
              {
                  t->m_geometry->coordinates[i] = 4.6f / 32 + 0.8f / 32 * (i == 2 || i == 4);
              }
-         }, false},
-        {"stretched cells", [](ScatterTest* t, std::uint32_t*) {
-             t->m_geometry->coordinates[2] = t->m_geometry->coordinates[4] = 0.05f;
-         }, false},
-        {"behind the near distance", [](ScatterTest* t, std::uint32_t*) {
+         },
+         false},
+        {"stretched cells",
+         [](ScatterTest* t, std::uint32_t*) { t->m_geometry->coordinates[2] = t->m_geometry->coordinates[4] = 0.05f; },
+         false},
+        {"behind the near distance",
+         [](ScatterTest* t, std::uint32_t*)
+         {
              for (int i = 0; i < 4; ++i)
              {
                  t->m_geometry->positions[i].z = 0.005f;
                  t->m_geometry->positions[i].x *= 0.001f;
                  t->m_geometry->positions[i].y *= 0.001f;
              }
-         }, false},
-        {"outside a side plane", [](ScatterTest* t, std::uint32_t*) {
+         },
+         false},
+        {"outside a side plane",
+         [](ScatterTest* t, std::uint32_t*)
+         {
              for (int i = 0; i < 4; ++i)
              {
                  t->m_geometry->positions[i].x += 40.0f;
              }
-         }, false},
-        {"a face index past the vertices", [](ScatterTest* t, std::uint32_t*) { t->SetFaces({{0, 1, 9}}); }, false},
-        {"non-finite coordinates", [](ScatterTest* t, std::uint32_t*) {
+         },
+         false},
+        {"a face index past the vertices",
+         [](ScatterTest* t, std::uint32_t*) {
+             t->SetFaces({{0, 1, 9}});
+         },
+         false},
+        {"non-finite coordinates",
+         [](ScatterTest* t, std::uint32_t*)
+         {
              t->m_geometry->coordinates[0] = NAN;
              t->m_geometry->coordinates[6] = INFINITY;
-         }, false},
+         },
+         false},
     };
     for (const Row& row : rows)
     {
@@ -333,7 +358,8 @@ TEST(ScatterHelpersTest, AverageFaceNormalsCountEveryFaceAlike)
     // Vertex 0 is shared by a large face in the z = 0 plane and a small one in the x = 0 plane; vertex 5
     // lies on a face without area; vertex 6 on no face.
     DISP_Geometry* g = DISP_Geometry_Create(7, 0, 1, 0);
-    const MATH_Vector positions[7] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}, {3, 3, 3}, {1, 1, 1}};
+    const MATH_Vector positions[7] = {{0, 0, 0},    {10, 0, 0}, {0, 10, 0}, {0, 0.1f, 0},
+                                      {0, 0, 0.1f}, {3, 3, 3},  {1, 1, 1}};
     std::copy(positions, positions + 7, g->positions);
     for (int i = 0; i < 7; ++i)
     {
@@ -378,7 +404,7 @@ TEST(ScatterHelpersTest, ProjectCameraPointsReturnsThePlaceAfterTheLast)
     };
     const Row rows[] = {
         {1, {320 + 100 * 0.25f, 240 - 0.25f * 2 * 80, 0.25f}}, // perspective
-        {0, {320 + 100, 240 - 2 * 80, 0.25f}},                  // orthographic
+        {0, {320 + 100, 240 - 2 * 80, 0.25f}},                 // orthographic
     };
     for (const Row& row : rows)
     {

@@ -6,8 +6,7 @@
 
 ParticleObject::ParticleObject(std::int32_t maxParticles)
 {
-    generator =
-        reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
+    generator = reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
     DISP_RetainGraphicObject(&generator->header);
     generator->maxParticles = maxParticles;
     generator->entryCapacity = 1;
@@ -64,6 +63,5 @@ void ParticleObjectTest::TearDown()
 
 std::int32_t ParticleObjectTest::Add(const MATH_Vector& position, OBJ_GameObject* attach)
 {
-    return DISP_PartGen_AddEntry(m->generator, &m->object, &position, nullptr, nullptr, nullptr, attach,
-                                 0.0f);
+    return DISP_PartGen_AddEntry(m->generator, &m->object, &position, nullptr, nullptr, nullptr, attach, 0.0f);
 }

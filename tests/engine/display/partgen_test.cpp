@@ -129,8 +129,7 @@ void ExpectFields(const DISP_ParticleGenerator* g, std::uint32_t v, std::uint32_
     EXPECT_EQ(g->deathGrowth, 19.5f);
     EXPECT_EQ(g->spinMax, 20.5f);
     // Colours: one for all four before 11; halved below 13.
-    const auto stored = [v](std::uint32_t colour)
-    { return v < 13 ? DISP_ColorLerp(colour, 0, 0.5f) : colour; };
+    const auto stored = [v](std::uint32_t colour) { return v < 13 ? DISP_ColorLerp(colour, 0, 0.5f) : colour; };
     const std::uint32_t birth = stored(0x80402010);
     EXPECT_EQ(birth >> 24, v < 13 ? 0x3Fu : 0x80u) << "halved below 13";
     EXPECT_EQ(g->colourBirth, birth);

@@ -138,8 +138,7 @@ TEST_F(PartGenEntriesTest, AddingClearsTheIdleBitAndNeedsAnInstance)
     EXPECT_EQ(m->object.thirdFlags, 0x01);
     OBJ_GameObject bare{};
     const MATH_Vector position{};
-    EXPECT_EQ(DISP_PartGen_AddEntry(m->generator, &bare, &position, nullptr, nullptr, nullptr, nullptr, 0.0f),
-              -1);
+    EXPECT_EQ(DISP_PartGen_AddEntry(m->generator, &bare, &position, nullptr, nullptr, nullptr, nullptr, 0.0f), -1);
 }
 
 TEST_F(PartGenEntriesTest, RemovingMovesTheLastEntryIntoThePlace)

@@ -179,10 +179,7 @@ TEST_F(PartGenRenderTest, FrameGridsGiveTheirCoordinatePairs)
         std::uint16_t firstPair;
     };
     const Row rows[] = {
-        {1, 1, 0, 4, 0},
-        {0, 3, 0, 4, 0},
-        {4, 2, 5, 32, 20},
-        {4, 2, 9, 32, 28}, // past the grid: the last frame
+        {1, 1, 0, 4, 0}, {0, 3, 0, 4, 0}, {4, 2, 5, 32, 20}, {4, 2, 9, 32, 28}, // past the grid: the last frame
     };
     for (const Row& row : rows)
     {
@@ -197,8 +194,9 @@ TEST_F(PartGenRenderTest, FrameGridsGiveTheirCoordinatePairs)
         ASSERT_EQ(draw.coordinates.size(), 2 * row.pairs);
         ASSERT_EQ(draw.faces.size(), 2u);
         const std::uint16_t k = row.firstPair;
-        const DISP_Face want[2] = {{{0, 1, 2}, {k, static_cast<std::uint16_t>(k + 1), static_cast<std::uint16_t>(k + 2)}, 0},
-                                   {{2, 3, 0}, {static_cast<std::uint16_t>(k + 2), static_cast<std::uint16_t>(k + 3), k}, 0}};
+        const DISP_Face want[2] = {
+            {{0, 1, 2}, {k, static_cast<std::uint16_t>(k + 1), static_cast<std::uint16_t>(k + 2)}, 0},
+            {{2, 3, 0}, {static_cast<std::uint16_t>(k + 2), static_cast<std::uint16_t>(k + 3), k}, 0}};
         for (int f = 0; f < 2; ++f)
         {
             for (int c = 0; c < 3; ++c)
@@ -339,7 +337,12 @@ TEST_F(PartGenRenderTest, RotationStretchAndOrientedParticles)
         {"velocity along -y: unrotated", 0x1000, 0, 0, {0, -3, 0}, {1, 0, 0}, {0, 2, 0}},
         {"velocity along +x: sine 1", 0x1000, 0, 0, {4, 0, 0}, {0, 2, 0}, {-1, 0, 0}},
         {"stretch by the screen velocity", 0x80000, 0, 0, {2, -1, 0}, {5, 0, 0}, {0, 2 * 2.5f, 0}},
-        {"a particle on a triangle keeps no velocity", 0x80000 | 0x1000, 0x10000000, 0, {2, -1, 0}, {1, 0, 0},
+        {"a particle on a triangle keeps no velocity",
+         0x80000 | 0x1000,
+         0x10000000,
+         0,
+         {2, -1, 0},
+         {1, 0, 0},
          {0, 2, 0}},
         {"oriented static: the quaternion's rows", 0x1000, 0x8, 0, {0, 0, std::sqrt(0.5f)}, {0, 1, 0}, {-2, 0, 0}},
     };
@@ -403,8 +406,7 @@ TEST_F(PartGenRenderTest, ColourAndSizeByPhase)
         {"death fading", 0x8 | 0x2, 0, 0x2, 0.5f,
          DISP_ColorScaleBits(DISP_ColorLerp(0x00FF0000, 0xFF00FF00, 0.5f), 0.5f), 2},
         {"death with the kept colour", 0, 0x180, 0x2 | 0x40, 0.5f, kept, 2},
-        {"death from main to end without one", 0, 0x180, 0x2, 0.5f, DISP_ColorLerp(0x00FF0000, 0xFF0000FF, 0.5f),
-         2},
+        {"death from main to end without one", 0, 0x180, 0x2, 0.5f, DISP_ColorLerp(0x00FF0000, 0xFF0000FF, 0.5f), 2},
         {"one of the two keep bits is not enough", 0, 0x80, 0x2 | 0x40, 1.0f, 0xFF00FF00, 2},
     };
     for (const Row& row : rows)
@@ -487,8 +489,8 @@ TEST_F(PartGenRenderTest, AmbientFromTheGlobalLightSet)
     LightHolder red(0x000040), green(0x004000), unused(0x400000, DISP_LIGHT_POINT);
     // The global object's visual carries a light whose set names both holders and one key never loaded.
     LightHolder carrier(0);
-    carrier.light->fogHandles = static_cast<DISP_FogVolumeHandles*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_FogVolumeHandles)));
+    carrier.light->fogHandles =
+        static_cast<DISP_FogVolumeHandles*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_FogVolumeHandles)));
     *carrier.light->fogHandles = {};
     DISP_FogVolumeHandles& set = *carrier.light->fogHandles;
     set.count = 3;
@@ -718,9 +720,9 @@ TEST_F(PartGenRenderTest, MeshModeDrawsTheMeshPerParticle)
     DISP_GraphicObjectTypes[DISP_TYPE_PARTICLE_GENERATOR].Render = ProbeMesh;
     g->particleMesh = &mesh.object;
     g->flags |= 0x10000000 | 0x200 | 0x10;
-    Put(0, {1, 2, 3}, 0x1, 2.0f, 1.0f, 0.25f);       // birth: 2 x 0.75
-    Put(0, {4, 5, 6}, 0x2, 2.0f, 1.0f, 0.5f);        // death: 2 x 0.5
-    Put(0, {7, 8, 9}, 0x2, 2.0f, 1.0f, 0.00001f);    // too small: skipped
+    Put(0, {1, 2, 3}, 0x1, 2.0f, 1.0f, 0.25f);    // birth: 2 x 0.75
+    Put(0, {4, 5, 6}, 0x2, 2.0f, 1.0f, 0.5f);     // death: 2 x 0.5
+    Put(0, {7, 8, 9}, 0x2, 2.0f, 1.0f, 0.00001f); // too small: skipped
     Put(0, {0, 0, 0}, 0, 1.0f, 1.0f, 1.0f).rotation = 256u << 22;
     Render();
     DISP_GraphicObjectTypes[DISP_TYPE_PARTICLE_GENERATOR].Render = DISP_PartGen_Render;

@@ -240,14 +240,13 @@ TEST_F(PartGenSimTest, ShapesPlaceParticlesInsideTheirExtents)
         {2, [](const MATH_Vector& d) { return std::hypot(d.x, d.z) <= 2.02f && d.y == 0; }},
         {3, [](const MATH_Vector& d) { return std::hypot(d.x, d.z) <= 2.02f && d.y <= 0 && d.y >= -3; }},
         {4, [](const MATH_Vector& d) { return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= 2.01f; }},
-        {5, [](const MATH_Vector& d)
-         { return std::fabs(d.x) <= 2 && std::fabs(d.z) <= 3 && d.y <= 0 && d.y >= -4; }},
+        {5, [](const MATH_Vector& d) { return std::fabs(d.x) <= 2 && std::fabs(d.z) <= 3 && d.y <= 0 && d.y >= -4; }},
         {6, [](const MATH_Vector& d) { return d.x == 0 && d.y == 0 && d.z == 0; }},
         {7, [](const MATH_Vector& d) { return d.x == 0 && d.y == 0 && d.z == 0; }},
         {8, [](const MATH_Vector& d) { return std::fabs(std::hypot(d.x, d.z) - 2) < 0.05f && d.y == 0; }},
         {9, [](const MATH_Vector& d) { return std::fabs(std::hypot(d.x, d.z) - 2) < 0.05f && d.y <= 0; }},
-        {10, [](const MATH_Vector& d)
-         { return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= 2.01f && d.z >= -1e-4f; }},
+        {10,
+         [](const MATH_Vector& d) { return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= 2.01f && d.z >= -1e-4f; }},
         {11, [](const MATH_Vector& d) { return d.x == 0 && d.y == 0 && d.z == 0; }},
     };
     for (const Row& row : rows)
@@ -261,8 +260,7 @@ TEST_F(PartGenSimTest, ShapesPlaceParticlesInsideTheirExtents)
             d.x -= 10.0f;
             d.y -= 20.0f;
             d.z -= 30.0f;
-            EXPECT_TRUE(row.inside(d))
-                << "shape " << int{row.shape} << ": " << d.x << " " << d.y << " " << d.z;
+            EXPECT_TRUE(row.inside(d)) << "shape " << int{row.shape} << ": " << d.x << " " << d.y << " " << d.z;
             EXPECT_EQ(m->Particles()[i].velocity.x, 0.0f);
         }
     }
@@ -280,22 +278,18 @@ TEST_F(PartGenSimTest, VelocityModes)
         bool (*check)(const DISP_Particle& p);
     };
     const Row rows[] = {
-        {0, [](const DISP_Particle& p)
-         { return p.velocity.x == 0 && p.velocity.y <= -2 && p.velocity.y >= -3; }},
-        {1,
-         [](const DISP_Particle& p) { return std::fabs(std::hypot(p.velocity.x, p.velocity.y)) <= 3.01f; }},
+        {0, [](const DISP_Particle& p) { return p.velocity.x == 0 && p.velocity.y <= -2 && p.velocity.y >= -3; }},
+        {1, [](const DISP_Particle& p) { return std::fabs(std::hypot(p.velocity.x, p.velocity.y)) <= 3.01f; }},
         {3,
          [](const DISP_Particle& p)
          {
-             const float s = std::sqrt(p.velocity.x * p.velocity.x + p.velocity.y * p.velocity.y +
-                                       p.velocity.z * p.velocity.z);
+             const float s =
+                 std::sqrt(p.velocity.x * p.velocity.x + p.velocity.y * p.velocity.y + p.velocity.z * p.velocity.z);
              const bool away = p.position.x == 0.0f || (p.velocity.x > 0) == (p.position.x > 0);
              return (p.position.x == 0 && p.position.z == 0) || (s >= 1.99f && s <= 3.01f && away);
          }},
-        {4,
-         [](const DISP_Particle& p) { return p.velocity.x == 0 && p.velocity.y == 0 && p.velocity.z == 0; }},
-        {9,
-         [](const DISP_Particle& p) { return p.velocity.x == 0 && p.velocity.y == 0 && p.velocity.z == 0; }},
+        {4, [](const DISP_Particle& p) { return p.velocity.x == 0 && p.velocity.y == 0 && p.velocity.z == 0; }},
+        {9, [](const DISP_Particle& p) { return p.velocity.x == 0 && p.velocity.y == 0 && p.velocity.z == 0; }},
     };
     for (const Row& row : rows)
     {
@@ -350,8 +344,7 @@ TEST_F(PartGenSimTest, FloorDeathsPlayTheSoundEveryTenthTime)
     g_sounds.clear();
     DISP_ParticleServices services{};
     services.floorSoundsAllowed = [] { return 1; };
-    services.playSound = [](OBJ_GameObject*, std::int32_t event, const MATH_Vector*)
-    { g_sounds.push_back(event); };
+    services.playSound = [](OBJ_GameObject*, std::int32_t event, const MATH_Vector*) { g_sounds.push_back(event); };
     DISP_SetParticleServices(services);
     g->flags |= 0x400 | 0x20000000;
     g->soundEvent = 12;
@@ -431,8 +424,7 @@ TEST_F(PartGenSimTest, SpawnParticleRefusesTheLastPlace)
     const MATH_Vector position{1.0f, 2.0f, 3.0f};
     for (int i = 0; i < 45; ++i)
     {
-        DISP_PartGen_SpawnParticle(g, &m->object, nullptr, &position, &MATH_XAxis, &MATH_YAxis, &MATH_ZAxis,
-                                   0x10);
+        DISP_PartGen_SpawnParticle(g, &m->object, nullptr, &position, &MATH_XAxis, &MATH_YAxis, &MATH_ZAxis, 0x10);
     }
     EXPECT_EQ(Entry().liveCount, 39);
     const DISP_Particle& p = m->Particles()[0];
@@ -472,8 +464,7 @@ TEST_F(PartGenSimTest, ANewParticleStartsFromRestWhateverItsSlotHeld)
         Entry().liveCount = 0;
         if (route.spawn)
         {
-            DISP_PartGen_SpawnParticle(g, &m->object, nullptr, &position, &MATH_XAxis, &MATH_YAxis,
-                                       &MATH_ZAxis, 0);
+            DISP_PartGen_SpawnParticle(g, &m->object, nullptr, &position, &MATH_XAxis, &MATH_YAxis, &MATH_ZAxis, 0);
         }
         else
         {

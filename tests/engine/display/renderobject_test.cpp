@@ -43,8 +43,8 @@ constexpr std::uint32_t kProbeType = 3;
 void ProbeRender(OBJ_GameObject* object)
 {
     const DISP_DisplayContext* context = DISP_CurrentContext;
-    g_draws.push_back({object->base->visual->graphicObject, context->currentRenderFlags,
-                       context->renderStateFlags, DISP_Sort_CurrentBucket(), *context->stack.top});
+    g_draws.push_back({object->base->visual->graphicObject, context->currentRenderFlags, context->renderStateFlags,
+                       DISP_Sort_CurrentBucket(), *context->stack.top});
 }
 
 std::int32_t ProbePrepare(OBJ_Visual*, DISP_GraphicObject** out)
@@ -176,8 +176,7 @@ TEST_F(RenderObjectTest, MatrixChoice)
     DISP_RenderObject(&facing.object);
 
     ASSERT_EQ(g_draws.size(), 3u);
-    EXPECT_EQ(RecordingDriver_Take(),
-              (Journal{MatrixLine(1, 2, 3), MatrixLine(1, 2, 3), MatrixLine(1, 2, 3)}));
+    EXPECT_EQ(RecordingDriver_Take(), (Journal{MatrixLine(1, 2, 3), MatrixLine(1, 2, 3), MatrixLine(1, 2, 3)}));
     // Plain: the object's own matrix.
     EXPECT_EQ(g_draws[0].top.m[0][0], 1.0f);
     // Camera-aligned: the camera's orientation carrying the object's scale.
@@ -285,8 +284,7 @@ TEST_F(RenderObjectTest, LevelOfDetailChoosesByTheObjectsDetailByte)
         std::uint8_t detail;
         int child; // -1: not drawn
     };
-    const Row rows[] = {{3, 255, 0}, {3, 150, 1}, {3, 60, 2},  {3, 10, 2},
-                        {1, 255, 0}, {1, 0, 0},   {0, 255, -1}};
+    const Row rows[] = {{3, 255, 0}, {3, 150, 1}, {3, 60, 2}, {3, 10, 2}, {1, 255, 0}, {1, 0, 0}, {0, 255, -1}};
     DISP_GraphicObject* children[3] = {Probe(), Probe(), Probe()};
     for (const Row& row : rows)
     {
@@ -351,12 +349,11 @@ TEST_F(RenderObjectTest, ElementSetLendsItsElementsAndTheTypeIndexToItsGeometry)
     auto* geometry = reinterpret_cast<DISP_Geometry*>(DISP_NewGraphicObject(DISP_TYPE_GEOMETRY));
     geometry->vertexCount = 4;
     geometry->coordinateCount = 2;
-    auto* set = reinterpret_cast<DISP_ElementSet*>(
-        DISP_AllocGraphicObject(sizeof(DISP_ElementSet), DISP_TYPE_ELEMENT_SET));
+    auto* set =
+        reinterpret_cast<DISP_ElementSet*>(DISP_AllocGraphicObject(sizeof(DISP_ElementSet), DISP_TYPE_ELEMENT_SET));
     set->geometry = geometry;
     set->elementCount = 1;
-    set->elements =
-        static_cast<DISP_Element*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Element)));
+    set->elements = static_cast<DISP_Element*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Element)));
     set->elements[0] = {};
     set->elements[0].faceCount = 3;
     DISP_Geometry_AllocFaces(&set->elements[0]);
@@ -374,8 +371,7 @@ TEST_F(RenderObjectTest, ElementSetLendsItsElementsAndTheTypeIndexToItsGeometry)
     EXPECT_EQ(seenElements, 1u);
     EXPECT_EQ(seenFaces, 1u) << "faces outside the geometry are dropped";
     EXPECT_EQ(set->elements[0].faces[1].word, 0xFFFFFFFFu);
-    EXPECT_EQ(TakeDisplayOutput(),
-              Journal{"DISP_ElementSet: 2 faces outside geometry of 4 vertices dropped\n"});
+    EXPECT_EQ(TakeDisplayOutput(), Journal{"DISP_ElementSet: 2 faces outside geometry of 4 vertices dropped\n"});
     EXPECT_EQ(DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].index, DISP_TYPE_GEOMETRY);
     EXPECT_EQ(geometry->elements, nullptr);
     EXPECT_EQ(geometry->elementCount, 0u);

@@ -170,7 +170,8 @@ protected:
         m_level.texture = static_cast<std::int16_t>(m_texture);
         DISP_Geometry* skinned = Geometry(3, 1);
         skinned->vertexFormat = 3; // skinned by the renderer
-        skinned->skin = MakeSkin({{SkinWeight(0, 1.0f), SkinWeight(1, 0.5f)}, {SkinWeight(1, 0.5f), SkinWeight(2, 1.0f)}});
+        skinned->skin =
+            MakeSkin({{SkinWeight(0, 1.0f), SkinWeight(1, 0.5f)}, {SkinWeight(1, 0.5f), SkinWeight(2, 1.0f)}});
         DrawnObject& lit = Place(&skinned->header, {0, 0, 5}, Textured(&m_level));
         lit.visual.flags &= ~kOwnColours;
         (*m_context)->baseRenderFlags &= ~kOwnColours;
@@ -193,10 +194,12 @@ protected:
         Place(&m_selector->header, {0, 0, 6}, Material(0)).object.fadeLevel = 100;
 
         // The set's elements (material numbers 7 and 8) are drawn in place of the shared geometry's own.
-        m_set = reinterpret_cast<DISP_ElementSet*>(DISP_AllocGraphicObject(sizeof(DISP_ElementSet), DISP_TYPE_ELEMENT_SET));
+        m_set =
+            reinterpret_cast<DISP_ElementSet*>(DISP_AllocGraphicObject(sizeof(DISP_ElementSet), DISP_TYPE_ELEMENT_SET));
         m_set->geometry = Geometry(6, 1);
         m_set->elementCount = 2;
-        m_set->elements = static_cast<DISP_Element*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(DISP_Element)));
+        m_set->elements =
+            static_cast<DISP_Element*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(DISP_Element)));
         for (std::uint32_t i = 0; i < 2; ++i)
         {
             DISP_Element& element = m_set->elements[i];
@@ -205,9 +208,8 @@ protected:
             element.materialNumber = 7 + i;
             DISP_Geometry_AllocFaces(&element);
             const auto first = static_cast<std::uint16_t>(i);
-            element.faces[0] = {{first, static_cast<std::uint16_t>(first + 1), static_cast<std::uint16_t>(first + 2)},
-                                {0, 0, 0},
-                                0};
+            element.faces[0] = {
+                {first, static_cast<std::uint16_t>(first + 1), static_cast<std::uint16_t>(first + 2)}, {0, 0, 0}, 0};
         }
         DISP_RetainGraphicObject(&m_set->header);
         Place(&m_set->header, {0, 0, 7}, Material(0));

@@ -3,9 +3,9 @@
 #include "engine/base/vec3.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
-#include "tests/engine/display/recording_effect_hooks.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/display/display_fixture.h"
+#include "tests/engine/display/recording_effect_hooks.h"
 #include "tests/support/recording_driver.h"
 
 #include <gtest/gtest.h>
@@ -117,9 +117,9 @@ TEST_F(SortTest, FlushOrder)
     m_context->renderStateFlags = 0x20;
     DISP_Sort_FlushAll();
     // Layer 3 (bucket 7) first, layer -4 last; within a layer far to near, then the last deferred first.
-    const std::vector<OBJ_GameObject*> expected = {
-        &layer5.object, &behind0.object, &sameKeySecond.object, &sameKeyFirst.object,
-        &far0.object,   &near0.object,   &layerMinus4.object};
+    const std::vector<OBJ_GameObject*> expected = {&layer5.object,       &behind0.object, &sameKeySecond.object,
+                                                   &sameKeyFirst.object, &far0.object,    &near0.object,
+                                                   &layerMinus4.object};
     ASSERT_EQ(g_drawn.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
     {

@@ -41,8 +41,7 @@ protected:
             MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(TEX_AnimationFrame) * durations.size()));
         for (std::size_t i = 0; i < durations.size(); ++i)
         {
-            frames[i] = {0x100 + static_cast<std::uint32_t>(i), durations[i],
-                         static_cast<std::int16_t>(1 + i)};
+            frames[i] = {0x100 + static_cast<std::uint32_t>(i), durations[i], static_cast<std::int16_t>(1 + i)};
         }
         return frames;
     }

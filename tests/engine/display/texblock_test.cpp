@@ -87,10 +87,7 @@ protected:
         return TEX_ReadBlock(kKey, &m_info);
     }
 
-    Bytes8 Pixels(std::size_t n) const
-    {
-        return m_info.pixels ? Bytes8(m_info.pixels, m_info.pixels + n) : Bytes8{};
-    }
+    Bytes8 Pixels(std::size_t n) const { return m_info.pixels ? Bytes8(m_info.pixels, m_info.pixels + n) : Bytes8{}; }
 
     TEX_ImageInfo m_info{};
 };
@@ -428,8 +425,7 @@ TEST_F(TexBlockTest, JpegAndUnknownTypesFail)
 {
     ASSERT_TRUE(OpenBlock(HeaderOf(3), {1, 2, 3}));
     EXPECT_EQ(ReadAll(), 0);
-    EXPECT_EQ(g_output,
-              std::vector<std::string>{"\nJpeg no longer supported... see Orrin Talbek for details\n"});
+    EXPECT_EQ(g_output, std::vector<std::string>{"\nJpeg no longer supported... see Orrin Talbek for details\n"});
     for (std::uint8_t type : {8, 11, 0})
     {
         TearDown();
@@ -655,8 +651,7 @@ TEST_F(TexPaletteTest, BlockSizesSelectTheLayout)
             ASSERT_NE(m_palette.colours, nullptr);
             const std::uint32_t alpha = row.alpha ? 0x40u : 0xFFu;
             // Stored bytes R=0xCC, G=0xBB, B=0xAA.
-            EXPECT_EQ(m_palette.colours[row.colours - 1],
-                      argb ? alpha << 24 | 0xCCBBAAu : alpha << 24 | 0xAABBCCu);
+            EXPECT_EQ(m_palette.colours[row.colours - 1], argb ? alpha << 24 | 0xCCBBAAu : alpha << 24 | 0xAABBCCu);
             TearDown();
             SetUp();
         }
@@ -675,8 +670,7 @@ TEST_F(TexPaletteTest, AnUnknownSizeHasNoColoursAndAMissingBlockFails)
 
 TEST(TexPaletteDataSize, FromTheFlags)
 {
-    for (auto [flags, size] :
-         {std::pair{0x00, 1024u}, {0x40, 1152u}, {0x41, 192u}, {0x01, 64u}, {0x1A, 1024u}})
+    for (auto [flags, size] : {std::pair{0x00, 1024u}, {0x40, 1152u}, {0x41, 192u}, {0x01, 64u}, {0x1A, 1024u}})
     {
         TEX_Palette palette{};
         palette.flags = static_cast<std::uint8_t>(flags);

@@ -122,7 +122,8 @@ protected:
     void AddUser(std::int32_t a, std::int32_t b = -1)
     {
         TestObject& o = m_objects.emplace_back();
-        auto* two = reinterpret_cast<DISP_TwoTexture*>(DISP_AllocGraphicObject(sizeof(DISP_TwoTexture), DISP_TYPE_TWO_TEXTURE));
+        auto* two =
+            reinterpret_cast<DISP_TwoTexture*>(DISP_AllocGraphicObject(sizeof(DISP_TwoTexture), DISP_TYPE_TWO_TEXTURE));
         two->textures[0] = static_cast<std::uint16_t>(a);
         two->textures[1] = static_cast<std::uint16_t>(b);
         o.visual.graphicObject = &two->header;
@@ -177,8 +178,8 @@ TEST_F(TexturePassTest, OrdinaryTexturesReachTheDeviceAtTheirTargetDepth)
     AddUser(a, b);
     AddUser(c);
     EXPECT_TRUE(TEX_IsPassPending());
-    EXPECT_EQ(Pass(), (Lines{"l_LoadTexture(1, 2x1x32, 0302010407060508)", // red and blue swapped
-                             "l_LoadTexture(2, 2x1x32, 1e140aff3c3228ff)", // widened to 0xFFRRGGBB
+    EXPECT_EQ(Pass(), (Lines{"l_LoadTexture(1, 2x1x32, 0302010407060508)",   // red and blue swapped
+                             "l_LoadTexture(2, 2x1x32, 1e140aff3c3228ff)",   // widened to 0xFFRRGGBB
                              "l_LoadTexture(0, 2x1x32, ff0000ff00ff00ff)"})) // 16 bits widened alike
         << "ascending keys";
     EXPECT_FALSE(TEX_IsPassPending());
@@ -282,13 +283,13 @@ TEST_F(PalettisedPassTest, ADeviceWithPalettesBindsThemAndNeverLoadsTheTypeSeven
     const std::int32_t ownPalette = TEX_FindPalette(0x5200)->index;
     const std::string t7 = std::to_string(m_type7);
     const std::string t10 = std::to_string(m_type10);
-    EXPECT_EQ(journal,
-              (Lines{"l_LoadTexture(" + t10 + ", 2x1x8, 0001)", "l_LoadTexture(" + std::to_string(base) + ", 2x1x8, 0111)",
-                     "l_LoadPalette(" + std::to_string(palette) + ", 16 colours, 0xff000000)",
-                     "l_LoadPalette(" + std::to_string(ownPalette) + ", 16 colours, 0xff000000)",
-                     "v_SetTexturePalette(" + t7 + ", " + std::to_string(base) + ", " + std::to_string(palette) +
-                         ", -1)",
-                     "v_SetTexturePalette(" + t10 + ", " + t10 + ", " + std::to_string(ownPalette) + ", -1)"}));
+    EXPECT_EQ(
+        journal,
+        (Lines{"l_LoadTexture(" + t10 + ", 2x1x8, 0001)", "l_LoadTexture(" + std::to_string(base) + ", 2x1x8, 0111)",
+               "l_LoadPalette(" + std::to_string(palette) + ", 16 colours, 0xff000000)",
+               "l_LoadPalette(" + std::to_string(ownPalette) + ", 16 colours, 0xff000000)",
+               "v_SetTexturePalette(" + t7 + ", " + std::to_string(base) + ", " + std::to_string(palette) + ", -1)",
+               "v_SetTexturePalette(" + t10 + ", " + t10 + ", " + std::to_string(ownPalette) + ", -1)"}));
     EXPECT_EQ(TEX_GetTexture(m_type7)->wordA, palette);
     EXPECT_EQ(TEX_GetTexture(m_type7)->wordB, base);
     EXPECT_EQ(Count(base), 1u);

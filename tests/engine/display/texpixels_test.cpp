@@ -72,8 +72,7 @@ TEST(TexPixels, PowerOfTwoResizingTable)
         {"4-bit halving keeps high nibbles", 4, 1, 2, 1, 4, {0x12, 0x34}, {0x13}},
         {"8-bit doubling", 2, 1, 4, 2, 8, {5, 6}, {5, 5, 6, 6, 5, 5, 6, 6}},
         {"4-bit doubling makes bytes of n x 17", 2, 1, 4, 1, 4, {0x3A}, {0x33, 0xAA}},
-        {"32-bit doubling of the height", 1, 1, 1, 2, 32, Words({0x11223344}),
-         Words({0x11223344, 0x11223344})},
+        {"32-bit doubling of the height", 1, 1, 1, 2, 32, Words({0x11223344}), Words({0x11223344, 0x11223344})},
     };
     for (const Row& row : rows)
     {
@@ -268,8 +267,8 @@ TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
         std::uint16_t w, h, tw, th;
         std::uint8_t depth;
     };
-    for (const Row& row : {Row{37, 23, 10, 7, 32}, Row{64, 64, 16, 16, 32}, Row{30, 9, 7, 9, 24},
-                           Row{5, 4, 13, 9, 32}, Row{300, 2, 3, 1, 24}})
+    for (const Row& row : {Row{37, 23, 10, 7, 32}, Row{64, 64, 16, 16, 32}, Row{30, 9, 7, 9, 24}, Row{5, 4, 13, 9, 32},
+                           Row{300, 2, 3, 1, 24}})
     {
         SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h) + " to " + std::to_string(row.tw) + "x" +
                      std::to_string(row.th) + " at " + std::to_string(row.depth));
@@ -298,19 +297,18 @@ TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
         std::uint16_t w, h, tw, th;
         bool white = false;
     };
-    const Size sizes[] = {{1000, 9, 333, 3},     {7, 7, 3, 3},          {256, 4, 256, 4},      {64, 64, 16, 16},
-                          {5, 3, 13, 11},        {16, 16, 1, 1},        {17, 16, 1, 1},        {4000, 300, 1, 1},
-                          {3, 4000, 2, 1},       {256, 256, 64, 64},    {30, 12, 10, 4},       {40, 30, 10, 7},
-                          {30, 40, 7, 10},       {1027, 6, 513, 3},     {66, 2, 33, 1},        {32, 32, 2, 2},
-                          {34, 34, 2, 2},        {3, 514, 3, 2},        {32, 32, 2, 2, true},  {3, 514, 3, 2, true},
+    const Size sizes[] = {{1000, 9, 333, 3},    {7, 7, 3, 3},       {256, 4, 256, 4},     {64, 64, 16, 16},
+                          {5, 3, 13, 11},       {16, 16, 1, 1},     {17, 16, 1, 1},       {4000, 300, 1, 1},
+                          {3, 4000, 2, 1},      {256, 256, 64, 64}, {30, 12, 10, 4},      {40, 30, 10, 7},
+                          {30, 40, 7, 10},      {1027, 6, 513, 3},  {66, 2, 33, 1},       {32, 32, 2, 2},
+                          {34, 34, 2, 2},       {3, 514, 3, 2},     {32, 32, 2, 2, true}, {3, 514, 3, 2, true},
                           {30, 12, 10, 4, true}};
     for (const Masks& m : masks)
     {
         for (const Size& size : sizes)
         {
-            SCOPED_TRACE(std::string(m.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h) +
-                         " to " + std::to_string(size.tw) + "x" + std::to_string(size.th) +
-                         (size.white ? " white" : ""));
+            SCOPED_TRACE(std::string(m.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h) + " to " +
+                         std::to_string(size.tw) + "x" + std::to_string(size.th) + (size.white ? " white" : ""));
             std::vector<std::uint8_t> bytes = Noise(std::size_t{size.w} * size.h * m.depth / 8, size.w);
             if (size.white)
             {
@@ -418,9 +416,8 @@ TEST(TexPixels, DeriveFormatTable)
         std::uint8_t code, depth;
         std::uint32_t red, alpha;
     };
-    for (const Row& row :
-         {Row{16, 32, 0xFF0000, 0xFF000000}, Row{32, 24, 0xFF0000, 0}, Row{48, 16, 0x7C00, 0x8000},
-          Row{49, 16, 0xF00, 0xF000}, Row{64, 8, 0, 0}, Row{80, 4, 0, 0}})
+    for (const Row& row : {Row{16, 32, 0xFF0000, 0xFF000000}, Row{32, 24, 0xFF0000, 0}, Row{48, 16, 0x7C00, 0x8000},
+                           Row{49, 16, 0xF00, 0xF000}, Row{64, 8, 0, 0}, Row{80, 4, 0, 0}})
     {
         TEX_ImageInfo info{};
         info.subFormat = row.code;

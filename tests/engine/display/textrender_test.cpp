@@ -20,15 +20,15 @@
 #include "engine/world/shellhooks.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/hand_materials.h"
-#include "tests/support/text_rig.h"
 #include "tests/support/restore_on_exit.h"
+#include "tests/support/text_rig.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <optional>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +49,12 @@ std::vector<GeometryDraw> g_draws;
 void ProbeRender(OBJ_GameObject* object)
 {
     const auto* geometry = reinterpret_cast<const DISP_Geometry*>(object->base->visual->graphicObject);
-    GeometryDraw draw{object, object->base->visual->material, DISP_CurrentContext->renderStateFlags,
-                      DISP_CurrentContext->currentRenderFlags, {}, {}};
+    GeometryDraw draw{object,
+                      object->base->visual->material,
+                      DISP_CurrentContext->renderStateFlags,
+                      DISP_CurrentContext->currentRenderFlags,
+                      {},
+                      {}};
     for (std::uint32_t e = 0; e < geometry->elementCount; ++e)
     {
         draw.elementFonts.push_back(geometry->elements[e].materialNumber);
@@ -455,8 +459,8 @@ TEST_F(TextRenderTest, EffectSlotsKeysAndParameters)
     {
         int id;
         int word;
-    } floats[] = {{150, 0}, {250, 0}, {450, 0}, {550, 0}, {650, 0}, {551, 1}, {651, 1},
-                  {552, 2}, {652, 2}, {553, 3}, {554, -1}, {0, -1}};
+    } floats[] = {{150, 0}, {250, 0}, {450, 0}, {550, 0}, {650, 0},  {551, 1},
+                  {651, 1}, {552, 2}, {652, 2}, {553, 3}, {554, -1}, {0, -1}};
     for (const auto& row : floats)
     {
         std::memset(e->p, 0, sizeof e->p);

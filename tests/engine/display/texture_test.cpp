@@ -216,7 +216,8 @@ TEST_F(TextureTableTest, ReleasingAPaletteAtCountZeroChangesNothing)
 TEST_F(TextureTableTest, AnAnimatedTextureReleasesItsFrames)
 {
     const std::int32_t animated = TEX_AddTexture(0xA0, false);
-    auto* frames = static_cast<TEX_AnimationFrame*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(TEX_AnimationFrame)));
+    auto* frames =
+        static_cast<TEX_AnimationFrame*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(TEX_AnimationFrame)));
     frames[0] = {0xA1, 1, static_cast<std::int16_t>(TEX_AddTexture(0xA1, false))};
     frames[1] = {0xA2, 1, static_cast<std::int16_t>(TEX_AddTexture(0xA2, false))};
     TEX_AddRef(frames[0].index);
@@ -272,10 +273,9 @@ TEST_F(TextureTableTest, ADuplicateBindsACopyOfThePaletteThroughTheDriver)
     EXPECT_EQ(h->flags, TEX_GetPalette(palette)->flags);
     EXPECT_NE(h->colours, TEX_GetPalette(palette)->colours);
     EXPECT_EQ(std::memcmp(h->colours, TEX_GetPalette(palette)->colours, 64), 0);
-    EXPECT_EQ(RecordingDriver_Take(),
-              (Lines{"l_LoadPalette(1, 16 colours, 0xff000000)",
-                     "v_SetTexturePalette(" + std::to_string(copy) + ", " + std::to_string(d->wordB) + ", 1, " +
-                         std::to_string(base) + ")"}));
+    EXPECT_EQ(RecordingDriver_Take(), (Lines{"l_LoadPalette(1, 16 colours, 0xff000000)",
+                                             "v_SetTexturePalette(" + std::to_string(copy) + ", " +
+                                                 std::to_string(d->wordB) + ", 1, " + std::to_string(base) + ")"}));
     EXPECT_EQ(TEX_DuplicatePalettized(base), base) << "not palettised";
     // The copy goes with its last reference, with its palette and its base.
     TEX_AddRef(copy);

@@ -14,9 +14,9 @@
 #include "engine/display/texture.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/display/gobj_fixture.h"
+#include "tests/support/restore_on_exit.h"
 #include "tests/support/text_rig.h"
 #include "tests/support/texture_table.h"
-#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
 
@@ -65,21 +65,11 @@ TEST_F(TextTest, EscapesMakeTheLettersTheCountPredicts)
 {
     DISP_TextSlot_Set(3, "xyz");
     const ParseRow rows[] = {
-        {"A\nB", "AB", {0}},
-        {"\n\nA", "  A", {0, 1}},
-        {"A\n\\cFF00FF00\\\nB", "A B", {0, 1}},
-        {"A\r\nB", "AB", {0}},
-        {"A\\nB", "AB", {0}},
-        {"\\a65\\b", "Ab", {}},
-        {"<\\d3>", "<xyz>", {}},
-        {"<\\d8>", "<>", {}},
-        {"\\u3xyZ", "\xF7Z", {}},
-        {"\\u0Z", "\xF7Z", {}},
-        {"\\u1xZ", "\xF7Z", {}},
-        {"\\qA", "qA", {}},
-        {"A\\", "A", {}},
-        {"\\c12", "", {}},
-        {"\\m3\\A\\-B", "AB", {}},
+        {"A\nB", "AB", {0}},     {"\n\nA", "  A", {0, 1}}, {"A\n\\cFF00FF00\\\nB", "A B", {0, 1}},
+        {"A\r\nB", "AB", {0}},   {"A\\nB", "AB", {0}},     {"\\a65\\b", "Ab", {}},
+        {"<\\d3>", "<xyz>", {}}, {"<\\d8>", "<>", {}},     {"\\u3xyZ", "\xF7Z", {}},
+        {"\\u0Z", "\xF7Z", {}},  {"\\u1xZ", "\xF7Z", {}},  {"\\qA", "qA", {}},
+        {"A\\", "A", {}},        {"\\c12", "", {}},        {"\\m3\\A\\-B", "AB", {}},
         {"\xB3!", " !", {}},
     };
     for (const ParseRow& row : rows)
@@ -528,7 +518,8 @@ TEST_F(TextTest, TextOnAMeshTakesTheGlyphsOfItsLetters)
     {
         for (int k = 0; k < 3; ++k)
         {
-            geometry->elements[0].faces[t].coordinates[k] = static_cast<std::uint16_t>(t == 5 && k == 2 ? 40 : 3 * t + k);
+            geometry->elements[0].faces[t].coordinates[k] =
+                static_cast<std::uint16_t>(t == 5 && k == 2 ? 40 : 3 * t + k);
         }
     }
     for (int i = 0; i < 36; ++i)

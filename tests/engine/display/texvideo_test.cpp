@@ -139,8 +139,8 @@ TEST_F(TexVideoTest, PicturesAreSampledRowByRowAtTheirPitch)
         options.colour = [width](unsigned, unsigned bx, unsigned)
         {
             const unsigned x = bx * 8;
-            return x < 16 ? mpeg2w::FromRgb(255, 0, 0)
-                   : x < 32 ? mpeg2w::FromRgb(0, 255, 0)
+            return x < 16      ? mpeg2w::FromRgb(255, 0, 0)
+                   : x < 32    ? mpeg2w::FromRgb(0, 255, 0)
                    : x < width ? mpeg2w::FromRgb(0, 0, 255)
                                : mpeg2w::FromRgb(255, 255, 255);
         };
@@ -189,7 +189,7 @@ TEST_F(TexVideoTest, TruncatedOrDamagedStreamsPlayWhatTheyHold)
     struct Case
     {
         std::size_t cut;
-        std::size_t damagedByte;  // 0: none
+        std::size_t damagedByte; // 0: none
         enum
         {
             Nothing,
@@ -255,8 +255,8 @@ TEST_F(TexVideoTest, PicturesLargerThanFourTimesTheTextureAreRefused)
         unsigned height;
         bool plays;
     };
-    for (const Case& c : {Case{128, 64, true}, Case{32, 16, true}, Case{144, 64, false}, Case{128, 80, false},
-                          Case{1024, 1024, false}})
+    for (const Case& c :
+         {Case{128, 64, true}, Case{32, 16, true}, Case{144, 64, false}, Case{128, 80, false}, Case{1024, 1024, false}})
     {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         mpeg2w::StreamOptions options;

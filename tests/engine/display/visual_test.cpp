@@ -46,7 +46,8 @@ OBJ_Visual FullVisual(std::uint32_t textureKey)
     visual.textureUser = DISP_TextureUser_Get(textureKey, true, true, false);
     visual.order = -3;
     visual.particleEntries = &visual; // only compared
-    visual.elementSets = static_cast<DISP_ElementSets*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_ElementSets)));
+    visual.elementSets =
+        static_cast<DISP_ElementSets*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_ElementSets)));
     *visual.elementSets = {0, nullptr};
     return visual;
 }
@@ -223,7 +224,8 @@ TEST_F(VisualTest, TheVertexBufferBlockInEveryForm)
     };
     // Each row's block in one plain archive under kBlockKey + row. The archive tool writes little-endian
     // archives only: the byte-swapped block is read in the streamed form.
-    const auto blockOf = [](const Row& row, const TexForm& form) {
+    const auto blockOf = [](const Row& row, const TexForm& form)
+    {
         Bytes8 block = VisualBufferBlock(row.buffer, form);
         block.resize(row.buffer.first == 0 ? 4 : row.buffer.length == 0 ? 8 : block.size());
         return block;

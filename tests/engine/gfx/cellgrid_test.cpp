@@ -83,7 +83,7 @@ TEST_F(CellGrid, VectorSettersKeepEveryIndexInRange)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Row rows[] = {
-        {"value 9", 7203, {1, 2, 9}, 10, 1},      {"value -1", 7203, {1, 2, -1}, 10, 7},
+        {"value 9", 7203, {1, 2, 9}, 10, 1},     {"value -1", 7203, {1, 2, -1}, 10, 7},
         {"row 8", 7203, {8, 0, 3}, -1, 0},       {"column -1", 7203, {0, -1, 3}, -1, 0},
         {"row NaN", 7203, {nan, 0, 3}, -1, 0},   {"value NaN", 7203, {0, 0, nan}, 0, 0},
         {"huge row", 7203, {3e9f, 0, 3}, -1, 0}, {"huge value", 7203, {0, 0, -3e9f}, 0, 0},

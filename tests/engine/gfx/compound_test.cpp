@@ -1,5 +1,4 @@
 #include "Extern/Base/common/src/base/clock.h"
-#include "tests/support/clock_measure.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
@@ -13,6 +12,7 @@
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/gfx/draw_recorder.h"
+#include "tests/support/clock_measure.h"
 #include "tests/support/effects_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/hand_materials.h"
@@ -259,8 +259,7 @@ TEST_F(Compound, TheAlphaRule)
         CountingComponent c(row.flags);
         c.flash = row.flash;
         EXPECT_EQ(GFX_ComponentAlpha(&data, &c, row.a, row.b), row.expected)
-            << row.opacity << " " << int(row.a) << " " << int(row.b) << " " << row.flags << " "
-            << int(row.flash);
+            << row.opacity << " " << int(row.a) << " " << int(row.b) << " " << row.flags << " " << int(row.flash);
     }
     GFX_CompoundEffect data{};
     data.opacity = 1.0f;
@@ -332,8 +331,7 @@ TEST_F(Widgets, TheBarsGlowQuadGrowsFromItsThreshold)
         float width;
         bool glowElement;
     };
-    for (const Row row :
-         {Row{0.3f, 0, false}, Row{0.35f, 0, false}, Row{0.375f, 20, true}, Row{0.4f, 40, true}})
+    for (const Row row : {Row{0.3f, 0, false}, Row{0.35f, 0, false}, Row{0.375f, 20, true}, Row{0.4f, 40, true}})
     {
         bar.level = row.level;
         ASSERT_EQ(bar.Build(&data, rect), 16);
@@ -398,10 +396,9 @@ TEST_F(Widgets, RadialGauges)
         int vertices;
         float cornerX; // x of the corners passed, 0 for none
     };
-    const Row rows[] = {{false, 0.5f, 7, 60},  {false, 0.975f, 10, 0}, {false, 1.5f, 10, 0},
-                        {false, 0, 0, 0},      {false, kNaN, 0, 0},    {false, -0.5f, 0, 0},
-                        {true, -0.5f, 7, -40}, {true, 0.5f, 7, 60},    {true, 0.999f, 10, 0},
-                        {true, -2.0f, 10, 0},  {true, kNaN, 0, 0}};
+    const Row rows[] = {{false, 0.5f, 7, 60},  {false, 0.975f, 10, 0}, {false, 1.5f, 10, 0},  {false, 0, 0, 0},
+                        {false, kNaN, 0, 0},   {false, -0.5f, 0, 0},   {true, -0.5f, 7, -40}, {true, 0.5f, 7, 60},
+                        {true, 0.999f, 10, 0}, {true, -2.0f, 10, 0},   {true, kNaN, 0, 0}};
     for (const Row& row : rows)
     {
         GFX_RadialComponent radial(1, 0, 0, 1, 1, 3, 4, row.isSigned);
@@ -661,8 +658,8 @@ TEST_F(ObjectComponents, TheDrawPlacesTheObjectAndRestoresIt)
         std::uint32_t flags;
         float factor;
     };
-    for (const Row row : {Row{0, 1}, Row{GFX_CF_DEPTH_A, 1.4142135f}, Row{GFX_CF_DEPTH_B, 2},
-                          Row{GFX_CF_DEPTH_A | GFX_CF_DEPTH_B, 4}})
+    for (const Row row :
+         {Row{0, 1}, Row{GFX_CF_DEPTH_A, 1.4142135f}, Row{GFX_CF_DEPTH_B, 2}, Row{GFX_CF_DEPTH_A | GFX_CF_DEPTH_B, 4}})
     {
         recorder.draws().clear();
         GFX_SetComponentFlags(nullptr, kId, 0, 1 | row.flags, 0xFFFFFFFF);

@@ -2,9 +2,9 @@
 #include "engine/display/effecthooks.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/material.h"
-#include "engine/display/visual.h"
 #include "engine/display/sort.h"
 #include "engine/display/texpass.h"
+#include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
@@ -553,8 +553,10 @@ TEST_F(EffectManager, ABlendedEffectIsDrawnInItsPassNeverDeferred)
         RecordingDriver_Take();
         GFX_RenderEffects(fx.automatic(), 0);
         const auto drawn = [](const std::vector<std::string>& lines)
-        { return std::count_if(lines.begin(), lines.end(), [](const std::string& line)
-                               { return line.rfind("v_DrawElement(", 0) == 0; }); };
+        {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [](const std::string& line) { return line.rfind("v_DrawElement(", 0) == 0; });
+        };
         EXPECT_EQ(drawn(RecordingDriver_Take()), 1) << "drawn in the pass";
         DISP_Sort_FlushAll();
         EXPECT_EQ(drawn(RecordingDriver_Take()), 0) << "nothing left for the flush";
@@ -610,9 +612,8 @@ TEST_F(EffectManager, EffectsOfOnePassReachTheDriverInTheirOwnColours)
         GFX_RenderEffects(fx.automatic(), 0);
         DISP_Sort_FlushAll();
         // The newest effect heads the list and is drawn first.
-        EXPECT_EQ(g_drawnColours,
-                  (std::vector<std::uint32_t>{0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu,
-                                              0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
+        EXPECT_EQ(g_drawnColours, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u,
+                                                              0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
         GFX_DestroyAllEffects(fx.automatic(), 0);
     }
     FreeHeldMaterial(material);

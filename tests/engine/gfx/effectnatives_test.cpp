@@ -243,8 +243,7 @@ TEST_F(EffectNatives, AMaterialFromAnObject)
     {
         object->base->visual->material = &row.multi->header;
         Call(15412, 2, object, row.n);
-        EXPECT_EQ(GFX_FindEffect(m_fx->fixed(), 2)->material, row.expected)
-            << row.multi->count << " " << row.n;
+        EXPECT_EQ(GFX_FindEffect(m_fx->fixed(), 2)->material, row.expected) << row.multi->count << " " << row.n;
     }
     GFX_DestroyAllEffects(m_fx->fixed(), 0);
     object->base->visual->material = nullptr;

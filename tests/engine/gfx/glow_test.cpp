@@ -106,8 +106,8 @@ TEST_F(Glow, FadeOverTheFadeOutTimeAndBackAtOnce)
         glow->fadeOutTime = row.fadeOutTime;
         for (std::size_t f = 0; f < row.hidden.size(); ++f)
         {
-            glow->glowFlags = row.hidden[f] ? glow->glowFlags | GFX_GLOW_HIDDEN_AT_END
-                                            : glow->glowFlags & ~GFX_GLOW_HIDDEN_AT_END;
+            glow->glowFlags =
+                row.hidden[f] ? glow->glowFlags | GFX_GLOW_HIDDEN_AT_END : glow->glowFlags & ~GFX_GLOW_HIDDEN_AT_END;
             EXPECT_EQ(Pass(), std::size_t(row.draws[f])) << f;
             EXPECT_NEAR(glow->fade, row.fades[f], 1e-5f) << f;
         }
@@ -261,10 +261,20 @@ TEST_F(Glow, SamplePatternsCountVisibleSamplesThroughTheDepthAnswer)
         {"one visible", 0, {100, 100, 5}, true, [](float, float) { return false; }, 1.0f, 0},
         {"one hidden", 0, {100, 100, 5}, true, [](float, float) { return true; }, 0.0f, 1},
         {"four, left half hidden", 0x100, {100, 100, 5}, true, [](float x, float) { return x < 100; }, 0.5f, 0},
-        {"nine, five hidden", 0x200, {100, 100, 5}, true,
-         [](float x, float y) { return x < 95 || (x < 105 && y < 105); }, 4 * 0.1111f, 0},
-        {"nine by 0x300", 0x300, {100, 100, 5}, true,
-         [](float x, float y) { return x < 95 || (x < 105 && y < 105); }, 4 * 0.1111f, 0},
+        {"nine, five hidden",
+         0x200,
+         {100, 100, 5},
+         true,
+         [](float x, float y) { return x < 95 || (x < 105 && y < 105); },
+         4 * 0.1111f,
+         0},
+        {"nine by 0x300",
+         0x300,
+         {100, 100, 5},
+         true,
+         [](float x, float y) { return x < 95 || (x < 105 && y < 105); },
+         4 * 0.1111f,
+         0},
         {"unanswered counts as visible", 0x200, {100, 100, 5}, false, nullptr, 9 * 0.1111f, 0},
         {"off the screen", 0, {-50, 100, 5}, false, nullptr, 0.0f, 1},
         {"off the screen, nine", 0x200, {-500, 100, 5}, false, nullptr, 0.0f, 1},
@@ -306,7 +316,12 @@ TEST_F(Glow, SamplePatternsCountVisibleSamplesThroughTheDepthAnswer)
 TEST_F(Glow, TheEndOfFrameStepRecordsTheTestResult)
 {
     GFX_Glow* glow = Make(4);
-    RecordingDriver_SetDepthAnswer([](float, float, float* depth) { *depth = 1.0f; return true; });
+    RecordingDriver_SetDepthAnswer(
+        [](float, float, float* depth)
+        {
+            *depth = 1.0f;
+            return true;
+        });
     GFX_EndFrameEffects(fx.automatic());
     EXPECT_TRUE(glow->glowFlags & GFX_GLOW_HIDDEN_AT_END);
     RecordingDriver_SetDepthAnswer(nullptr);

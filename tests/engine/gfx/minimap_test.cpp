@@ -149,8 +149,7 @@ TEST_F(MinimapObjects, DefaultsOpeningClosingAndModes)
         panel->openTimeLeft = row.leftBefore;
         panel->appliedMask = 5;
         GFX_SetEffectIntParam(fx.fixed(), kId, row.number, row.value);
-        EXPECT_EQ(panel->panelFlags, row.flagsAfter)
-            << row.number << " " << row.value << " " << row.flagsBefore;
+        EXPECT_EQ(panel->panelFlags, row.flagsAfter) << row.number << " " << row.value << " " << row.flagsBefore;
         EXPECT_FLOAT_EQ(panel->openTimeLeft, row.leftAfter) << row.number << " " << row.value;
         EXPECT_EQ(panel->appliedMask, row.number == 16101 ? -1 : 5) << "only a variant switch reapplies";
     }

@@ -90,15 +90,15 @@ TEST_F(ParticleEmitters, EmissionFollowsTheBudgetAndTheInterval)
         std::int32_t capacity;
         std::int32_t budget;
         float interval;
-        int live;         // after the first frame
+        int live;          // after the first frame
         std::int32_t left; // budget after the first frame
     };
     const Row rows[] = {
-        {8, 1, 0.0f, 1, 0},    // budget 1: exactly one
-        {4, 10, 0.0f, 4, 6},   // interval 0 fills the free slots in one frame
-        {8, 3, 0.0f, 3, 0},    // bounded by the budget
-        {8, -1, 0.0f, 8, -1},  // a negative budget never runs out
-        {8, 10, 1.0f, 1, 9},   // one now, the next a second later
+        {8, 1, 0.0f, 1, 0},   // budget 1: exactly one
+        {4, 10, 0.0f, 4, 6},  // interval 0 fills the free slots in one frame
+        {8, 3, 0.0f, 3, 0},   // bounded by the budget
+        {8, -1, 0.0f, 8, -1}, // a negative budget never runs out
+        {8, 10, 1.0f, 1, 9},  // one now, the next a second later
     };
     for (const Row& row : rows)
     {
@@ -188,8 +188,7 @@ TEST_F(ParticleEmitters, OwnerAndMainLoopDecideDrawingAndMotion)
         bool drawn;
         bool moved;
     };
-    const Row rows[] = {{0, true, true, true}, {1, true, true, true}, {2, true, false, true},
-                        {1, false, true, false}};
+    const Row rows[] = {{0, true, true, true}, {1, true, true, true}, {2, true, false, true}, {1, false, true, false}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.owner * 10 + row.loop);
@@ -322,7 +321,12 @@ TEST_F(ParticleEmitters, FrameTimeStepsAreBounded)
     Frame();
     EXPECT_NEAR(EmitterData(id)->particles[0].age, GFX_MAX_SUB_STEPS * 0.02f, 1e-4f);
     int calls = 0;
-    GFX_RunSubSteps(0.05f, 0.02f, [&](float t) { EXPECT_LE(t, 0.02f); ++calls; });
+    GFX_RunSubSteps(0.05f, 0.02f,
+                    [&](float t)
+                    {
+                        EXPECT_LE(t, 0.02f);
+                        ++calls;
+                    });
     EXPECT_EQ(calls, 3);
 }
 
@@ -413,14 +417,58 @@ TEST_F(ParticleEmitters, TheExplosionsFourEmitters)
     };
     const float noFloor = Bits(0xD1BA43B7);
     const Row rows[] = {
-        {10, 1, 0x00FFFFFF, 0.9f * a * v, 1 - 0.1f * v, 0.03f * b, 0.04f * a, 0.15f * v * v, 0.00005f * b, 3.0f, 0,
-         {-1, -1, 0}, {1 - 0.1f * v, 1 - 0.1f * v, 1 - 0.5f * v}},
-        {80, 2, 0xFFFFFFFF, 0, 1 - 0.1f * v, 2 * b, 0.002f * a, -2.5f * v * v, 0.001f * b, 2.6f, 0, {1, 1, 2},
+        {10,
+         1,
+         0x00FFFFFF,
+         0.9f * a * v,
+         1 - 0.1f * v,
+         0.03f * b,
+         0.04f * a,
+         0.15f * v * v,
+         0.00005f * b,
+         3.0f,
+         0,
+         {-1, -1, 0},
+         {1 - 0.1f * v, 1 - 0.1f * v, 1 - 0.5f * v}},
+        {80,
+         2,
+         0xFFFFFFFF,
+         0,
+         1 - 0.1f * v,
+         2 * b,
+         0.002f * a,
+         -2.5f * v * v,
+         0.001f * b,
+         2.6f,
+         0,
+         {1, 1, 2},
          {1 - 0.01f * v, 1 - 0.01f * v, 1 - 0.0001f * v}},
-        {30, 1, 0xFF000000, 0.13f * a * v, 1 - 0.02f * v, 1.4f * b, 0.05f * a, 0.005f * v * v, 0.005f * b, noFloor, 0,
-         {-1, -1, 0}, {1 - 0.05f * v, 1 - 0.05f * v, 1}},
-        {50, 0, 0xFF080808, 0.2f * a * v, 1 - 0.03f * v, 2.2f * b, 0.02f * a, 0.02f * v * v, 0.004f * b, noFloor,
-         2 * v, {-1, -1, 0}, {1 - 0.05f * v, 1 - 0.05f * v, 1 - 0.03f * v}},
+        {30,
+         1,
+         0xFF000000,
+         0.13f * a * v,
+         1 - 0.02f * v,
+         1.4f * b,
+         0.05f * a,
+         0.005f * v * v,
+         0.005f * b,
+         noFloor,
+         0,
+         {-1, -1, 0},
+         {1 - 0.05f * v, 1 - 0.05f * v, 1}},
+        {50,
+         0,
+         0xFF080808,
+         0.2f * a * v,
+         1 - 0.03f * v,
+         2.2f * b,
+         0.02f * a,
+         0.02f * v * v,
+         0.004f * b,
+         noFloor,
+         2 * v,
+         {-1, -1, 0},
+         {1 - 0.05f * v, 1 - 0.05f * v, 1 - 0.03f * v}},
     };
     for (int i = 0; i < 4; ++i)
     {

@@ -67,10 +67,7 @@ protected:
         GFX_SetEffectIntParam(fx.fixed(), kId, 23100, a);
         GFX_SetEffectIntParam(fx.fixed(), kId, 23101, b);
     }
-    GFX_ScreenGauge* Gauge() const
-    {
-        return static_cast<GFX_ScreenGauge*>(GFX_FindEffect(fx.fixed(), kId)->data);
-    }
+    GFX_ScreenGauge* Gauge() const { return static_cast<GFX_ScreenGauge*>(GFX_FindEffect(fx.fixed(), kId)->data); }
     void Render() const { GFX_RenderScreenGauge(nullptr, Gauge()); }
     static MATH_Vector V(int i) { return GFX_SharedGeometry()->positions[i]; }
     static std::uint32_t C(int i) { return GFX_SharedGeometry()->colours[1 + i]; }
@@ -94,12 +91,11 @@ TEST_F(ScreenGauge, TheStyleTable)
         std::uint32_t vertices;
         std::vector<std::uint32_t> triangles;
     };
-    const Row rows[] = {
-        {0, -1, GFX_GaugeStyle::Panel, 4, {2}},         {-1, 1, GFX_GaugeStyle::FillBar, 4, {2}},
-        {-1, -1, GFX_GaugeStyle::None, 0, {}},          {0, -2, GFX_GaugeStyle::Tube, 12, {10}},
-        {0, -3, GFX_GaugeStyle::FrameCorner, 16, {18}}, {0, -4, GFX_GaugeStyle::FrameCentre, 16, {18}},
-        {0, -5, GFX_GaugeStyle::FrameAt, 16, {18}},     {0, 1, GFX_GaugeStyle::Level, 8, {2, 4}},
-        {1, -6, GFX_GaugeStyle::Level, 8, {2, 4}}};
+    const Row rows[] = {{0, -1, GFX_GaugeStyle::Panel, 4, {2}},         {-1, 1, GFX_GaugeStyle::FillBar, 4, {2}},
+                        {-1, -1, GFX_GaugeStyle::None, 0, {}},          {0, -2, GFX_GaugeStyle::Tube, 12, {10}},
+                        {0, -3, GFX_GaugeStyle::FrameCorner, 16, {18}}, {0, -4, GFX_GaugeStyle::FrameCentre, 16, {18}},
+                        {0, -5, GFX_GaugeStyle::FrameAt, 16, {18}},     {0, 1, GFX_GaugeStyle::Level, 8, {2, 4}},
+                        {1, -6, GFX_GaugeStyle::Level, 8, {2, 4}}};
     for (const Row& row : rows)
     {
         EXPECT_EQ(GFX_Gauge_Style(row.a, row.b), row.style) << row.a << " " << row.b;

@@ -79,9 +79,8 @@ TEST_F(SparkFountains, TheStretchModes)
     // The last segment runs from A = (1, 0, 0) to B = (0, 0, 0).
     const float root3 = std::sqrt(3.0f);
     const Row rows[] = {
-        {0, 1, 1, 0, 1}, {1, 1, 1, 0, 1}, {2, 1, 1, 0, 1}, {3, 1, 1, 0, 1},
-        {0, 3, 1, -2, root3}, {1, 3, 2, -1, root3}, {2, 3, 3, 0, root3}, {3, 3, 1, 0, 1},
-        {0, -1, 1, 2, 0}, // a negative stretch: no width
+        {0, 1, 1, 0, 1},      {1, 1, 1, 0, 1},     {2, 1, 1, 0, 1}, {3, 1, 1, 0, 1},  {0, 3, 1, -2, root3},
+        {1, 3, 2, -1, root3}, {2, 3, 3, 0, root3}, {3, 3, 1, 0, 1}, {0, -1, 1, 2, 0}, // a negative stretch: no width
     };
     for (const Row& row : rows)
     {
@@ -109,10 +108,8 @@ TEST_F(SparkFountains, TheStepWritesTheStreaksIntoTheQuadVertices)
     };
     // No acceleration, no drag: in 0.01 s the spark at (1, 0, 0) going (0, 0, 50) moves to (1, 0, 0.5).
     const Row rows[] = {
-        {0, 1, {1, 0, 0}, {1, 0, 0.5f}, 0.5f},
-        {0, 3, {1, 0, 0}, {1, 0, 1.5f}, 0.866f},
-        {2, 3, {1, 0, -1}, {1, 0, 0.5f}, 0.866f},
-        {1, 3, {1, 0, -0.5f}, {1, 0, 1}, 0.866f},
+        {0, 1, {1, 0, 0}, {1, 0, 0.5f}, 0.5f},    {0, 3, {1, 0, 0}, {1, 0, 1.5f}, 0.866f},
+        {2, 3, {1, 0, -1}, {1, 0, 0.5f}, 0.866f}, {1, 3, {1, 0, -0.5f}, {1, 0, 1}, 0.866f},
         {3, 3, {1, 0, 0}, {1, 0, 0.5f}, 0.5f},
     };
     for (const Row& row : rows)
@@ -156,8 +153,7 @@ TEST_F(SparkFountains, LaunchDirectionsAcrossTheAxis)
         MATH_Vector axis;
         float halfAngle;
     };
-    const Row rows[] = {{{0, 0, 1}, 0.0f}, {{1, 0, 0}, 0.0f}, {{1, 0, 0}, 0.7f}, {{0, 0, 1}, 0.7f},
-                        {{0, 0, 0}, 0.7f}};
+    const Row rows[] = {{{0, 0, 1}, 0.0f}, {{1, 0, 0}, 0.0f}, {{1, 0, 0}, 0.7f}, {{0, 0, 1}, 0.7f}, {{0, 0, 0}, 0.7f}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.axis.x * 10 + row.halfAngle);

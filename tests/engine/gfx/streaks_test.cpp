@@ -26,10 +26,7 @@ protected:
 
     void Add() { GFX_SetEffectIntParam(fx.automatic(), id, 10102, 0); }
     void Set(std::int32_t number, float value) { GFX_SetEffectFloatParam(fx.automatic(), id, number, value); }
-    void Set(std::int32_t number, MATH_Vector value)
-    {
-        GFX_SetEffectVectorParam(fx.automatic(), id, number, &value.x);
-    }
+    void Set(std::int32_t number, MATH_Vector value) { GFX_SetEffectVectorParam(fx.automatic(), id, number, &value.x); }
     void Frame() { GFX_RenderEffects(fx.automatic(), 0); }
 
     EffectsFixture fx;

@@ -100,7 +100,8 @@ void EffectScene::LookAt(const MATH_Vector& eye, const MATH_Vector& target)
     // The camera object's rows are the negated right, sight and up axes (the display turns them back).
     MATH_Matrix& m = world_->views[0].camera;
     m = MATH_IdentityMatrix;
-    const MATH_Vector rows[4] = {{-right.x, -right.y, -right.z}, {-sight.x, -sight.y, -sight.z}, {-up.x, -up.y, -up.z}, eye};
+    const MATH_Vector rows[4] = {
+        {-right.x, -right.y, -right.z}, {-sight.x, -sight.y, -sight.z}, {-up.x, -up.y, -up.z}, eye};
     for (int r = 0; r < 4; ++r)
     {
         m.m[r][0] = rows[r].x;

@@ -2,7 +2,6 @@
 // (offscreen, 64 x 64): each widget alone in slot 0 of a compound effect of the fixed list, whose material
 // is an atlas of sub-materials in distinct colours, so that a wrong element material shows.
 #include "Extern/Base/common/src/base/clock.h"
-#include "tests/support/clock_measure.h"
 #include "engine/base/engclock.h"
 #include "engine/display/material.h"
 #include "engine/display/teximage.h"
@@ -15,6 +14,7 @@
 #include "engine/world/world.h"
 #include "pc/render/pctexturemanager.h"
 #include "tests/engine/gfx_gl/effect_scene.h"
+#include "tests/support/clock_measure.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
@@ -177,8 +177,7 @@ TEST_F(GaugeGoldens, TheScreenGaugesPanelLevelGaugeTubeAndFrame)
     } rows[] = {{2, -1, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f, "gauges/screen-panel.png"},
                 {0, 1, 0.375f, 0.125f, 0.25f, 0.75f, 0.6f, "gauges/screen-level-0.6.png"},
                 {static_cast<std::int32_t>(kImage), -2, 0.375f, 0.125f, 0.25f, 0.75f, 0.0f, "gauges/screen-tube.png"},
-                {static_cast<std::int32_t>(kImage), -4, 0.0f, 0.0f, 0.75f, 0.75f, 0.0f,
-                 "gauges/screen-frame--4.png"}};
+                {static_cast<std::int32_t>(kImage), -4, 0.0f, 0.0f, 0.75f, 0.75f, 0.0f, "gauges/screen-frame--4.png"}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.golden);

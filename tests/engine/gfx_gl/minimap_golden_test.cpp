@@ -3,8 +3,8 @@
 // are distinct, and two icon levels, so that a block in the wrong colour set or a misplaced icon shows.
 #include "engine/display/material.h"
 #include "engine/display/mattransform.h"
-#include "engine/display/texpalette.h"
 #include "engine/display/teximage.h"
+#include "engine/display/texpalette.h"
 #include "engine/display/texture.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"

@@ -33,8 +33,8 @@ std::vector<std::uint8_t> LzoBlock(const std::vector<std::uint8_t>& plain)
 std::vector<std::uint8_t> TwoPassBlock(const std::vector<std::uint8_t>& plain)
 {
     const std::vector<std::uint8_t> stored = LzoCompress(LzoCompress(plain));
-    return Block(static_cast<std::uint32_t>(plain.size()),
-                 static_cast<std::uint32_t>(stored.size()) | BIGcomp_kTwoPass, stored);
+    return Block(static_cast<std::uint32_t>(plain.size()), static_cast<std::uint32_t>(stored.size()) | BIGcomp_kTwoPass,
+                 stored);
 }
 
 struct Decoded
@@ -137,18 +137,16 @@ TEST(BigComp, DecodeBlockChecksTheProducedSize)
     std::vector<std::uint8_t> out(plain.size());
 
     std::uint32_t size = 3000;
-    EXPECT_EQ(BIGcomp_DecodeBlock(static_cast<std::uint32_t>(once.size()), &size, once.data(), out.data()),
-              1);
+    EXPECT_EQ(BIGcomp_DecodeBlock(static_cast<std::uint32_t>(once.size()), &size, once.data(), out.data()), 1);
     EXPECT_EQ(out, plain);
     size = 3000;
     std::fill(out.begin(), out.end(), 0);
-    EXPECT_EQ(BIGcomp_DecodeBlock(static_cast<std::uint32_t>(twice.size()) | BIGcomp_kTwoPass, &size,
-                                  twice.data(), out.data()),
+    EXPECT_EQ(BIGcomp_DecodeBlock(static_cast<std::uint32_t>(twice.size()) | BIGcomp_kTwoPass, &size, twice.data(),
+                                  out.data()),
               1);
     EXPECT_EQ(out, plain);
     size = 2999;
-    EXPECT_EQ(BIGcomp_DecodeBlock(static_cast<std::uint32_t>(once.size()), &size, once.data(), out.data()),
-              0);
+    EXPECT_EQ(BIGcomp_DecodeBlock(static_cast<std::uint32_t>(once.size()), &size, once.data(), out.data()), 0);
 }
 
 TEST(BigComp, DecodeBlocksStopsAfterTheAskedCount)
@@ -200,21 +198,18 @@ TEST(BigComp, BufferRoundTripUpToTheBound)
 {
     // The largest input whose worst case fits the 22000-byte buffer.
     const std::uint32_t largest = 20643;
-    for (const std::vector<std::uint8_t>& plain :
-         {Compressible(1000, 1), Noise(largest, 2), Compressible(largest, 3)})
+    for (const std::vector<std::uint8_t>& plain : {Compressible(1000, 1), Noise(largest, 2), Compressible(largest, 3)})
     {
         void* allocation = nullptr;
         std::uint32_t size = 0;
-        ASSERT_EQ(BIGcomp_CompressBuffer(plain.data(), static_cast<std::uint32_t>(plain.size()), &allocation,
-                                         &size),
+        ASSERT_EQ(BIGcomp_CompressBuffer(plain.data(), static_cast<std::uint32_t>(plain.size()), &allocation, &size),
                   1);
         std::uint32_t stored;
         std::memcpy(&stored, allocation, 4);
         EXPECT_EQ(stored, size);
         void* decoded = nullptr;
         std::uint32_t decodedSize = 0;
-        ASSERT_EQ(BIGcomp_DecompressBuffer(static_cast<std::uint8_t*>(allocation) + 4, size, &decoded,
-                                           &decodedSize),
+        ASSERT_EQ(BIGcomp_DecompressBuffer(static_cast<std::uint8_t*>(allocation) + 4, size, &decoded, &decodedSize),
                   1);
         EXPECT_EQ(std::vector<std::uint8_t>(static_cast<std::uint8_t*>(decoded),
                                             static_cast<std::uint8_t*>(decoded) + decodedSize),
@@ -228,18 +223,14 @@ TEST(BigComp, BufferRefusesWhatCouldOverflowIt)
     const std::vector<std::uint8_t> plain = Compressible(20644, 1);
     void* allocation = nullptr;
     std::uint32_t size = 0;
-    EXPECT_EQ(
-        BIGcomp_CompressBuffer(plain.data(), static_cast<std::uint32_t>(plain.size()), &allocation, &size),
-        0);
+    EXPECT_EQ(BIGcomp_CompressBuffer(plain.data(), static_cast<std::uint32_t>(plain.size()), &allocation, &size), 0);
     EXPECT_EQ(allocation, nullptr);
 
     // Decoded bytes beyond the buffer, and garbage.
     const std::vector<std::uint8_t> big = LzoCompress(Compressible(30000, 2));
     void* decoded = nullptr;
     std::uint32_t decodedSize = 0;
-    EXPECT_EQ(
-        BIGcomp_DecompressBuffer(big.data(), static_cast<std::uint32_t>(big.size()), &decoded, &decodedSize),
-        0);
+    EXPECT_EQ(BIGcomp_DecompressBuffer(big.data(), static_cast<std::uint32_t>(big.size()), &decoded, &decodedSize), 0);
     const std::vector<std::uint8_t> garbage = Noise(500, 3);
     EXPECT_EQ(BIGcomp_DecompressBuffer(garbage.data(), 500, &decoded, &decodedSize), 0);
 }

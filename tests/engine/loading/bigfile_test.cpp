@@ -89,8 +89,7 @@ TEST_F(LoaderTest, FatChainMayJumpBackwards)
 TEST_F(LoaderTest, BinSizeTableFillsTheBinSizeMap)
 {
     BigArchive archive;
-    archive.bins.push_back(
-        {{{0x01000001, Bytes("streamed"), {}, 0}}, {BlockMode::Lzo}, kMaxBlockSize, false});
+    archive.bins.push_back({{{0x01000001, Bytes("streamed"), {}, 0}}, {BlockMode::Lzo}, kMaxBlockSize, false});
     archive.bins.push_back({{{0x01000002, Bytes("other"), {}, 0}}, {BlockMode::Raw}, kMaxBlockSize, false});
     archive.fatBlocks = {{{0xFF000001, BinTarget(0)}, {kBinSizeTableKey, BinSizeTableTarget()}},
                          {{0xFF000002, BinTarget(1)}}};
@@ -171,8 +170,7 @@ TEST_F(LoaderTest, ArchiveIsOpenedReadOnlyAndItsModeIsLeftAlone)
 {
     const std::string path = WriteArchiveFile(m_dir, GoldenTwoItemArchive());
     const std::filesystem::path file = m_dir.Path() / "Talvan.bf";
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     const auto before = std::filesystem::status(file).permissions();
 
     ASSERT_TRUE(BIG_Open(path.c_str()));

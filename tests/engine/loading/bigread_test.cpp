@@ -27,12 +27,9 @@ protected:
     {
         LoaderTest::SetUp();
         BigArchive archive;
-        archive.items = {{Bytes("english text"), false},
-                         {Bytes("texte"), false},
-                         LanguageTable({0x01000001, 0x01000002}),
-                         LanguageTable({0x01000003}),
-                         LanguageTable({0x01000099}),
-                         {{}, false}};
+        archive.items = {
+            {Bytes("english text"), false}, {Bytes("texte"), false},     LanguageTable({0x01000001, 0x01000002}),
+            LanguageTable({0x01000003}),    LanguageTable({0x01000099}), {{}, false}};
         archive.fatBlocks = {{{0x01000001, ItemTarget(0)},
                               {0x01000002, ItemTarget(1)},
                               {0x01000003, ItemTarget(2)},

@@ -20,9 +20,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <functional>
 
 using namespace tvm_tools;
 
@@ -51,10 +51,9 @@ BigArchive Sample()
     BigBin raw = bin;
     raw.uncompressed = true;
     archive.bins = {bin, raw};
-    archive.fatBlocks = {
-        {{0x01000001, ItemTarget(0)}, {0x01000002, ItemTarget(1)}, {0x01000003, ItemTarget(2)}},
-        {{0x01000004, ItemTarget(3)}, {kDescriptionKey, ItemTarget(4)}, EmptySlot()},
-        {{kBin, BinTarget(0)}, {kRawBin, BinTarget(1)}, {kBinSizeTableKey, BinSizeTableTarget()}}};
+    archive.fatBlocks = {{{0x01000001, ItemTarget(0)}, {0x01000002, ItemTarget(1)}, {0x01000003, ItemTarget(2)}},
+                         {{0x01000004, ItemTarget(3)}, {kDescriptionKey, ItemTarget(4)}, EmptySlot()},
+                         {{kBin, BinTarget(0)}, {kRawBin, BinTarget(1)}, {kBinSizeTableKey, BinSizeTableTarget()}}};
     return archive;
 }
 
@@ -139,8 +138,7 @@ std::vector<Case> Cases()
     return {
         {"BlockCountWhoseSizeWraps32Bits", Damaged({U32Patch(header(HeaderField::BlockCount), 0x0AAAAAAB)}),
          ExpectRefused},
-        {"BlockCountBeyondTheFile", Damaged({U32Patch(header(HeaderField::BlockCount), 1000)}),
-         ExpectRefused},
+        {"BlockCountBeyondTheFile", Damaged({U32Patch(header(HeaderField::BlockCount), 1000)}), ExpectRefused},
         {"HighestIndexWhoseCountWraps", Damaged({U32Patch(header(HeaderField::HighestIndex), 0xFFFFFFFF)}),
          [&](const std::string& path)
          {
@@ -148,16 +146,14 @@ std::vector<Case> Cases()
              EXPECT_EQ(BIG_GetFilePos(0x01000001), l.itemPositions[0]);
              EXPECT_EQ(BIG_GetFilePos(kBin), l.bins[0].position);
          }},
-        {"EntryCountWhoseSizeWraps32Bits",
-         Damaged({U32Patch(descriptor(0, DescriptorField::Count), 0x20000001)}), ExpectRefused},
-        {"EntryCountBeyondTheFile", Damaged({U32Patch(descriptor(1, DescriptorField::Count), 5000)}),
+        {"EntryCountWhoseSizeWraps32Bits", Damaged({U32Patch(descriptor(0, DescriptorField::Count), 0x20000001)}),
          ExpectRefused},
+        {"EntryCountBeyondTheFile", Damaged({U32Patch(descriptor(1, DescriptorField::Count), 5000)}), ExpectRefused},
         {"EntriesPastTheEnd", Damaged({U32Patch(descriptor(2, DescriptorField::EntriesOffset), 0xFFFFFFF0)}),
          ExpectRefused},
         {"BlockChainPastTheEnd", Damaged({U32Patch(descriptor(0, DescriptorField::Next), Size() + 124)}),
          ExpectRefused},
-        {"BlockChainBeforeTheFile", Damaged({U32Patch(descriptor(0, DescriptorField::Next), 10)}),
-         ExpectRefused},
+        {"BlockChainBeforeTheFile", Damaged({U32Patch(descriptor(0, DescriptorField::Next), 10)}), ExpectRefused},
         {"BlockChainCycle",
          Damaged({U32Patch(descriptor(2, DescriptorField::Next), descriptor(0, DescriptorField::Count) + 24),
                   U32Patch(header(HeaderField::BlockCount), (Size() - 44) / 24)}),
@@ -225,8 +221,7 @@ std::vector<Case> Cases()
          [](const std::string& path) { ExpectFetchFails(path, kBin, 0x01000010); }},
         {"StoredSizeAboveAnyBlock", Damaged({U32Patch(l.Block(0, 0, BlockField::StoredWord), 0x7FFFFFFF)}),
          [](const std::string& path) { ExpectFetchFails(path, kBin, 0x01000010); }},
-        {"LzoGarbage", Damaged(garbage),
-         [](const std::string& path) { ExpectFetchFails(path, kBin, 0x01000010); }},
+        {"LzoGarbage", Damaged(garbage), [](const std::string& path) { ExpectFetchFails(path, kBin, 0x01000010); }},
         {"MissingEndWord", Damaged({U32Patch(l.BinEndWord(0), 0x10)}),
          [](const std::string& path) { ExpectFetchFails(path, kBin, 0x0BADBEEF); }},
         {"StreamedFileLargerThanItsWindow", Damaged({U32Patch(BlockData(0), 0x200000)}),
@@ -247,8 +242,7 @@ std::vector<Case> Cases()
              for (int i = 0; i < 12000; ++i)
              {
                  LOA_AddLoadRequest(
-                     0x01000001, nullptr, [](std::uint32_t) -> void* { return ++served, nullptr; },
-                     LOA_kDoNotRecord);
+                     0x01000001, nullptr, [](std::uint32_t) -> void* { return ++served, nullptr; }, LOA_kDoNotRecord);
              }
              LOA_Resolve();
              EXPECT_EQ(served, 12000);
@@ -284,8 +278,7 @@ TEST_P(MalformedArchive, EndsInACleanFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedArchive, ::testing::Range<std::size_t>(0, Cases().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info)
-                         { return Cases()[info.param].name; });
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return Cases()[info.param].name; });
 
 TEST(FuzzSeeds, ReplayUnderTheSanitizers)
 {

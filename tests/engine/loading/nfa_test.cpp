@@ -21,8 +21,7 @@ std::vector<uint8_t> Bytes(const std::string& text)
 
 NamedArchive ThreeFiles()
 {
-    return {
-        {{"tvm4pclocal.dat", Bytes("local settings")}, {"Menu/Page.xml", Bytes("<page/>")}, {"empty", {}}}};
+    return {{{"tvm4pclocal.dat", Bytes("local settings")}, {"Menu/Page.xml", Bytes("<page/>")}, {"empty", {}}}};
 }
 
 class NamedFileArchive : public ::testing::Test
@@ -79,8 +78,7 @@ TEST_F(NamedFileArchive, ReadsBothForms)
     for (NamedForm form : {NamedForm::SingleFile, NamedForm::TwoFiles})
     {
         SCOPED_TRACE(static_cast<int>(form));
-        NFA_Archive* archive =
-            NFA_Open(Save(LayOutNamed(ThreeFiles(), form)).c_str(), form == NamedForm::SingleFile);
+        NFA_Archive* archive = NFA_Open(Save(LayOutNamed(ThreeFiles(), form)).c_str(), form == NamedForm::SingleFile);
         EXPECT_EQ(archive->files.size(), 3u);
         EXPECT_EQ(ReadAll(archive, "tvm4pclocal.dat"), "local settings");
         EXPECT_EQ(ReadAll(archive, "MENU/page.XML"), "<page/>") << "names match without regard to case";

@@ -295,8 +295,8 @@ TEST_F(ReadersTest, NullDestinationsMovePastTheirRecordUnlessSkipped)
         {"LOA_ReadString", [](LOA_Cursor* c, int f) { LOA_ReadString(c, nullptr, 9, f); }, 9, 9, 0},
         {"LOA_ReadMatrix", [](LOA_Cursor* c, int f) { LOA_ReadMatrix(c, nullptr, f); }, 68, 68, 68},
         {"LOA_ReadNamedPair", [](LOA_Cursor* c, int f) { LOA_ReadNamedPair(c, nullptr, f); }, 40, 38, 0},
-        {"LOA_ReadTranslationRecord", [](LOA_Cursor* c, int f) { LOA_ReadTranslationRecord(c, nullptr, f); },
-         228, 88, 0},
+        {"LOA_ReadTranslationRecord", [](LOA_Cursor* c, int f) { LOA_ReadTranslationRecord(c, nullptr, f); }, 228, 88,
+         0},
     };
     auto advance = [&](const Case& c, int flags)
     {

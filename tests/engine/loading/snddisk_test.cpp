@@ -57,8 +57,7 @@ protected:
 
     NamedLayout Layout(bool namesEndWithNul = true) const
     {
-        return LayOutNamed({{{"Music/Theme.ogg", theme}, {"fx.wav", fx}}, namesEndWithNul},
-                           NamedForm::TwoFiles);
+        return LayOutNamed({{{"Music/Theme.ogg", theme}, {"fx.wav", fx}}, namesEndWithNul}, NamedForm::TwoFiles);
     }
 
     void Save(const NamedLayout& layout, const std::string& name = "Sound/Sound")
@@ -231,8 +230,7 @@ TEST_F(SoundDisk, DiskNamesStayUnderTheDisksRoot)
 {
     Save(Layout());
     Save(Layout(), "Other");
-    for (const char* name :
-         {"../Sound/Sound", "sound/../../x", "/sound/sound", "\\sound\\sound", "c:/x", "..\\x", ""})
+    for (const char* name : {"../Sound/Sound", "sound/../../x", "/sound/sound", "\\sound\\sound", "c:/x", "..\\x", ""})
     {
         SCOPED_TRACE(name);
         try
@@ -341,8 +339,7 @@ TEST_F(SoundDisk, PollCodes)
         do
         {
             code = SND_DiskFile_Poll(file, 80, buffer.data(), &count, waitAll);
-        } while (code == SND_kPollNotReady || code == SND_kPollShort ||
-                 (code == SND_kPollPending && count == 0));
+        } while (code == SND_kPollNotReady || code == SND_kPollShort || (code == SND_kPollPending && count == 0));
         EXPECT_EQ(code, SND_kPollShortWindowDone);
         EXPECT_EQ(count, 50u);
     }

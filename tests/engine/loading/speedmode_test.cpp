@@ -62,8 +62,7 @@ TEST_F(SpeedModeTest, MultiMegabyteBinOfMixedBlocksReadsBackByteForByte)
 {
     BigBin bin;
     // Sizes that straddle blocks (0x20000) and make the output window shift and refill many times.
-    const std::size_t sizes[] = {100,    70000, 300000, 1000000, 12,     0x17FFF4, 5,
-                                 250000, 0,     131072, 999999,  400000, 33};
+    const std::size_t sizes[] = {100, 70000, 300000, 1000000, 12, 0x17FFF4, 5, 250000, 0, 131072, 999999, 400000, 33};
     std::uint32_t key = 0x01000100;
     for (std::size_t i = 0; i < std::size(sizes); ++i)
     {
@@ -364,10 +363,13 @@ TEST_F(SpeedModeTest, ClosingTheArchiveEndsSpeedModeForTheThreadThatHeldIt)
         });
     step.wait(0);
     // A third thread cannot begin beside the one that streams...
-    std::thread([] {
-        LOA_BeginSpeedMode(kBin);
-        EXPECT_FALSE(LOA_IsSpeedMode());
-    }).join();
+    std::thread(
+        []
+        {
+            LOA_BeginSpeedMode(kBin);
+            EXPECT_FALSE(LOA_IsSpeedMode());
+        })
+        .join();
 
     BIG_Close();
     ASSERT_TRUE(OpenBin(SmallBin()));

@@ -37,8 +37,7 @@ protected:
         ModifierRig::TearDown();
     }
 
-    MDF_Modifier* Chained(std::int32_t count, float turnRate, float stretch, float step,
-                          std::uint32_t firstKey = 0)
+    MDF_Modifier* Chained(std::int32_t count, float turnRate, float stretch, float step, std::uint32_t firstKey = 0)
     {
         Words block{0xEEEE, static_cast<std::uint32_t>(count), FloatWord(turnRate), FloatWord(stretch),
                     FloatWord(step)};
@@ -55,8 +54,7 @@ protected:
 
     float Gap(int i) const
     {
-        const MATH_Vector d =
-            MDF_Sub(Translation(m_links[i]->matrices[0]), Translation(m_links[i - 1]->matrices[0]));
+        const MATH_Vector d = MDF_Sub(Translation(m_links[i]->matrices[0]), Translation(m_links[i - 1]->matrices[0]));
         return MATH_Vec3Length(&d);
     }
 
@@ -157,8 +155,7 @@ TEST_F(Chain, APositiveTurnRateStepStraightensLaterLinksFaster)
         {
             Apply(m);
         }
-        const MATH_Vector d =
-            MDF_Sub(Translation(m_links[3]->matrices[0]), Translation(m_links[2]->matrices[0]));
+        const MATH_Vector d = MDF_Sub(Translation(m_links[3]->matrices[0]), Translation(m_links[2]->matrices[0]));
         lastZ[run] = d.z;
         m_links[0]->extended->group = nullptr;
     }

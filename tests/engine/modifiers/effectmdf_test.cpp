@@ -102,8 +102,7 @@ protected:
         {
             m_children[i] = TEST_NewMaterial(&m_levels[i], 1);
         }
-        m_selector =
-            TEST_NewMaterialList({&m_children[0]->header, &m_children[1]->header, &m_children[2]->header});
+        m_selector = TEST_NewMaterialList({&m_children[0]->header, &m_children[1]->header, &m_children[2]->header});
         m_visual.material = &m_selector->header;
         m_object->identityFlags |= OBJ_ID_VISUAL;
         m_object->base->visual = &m_visual;
@@ -402,8 +401,7 @@ TEST_F(EffectModifier, PalettesOfEverySizeStayWithinTheirData)
         }
         b.state = MDF_EFFECT_ENDING;
         Frame(m, 0.0f);
-        EXPECT_TRUE(std::all_of(m_colours.begin(), m_colours.end(),
-                                [](std::uint32_t c) { return c == 0x80404040u; }));
+        EXPECT_TRUE(std::all_of(m_colours.begin(), m_colours.end(), [](std::uint32_t c) { return c == 0x80404040u; }));
         TearDown();
         SetUp();
     }
@@ -537,8 +535,7 @@ TEST_F(EffectModifier, SequenceCompanionStopsAtTheFirstWithoutTheKey)
 TEST_F(EffectModifier, GlarePoints)
 {
     m_object->matrices[0].m[3][0] = 1.0f;
-    MDF_Modifier* m =
-        Load({.version = 25, .kind = 2, .glareOffset = {0, 2, 0}, .sizeA = 3, .sizeB = 4, .value = 5});
+    MDF_Modifier* m = Load({.version = 25, .kind = 2, .glareOffset = {0, 2, 0}, .sizeA = 3, .sizeB = 4, .value = 5});
     m->type->unapply(m, nullptr);
     EXPECT_EQ(DISP_Glare.count, 0);
     EXPECT_EQ(DISP_Glare.requested, 0);
@@ -619,8 +616,7 @@ TEST_F(EffectModifier, BurntColourKeepsTheLightness)
                   b = static_cast<int>((c >> 16) & 0xFF);
         return std::max({r, g, b}) + std::min({r, g, b});
     };
-    for (const std::uint32_t c :
-         {0xFF000000u, 0x00FFFFFFu, 0x80404040u, 0x00102030u, 0x00C08010u, 0x000000FFu})
+    for (const std::uint32_t c : {0xFF000000u, 0x00FFFFFFu, 0x80404040u, 0x00102030u, 0x00C08010u, 0x000000FFu})
     {
         SCOPED_TRACE(c);
         const std::uint32_t burnt = MDF_Effect_BurntColor(c);
@@ -713,13 +709,10 @@ TEST_F(SceneLighting, TheMaterialTakesTheLightsOfItsGroupTimesTheBaseColour)
     // The base colour halves every channel: (0x10 + 0x40, 0x20, 0x30) -> 0x00281018.
     const Row rows[] = {
         {"alone: the visual's group keeps group 2 out", false, false, false, 0, false, 0, 0x04, 0x00081018},
-        {"skeleton's record: its ambient and the directional light", true, false, false, 0, false, 0, 0x04,
-         0x000A123A},
+        {"skeleton's record: its ambient and the directional light", true, false, false, 0, false, 0, 0x04, 0x000A123A},
         {"on an object, holding a light: its group", false, true, true, 0x00, false, 0x04, 0x00, 0x00281018},
-        {"on an object, holding no light: the stored group", false, false, true, 0x04, false, 0x00, 0x00,
-         0x00281018},
-        {"on an object with a record: directional lights", false, true, true, 0x04, true, 0, 0x04,
-         0x00081038},
+        {"on an object, holding no light: the stored group", false, false, true, 0x04, false, 0x00, 0x00, 0x00281018},
+        {"on an object with a record: directional lights", false, true, true, 0x04, true, 0, 0x04, 0x00081038},
     };
     for (const Row& row : rows)
     {
@@ -752,9 +745,8 @@ TEST_F(SceneLighting, TheMaterialTakesTheLightsOfItsGroupTimesTheBaseColour)
         world.reports = &report;
         world.reportCount = 1;
         context->attachedWorld = row.ground ? &world : nullptr;
-        MDF_Modifier* m =
-            LoadOneOn(&owner.object, MDF_TYPE_EFFECT,
-                      tvm_tools::WriteEffectBlock({.version = 25, .kind = 3, .baseColour = 0x80808080}));
+        MDF_Modifier* m = LoadOneOn(&owner.object, MDF_TYPE_EFFECT,
+                                    tvm_tools::WriteEffectBlock({.version = 25, .kind = 3, .baseColour = 0x80808080}));
         ASSERT_NE(m, nullptr);
         Data(m)->light.lightGroup = row.storedGroup;
         m->type->apply(m, nullptr);

@@ -84,8 +84,7 @@ protected:
 Block FadeBlock(float duration, std::uint32_t flags = 0)
 {
     Block b;
-    b.fades.push_back(
-        {.key = 5, .levelIndex = 1, .flags = flags, .from = 0, .to = 255, .duration = duration});
+    b.fades.push_back({.key = 5, .levelIndex = 1, .flags = flags, .from = 0, .to = 255, .duration = duration});
     return b;
 }
 
@@ -102,10 +101,8 @@ TEST_F(EffectSequences, BlockSizesAndLinks)
         Block b = FadeBlock(4.0f);
         b.version = row.version;
         b.emitters.push_back({.key = 9, .flags = 0x6});
-        b.sequences.push_back(
-            {.key = 1, .flags = 0xF, .emitterLinks = {{9, 1.0f, 2.0f}}, .fadeLinks = {{5, 0.5f}}});
-        MDF_Modifier* m =
-            LoadOne(MDF_TYPE_EFFECT_SEQUENCE, tvm_tools::WriteEffectSeqBlock(b), MDF_FLAG_DISABLED);
+        b.sequences.push_back({.key = 1, .flags = 0xF, .emitterLinks = {{9, 1.0f, 2.0f}}, .fadeLinks = {{5, 0.5f}}});
+        MDF_Modifier* m = LoadOne(MDF_TYPE_EFFECT_SEQUENCE, tvm_tools::WriteEffectSeqBlock(b), MDF_FLAG_DISABLED);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(LoadedBytes(), row.bytes);
         EXPECT_EQ(m->flags, MDF_FLAG_DISPLAY);

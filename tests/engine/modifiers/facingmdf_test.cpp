@@ -25,8 +25,7 @@ void ExpectVector(const MATH_Vector& got, const MATH_Vector& want, float toleran
 class Facing : public ModifierRig
 {
 protected:
-    void Camera(const MATH_Vector& row0, const MATH_Vector& row1, const MATH_Vector& row2,
-                const MATH_Vector& at)
+    void Camera(const MATH_Vector& row0, const MATH_Vector& row1, const MATH_Vector& row2, const MATH_Vector& at)
     {
         MATH_Matrix& c = m_context->camera.placement;
         c = MATH_IdentityMatrix;
@@ -41,12 +40,7 @@ protected:
 
     Words CameraBlock(std::uint32_t size, std::uint8_t mode, float distance, std::int32_t index)
     {
-        Words w{size,
-                mode,
-                FloatWord(distance),
-                static_cast<std::uint32_t>(index),
-                kNoKey,
-                FloatWord(1.5f),
+        Words w{size,           mode, FloatWord(distance), static_cast<std::uint32_t>(index), kNoKey, FloatWord(1.5f),
                 FloatWord(2.5f)};
         if (size >= 29)
         {
@@ -67,8 +61,8 @@ TEST_F(Facing, CameraPlaceBlockSizes)
     for (const Case& row : {Case{28, 28, -1}, Case{32, 32, 12}, Case{29, 32, 12}})
     {
         std::uint32_t bytes = 0;
-        MDF_Modifier* m = Loaded(Object(MATH_IdentityMatrix), MDF_TYPE_CAMERA_PLACE,
-                                 CameraBlock(row.size, 1, 4.0f, -1), &bytes);
+        MDF_Modifier* m =
+            Loaded(Object(MATH_IdentityMatrix), MDF_TYPE_CAMERA_PLACE, CameraBlock(row.size, 1, 4.0f, -1), &bytes);
         const auto* data = static_cast<const MDF_CameraPlaceData*>(m->data);
         EXPECT_EQ(bytes, row.bytes);
         EXPECT_EQ(data->channelKey, row.channelKey);
@@ -114,15 +108,7 @@ TEST_F(Facing, PlacementModes)
     };
     const float r = std::sqrt(25.0f - 6.25f) / 100.0f;
     const Case rows[] = {
-        {"halo",
-         MDF_CAMERA_PLACE_HALO,
-         {10, 0, 0},
-         {0, 0, 0},
-         {2.5f, 0, 0},
-         {0, 1, 0},
-         {-1, 0, 0},
-         {0, 0, 1},
-         r},
+        {"halo", MDF_CAMERA_PLACE_HALO, {10, 0, 0}, {0, 0, 0}, {2.5f, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, r},
         {"halo, camera on the target",
          MDF_CAMERA_PLACE_HALO,
          {0, 0, 0},
@@ -132,15 +118,7 @@ TEST_F(Facing, PlacementModes)
          {0, 1, 0},
          {0, 0, 1},
          1.0f},
-        {"look at",
-         MDF_CAMERA_PLACE_LOOK_AT,
-         {10, 0, 0},
-         {2, 7, 7},
-         {7, 7, 7},
-         {0, 1, 0},
-         {1, 0, 0},
-         {0, 0, -1},
-         1.0f},
+        {"look at", MDF_CAMERA_PLACE_LOOK_AT, {10, 0, 0}, {2, 7, 7}, {7, 7, 7}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, 1.0f},
         {"look at, target on the object",
          MDF_CAMERA_PLACE_LOOK_AT,
          {10, 0, 0},
@@ -275,8 +253,7 @@ TEST_F(Facing, OverlayScaleByTheBoundingFloats)
         {
             object->volume->large[0] = c.large;
         }
-        MDF_Modifier* m =
-            Loaded(object, MDF_TYPE_CAMERA_PLACE, CameraBlock(28, MDF_CAMERA_PLACE_OVERLAY, 5.0f, -1));
+        MDF_Modifier* m = Loaded(object, MDF_TYPE_CAMERA_PLACE, CameraBlock(28, MDF_CAMERA_PLACE_OVERLAY, 5.0f, -1));
         Apply(m);
         MATH_Vector scale;
         MATH_MatrixGetScale(&scale, &object->matrices[0]);

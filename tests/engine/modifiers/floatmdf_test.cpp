@@ -6,8 +6,8 @@
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/display/displaycontext.h"
-#include "engine/display/partforce.h"
 #include "engine/display/gobjtypes.h"
+#include "engine/display/partforce.h"
 #include "engine/display/partgensim.h"
 #include "engine/display/smalltypes.h"
 #include "engine/loading/readers.h"
@@ -369,8 +369,8 @@ protected:
         m_generator->matrix.m[3][0] = 10.0f;
         m_generator->object.volume = &m_volume;
         const MATH_Vector at{10.0f, 0.0f, 0.0f};
-        ASSERT_GE(DISP_PartGen_AddEntry(m_generator->generator, &m_generator->object, &at, nullptr, nullptr,
-                                        nullptr, nullptr, 0.0f),
+        ASSERT_GE(DISP_PartGen_AddEntry(m_generator->generator, &m_generator->object, &at, nullptr, nullptr, nullptr,
+                                        nullptr, 0.0f),
                   0);
         WOR_Table_Init(&m_world.allObjects, 4);
         WOR_Table_Push(&m_world.allObjects, &m_generator->object);
@@ -426,8 +426,9 @@ TEST_F(FloatingPushes, ThePushCarriesTheMotionAndTheImpulseOnce)
     Frame(m);
     ASSERT_EQ(PushCount(), 1);
     const float* f = Pushes()->records[0].f;
-    const float expected[] = {10.0f, 0.0f, 0.5f, -1.0f, 0.5f, 9.0f, std::sqrt(1.0f + 0.25f + 0.25f), 3.0f, 4.0f,
-                              0.0f,  0.0f, 0.0f, 0.0f,  0.0f, 0.0f, 0.0f,  0.0f,                         0.0f};
+    const float expected[] = {10.0f, 0.0f, 0.5f, -1.0f, 0.5f, 9.0f, std::sqrt(1.0f + 0.25f + 0.25f),
+                              3.0f,  4.0f, 0.0f, 0.0f,  0.0f, 0.0f, 0.0f,
+                              0.0f,  0.0f, 0.0f, 0.0f};
     for (int i = 0; i < DISP_PART_FORCE_FLOATS; ++i)
     {
         EXPECT_FLOAT_EQ(f[i], expected[i]) << "float " << i;

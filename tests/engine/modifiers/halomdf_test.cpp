@@ -244,8 +244,8 @@ TEST_F(Halos, TheScaledDraw)
     };
     m_material.colour = 0xFFFFFFFF;
     for (const Row& row :
-         {Row{true, 255, 1.0f, 0x00FFFFFF}, Row{true, 255, 0.5f, 0x007F7F7F},
-          Row{true, 100, 1.0f, 0x00969696}, Row{false, 100, 1.0f, 0x00646464}, Row{true, 255, 0.0f, 0}})
+         {Row{true, 255, 1.0f, 0x00FFFFFF}, Row{true, 255, 0.5f, 0x007F7F7F}, Row{true, 100, 1.0f, 0x00969696},
+          Row{false, 100, 1.0f, 0x00646464}, Row{true, 255, 0.0f, 0}})
     {
         SCOPED_TRACE(row.factor);
         SetPass(row.pass);

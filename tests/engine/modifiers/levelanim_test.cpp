@@ -76,8 +76,8 @@ TEST_F(LevelAnim, StreamFormsByKind)
     {
         std::uint32_t version, kind, bytes;
     };
-    for (const Row& row : {Row{1, 0, 44}, Row{1, 1, 42}, Row{0, 1, 28}, Row{1, 2, 44}, Row{1, 3, 36},
-                           Row{1, 4, 32}, Row{1, 5, 16}, Row{1, 0xFFFFFFFF, 16}})
+    for (const Row& row : {Row{1, 0, 44}, Row{1, 1, 42}, Row{0, 1, 28}, Row{1, 2, 44}, Row{1, 3, 36}, Row{1, 4, 32},
+                           Row{1, 5, 16}, Row{1, 0xFFFFFFFF, 16}})
     {
         tvm_tools::LevelAnimBlock b = Kind(row.kind, {1, 2, 3, 4, 5, 6, 7, 8});
         b.version = row.version;
@@ -104,8 +104,8 @@ TEST_F(LevelAnim, KindZeroIsASineCycleInsideTheWindowAndZeroOutside)
     {
         float time, offset;
     };
-    for (const Row& row : {Row{1.0f, 0.0f}, Row{2.0f, 0.0f}, Row{2.5f, 1.0f}, Row{3.0f, 0.0f},
-                           Row{3.5f, -1.0f}, Row{4.0f, 0.0f}, Row{4.5f, 0.0f}})
+    for (const Row& row : {Row{1.0f, 0.0f}, Row{2.0f, 0.0f}, Row{2.5f, 1.0f}, Row{3.0f, 0.0f}, Row{3.5f, -1.0f},
+                           Row{4.0f, 0.0f}, Row{4.5f, 0.0f}})
     {
         At(m, H, row.time);
         EXPECT_NEAR(m_context->levelOffsets[3][0], row.offset, 4e-3f) << row.time;
@@ -128,9 +128,9 @@ TEST_F(LevelAnim, KindTwoRampsThroughItsSegments)
         std::uint16_t transparency;
     };
     const Row rows[] = {
-        {{10, 20, 30, 2, 4, 6, 8}, 1.0f, 5},   {{10, 20, 30, 2, 4, 6, 8}, 3.0f, 15},
-        {{10, 20, 30, 2, 4, 6, 8}, 5.0f, 25},  {{10, 20, 30, 2, 4, 6, 8}, 7.0f, 30},
-        {{10, 20, 30, 0, 2, 4, 8}, 1.0f, 15},  {{10, 20, 30, 0, 0, 0, 8}, 0.5f, 30},
+        {{10, 20, 30, 2, 4, 6, 8}, 1.0f, 5},           {{10, 20, 30, 2, 4, 6, 8}, 3.0f, 15},
+        {{10, 20, 30, 2, 4, 6, 8}, 5.0f, 25},          {{10, 20, 30, 2, 4, 6, 8}, 7.0f, 30},
+        {{10, 20, 30, 0, 2, 4, 8}, 1.0f, 15},          {{10, 20, 30, 0, 0, 0, 8}, 0.5f, 30},
         {{10, 300, 30, 0, 2, 4, 8}, 2.0f, 300 & 0xFF},
     };
     for (const Row& row : rows)

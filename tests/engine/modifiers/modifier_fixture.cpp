@@ -25,8 +25,7 @@ void ModifierFixture::TearDown()
     EXPECT_TRUE(m_balance.AtStart());
 }
 
-MDF_Modifier* ModifierFixture::LoadOne(std::uint32_t type, const std::vector<std::uint8_t>& block,
-                                       std::uint32_t flags)
+MDF_Modifier* ModifierFixture::LoadOne(std::uint32_t type, const std::vector<std::uint8_t>& block, std::uint32_t flags)
 {
     return LoadOneOn(m_object, type, block, flags);
 }

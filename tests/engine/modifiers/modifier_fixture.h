@@ -17,11 +17,10 @@ protected:
     void TearDown() override;
 
     // Loads one record of the type from the block; null when the list is refused.
-    MDF_Modifier* LoadOne(std::uint32_t type, const std::vector<std::uint8_t>& block,
-                          std::uint32_t flags = 0);
+    MDF_Modifier* LoadOne(std::uint32_t type, const std::vector<std::uint8_t>& block, std::uint32_t flags = 0);
     // The same on another object with an extended part, appended to its list.
-    MDF_Modifier* LoadOneOn(OBJ_GameObject* object, std::uint32_t type,
-                            const std::vector<std::uint8_t>& block, std::uint32_t flags = 0);
+    MDF_Modifier* LoadOneOn(OBJ_GameObject* object, std::uint32_t type, const std::vector<std::uint8_t>& block,
+                            std::uint32_t flags = 0);
     // The bytes the block's load consumed: the list length less the 8-byte framing.
     std::int64_t LoadedBytes() const { return m_loaded - 8; }
     // Frame time and game time in seconds; the main loop is marked running.

@@ -11,8 +11,8 @@
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
-#include "engine/world/forcefield.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
 #include "engine/world/rooms.h"
@@ -168,8 +168,10 @@ TEST_F(ModifierList, LoadTable)
     const Row rows[] = {
         {"one record", Join({Record(25, 0, IkBlock(1.0f)), {kEnd}}), {25}},
         {"dropped between kept",
-         Join({Record(25, 0, IkBlock(1.0f)), Record(16, MDF_FLAG_HAS_MASK, InertBlock(), 29),
-               Record(27, 0, {1}), {kEnd}}),
+         Join({Record(25, 0, IkBlock(1.0f)),
+               Record(16, MDF_FLAG_HAS_MASK, InertBlock(), 29),
+               Record(27, 0, {1}),
+               {kEnd}}),
          {25, 27}},
         {"mask with bit 1 kept", Join({Record(16, MDF_FLAG_HAS_MASK, {0}, 2), {kEnd}}), {16}},
         {"empty", {kEnd}, {}},
@@ -209,8 +211,11 @@ TEST_F(ModifierList, UnregisteredIdsRefuseTheWholeList)
 
 TEST_F(ModifierList, EveryTruncationFailsAndLeavesNothing)
 {
-    const Words list = Join({Record(25, 0, IkBlock(0.9f)), Record(16, 0, InertBlock()), Record(27, 0, {1}),
-                             Record(36, 0, {1, 1, 5, 6, 0}), {kEnd}});
+    const Words list = Join({Record(25, 0, IkBlock(0.9f)),
+                             Record(16, 0, InertBlock()),
+                             Record(27, 0, {1}),
+                             Record(36, 0, {1, 1, 5, 6, 0}),
+                             {kEnd}});
     for (std::size_t bytes = 0; bytes < list.size() * 4; ++bytes)
     {
         ASSERT_EQ(Load(list, bytes), -1) << bytes;
@@ -263,27 +268,25 @@ TEST_F(ModifierList, WithoutFollowOneRecordIsLinked)
 TEST_F(ModifierList, FramingFixtureInBothByteOrders)
 {
     const std::vector<std::uint8_t> little = {
-        0x19, 0, 0, 0, 0, 0, 0, 0,                                          // type 25, flags 0
-        0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0x80, 0x3F,               // skipped, skipped, 7, 1.0
-        0x10, 0, 0, 0, 0, 0, 0, 0x20, 0x1D, 0, 0, 0, 0x55, 0, 0, 0,         // type 16, mask 29, tag 0x55
-        0x10, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x01, 0, 0,                        // type 16, tag 0x101
+        0x19, 0,    0,    0,   0, 0, 0, 0,                                           // type 25, flags 0
+        0,    0,    0,    0,   0, 0, 0, 0,    7,    0,    0, 0, 0,    0, 0x80, 0x3F, // skipped, skipped, 7, 1.0
+        0x10, 0,    0,    0,   0, 0, 0, 0x20, 0x1D, 0,    0, 0, 0x55, 0, 0,    0,    // type 16, mask 29, tag 0x55
+        0x10, 0,    0,    0,   0, 0, 0, 0,    0x01, 0x01, 0, 0,                      // type 16, tag 0x101
         0xFF, 0xFF, 0xFF, 0xFF};
-    const std::vector<std::uint8_t> big = {
-        0, 0, 0, 0x19, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0x3F, 0x80, 0, 0,
-        0, 0, 0, 0x10, 0x20, 0, 0, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0x55,
-        0, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0x01, 0x01,
-        0xFF, 0xFF, 0xFF, 0xFF};
+    const std::vector<std::uint8_t> big = {0,    0,    0, 0x19, 0, 0, 0,    0,    0,    0,    0,    0,    0,    0,
+                                           0,    0,    0, 0,    0, 7, 0x3F, 0x80, 0,    0,    0,    0,    0,    0x10,
+                                           0x20, 0,    0, 0,    0, 0, 0,    0x1D, 0,    0,    0,    0x55, 0,    0,
+                                           0,    0x10, 0, 0,    0, 0, 0,    0,    0x01, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
     for (const bool swapped : {false, true})
     {
         SCOPED_TRACE(swapped);
         const std::vector<std::uint8_t>& fixture = swapped ? big : little;
         const tvm_tools::ModifierForm form{swapped, false};
-        const std::vector<std::uint8_t> written = tvm_tools::WriteModifierList(
-            {{25, 0, 0, tvm_tools::WriteIkBlock({7, 1.0f}, form)},
-             {16, MDF_FLAG_HAS_MASK, 29, tvm_tools::WriteInertBlock({0x55}, form)},
-             {16, 0, 0, tvm_tools::WriteInertBlock({0x101}, form)}},
-            form);
+        const std::vector<std::uint8_t> written =
+            tvm_tools::WriteModifierList({{25, 0, 0, tvm_tools::WriteIkBlock({7, 1.0f}, form)},
+                                          {16, MDF_FLAG_HAS_MASK, 29, tvm_tools::WriteInertBlock({0x55}, form)},
+                                          {16, 0, 0, tvm_tools::WriteInertBlock({0x101}, form)}},
+                                         form);
         EXPECT_EQ(written, fixture);
         LOA_ByteSwap = swapped;
         LOA_Cursor cursor = LOA_MakeCursor(fixture.data(), static_cast<std::uint32_t>(fixture.size()));
@@ -302,8 +305,8 @@ TEST_F(ModifierList, FramingFixtureInBothByteOrders)
 
 TEST_F(ModifierList, CopyReplacesTheTargetListAndFindFollowsTheTypeRules)
 {
-    Load(Join({Record(16, 0, {0}), Record(25, 0, IkBlock(0.5f)), Record(25, 0, IkBlock(0.75f)),
-               Record(27, 0, {1}), {kEnd}}));
+    Load(Join(
+        {Record(16, 0, {0}), Record(25, 0, IkBlock(0.5f)), Record(25, 0, IkBlock(0.75f)), Record(27, 0, {1}), {kEnd}}));
     OBJ_GameObject* copy = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
     {
         MDF_Modifier* old = MDF_CreateModifier(copy, 16, nullptr);
@@ -408,15 +411,15 @@ TEST_F(ModifierList, IkRootLocalTakesTheCurrentOrInitialTranslation)
     {
         const char* name;
         std::uint32_t rootFlags;
-        float initialX; // the initial matrix's translation, when the root has one
+        float initialX;   // the initial matrix's translation, when the root has one
         bool underFather; // attached under a father one unit along x
         float expectedLocalX;
     };
     const Row rows[] = {
         {"attached, no father: the world translation", OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED, 0.0f, false, 0.25f},
         {"attached under a father: the world translation", OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED, 0.0f, true, 1.25f},
-        {"attached with an initial matrix: its translation",
-         OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED | OBJ_ID_INITIAL_MATRIX, 4.0f, false, 4.0f},
+        {"attached with an initial matrix: its translation", OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED | OBJ_ID_INITIAL_MATRIX,
+         4.0f, false, 4.0f},
         {"free-standing: no hierarchy data", OBJ_ID_BASE_DATA, 0.0f, false, 0.0f},
     };
     for (const Row& row : rows)
@@ -554,21 +557,30 @@ std::vector<std::pair<std::uint32_t, Words>> MotionBlocks()
         {14, Join({{0, 25, FloatWord(1.0f), 0, 0}, Words(20, 0)})},
         {19, Join({{0, 3, 4}, Words(11, FloatWord(1.0f)), {FloatWord(5.0f)}})},
         {22, Join({{1, 8, FloatWord(1.0f), FloatWord(1.0f), 0, 0, FloatWord(-10.0f), 1},
-                   Words(12, FloatWord(1.0f)), Words(5, 0), {FloatWord(2.0f)}})},
+                   Words(12, FloatWord(1.0f)),
+                   Words(5, 0),
+                   {FloatWord(2.0f)}})},
         {26, Join({{0}, Words(9, FloatWord(1.0f))})},
         {34, Join({{3, 5, FloatWord(225.0f), FloatWord(1.0f), FloatWord(2.0f), FloatWord(-8.0f), 1},
-                   IdentityRecord(), IdentityRecord(), {kEnd, 0},
+                   IdentityRecord(),
+                   IdentityRecord(),
+                   {kEnd, 0},
                    {0, 8, FloatWord(1.0f), FloatWord(1.0f), 0, 0, FloatWord(-10.0f), 1},
-                   Words(12, FloatWord(1.0f)), Words(5, 0)})},
+                   Words(12, FloatWord(1.0f)),
+                   Words(5, 0)})},
         {38, {0, kEnd}},
-        {42, {1, 0x7, FloatWord(0.5f), 0, 0, FloatWord(1.0f), FloatWord(0.5f), 0, 0, FloatWord(1.0f),
-              FloatWord(0.5f), 0, 0, FloatWord(1.0f)}},
+        {42,
+         {1, 0x7, FloatWord(0.5f), 0, 0, FloatWord(1.0f), FloatWord(0.5f), 0, 0, FloatWord(1.0f), FloatWord(0.5f), 0, 0,
+          FloatWord(1.0f)}},
         {43, {0, kEnd}},
         {45, Join({{2, 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x100 | 0x200, kEnd, 0, 0, 0},
-                   {0}, Words(7, FloatWord(1.0f)),
-                   {1}, Words(11, FloatWord(1.0f)),
+                   {0},
+                   Words(7, FloatWord(1.0f)),
+                   {1},
+                   Words(11, FloatWord(1.0f)),
                    {3, FloatWord(1.0f), FloatWord(1.0f), FloatWord(0.1f), 1},
-                   {2}, Words(4, FloatWord(1.0f)),
+                   {2},
+                   Words(4, FloatWord(1.0f)),
                    {9}})},
     };
 }
@@ -722,18 +734,15 @@ TEST_F(ModifierList, TheRegisteredTypesAreTheTypeTable)
         bool unapply, reinit, markTextures;
     };
     const Row rows[] = {
-        {1, true, true, false},   {5, true, true, false},   {6, true, true, false},
-        {7, true, true, false},   {9, true, true, true},    {13, true, true, false},
-        {14, true, true, false},  {15, true, true, false},  {16, true, true, false},
-        {18, true, true, false},  {19, true, true, false},  {20, true, true, false},
-        {21, false, true, false}, {22, true, true, false},  {23, true, true, true},
-        {24, true, true, false},  {25, true, false, false}, {26, true, false, false},
-        {27, true, true, false},  {28, true, true, false},  {30, true, true, false},
-        {32, true, false, true},  {34, true, true, false},  {35, true, true, false},
-        {36, false, true, false}, {37, true, false, false}, {38, true, false, false},
-        {39, true, false, false}, {40, true, false, false}, {41, true, false, false},
-        {42, true, true, false},  {43, true, false, false}, {44, true, true, false},
-        {45, true, true, false},  {46, true, true, true},   {47, true, true, false},
+        {1, true, true, false},   {5, true, true, false},   {6, true, true, false},   {7, true, true, false},
+        {9, true, true, true},    {13, true, true, false},  {14, true, true, false},  {15, true, true, false},
+        {16, true, true, false},  {18, true, true, false},  {19, true, true, false},  {20, true, true, false},
+        {21, false, true, false}, {22, true, true, false},  {23, true, true, true},   {24, true, true, false},
+        {25, true, false, false}, {26, true, false, false}, {27, true, true, false},  {28, true, true, false},
+        {30, true, true, false},  {32, true, false, true},  {34, true, true, false},  {35, true, true, false},
+        {36, false, true, false}, {37, true, false, false}, {38, true, false, false}, {39, true, false, false},
+        {40, true, false, false}, {41, true, false, false}, {42, true, true, false},  {43, true, false, false},
+        {44, true, true, false},  {45, true, true, false},  {46, true, true, true},   {47, true, true, false},
     };
     ASSERT_EQ(std::size(rows), 36u);
     std::vector<bool> listed(MDF_TYPE_COUNT, false);

@@ -186,8 +186,8 @@ TEST_F(MusicZone, CrossingSidesSendByRowOne)
         float y;
         std::uint32_t sides;
     };
-    const Row rows[] = {{0.5f, MDF_MZ_POSITIVE_SIDE}, {0.6f, MDF_MZ_POSITIVE_SIDE}, {-0.5f, MDF_MZ_NEGATIVE_SIDE},
-                        {5.0f, 0}};
+    const Row rows[] = {
+        {0.5f, MDF_MZ_POSITIVE_SIDE}, {0.6f, MDF_MZ_POSITIVE_SIDE}, {-0.5f, MDF_MZ_NEGATIVE_SIDE}, {5.0f, 0}};
     for (const Row& row : rows)
     {
         At(0.0f, row.y);

@@ -170,10 +170,8 @@ TEST_F(Noise, GradientNoisesMatchThePublishedFormulasToTheBit)
         {
             // x runs through the range; y visits it in another order, so the two cells differ.
             const float x = range.from + (range.to - range.from) * static_cast<float>(k) / kSamples;
-            const float y =
-                range.from + (range.to - range.from) * static_cast<float>(k * 389 % kSamples) / kSamples;
-            if (MATH_GradientNoise1(x) != PublishedNoise1(x) ||
-                MDF_GradientNoise2D(x, y) != PublishedNoise2(x, y))
+            const float y = range.from + (range.to - range.from) * static_cast<float>(k * 389 % kSamples) / kSamples;
+            if (MATH_GradientNoise1(x) != PublishedNoise1(x) || MDF_GradientNoise2D(x, y) != PublishedNoise2(x, y))
             {
                 first = mismatches++ ? first : x;
             }
@@ -187,8 +185,8 @@ TEST_F(Noise, GradientNoisesMatchThePublishedFormulasToTheBit)
 // integral point or a clamped fraction gives 0 in both noises (the other coordinate of the 2-D one whole).
 TEST_F(Noise, GradientNoiseOutsideTheFastRangeSaturates)
 {
-    const float inputs[] = {-4096.5f, -4096.25f, -5000.0f,  -1e30f,       1e30f,
-                            2147479424.0f, INFINITY, -INFINITY, std::nanf("")};
+    const float inputs[] = {-4096.5f,      -4096.25f, -5000.0f,  -1e30f,       1e30f,
+                            2147479424.0f, INFINITY,  -INFINITY, std::nanf("")};
     for (const float x : inputs)
     {
         EXPECT_EQ(MATH_GradientNoise1(x), 0.0f) << x;

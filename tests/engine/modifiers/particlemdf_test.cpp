@@ -111,8 +111,7 @@ TEST_F(ParticleDrivers, EmitterIndexListIsBoundedAndOwned)
 
 TEST_F(ParticleDrivers, EmitterOptionWordsAreReachedByNumber)
 {
-    MDF_Modifier* m =
-        LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.flags = 0x6, .value3 = 1, .value4 = 2}));
+    MDF_Modifier* m = LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.flags = 0x6, .value3 = 1, .value4 = 2}));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(MDF_GetDataWord3(m), 1u);
     EXPECT_EQ(MDF_GetDataWord4(m), 2u);
@@ -144,8 +143,7 @@ TEST_F(ParticleDrivers, EmitterRunsItsTargetAfterTheOwnerIsDrawn)
 
 TEST_F(ParticleDrivers, EmitterWithoutTargetRunsNothing)
 {
-    MDF_Modifier* m =
-        LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.flags = 0x20, .targetKey = 0x55}));
+    MDF_Modifier* m = LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.flags = 0x20, .targetKey = 0x55}));
     ASSERT_NE(m, nullptr);
     SetClock(0.016f, 1.0f);
     const std::uint32_t before = m_target->generator->flags;

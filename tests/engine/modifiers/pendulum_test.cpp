@@ -36,8 +36,7 @@ protected:
 
 Words Block(std::uint32_t version, std::uint32_t planes, std::uint32_t statedPlanes)
 {
-    Words w{version,      0x8,          FloatWord(0.5f), FloatWord(1.5f),
-            FloatWord(0), FloatWord(0), FloatWord(-4),   statedPlanes};
+    Words w{version, 0x8, FloatWord(0.5f), FloatWord(1.5f), FloatWord(0), FloatWord(0), FloatWord(-4), statedPlanes};
     for (std::uint32_t p = 0; p < planes; ++p)
     {
         for (float v : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 2.0f, 3.0f, 0.0f, 0.0f})
@@ -62,13 +61,12 @@ TEST_F(Pendulum, StreamForms)
         std::uint32_t bytes;
         float forceScale;
     };
-    for (const Case& c :
-         {Case{0, 0, 32, 2.0f}, Case{1, 0, 36, 7.0f}, Case{2, 1, 100, 2.0f}, Case{1, 2, 172, 7.0f}})
+    for (const Case& c : {Case{0, 0, 32, 2.0f}, Case{1, 0, 36, 7.0f}, Case{2, 1, 100, 2.0f}, Case{1, 2, 172, 7.0f}})
     {
         SCOPED_TRACE(c.version);
         std::uint32_t bytes = 0;
-        MDF_Modifier* m = Loaded(Object(MATH_IdentityMatrix), MDF_TYPE_PENDULUM,
-                                 Block(c.version, c.planes, c.planes), &bytes);
+        MDF_Modifier* m =
+            Loaded(Object(MATH_IdentityMatrix), MDF_TYPE_PENDULUM, Block(c.version, c.planes, c.planes), &bytes);
         EXPECT_EQ(bytes, c.bytes);
         EXPECT_FLOAT_EQ(Data(m)->forceScale, c.forceScale);
         EXPECT_FLOAT_EQ(Data(m)->inertia, 0.5f);

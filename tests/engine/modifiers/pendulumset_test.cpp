@@ -72,8 +72,7 @@ Words Block(std::uint32_t version, std::uint32_t instances, std::uint32_t stated
             w.push_back(0xFFFFFFFF);
             w.push_back(0);
         }
-        w.insert(w.end(),
-                 {0, 0x8, FloatWord(1), FloatWord(1), FloatWord(0), FloatWord(0), FloatWord(-10), planes});
+        w.insert(w.end(), {0, 0x8, FloatWord(1), FloatWord(1), FloatWord(0), FloatWord(0), FloatWord(-10), planes});
     }
     return w;
 }
@@ -86,8 +85,7 @@ TEST_F(PendulumSet, StreamForms)
         std::uint32_t instances;
         std::uint32_t bytes;
     };
-    for (const Case& c :
-         {Case{1, 1, 4 + 16 + 136 + 32}, Case{3, 2, 12 + 16 + 2 * (136 + 8 + 32)}, Case{4, 0, 12}})
+    for (const Case& c : {Case{1, 1, 4 + 16 + 136 + 32}, Case{3, 2, 12 + 16 + 2 * (136 + 8 + 32)}, Case{4, 0, 12}})
     {
         SCOPED_TRACE(c.version);
         std::uint32_t bytes = 0;

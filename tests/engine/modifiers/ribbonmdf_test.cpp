@@ -213,10 +213,8 @@ TEST_F(Ribbons, KeyLookup)
         EXPECT_FLOAT_EQ(key.tip, row.tip) << row.a;
         EXPECT_FLOAT_EQ(key.halfWidth, row.width) << row.a;
         EXPECT_NEAR(static_cast<int>(key.colour & 0xFF), static_cast<int>(row.colour & 0xFF), 8) << row.a;
-        EXPECT_NEAR(static_cast<int>(key.colour >> 8 & 0xFF), static_cast<int>(row.colour >> 8 & 0xFF), 8)
-            << row.a;
-        EXPECT_NEAR(static_cast<int>(key.colour >> 16 & 0xFF), static_cast<int>(row.colour >> 16 & 0xFF), 8)
-            << row.a;
+        EXPECT_NEAR(static_cast<int>(key.colour >> 8 & 0xFF), static_cast<int>(row.colour >> 8 & 0xFF), 8) << row.a;
+        EXPECT_NEAR(static_cast<int>(key.colour >> 16 & 0xFF), static_cast<int>(row.colour >> 16 & 0xFF), 8) << row.a;
     }
 }
 

@@ -167,15 +167,13 @@ TEST_F(LagAxis, InertUntilReinitialisedThenByItsRates)
         OBJ_GameObject* father = Object(At(0, 0, 0));
         OBJ_GameObject* object = Object(At(0, 0, 1), father);
         std::uint32_t bytes = 0;
-        MDF_Modifier* m =
-            Loaded(object, MDF_TYPE_LAG_AXIS,
-                   {0xEEEE, 0, FloatWord(c.rate), FloatWord(c.rate), FloatWord(c.rate), 0}, &bytes);
+        MDF_Modifier* m = Loaded(object, MDF_TYPE_LAG_AXIS,
+                                 {0xEEEE, 0, FloatWord(c.rate), FloatWord(c.rate), FloatWord(c.rate), 0}, &bytes);
         EXPECT_EQ(bytes, 24u);
         father->matrices[0].m[3][0] = 1.0f;
         const MATH_Matrix before = object->base->hierarchy->local;
         Apply(m);
-        EXPECT_EQ(std::memcmp(&before, &object->base->hierarchy->local, sizeof before), 0)
-            << "never reinitialised";
+        EXPECT_EQ(std::memcmp(&before, &object->base->hierarchy->local, sizeof before), 0) << "never reinitialised";
         father->matrices[0].m[3][0] = 0.0f;
         object->matrices[0] = At(0, 0, 1);
         m->type->reinit(m);

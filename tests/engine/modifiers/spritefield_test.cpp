@@ -48,8 +48,7 @@ protected:
         DISP_SetShellHooks(hooks);
         // A unit square at z = 0 whose tips stand one unit above it.
         m_geometry = DISP_Geometry_Create(7, 0, 0, 0);
-        const MATH_Vector points[7] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9},
-                                       {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+        const MATH_Vector points[7] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
         std::copy(points, points + 7, m_geometry->positions);
         SetClock(1.0f / 60.0f, 0.0f);
     }
@@ -174,8 +173,8 @@ TEST_F(SpriteFields, VersionZeroKeepsTheDefaults)
 
 TEST_F(SpriteFields, TheOldMaterialKeyTurnsOnTheSharedLook)
 {
-    MDF_Modifier* m = Field(
-        {.flags = 0x4000, .rootColour = 0xFF123456, .tipColour = 0x80ABCDEF, .materialKey = 0x29002809});
+    MDF_Modifier* m =
+        Field({.flags = 0x4000, .rootColour = 0xFF123456, .tipColour = 0x80ABCDEF, .materialKey = 0x29002809});
     const MDF_SpriteFieldData* d = Data(m);
     EXPECT_EQ(d->flags, 0x9000u);
     EXPECT_EQ(d->rootColour, 0x40123456u);
@@ -385,8 +384,7 @@ TEST_F(SpriteFields, NothingIsBuiltWithoutItsInputs)
         std::uint32_t points;
         float size;
     };
-    for (const Row& row :
-         {Row{"six points", 6, 1.0f}, Row{"no geometry", 0, 1.0f}, Row{"size 0.0001", 7, 0.0001f}})
+    for (const Row& row : {Row{"six points", 6, 1.0f}, Row{"no geometry", 0, 1.0f}, Row{"size 0.0001", 7, 0.0001f}})
     {
         SCOPED_TRACE(row.name);
         const std::uint32_t saved = m_geometry->vertexCount;

@@ -623,8 +623,8 @@ TEST_F(Descent, ReachingTheLowestPointStopsAndSetsTheFlags)
     {
         const MDF_StrandPoint* p = D().pinned[i];
         const std::uint32_t expected = p == D().top || p == D().top->partner ? MDF_SP_FIXED
-                                       : p->restHeight >= grab->restHeight ? MDF_SP_TRACK
-                                                                            : MDF_SP_TRACK | MDF_SP_SEPARATED;
+                                       : p->restHeight >= grab->restHeight   ? MDF_SP_TRACK
+                                                                             : MDF_SP_TRACK | MDF_SP_SEPARATED;
         EXPECT_EQ(p->flags, expected) << p->restHeight;
     }
 }

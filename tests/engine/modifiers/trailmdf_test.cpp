@@ -92,9 +92,8 @@ protected:
 
     static int Drawn(const std::vector<std::string>& lines)
     {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [](const std::string& line)
-                                              { return line.rfind("v_DrawElement", 0) == 0; }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("v_DrawElement", 0) == 0; }));
     }
 
     std::unique_ptr<DISP_DisplayContext> m_context;
@@ -114,9 +113,8 @@ TEST_F(Trails, BlockForms)
         std::int32_t key;
         float offsetX;
     };
-    for (const Row& row :
-         {Row{0, 28, 0, 0.0f, 0, 0.0f}, Row{1, 32, 5, 0.0f, 0, 0.0f}, Row{2, 36, 5, 0.25f, 0, 0.0f},
-          Row{3, 40, 5, 0.25f, 7, 0.0f}, Row{4, 52, 5, 0.25f, 7, 1.5f}})
+    for (const Row& row : {Row{0, 28, 0, 0.0f, 0, 0.0f}, Row{1, 32, 5, 0.0f, 0, 0.0f}, Row{2, 36, 5, 0.25f, 0, 0.0f},
+                           Row{3, 40, 5, 0.25f, 7, 0.0f}, Row{4, 52, 5, 0.25f, 7, 1.5f}})
     {
         SCOPED_TRACE(row.version);
         TrailBlock b;
@@ -240,8 +238,8 @@ TEST_F(Trails, StripSizes)
         std::uint32_t vertices;
         std::uint32_t faces;
     };
-    for (const Row& row : {Row{0, 0, 16, 14}, Row{MDF_TRAIL_SMOOTH, 0, 64, 56}, Row{0, 3, 16, 14},
-                           Row{MDF_TRAIL_SMOOTH, 6, 64, 56}})
+    for (const Row& row :
+         {Row{0, 0, 16, 14}, Row{MDF_TRAIL_SMOOTH, 0, 64, 56}, Row{0, 3, 16, 14}, Row{MDF_TRAIL_SMOOTH, 6, 64, 56}})
     {
         SCOPED_TRACE(row.flags * 10 + row.axisMode);
         TrailBlock b;

@@ -79,14 +79,13 @@ TEST_P(SolveTwoBones, TheMiddleKeepsBothLengthsWithinReach)
     EXPECT_NEAR(MATH_Vec3Dot(&row0, &rootRow2), 0.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chains, SolveTwoBones,
-    ::testing::Values(Reach{"bent", {0.6f, 0.0f, 1.2f}, 1.0f, 1.0f, 1.0f, 1.0f},
-                      Reach{"unequal", {1.0f, 0.0f, 1.0f}, 1.0f, 0.6f, 1.0f, 0.6f},
-                      // The root's row 2 along the root-to-end line gives no side to bend toward.
-                      Reach{"hingeParallel", {0.0f, 0.0f, 1.5f}, 1.0f, 1.0f, -1.0f, -1.0f},
-                      Reach{"endOnRoot", {0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, -1.0f, -1.0f}),
-    [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chains, SolveTwoBones,
+                         ::testing::Values(Reach{"bent", {0.6f, 0.0f, 1.2f}, 1.0f, 1.0f, 1.0f, 1.0f},
+                                           Reach{"unequal", {1.0f, 0.0f, 1.0f}, 1.0f, 0.6f, 1.0f, 0.6f},
+                                           // The root's row 2 along the root-to-end line gives no side to bend toward.
+                                           Reach{"hingeParallel", {0.0f, 0.0f, 1.5f}, 1.0f, 1.0f, -1.0f, -1.0f},
+                                           Reach{"endOnRoot", {0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, -1.0f, -1.0f}),
+                         [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
 
 // Random chains with targets between |a - b| and a + b from the root: both bones keep their lengths
 // within the table square root's error and the end stays where it was placed.

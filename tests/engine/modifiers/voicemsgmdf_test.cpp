@@ -23,10 +23,7 @@ namespace voicemsgmdf_test
 class VoiceMessageModifier : public ModifierFixture
 {
 protected:
-    void SetUp() override
-    {
-        ModifierFixture::SetUp();
-    }
+    void SetUp() override { ModifierFixture::SetUp(); }
     void TearDown() override
     {
         // The manager's copies go with it, before the fixture checks the allocator.
@@ -86,8 +83,7 @@ TEST_F(VoiceMessageModifier, TheSoundStateDecidesWhatIsReadAndFiled)
         ASSERT_EQ(data.count, 3u);
         const std::vector<std::uint32_t> expected =
             // Resolved without a loaded project: no event answers an id.
-            row.resolved ? std::vector<std::uint32_t>{0, 0, 0}
-                         : std::vector<std::uint32_t>{11, 0xFFFFFFFF, 12};
+            row.resolved ? std::vector<std::uint32_t>{0, 0, 0} : std::vector<std::uint32_t>{11, 0xFFFFFFFF, 12};
         EXPECT_EQ(std::vector<std::uint32_t>(data.array, data.array + 3), expected);
 
         ASSERT_EQ(manager->messageCount, row.filed ? 1 : 0);

@@ -94,8 +94,10 @@ TEST_F(Water, LoadReplacesTheStoredTuning)
         std::uint32_t storedWord;
     };
     const Case cases[] = {
-        {1, 0, 1.0f, 0, 0.0f, 0.6f, 0, 0.0f, 0},      {2, 5, 1.5f, 8, 0.0f, 0.6f, 0, 0.0f, 0},
-        {3, 1, 1.5f, 8, 12.0f, 0.7f, 2, 40.0f, 0},    {4, 0, 1.0f, 0, 12.0f, 0.7f, 2, 40.0f, 0x1234},
+        {1, 0, 1.0f, 0, 0.0f, 0.6f, 0, 0.0f, 0},
+        {2, 5, 1.5f, 8, 0.0f, 0.6f, 0, 0.0f, 0},
+        {3, 1, 1.5f, 8, 12.0f, 0.7f, 2, 40.0f, 0},
+        {4, 0, 1.0f, 0, 12.0f, 0.7f, 2, 40.0f, 0x1234},
     };
     for (const Case& c : cases)
     {
@@ -327,8 +329,11 @@ TEST_F(Water, TheFrameTimeIsClampedAndRainFallsForWholeSixths)
         bool rained;
     };
     // Frames of 0.1 s count 0.033334 s each: the clock passes 0.16666 s on the fifth.
-    const Case cases[] = {{100000, 0.033334f, false}, {100000, 0.033334f, false}, {100000, 0.033334f, false},
-                          {100000, 0.033334f, false}, {100000, 0.033334f, true}};
+    const Case cases[] = {{100000, 0.033334f, false},
+                          {100000, 0.033334f, false},
+                          {100000, 0.033334f, false},
+                          {100000, 0.033334f, false},
+                          {100000, 0.033334f, true}};
     for (const Case& c : cases)
     {
         TIM_Clock.frameDelta = c.delta;

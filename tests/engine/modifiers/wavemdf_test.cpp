@@ -38,8 +38,7 @@ protected:
     }
 
     // A wave with constant values (no noise) of the axis flags.
-    MDF_Modifier* NewWave(std::uint32_t flags, float amplitude, float frequency, float phase,
-                          float speed = 0.0f)
+    MDF_Modifier* NewWave(std::uint32_t flags, float amplitude, float frequency, float phase, float speed = 0.0f)
     {
         MDF_Modifier* m = Created(m_object, MDF_TYPE_WAVE);
         auto* data = static_cast<MDF_WaveData*>(m->data);

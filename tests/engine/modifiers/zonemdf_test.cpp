@@ -108,8 +108,7 @@ protected:
 
     static std::vector<float> Tint()
     {
-        return {DISP_GetRenderOptionParam(25, 0), DISP_GetRenderOptionParam(25, 1),
-                DISP_GetRenderOptionParam(25, 2)};
+        return {DISP_GetRenderOptionParam(25, 0), DISP_GetRenderOptionParam(25, 1), DISP_GetRenderOptionParam(25, 2)};
     }
 
     StoredPostEffects m_effects;
@@ -302,8 +301,7 @@ TEST_F(Gates, BlockForms)
         std::uint32_t flags;
         std::int64_t bytes;
     };
-    const Row rows[] = {
-        {1, 0x4, 5}, {2, 0x4, 6 + 2 * (1 + 16 + 24) + 4}, {3, 0x184, 6 + 2 * (2 + 16 + 24 + 8) + 4}};
+    const Row rows[] = {{1, 0x4, 5}, {2, 0x4, 6 + 2 * (1 + 16 + 24) + 4}, {3, 0x184, 6 + 2 * (2 + 16 + 24 + 8) + 4}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.version);
@@ -385,8 +383,8 @@ protected:
         b.outer = 3.0f;
         b.values.option8 = 1.0f;
         b.values.tint = tint;
-        auto* data = static_cast<MDF_ProximityData*>(
-            On(owner, MDF_TYPE_PROXIMITY, tvm_tools::WriteProximityBlock(b))->data);
+        auto* data =
+            static_cast<MDF_ProximityData*>(On(owner, MDF_TYPE_PROXIMITY, tvm_tools::WriteProximityBlock(b))->data);
         data->target = target;
         return data;
     }

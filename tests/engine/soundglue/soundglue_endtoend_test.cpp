@@ -40,17 +40,17 @@ constexpr double kRate = 44100.0;
 // The events bank, by editor id (binary ids are the indices in this order).
 enum : std::uint32_t
 {
-    kLow = 0x100,        // 0: looping 440 Hz, 2-D
-    kLeft3D = 0x101,     // 1: looping 440 Hz, 3-D
-    kHigh = 0x102,       // 2: looping 880 Hz, 2-D
-    kStopLow = 0x110,    // 3: stops kLow on its object
-    kStopAll = 0x111,    // 4: stops every sound of its object
-    kLowToHigh = 0x112,  // 5: stops kLow and goes on with kHigh
-    kScaled = 0x113,     // 6: kLow with its pitch from the object's time scale
+    kLow = 0x100,         // 0: looping 440 Hz, 2-D
+    kLeft3D = 0x101,      // 1: looping 440 Hz, 3-D
+    kHigh = 0x102,        // 2: looping 880 Hz, 2-D
+    kStopLow = 0x110,     // 3: stops kLow on its object
+    kStopAll = 0x111,     // 4: stops every sound of its object
+    kLowToHigh = 0x112,   // 5: stops kLow and goes on with kHigh
+    kScaled = 0x113,      // 6: kLow with its pitch from the object's time scale
     kKnownEffect = 0x114, // 7: the project's reverb effect
-    kOddEffect = 0x115,  // 8: a reverb effect the project does not have
-    kQuieter = 0x116,    // 9: the type's level to -12 dB at once
-    kBySwitch = 0x117,   // 10: kHigh when the object's sound flags are 2, else kLow
+    kOddEffect = 0x115,   // 8: a reverb effect the project does not have
+    kQuieter = 0x116,     // 9: the type's level to -12 dB at once
+    kBySwitch = 0x117,    // 10: kHigh when the object's sound flags are 2, else kLow
 };
 // The localised bank: one looping tone, 440 Hz in English and 880 Hz in French.
 constexpr std::uint32_t kSpoken = 0x200;
@@ -79,8 +79,15 @@ std::vector<std::uint8_t> EventsBank()
         WriteSoundEvent(kStopAll, 3, {{8, 0}, {12, 0}}),
         WriteSoundEvent(kLowToHigh, 4, {{8, 0}, {12, 2}, {16, 0}, {20, 0}}),
         WriteSoundEvent(kScaled, 5,
-                        {{8, 0}, {12, Real(1.0)}, {16, 0}, {24, 0xFFFFFFFE}, {28, 0xFFFFFFFE}, {32, 0xFFFFFFFE},
-                         {36, 0xFFFFFFFE}, {52, 1}, {56, 1}}),
+                        {{8, 0},
+                         {12, Real(1.0)},
+                         {16, 0},
+                         {24, 0xFFFFFFFE},
+                         {28, 0xFFFFFFFE},
+                         {32, 0xFFFFFFFE},
+                         {36, 0xFFFFFFFE},
+                         {52, 1},
+                         {56, 1}}),
         WriteSoundEvent(kKnownEffect, 8, {{8, 3}}),
         WriteSoundEvent(kOddEffect, 8, {{8, 9}}),
         WriteSoundEvent(kQuieter, 10, {{8, 1}, {12, Real(-12.0)}, {16, 0}, {20, 0}, {24, kNone}}),
@@ -143,9 +150,9 @@ protected:
         project.reverbs = {{3, {}}};
         project.toc = {{"events.sb0", false}, {"spoken.sb0", true}};
         project.bankSets = {{kSet, {"events"}}, {kWorldSet, {"spoken"}}, {"chglang", {"spoken"}}};
-        WriteArchives(project, {{"events.sb0", Text(EventsBank())}},
-                      {{"english/spoken.sb0", Text(SpokenBank(440.0))},
-                       {"french/spoken.sb0", Text(SpokenBank(880.0))}});
+        WriteArchives(
+            project, {{"events.sb0", Text(EventsBank())}},
+            {{"english/spoken.sb0", Text(SpokenBank(440.0))}, {"french/spoken.sb0", Text(SpokenBank(880.0))}});
         SNDG_Init(nullptr, nullptr);
         ASSERT_TRUE(SNDG_IsSoundActive());
         ASSERT_EQ(SND_fn_bLoadBankSetSyncSnd(kSet), 1);
@@ -253,7 +260,7 @@ TEST_F(SoundGlueEndToEnd, EveryEventKindDoesItsWorkOnTheEngineChannels)
     {
         const char* name;
         int channel;
-        std::uint32_t first;  // played, then the second on the same object (0: none)
+        std::uint32_t first; // played, then the second on the same object (0: none)
         std::uint32_t second;
         std::uint32_t soundFlags;
         float timeScale;
@@ -514,8 +521,8 @@ TEST_F(SoundGlueEndToEnd, TheGameAndTheVideoThreadMeetWithoutHarm)
     {
         for (int n = 0; n < 4; ++n)
         {
-            const std::int32_t play = SNDG_PlayEventById(objects[next(8)], static_cast<int>(next(3)),
-                                                         events[next(std::size(events))], 0);
+            const std::int32_t play =
+                SNDG_PlayEventById(objects[next(8)], static_cast<int>(next(3)), events[next(std::size(events))], 0);
             if (play != -1)
             {
                 plays.push_back(play);

@@ -10,9 +10,9 @@
 #include "engine/sound/soundglue.h"
 #include "platform/mmsystem.h"
 #include "tests/kelm/sndlayers.h"
+#include "tools/sound/soundbank.h"
 #include "tools/sound/sounddata.h"
 #include "tools/sound/sounddescriptor.h"
-#include "tools/sound/soundbank.h"
 #include "tools/sound/soundproject.h"
 
 #include <algorithm>
@@ -33,7 +33,8 @@ std::vector<std::uint8_t> EventsBank()
     tvm_tools::SoundBank bank;
     // Sorted by editor id.
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop, 1, SoundGlueTest::OnResource(0)));
-    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop3D, 1, SoundGlueTest::OnResource(2, {{76, 1}, {68, 1}})));
+    bank.events.push_back(
+        tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop3D, 1, SoundGlueTest::OnResource(2, {{76, 1}, {68, 1}})));
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kShot, 1, SoundGlueTest::OnResource(1)));
     bank.descriptors.push_back(SndToneDescriptor(0x00010000, kLoopFrames, 0, true, false));
     bank.descriptors.push_back(SndToneDescriptor(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
@@ -61,8 +62,8 @@ std::vector<std::uint8_t> SoundGlueTest::ToneData(std::uint32_t frames, double f
 
 SoundGlueTest::Words SoundGlueTest::OnResource(std::uint32_t resource, const Words& more)
 {
-    Words words = {{8, resource},  {16, Real(1.0)}, {28, 0xFFFFFFFE}, {32, 0xFFFFFFFE},
-                   {36, 0xFFFFFFFE}, {40, 0xFFFFFFFE}, {52, 1},         {56, 1}};
+    Words words = {{8, resource},    {16, Real(1.0)},  {28, 0xFFFFFFFE}, {32, 0xFFFFFFFE},
+                   {36, 0xFFFFFFFE}, {40, 0xFFFFFFFE}, {52, 1},          {56, 1}};
     words.insert(words.end(), more.begin(), more.end());
     return words;
 }

@@ -9,10 +9,10 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
 #include "engine/base/engclock.h"
+#include "engine/base/vec3.h"
 #include "engine/sound/musicmanager.h"
 #include "engine/world/objsoundslots.h"
 #include "engine/world/voicemessages.h"
-#include "engine/base/vec3.h"
 #include "platform/addr32.h"
 #include "platform/sound_control.h"
 #include "tests/engine/soundglue/soundglue_fixture.h"
@@ -132,7 +132,7 @@ TEST_F(SoundGlueTest, ChannelThreeSetsEveryFaderAndStopAllLeavesTheFourthType)
     const std::int32_t voice = SNDG_PlayEvent(actor, 1, kLoop, 0);
     const std::int32_t character = SNDG_PlayEvent(actor, 2, kLoop, 0);
     const std::int32_t fourth = SND_fn_lPlayEvent3D(SND_kNoObject, kFourthType,
-                                                   SND_fn_hGetSoundEventHandleFromEditorId(kLoop), 0, 0.0f, 0, 4095);
+                                                    SND_fn_hGetSoundEventHandleFromEditorId(kLoop), 0, 0.0f, 0, 4095);
     ASSERT_NE(fourth, -1);
     Frame(20);
     SNDG_StopAllChannels();
@@ -172,8 +172,8 @@ TEST_F(SoundGlueTest, TheHistoryKeepsOneSlotFreeAndForgetsAfterSevenSeconds)
     struct Row
     {
         const char* name;
-        int earlier;        // entries remembered before the play
-        bool forgetFirst;   // the frame's forgetting at 10 s drops those entries
+        int earlier;      // entries remembered before the play
+        bool forgetFirst; // the frame's forgetting at 10 s drops those entries
         bool stoppedByRewind;
     };
     const Row rows[] = {

@@ -95,14 +95,14 @@ std::string DescribeKit(const ACT_ActionKit* kit)
             out << " slot " << a << " empty\n";
             continue;
         }
-        out << " slot " << a << " items " << int(action->itemCount) << " loop " << int(action->loopItem)
-            << " use " << action->useCount << "\n";
+        out << " slot " << a << " items " << int(action->itemCount) << " loop " << int(action->loopItem) << " use "
+            << action->useCount << "\n";
         for (std::uint32_t i = 0; i < action->itemCount; ++i)
         {
             const ACT_ActionItem& item = action->items[i];
             out << "  item " << i << " speed " << item.speed << " repeat " << int(item.repeat) << " bytes "
-                << int(item.second) << "," << int(item.mode) << "," << int(item.flags) << "," << item.word
-                << "," << int(item.last) << " lists";
+                << int(item.second) << "," << int(item.mode) << "," << int(item.flags) << "," << item.word << ","
+                << int(item.last) << " lists";
             for (const EVE_TrackList* list : item.lists)
             {
                 out << " " << (list ? list->trackCount : -1);
@@ -116,8 +116,7 @@ std::string DescribeKit(const ACT_ActionKit* kit)
                 out << " table inc " << item.transitions->increment << ":";
                 for (std::uint32_t t = 0; t < item.transitions->count; ++t)
                 {
-                    const auto* transition =
-                        ADDR32_ToPtrAs<const ACT_Transition>(item.transitions->pairs[t].value);
+                    const auto* transition = ADDR32_ToPtrAs<const ACT_Transition>(item.transitions->pairs[t].value);
                     out << " " << item.transitions->pairs[t].key << "->" << transition->action << "/"
                         << int(transition->flags) << "/" << int(transition->blend);
                 }

@@ -33,8 +33,7 @@ protected:
     // Writes the kit and everything it names as a fresh archive, with the kit's bin.
     bool OpenKit(const KitDesc& desc);
     // Opens one item as the whole archive, the same bytes in both forms.
-    bool OpenItem(std::uint32_t key, const tvm_tools::WrittenItem& direct,
-                  const tvm_tools::WrittenItem& streamed);
+    bool OpenItem(std::uint32_t key, const tvm_tools::WrittenItem& direct, const tvm_tools::WrittenItem& streamed);
     ACT_ActionKit* LoadKit(bool speed);
     // Takes the uses that an object's set-up takes: the kit and each of its actions.
     static void UseKit(ACT_ActionKit* kit);

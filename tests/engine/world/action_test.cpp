@@ -53,17 +53,16 @@ TEST_F(ActionTest, BothFormsReadTheSameKit)
         FreeKit(kit);
     }
     EXPECT_EQ(described[0], described[1]);
-    EXPECT_EQ(described[0],
-              "kit 4 use 0\n"
-              " slot 0 items 2 loop 0 use 0\n"
-              "  item 0 speed 60 repeat 2 bytes 9,38,4,48879,0 lists 1 -1 -1 -1 -1 -1 -1 -1 map 3\n"
-              "  item 1 speed 30 repeat 1 bytes 0,0,0,0,0 lists 1 -1 -1 -1 -1 -1 -1 -1 table inc 1:"
-              " 1->1/16/67 2->2/2/0 3->3/1/3\n"
-              " slot 1 items 0 loop 255 use 0\n"
-              " slot 2 empty\n"
-              " slot 3 items 1 loop 255 use 0\n"
-              "  item 0 speed 60 repeat 1 bytes 0,0,0,0,0 lists 1 -1 -1 -1 -1 -1 -1 -1 table inc 4:"
-              " 65533->0/0/9 65534->0/0/5\n");
+    EXPECT_EQ(described[0], "kit 4 use 0\n"
+                            " slot 0 items 2 loop 0 use 0\n"
+                            "  item 0 speed 60 repeat 2 bytes 9,38,4,48879,0 lists 1 -1 -1 -1 -1 -1 -1 -1 map 3\n"
+                            "  item 1 speed 30 repeat 1 bytes 0,0,0,0,0 lists 1 -1 -1 -1 -1 -1 -1 -1 table inc 1:"
+                            " 1->1/16/67 2->2/2/0 3->3/1/3\n"
+                            " slot 1 items 0 loop 255 use 0\n"
+                            " slot 2 empty\n"
+                            " slot 3 items 1 loop 255 use 0\n"
+                            "  item 0 speed 60 repeat 1 bytes 0,0,0,0,0 lists 1 -1 -1 -1 -1 -1 -1 -1 table inc 4:"
+                            " 65533->0/0/9 65534->0/0/5\n");
 }
 
 TEST_F(ActionTest, TransitionsAreFoundFromTargetsWrittenOutOfOrder)
@@ -78,10 +77,9 @@ TEST_F(ActionTest, TransitionsAreFoundFromTargetsWrittenOutOfOrder)
         std::uint32_t to;
         int action; // -1: none
     };
-    const Row rows[] = {
-        {0, 1, 1, 1},  {0, 1, 2, 2},         {0, 1, 3, 3},  {0, 1, 4, -1}, {0, 0, 1, -1},
-        {0, 2, 1, -1}, {ACT_NONE, 1, 1, -1}, {1, 0, 1, -1}, {2, 0, 1, -1}, {3, 0, ACT_FADE_IN_KEY, 0},
-        {7, 0, 1, -1}};
+    const Row rows[] = {{0, 1, 1, 1},  {0, 1, 2, 2},         {0, 1, 3, 3},  {0, 1, 4, -1}, {0, 0, 1, -1},
+                        {0, 2, 1, -1}, {ACT_NONE, 1, 1, -1}, {1, 0, 1, -1}, {2, 0, 1, -1}, {3, 0, ACT_FADE_IN_KEY, 0},
+                        {7, 0, 1, -1}};
     for (const Row& row : rows)
     {
         const ACT_Transition* t = ACT_FindTransition(kit, row.from, row.item, row.to);
@@ -156,11 +154,9 @@ std::vector<BadRow> BadRows()
          WriteAction(action, Form::Streamed, {{"count", 3}})},
         {"255 items", Kind::Action, WriteAction(action, Form::Direct, {{"count", 255}}),
          WriteAction(action, Form::Streamed, {{"count", 255}})},
-        {"transition count past the block", Kind::Action,
-         WriteAction(action, Form::Direct, {{"i1.tcount", 3}}),
+        {"transition count past the block", Kind::Action, WriteAction(action, Form::Direct, {{"i1.tcount", 3}}),
          WriteAction(action, Form::Streamed, {{"i1.tcount", 3}})},
-        {"huge transition count", Kind::Action,
-         WriteAction(action, Form::Direct, {{"i1.tcount", 0x40000000}}),
+        {"huge transition count", Kind::Action, WriteAction(action, Form::Direct, {{"i1.tcount", 0x40000000}}),
          WriteAction(action, Form::Streamed, {{"i1.tcount", 0x40000000}})},
         {"a table the item does not announce is missing", Kind::Action,
          WriteAction(action, Form::Direct, {{"i0.transition", 1}}),
@@ -224,9 +220,8 @@ TEST_F(ActionTest, EveryCutOfABlockIsRefused)
         WrittenItem direct;
         WrittenItem streamed;
     };
-    const Whole wholes[] = {
-        {Kind::Action, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed)},
-        {Kind::Map, WriteChannelMap(map), WriteChannelMap(map)}};
+    const Whole wholes[] = {{Kind::Action, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed)},
+                            {Kind::Map, WriteChannelMap(map), WriteChannelMap(map)}};
     for (const Whole& whole : wholes)
     {
         for (bool speed : {false, true})
@@ -234,13 +229,11 @@ TEST_F(ActionTest, EveryCutOfABlockIsRefused)
             const std::vector<std::uint8_t>& bytes = speed ? whole.streamed.bytes : whole.direct.bytes;
             for (std::size_t keep = 1; keep < bytes.size(); ++keep)
             {
-                const WrittenItem cut =
-                    Raw({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)});
+                const WrittenItem cut = Raw({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)});
                 ASSERT_TRUE(OpenItem(kKitKey, cut, cut));
                 FreeLoaded(whole.kind, Load(kKitKey, CallbackOf(whole.kind), speed));
                 const AllocBalance balance;
-                EXPECT_EQ(Load(kKitKey, CallbackOf(whole.kind), speed), nullptr)
-                    << keep << " speed " << speed;
+                EXPECT_EQ(Load(kKitKey, CallbackOf(whole.kind), speed), nullptr) << keep << " speed " << speed;
                 EXPECT_TRUE(balance.AtStart()) << keep;
             }
         }

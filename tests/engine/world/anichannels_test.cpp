@@ -6,10 +6,10 @@
 #include "engine/display/lightowner.h"
 #include "engine/loading/handles.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/world/anilookat.h"
-#include "engine/world/anipasses.h"
 #include "engine/world/anichannels.h"
+#include "engine/world/anilookat.h"
 #include "engine/world/animation.h"
+#include "engine/world/anipasses.h"
 #include "engine/world/channellist.h"
 #include "engine/world/channelmap.h"
 #include "engine/world/gameobject.h"
@@ -386,7 +386,8 @@ TEST_F(ChannelShareTest, TheContextMarksTheChannelsOfAnObjectWithARenderRecordWh
     static std::vector<bool> seen;
     type.Prepare = [](OBJ_Visual*, DISP_GraphicObject**) { return 1; };
     static std::vector<OBJ_GameObject*> owners;
-    type.Render = [](OBJ_GameObject*) {
+    type.Render = [](OBJ_GameObject*)
+    {
         seen.push_back(DISP_CurrentContext->channelDrawing);
         owners.push_back(DISP_CurrentContext->animatedOwner);
     };

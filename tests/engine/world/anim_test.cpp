@@ -1,6 +1,6 @@
+#include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
-#include "engine/base/fasttables.h"
 #include "engine/base/vec3.h"
 #include "engine/world/action.h"
 #include "engine/world/anilayered.h"
@@ -198,8 +198,7 @@ TEST_F(AnimTest, MotionModes)
         float baseSpeed; // of the first player
     };
     // The root moves 1/60 in a frame; the dynamics start at speed (2, 0, 0).
-    const Row rows[] = {
-        {0, 0.0f, 1.0f, 60.0f}, {6, 0.0f, 2.0f, 60.0f}, {1, kDt, 2.0f, 60.0f}, {2, kDt, 2.0f, 60.0f}};
+    const Row rows[] = {{0, 0.0f, 1.0f, 60.0f}, {6, 0.0f, 2.0f, 60.0f}, {1, kDt, 2.0f, 60.0f}, {2, kDt, 2.0f, 60.0f}};
     for (const Row& row : rows)
     {
         ActItemDesc item = ItemOf(kSlow);
@@ -306,8 +305,8 @@ TEST_P(StepEnds, EveryFrameReturns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, StepEnds,
-                         ::testing::Values(Stall::ZeroLengthItem, Stall::ZeroLengthItemsOnly,
-                                           Stall::EmptyList, Stall::ItemSpeedZero, Stall::LayerSpeedZero));
+                         ::testing::Values(Stall::ZeroLengthItem, Stall::ZeroLengthItemsOnly, Stall::EmptyList,
+                                           Stall::ItemSpeedZero, Stall::LayerSpeedZero));
 
 // 0: slow then fast, with a cut to 1 under target 2 and fraction transitions under 3 and 4; 1: one slow
 // item that ends (loop 255); 2: fast; 3: empty; 4: slow, loop item 7.
@@ -315,8 +314,8 @@ KitDesc DecisionKit()
 {
     ActItemDesc first = ItemOf(kSlow);
     first.transitions = {{2, 1, 0, 0}, {3, 2, ACT_TF_SAME_FRACTION, 0}, {4, 2, ACT_TF_COMPLEMENT, 0}};
-    return KitOf({Action({first, ItemOf(kFast)}), Action({ItemOf(kSlow)}, 255), Action({ItemOf(kFast)}),
-                  Action({}), Action({ItemOf(kSlow)}, 7)},
+    return KitOf({Action({first, ItemOf(kFast)}), Action({ItemOf(kSlow)}, 255), Action({ItemOf(kFast)}), Action({}),
+                  Action({ItemOf(kSlow)}, 7)},
                  Lists());
 }
 
@@ -522,8 +521,7 @@ TEST_F(AnimTest, LayerWeightsOverTime)
             {
                 // Fading out plays the curve of the other end.
                 const float x = float(60 - k) / out;
-                const float expected =
-                    row.out & 0x40 ? 1.0f - (1.0f - x) * (1.0f - x) : (row.out & 0x80 ? x * x : x);
+                const float expected = row.out & 0x40 ? 1.0f - (1.0f - x) * (1.0f - x) : (row.out & 0x80 ? x * x : x);
                 EXPECT_NEAR(w, expected, 1e-4f) << int(row.out) << " frame " << k;
             }
         }
@@ -913,12 +911,12 @@ TEST_P(AnimCuts, TheNewPoseHoldsAtOnce)
     // Action 0 reaches 1 with blend byte 0 and 3 with a 4-frame blend; 2 has no entry; 3 has no table.
     ActItemDesc first = ItemOf(kSlow);
     first.transitions = {{1, 1, 0, 0}, {3, 3, 0, 3}};
-    ASSERT_TRUE(OpenKit(KitOf(
-        {Action({first}), Action({ItemOf(kFast)}), Action({ItemOf(kEmpty)}), Action({ItemOf(kHeldAtThree)})},
-        {{kSlow, BoneHeldAt(0.0f)},
-         {kFast, BoneHeldAt(2.0f)},
-         {kEmpty, BoneHeldAt(-1.0f)},
-         {kHeldAtThree, BoneHeldAt(3.0f)}})));
+    ASSERT_TRUE(OpenKit(
+        KitOf({Action({first}), Action({ItemOf(kFast)}), Action({ItemOf(kEmpty)}), Action({ItemOf(kHeldAtThree)})},
+              {{kSlow, BoneHeldAt(0.0f)},
+               {kFast, BoneHeldAt(2.0f)},
+               {kEmpty, BoneHeldAt(-1.0f)},
+               {kHeldAtThree, BoneHeldAt(3.0f)}})));
     OBJ_GameObject* actor = Actor(LoadKit(false));
     ANI_AnimData* animation = Record(actor);
     Frame(actor, kDt);
@@ -949,7 +947,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, AnimCuts,
                                          CutRow{"TargetNotInTheTable", -1, 0, false, 2, -1.0f},
                                          CutRow{"ItemWithoutATable", 3, 10, false, 1, 2.0f},
                                          CutRow{"DuringABlend", 3, 1, true, 2, -1.0f}),
-                         [](const testing::TestParamInfo<CutRow>& info)
-                         { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CutRow>& info) { return std::string(info.param.name); });
 
 } // namespace anim_test

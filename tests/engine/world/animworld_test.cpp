@@ -1,17 +1,17 @@
 #include "engine/base/matrix.h"
-#include "engine/loading/bigfile.h"
 #include "engine/display/visual.h"
-#include "engine/world/anichannels.h"
-#include "engine/world/animtargets.h"
-#include "engine/world/objflags.h"
+#include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/world/anichannels.h"
 #include "engine/world/animation.h"
+#include "engine/world/animtargets.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
 #include "engine/world/channellist.h"
 #include "engine/world/channelmap.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
 #include "engine/world/skeleton.h"
 #include "engine/world/world.h"
@@ -29,7 +29,7 @@ constexpr std::uint32_t kObjects = 0x0E000010;
 constexpr std::uint32_t kActor = 0x0E000101;
 constexpr std::uint32_t kSkeleton = 0x0E000201;
 constexpr std::uint32_t kSkeletonTable = 0x0E000202;
-constexpr std::uint32_t kBone = 0x0E000210; // three bones follow
+constexpr std::uint32_t kBone = 0x0E000210;  // three bones follow
 constexpr std::uint32_t kStray = 0x0E000301; // objects that no actor owns follow
 constexpr std::uint32_t kStrayGroup = 0x0E000401;
 constexpr std::uint32_t kStrayGroupTable = 0x0E000402;
@@ -438,8 +438,7 @@ TEST_F(AnimWorldTest, ClosingTheWorldFreesEachOfItsObjectsOnce)
                     for (std::uint32_t i = 0; i < ANI_GetChannelCount(list); ++i)
                     {
                         OBJ_GameObject* kept = ANI_GetChannel(list, i);
-                        EXPECT_TRUE(!kept || (elsewhere && WOR_Table_Contains(&elsewhere->allObjects, kept)))
-                            << i;
+                        EXPECT_TRUE(!kept || (elsewhere && WOR_Table_Contains(&elsewhere->allObjects, kept))) << i;
                     }
                 }
                 for (std::uint32_t i = 0; i < ANI_GetChannelCount(animation->ownChannelList); ++i)

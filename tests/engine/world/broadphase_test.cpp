@@ -121,8 +121,7 @@ TEST(BroadPhase, PairListsEqualTheBruteForceOverlapsAfterEveryUpdate)
                 if (overlap >= 0)
                 {
                     ASSERT_EQ(pairs.count(b), static_cast<std::size_t>(overlap))
-                        << "frame " << frame << " objects " << a->broadPhaseIndex << ", "
-                        << b->broadPhaseIndex;
+                        << "frame " << frame << " objects " << a->broadPhaseIndex << ", " << b->broadPhaseIndex;
                 }
             }
         }
@@ -335,8 +334,8 @@ TEST(BroadPhase, APairListGrowsBeyondAHundred)
     WOR_BroadPhase_Insert(hub, current.world->broadPhase);
     for (int i = 0; i < 101; ++i)
     {
-        others.push_back(Collider(current.world, {static_cast<float>(i % 10), static_cast<float>(i / 10), 0},
-                                  0.1f, false, false));
+        others.push_back(
+            Collider(current.world, {static_cast<float>(i % 10), static_cast<float>(i / 10), 0}, 0.1f, false, false));
         WOR_BroadPhase_Insert(others.back(), current.world->broadPhase);
     }
     WOR_BroadPhase_Update(current.world->broadPhase, 0);

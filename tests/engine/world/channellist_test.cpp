@@ -11,8 +11,7 @@ namespace channellist_test
 {
 // Objects 0 and 1 are plain, object 2 is a channel: a list's release frees the channels it holds up to the
 // first live object that is not one.
-constexpr std::uint32_t kIdentities[] = {OBJ_ID_BASE_DATA, OBJ_ID_BASE_DATA,
-                                         OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL};
+constexpr std::uint32_t kIdentities[] = {OBJ_ID_BASE_DATA, OBJ_ID_BASE_DATA, OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL};
 constexpr int kObjectCount = 3;
 constexpr int kListCount = 2;
 constexpr int kFreeSlot = -1;
@@ -45,9 +44,8 @@ std::vector<int> EntriesOf(const ANI_ChannelList* list, OBJ_GameObject* const* o
     for (std::uint32_t i = 0; i < ANI_GetChannelCount(list); ++i)
     {
         const OBJ_GameObject* entry = ANI_GetChannel(list, i);
-        entries.push_back(entry
-                              ? static_cast<int>(std::find(objects, objects + kObjectCount, entry) - objects)
-                              : kFreeSlot);
+        entries.push_back(entry ? static_cast<int>(std::find(objects, objects + kObjectCount, entry) - objects)
+                                : kFreeSlot);
     }
     return entries;
 }
@@ -57,10 +55,7 @@ std::vector<int> EntriesOf(const ANI_ChannelList* list, OBJ_GameObject* const* o
 TEST(ChannelListTest, AFreedObjectLeavesTheListsThatStillHoldIt)
 {
     const ForgetCase cases[] = {
-        {"freed from its list",
-         {{Op::Add, 0, 0}, {Op::Add, 0, 1}, {Op::Remove, 0, 0}},
-         {{kFreeSlot, 1}, {}},
-         {1, 2}},
+        {"freed from its list", {{Op::Add, 0, 0}, {Op::Add, 0, 1}, {Op::Remove, 0, 0}}, {{kFreeSlot, 1}, {}}, {1, 2}},
         {"twice in one list",
          {{Op::Add, 0, 0}, {Op::Add, 0, 1}, {Op::Add, 0, 0}, {Op::Remove, 0, 0}},
          {{kFreeSlot, 1, kFreeSlot}, {}},
@@ -69,10 +64,7 @@ TEST(ChannelListTest, AFreedObjectLeavesTheListsThatStillHoldIt)
          {{Op::Add, 0, 0}, {Op::Add, 1, 1}, {Op::Add, 1, 0}, {Op::Remove, 0, 0}},
          {{kFreeSlot}, {1, kFreeSlot}},
          {1, 2}},
-        {"freed after its list was released",
-         {{Op::Add, 0, 0}, {Op::Release, 0, 0}, {Op::Remove, 0, 0}},
-         {},
-         {1, 2}},
+        {"freed after its list was released", {{Op::Add, 0, 0}, {Op::Release, 0, 0}, {Op::Remove, 0, 0}}, {}, {1, 2}},
         {"freed after a release whose walk stopped before it",
          {{Op::Add, 0, 2},
           {Op::Add, 0, 0},
@@ -149,8 +141,7 @@ TEST(ChannelListTest, AFreedObjectLeavesTheListsThatStillHoldIt)
         }
         for (ANI_ChannelList* list : lists)
         {
-            EXPECT_TRUE(!list ||
-                        EntriesOf(list, objects) == std::vector<int>(ANI_GetChannelCount(list), kFreeSlot));
+            EXPECT_TRUE(!list || EntriesOf(list, objects) == std::vector<int>(ANI_GetChannelCount(list), kFreeSlot));
             ANI_ReleaseChannelList(list, 0);
         }
         EXPECT_TRUE(balance.AtStart());

@@ -7,13 +7,13 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/collision/volume.h"
+#include "engine/display/material.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/textvisual.h"
-#include "engine/display/material.h"
 #include "engine/display/visual.h"
+#include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
-#include "engine/gfx/compound.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/gaugewidgets.h"
 #include "engine/gfx/minimap.h"
@@ -23,19 +23,19 @@
 #include "engine/modifiers/rope.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
-#include "engine/world/gameobject.h"
-#include "scripts/demo/demotitle_model.h"
 #include "engine/world/eventtracks.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
-#include "scripts/kit/vars.h"
 #include "scripts/demo/demodancer_model.h"
 #include "scripts/demo/demodirector_model.h"
 #include "scripts/demo/demofountain_model.h"
 #include "scripts/demo/demointerface_model.h"
 #include "scripts/demo/demostagehand_model.h"
+#include "scripts/demo/demotitle_model.h"
+#include "scripts/kit/vars.h"
 #include "tests/engine/world/demovolumeboxes.h"
 #include "tests/engine/world/printedlines.h"
 #include "tests/support/alloc_balance.h"
@@ -87,7 +87,8 @@ void ExpectTheDemoFxTimeline(const OBJ_GameObject* director)
     ASSERT_NE(director, nullptr);
     TIM_Clock.frameTime = 1.0f / 60.0f;
     int frame = 0;
-    const auto runTo = [&frame](int last) {
+    const auto runTo = [&frame](int last)
+    {
         for (; frame < last; ++frame)
         {
             ENG_EngineUpdate();
@@ -141,7 +142,8 @@ void ExpectTheDemoFxCubeExplodes(const OBJ_GameObject* cube, const OBJ_GameObjec
     ASSERT_NE(materials, nullptr);
     TIM_Clock.frameTime = 1.0f / 60.0f;
     GFX_EffectList* automatic = &g_SuperWorld->effectLists[GFX_LIST_AUTOMATIC];
-    const auto subMaterials = [&] {
+    const auto subMaterials = [&]
+    {
         std::vector<int> numbers;
         for (const GFX_Effect* node = automatic->head; node; node = node->next)
         {
@@ -426,8 +428,7 @@ void ExpectTheDancerPlaysItsActions(OBJ_GameObject* dancer, const AI_Instance* i
     EXPECT_EQ(scripts::Get(instance, dance::stage), 2);
 }
 
-void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials,
-                            const OBJ_GameObject* prop)
+void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials, const OBJ_GameObject* prop)
 {
     namespace ui = scripts::DemoInterface;
     ASSERT_NE(cube, nullptr);

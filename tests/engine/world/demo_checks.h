@@ -27,8 +27,7 @@ void ExpectTheDemoFxCubeExplodes(const OBJ_GameObject* cube, const OBJ_GameObjec
 // From the first frame: the interface cube's compound element (its five components) and level gauge,
 // drawn with its material, the interface materials' list; the levels rising over 2 s; the bar's flash
 // restarted at 1 s; the minimap tracking the cube and the prop, its mask toggled at 3 s.
-void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials,
-                            const OBJ_GameObject* prop);
+void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials, const OBJ_GameObject* prop);
 // Probe settles on the inner wall's face at its first frame and stays there (30 frames).
 void ExpectTheProbeStandsOnTheWallsFace(const OBJ_GameObject* probe);
 // Trigger sets its user flag once the crate is inside its zone, never while the crate is above it: the

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 fs::path WriteSet(const std::string& kind, const std::vector<std::uint32_t>& startWorlds)
 {
     const fs::path program = fs::read_symlink("/proc/self/exe");
-    const std::string stamp = std::to_string(
-        std::chrono::file_clock::to_sys(fs::last_write_time(program)).time_since_epoch().count());
+    const std::string stamp =
+        std::to_string(std::chrono::file_clock::to_sys(fs::last_write_time(program)).time_since_epoch().count());
     const fs::path sets = program.parent_path() / (program.filename().string() + "." + kind);
     const fs::path written = sets / stamp;
     if (fs::exists(written))

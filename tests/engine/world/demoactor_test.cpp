@@ -109,8 +109,8 @@ TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
         const float phase = std::fmod(t, 4.0f);
         const float cycles = std::floor(t / 4.0f);
         // Away from the item ends, by a frame: the item, its counter and the root's x.
-        if (std::fabs(phase - 1.0f) > frame && std::fabs(phase - 2.0f) > frame &&
-            std::fabs(phase - 4.0f) > frame && phase > frame)
+        if (std::fabs(phase - 1.0f) > frame && std::fabs(phase - 2.0f) > frame && std::fabs(phase - 4.0f) > frame &&
+            phase > frame)
         {
             if (phase < 2.0f)
             {
@@ -276,7 +276,8 @@ TEST_F(DemoActorTest, ThePlayerShowsAPersonsFigureThatHisGaitsPose)
     {
         float low = 1e9f, high = -1e9f;
     };
-    const auto extent = [&](const OBJ_GameObject* block) {
+    const auto extent = [&](const OBJ_GameObject* block)
+    {
         Extent e;
         const auto& m = block->matrices[0].m;
         for (int corner = 0; corner < 8; ++corner)
@@ -290,7 +291,8 @@ TEST_F(DemoActorTest, ThePlayerShowsAPersonsFigureThatHisGaitsPose)
         }
         return e;
     };
-    const auto figure = [&] {
+    const auto figure = [&]
+    {
         Extent all;
         for (const OBJ_GameObject* block : blocks)
         {
@@ -300,7 +302,8 @@ TEST_F(DemoActorTest, ThePlayerShowsAPersonsFigureThatHisGaitsPose)
         }
         return all;
     };
-    const auto standsOnHisFeet = [&](const char* when) {
+    const auto standsOnHisFeet = [&](const char* when)
+    {
         SCOPED_TRACE(when);
         const Extent all = figure();
         EXPECT_NEAR(all.low, 0.0f, 0.03f);
@@ -309,17 +312,20 @@ TEST_F(DemoActorTest, ThePlayerShowsAPersonsFigureThatHisGaitsPose)
     standsOnHisFeet("waiting");
 
     // Along his sight (-y) from his root: each side's foot (the lowest block on its leg) and hand.
-    const auto ahead = [&](const OBJ_GameObject* block) { return actor->matrices[0].m[3][1] - block->matrices[0].m[3][1]; };
+    const auto ahead = [&](const OBJ_GameObject* block)
+    { return actor->matrices[0].m[3][1] - block->matrices[0].m[3][1]; };
     const std::size_t feet[2] = {1, 4}, arms[2] = {2, 5};
     ACT_SetAction(actor, kDemoWalkAction, 1, nullptr);
     bool leftLeads = false, rightLeads = false, handsAgainstFeet = true;
-    Play(60, [&] {
-        const float feetApart = ahead(blocks[feet[0]]) - ahead(blocks[feet[1]]);
-        const float handsApart = ahead(blocks[arms[0]]) - ahead(blocks[arms[1]]);
-        leftLeads = leftLeads || feetApart > 0.2f;
-        rightLeads = rightLeads || feetApart < -0.2f;
-        handsAgainstFeet = handsAgainstFeet && (std::fabs(feetApart) < 0.05f || feetApart * handsApart < 0.0f);
-    });
+    Play(60,
+         [&]
+         {
+             const float feetApart = ahead(blocks[feet[0]]) - ahead(blocks[feet[1]]);
+             const float handsApart = ahead(blocks[arms[0]]) - ahead(blocks[arms[1]]);
+             leftLeads = leftLeads || feetApart > 0.2f;
+             rightLeads = rightLeads || feetApart < -0.2f;
+             handsAgainstFeet = handsAgainstFeet && (std::fabs(feetApart) < 0.05f || feetApart * handsApart < 0.0f);
+         });
     EXPECT_TRUE(leftLeads && rightLeads) << "the feet swing along his sight in turn";
     EXPECT_TRUE(handsAgainstFeet) << "each hand swings against the foot of its side";
 
@@ -333,7 +339,8 @@ TEST_F(DemoActorTest, ThePlayerShowsAPersonsFigureThatHisGaitsPose)
     }
 
     // Each block drawn at its geometry's size: its placement's scale stays what it was loaded with.
-    const auto scales = [&] {
+    const auto scales = [&]
+    {
         std::vector<float> all;
         for (const OBJ_GameObject* block : blocks)
         {

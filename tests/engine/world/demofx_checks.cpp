@@ -162,7 +162,7 @@ void ExpectTheDemoFxCubesRig(const OBJ_GameObject* owner, const OBJ_GameObject* 
         int frame, puffs, streaks;
     };
     // One puff every 12 frames and one streak every 30, each list held at its slots.
-    const Row rows[] = {{cube::kRigStart + 11, 1, 1}, {cube::kRigStart + 12, 2, 1}, {cube::kRigStart + 29, 3, 1},
+    const Row rows[] = {{cube::kRigStart + 11, 1, 1}, {cube::kRigStart + 12, 2, 1},   {cube::kRigStart + 29, 3, 1},
                         {cube::kRigStart + 30, 3, 2}, {cube::kRigStart + 180, 16, 7}, {cube::kRigStart + 240, 16, 8}};
     for (const Row& row : rows)
     {

@@ -33,7 +33,6 @@ TEST_F(DemoTest, TheMovingPropsNodesRunItsRig)
 TEST_F(DemoTest, TheGlowsOfTheCubeThePropAndTheTitleRunFromTheirNodes)
 {
     const OBJ_GameObject* fxCube = LoadStartListAiObject(scripts::DemoFxCube::kObjectKey);
-    ExpectTheDemoGlows(fxCube, SuperWorldObject(tvm_tools::kDemoProp),
-                       SuperWorldObject(scripts::DemoTitle::kObjectKey),
+    ExpectTheDemoGlows(fxCube, SuperWorldObject(tvm_tools::kDemoProp), SuperWorldObject(scripts::DemoTitle::kObjectKey),
                        SuperWorldObject(scripts::DemoFxRig::kGlowMaterialsObjectKey));
 }

@@ -2,8 +2,8 @@
 // its track's nodes play the timeline, creating the screen fade, the window mask, the warp and the iris in
 // their frames, tuned as the timeline says.
 #include "engine/world/worldlist.h"
-#include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demo_checks.h"
+#include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demofxdirector.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/ai/airefpatch.h"
-#include "engine/ai/natives/aitext.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
+#include "engine/ai/natives/aitext.h"
 #include "engine/base/engclock.h"
 #include "engine/collision/colpass.h"
 #include "engine/collision/dynamics.h"
@@ -40,11 +40,11 @@
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demofxcube.h"
-#include "tools/demo/demoglowmaterials.h"
 #include "tools/demo/demogameinterface.h"
+#include "tools/demo/demoglowmaterials.h"
 #include "tools/demo/demointerface.h"
-#include "tools/demo/demominimap.h"
 #include "tools/demo/demomenus.h"
+#include "tools/demo/demominimap.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demopause.h"
 #include "tools/demo/startworld.h"
@@ -143,9 +143,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate,
                 // the Grass, Sparks, the Lamp and the Glower, the probe template, the three fight managers,
                 // Joiner, the player start, the camera's four companions, its three zones, the camera manager,
-                // the camera and the interface object, the sound beacon, the Totem, its skeleton's three bones and their three
-                // channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge, the Tracer,
-                // the Spikes, and the level's fourteen: the two managers, the Door, its sector, the progress
+                // the camera and the interface object, the sound beacon, the Totem, its skeleton's three bones and
+                // their three channel copies, the Obelisk, the Mannequin and its three channel copies, the Ledge, the
+                // Tracer, the Spikes, and the level's fourteen: the two managers, the Door, its sector, the progress
                 // gate, the sector starter, the Lever, the Slab, the Mover, the Platform, the falling box and its
                 // rest copy, the Pickup and the level driver; the homing projectile and its two templates; the
                 // Disciple's spawner, template, weapon, location and its template's nineteen bones (seven of them its
@@ -296,8 +296,11 @@ TEST_F(DemoWorldTest, TheCommonListCarriesTheMenusTexts)
     {
         AI_TextRef ref;
         const char* text;
-    } kCaptions[] = {{{0x0B00411F, 12}, "Yes"}, {{0x0B00411F, 11}, "No"}, {{0x0B00411F, 14}, "OK"},
-                     {{0x0B008C4E, 26}, "OK"},  {{0x0B008C4E, 71}, "OK"}};
+    } kCaptions[] = {{{0x0B00411F, 12}, "Yes"},
+                     {{0x0B00411F, 11}, "No"},
+                     {{0x0B00411F, 14}, "OK"},
+                     {{0x0B008C4E, 26}, "OK"},
+                     {{0x0B008C4E, 71}, "OK"}};
     for (const auto& caption : kCaptions)
     {
         const char* text = AI_Txt_GetString(caption.ref);
@@ -361,13 +364,13 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         } rays[] = {{{0, -5, 10}, floor, 0.0f}, {{-5, 5, 10}, crate, 5.5f}, {{0, 0, 10}, innerWall, 3.0f}};
         for (const auto& ray : rays)
         {
-            EXPECT_EQ(COL_RayCastWorld(scene, nullptr, &ray.start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0,
-                                       0, 0, 0, nullptr, 0, 0),
+            EXPECT_EQ(COL_RayCastWorld(scene, nullptr, &ray.start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0,
+                                       nullptr, 0, 0),
                       ray.object);
             EXPECT_NEAR(scene->rayHit.point.z, ray.z, 1e-5);
         }
-        COL_RayCastWorld(scene, nullptr, &rays[0].start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0,
-                         nullptr, 0, 0);
+        COL_RayCastWorld(scene, nullptr, &rays[0].start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0, nullptr,
+                         0, 0);
         ASSERT_NE(scene->rayHit.material, nullptr);
         EXPECT_EQ(scene->rayHit.material->id, kDemoFloorMaterial);
         WOR_World_Destroy(scene);
@@ -474,8 +477,7 @@ TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
         ENG_EngineUpdate();
         const MATH_Vector start{deepest->matrices[0].m[3][0], deepest->matrices[0].m[3][1],
                                 deepest->matrices[0].m[3][2]};
-        const MATH_Vector rootStart{root->matrices[0].m[3][0], root->matrices[0].m[3][1],
-                                    root->matrices[0].m[3][2]};
+        const MATH_Vector rootStart{root->matrices[0].m[3][0], root->matrices[0].m[3][1], root->matrices[0].m[3][2]};
         for (int frame = 1; frame <= 100; ++frame)
         {
             const float step = 0.25f * static_cast<float>(frame);
@@ -529,8 +531,7 @@ TEST_F(DemoWorldTest, SixHundredFramesKeepTheRenderRecordsTextureAndGiveEverythi
             loaded.push_back(index);
             return 1;
         };
-        context->driver.v_UnloadTexture = [](DISP_DisplayContext*, std::int32_t index)
-        { unloaded.push_back(index); };
+        context->driver.v_UnloadTexture = [](DISP_DisplayContext*, std::int32_t index) { unloaded.push_back(index); };
         ENG_DisplayContext = context;
         WOR_World* super = WOR_CreateSuperWorld();
         g_SuperWorld = super;

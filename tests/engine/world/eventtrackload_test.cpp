@@ -98,14 +98,13 @@ std::vector<KeyForm> KeyForms()
                          [q](const EVE_Event* e, int i)
                          { ExpectQuat(e, EveUnpackQuaternion(EvePackQuaternion(q[i]))); }});
     }
-    forms.push_back(
-        {"three values",
-         {Raw(0x0090, 1000, -2000, 3000), Raw(0x0090, -30000, 100, 5), Raw(0x0090, 0, 0, 0)},
-         [](const EVE_Event* e, int i)
-         {
-             const std::array<std::int16_t, 3> v[3] = {{1000, -2000, 3000}, {-30000, 100, 5}, {0, 0, 0}};
-             ExpectQuat(e, EveUnpackQuaternion(EvePackQuaternion(EveUnpackQuaternion16(v[i]))));
-         }});
+    forms.push_back({"three values",
+                     {Raw(0x0090, 1000, -2000, 3000), Raw(0x0090, -30000, 100, 5), Raw(0x0090, 0, 0, 0)},
+                     [](const EVE_Event* e, int i)
+                     {
+                         const std::array<std::int16_t, 3> v[3] = {{1000, -2000, 3000}, {-30000, 100, 5}, {0, 0, 0}};
+                         ExpectQuat(e, EveUnpackQuaternion(EvePackQuaternion(EveUnpackQuaternion16(v[i]))));
+                     }});
     for (std::uint16_t delta : {0x0100, 0x0200, 0x0400})
     {
         const std::uint16_t format = 0x0010 | delta;
@@ -139,40 +138,39 @@ std::vector<KeyForm> KeyForms()
     for (std::uint16_t packed : {0x0800, 0x1000, 0x2000, 0x4000, 0x8000})
     {
         const std::uint16_t format = 0x0001 | packed;
-        forms.push_back(
-            {"packed position",
-             {Raw(format, 1024, 512, -100), Raw(format, -2048, -1, 127), Raw(format, 7, -128, 3)},
-             [packed](const EVE_Event* e, int i)
-             {
-                 const std::int16_t raw[3][3] = {{1024, 512, -100}, {-2048, -1, 127}, {7, -128, 3}};
-                 float v[3];
-                 if (packed == 0x0800 || packed == 0x1000)
-                 {
-                     for (int c = 0; c < 3; ++c)
-                     {
-                         v[c] = raw[i][c] / 1024.0f;
-                     }
-                 }
-                 else
-                 {
-                     const float s = raw[i][0] / 1024.0f;
-                     const float b0 = static_cast<std::int8_t>(raw[i][1]) / 1024.0f;
-                     const float b1 = static_cast<std::int8_t>(raw[i][2]) / 1024.0f;
-                     if (packed == 0x2000)
-                     {
-                         v[0] = s, v[1] = b0, v[2] = b1;
-                     }
-                     else if (packed == 0x4000)
-                     {
-                         v[0] = b0, v[1] = s, v[2] = b1;
-                     }
-                     else
-                     {
-                         v[0] = b0, v[1] = b1, v[2] = s;
-                     }
-                 }
-                 ExpectPosition(e, v[0], v[1], v[2]);
-             }});
+        forms.push_back({"packed position",
+                         {Raw(format, 1024, 512, -100), Raw(format, -2048, -1, 127), Raw(format, 7, -128, 3)},
+                         [packed](const EVE_Event* e, int i)
+                         {
+                             const std::int16_t raw[3][3] = {{1024, 512, -100}, {-2048, -1, 127}, {7, -128, 3}};
+                             float v[3];
+                             if (packed == 0x0800 || packed == 0x1000)
+                             {
+                                 for (int c = 0; c < 3; ++c)
+                                 {
+                                     v[c] = raw[i][c] / 1024.0f;
+                                 }
+                             }
+                             else
+                             {
+                                 const float s = raw[i][0] / 1024.0f;
+                                 const float b0 = static_cast<std::int8_t>(raw[i][1]) / 1024.0f;
+                                 const float b1 = static_cast<std::int8_t>(raw[i][2]) / 1024.0f;
+                                 if (packed == 0x2000)
+                                 {
+                                     v[0] = s, v[1] = b0, v[2] = b1;
+                                 }
+                                 else if (packed == 0x4000)
+                                 {
+                                     v[0] = b0, v[1] = s, v[2] = b1;
+                                 }
+                                 else
+                                 {
+                                     v[0] = b0, v[1] = b1, v[2] = s;
+                                 }
+                             }
+                             ExpectPosition(e, v[0], v[1], v[2]);
+                         }});
     }
     {
         std::vector<EveKeyDesc> keys;
@@ -514,13 +512,12 @@ TEST_F(PlayTest, AICallReferencesNamingNothingAreZero)
         EVE_TrackList* list = LoadList(OneTrack(0x0001, {AiCall(6, 0, refs)}), speed);
         ASSERT_NE(list, nullptr);
         EVE_ResolveListRefs(list);
-        const auto* nodes = reinterpret_cast<const AI_Node*>(
-            ADDR32_ToPtrAs<std::uint8_t>(list->tracks[0].events[0].data) + 4);
+        const auto* nodes =
+            reinterpret_cast<const AI_Node*>(ADDR32_ToPtrAs<std::uint8_t>(list->tracks[0].events[0].data) + 4);
         for (std::size_t i = 0; i < std::size(cases); ++i)
         {
             SCOPED_TRACE(cases[i].name);
-            const std::uint32_t expected =
-                cases[i].expected == kTheList ? ADDR32_FromPtr(list) : cases[i].expected;
+            const std::uint32_t expected = cases[i].expected == kTheList ? ADDR32_FromPtr(list) : cases[i].expected;
             EXPECT_EQ(nodes[i].operand, expected);
             EXPECT_EQ(nodes[i].kind, AI_kPosConstant);
         }

@@ -31,7 +31,6 @@ EveEventDesc Plain(std::uint16_t duration, std::uint16_t flags = 0)
     return event;
 }
 
-
 TEST_F(PlayTest, CursorForwardsAndBackwards)
 {
     struct Row
@@ -82,8 +81,7 @@ TEST_F(PlayTest, PlayingAlwaysEnds)
         {"looping track of one zero-length event", OneTrack(0x0003, {Plain(0)})},
         {"looping track of zero-length events", OneTrack(0x0003, {Plain(0), Plain(0), Plain(0)})},
         {"goto cycle over zero-length events", OneTrack(0x0001, {Plain(0, kTagA), Plain(0, kTagA | 0x0200)})},
-        {"jump to less than a frame before it",
-         OneTrack(0x0003, {Plain(6, kTagA), Plain(0, kTagA | 0x0400)})},
+        {"jump to less than a frame before it", OneTrack(0x0003, {Plain(6, kTagA), Plain(0, kTagA | 0x0400)})},
     };
     for (const Row& row : rows)
     {
@@ -103,8 +101,8 @@ TEST_F(PlayTest, GotoAndJump)
 {
     {
         // A goto lands on the first tagged event that is no goto or jump, at time 0, marking nothing.
-        EVE_TrackList* list = LoadList(
-            OneTrack(0x0001, {Plain(6), Plain(6, kTagA | 0x0200), Plain(6, kTagA), Plain(60)}), false);
+        EVE_TrackList* list =
+            LoadList(OneTrack(0x0001, {Plain(6), Plain(6, kTagA | 0x0200), Plain(6, kTagA), Plain(60)}), false);
         OBJ_GameObject* owner = Owner(list);
         Step(owner, 0.15f);
         EXPECT_EQ(State(owner).eventIndex, 2);
@@ -152,8 +150,7 @@ TEST_F(PlayTest, AIWaitsOnItsResult)
     // 0x0008 waits while the result is non-zero, 0x0010 while it is zero.
     for (const Row& row : {Row{0x0008, 1, 0}, Row{0x0010, 0, 1}})
     {
-        EVE_TrackList* list =
-            LoadList(OneTrack(0x0001, {PushCall(6, row.flags, row.first), Plain(60)}), false);
+        EVE_TrackList* list = LoadList(OneTrack(0x0001, {PushCall(6, row.flags, row.first), Plain(60)}), false);
         ASSERT_NE(list, nullptr);
         OBJ_GameObject* owner = Owner(list);
         Step(owner, 0.15f);

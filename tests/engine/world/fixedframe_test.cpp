@@ -1,7 +1,7 @@
 // The fixed-frame test aid's seed and input clock: each case runs in a child process, since the aid is read
 // once.
-#include "engine/world/fixedframe.h"
 #include "Extern/Base/common/src/base/clock.h"
+#include "engine/world/fixedframe.h"
 #include "platform/crtrand.h"
 #include "platform/dinput.h"
 #include "platform/dinput_source.h"

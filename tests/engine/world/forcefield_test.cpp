@@ -406,9 +406,8 @@ TEST(ForceSourceZone, PassesInsideTheBoxOnlyWhenNothingLiesBelow)
         if (row.wall)
         {
             // A floor at y = 2 across the zone, faces toward +y.
-            world.Add(
-                {MakeMeshElement({{-5, 2, -5}, {-5, 2, 5}, {5, 2, -5}, {5, 2, 5}}, {{{0, 1, 2}, {1, 3, 2}}})},
-                MATH_IdentityMatrix);
+            world.Add({MakeMeshElement({{-5, 2, -5}, {-5, 2, 5}, {5, 2, -5}, {5, 2, 5}}, {{{0, 1, 2}, {1, 3, 2}}})},
+                      MATH_IdentityMatrix);
         }
         OBJ_GameObject* owner = At({0.0f, 0.0f, 0.0f});
         OBJ_GameObject* object = At(row.at, 0.5f);

@@ -97,9 +97,8 @@ const Calls kGame = {"APP_UpdateMenus", "ScriptMenuMgr::Update", "AI_Time_Update
 const Calls kEnd = {"VCR_RecordStep",          "sound and screen items",
                     "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
                     "close message box",       "OBJ_FlushDeferredVisuals"};
-const Calls kVideoEnd = {"VCR_RecordStep", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
-                         "close message box", "OBJ_FlushDeferredVisuals"};
-
+const Calls kVideoEnd = {"VCR_RecordStep", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd", "close message box",
+                         "OBJ_FlushDeferredVisuals"};
 
 TEST_F(Frame, RunsItsStepsInOrderForEachConfiguration)
 {
@@ -119,11 +118,8 @@ TEST_F(Frame, RunsItsStepsInOrderForEachConfiguration)
         {"navigation map, button 8",
          {false, true, 8},
          false,
-         JoinCalls({start,
-                    {"navigation map step", "navigation map closed"},
-                    kGame,
-                    {"engine update", "display"},
-                    kEnd})},
+         JoinCalls(
+             {start, {"navigation map step", "navigation map closed"}, kGame, {"engine update", "display"}, kEnd})},
         {"navigation map, no button",
          {false, true, 3},
          false,
@@ -156,8 +152,7 @@ TEST_F(Frame, AWorldChangeAskedDuringTheUpdateIsAppliedAtTheNextFrame)
     const Calls second = RunFrame();
     // Step 3, before the input and this frame's engine update.
     ASSERT_GE(second.size(), 3u);
-    EXPECT_EQ(Calls(second.begin(), second.begin() + 3),
-              (Calls{"frame hook", "ENG_ApplyWorldChange", "input"}));
+    EXPECT_EQ(Calls(second.begin(), second.begin() + 3), (Calls{"frame hook", "ENG_ApplyWorldChange", "input"}));
     EXPECT_EQ(ENG_WorldChangePending, 0);
     EXPECT_EQ(ENG_WorldGeneration, generation + 2);
     EXPECT_EQ(world->reportCount, 0u);
@@ -210,11 +205,7 @@ TEST_F(Frame, FocusChangesPauseAndResumeOnlyWhatTheyShould)
         Calls expected; // before the rest of the frame
     };
     const Row rows[] = {
-        {"loss",
-         true,
-         false,
-         VCR_STATE_RECORDING,
-         {"AI_Time_Pause", "AI_Wor_DeactivateObjects", "VCR_Pause"}},
+        {"loss", true, false, VCR_STATE_RECORDING, {"AI_Time_Pause", "AI_Wor_DeactivateObjects", "VCR_Pause"}},
         {"loss while playing back", true, false, 3, {"AI_Time_Pause", "AI_Wor_DeactivateObjects"}},
         {"loss while idle", true, false, VCR_STATE_IDLE, {"AI_Time_Pause", "AI_Wor_DeactivateObjects"}},
         // A script already paused the AI clock: nothing is paused.

@@ -146,8 +146,8 @@ TEST(GameObject, InconsistentSetsGetTheirContainersAndOneSlotPart)
 OBJ_GameObject* FullSource()
 {
     OBJ_GameObject* source =
-        OBJ_GameObject_Create(0x1000 | 0x2000 | 0x4000 | 0x20 | 0x40 | 0x100 | 0x10 | 0x10000 | 0x4000000 |
-                              0x2000000 | 0x20000000 | 0x40000 | 0x400000 | 0x200000 | 0x4);
+        OBJ_GameObject_Create(0x1000 | 0x2000 | 0x4000 | 0x20 | 0x40 | 0x100 | 0x10 | 0x10000 | 0x4000000 | 0x2000000 |
+                              0x20000000 | 0x40000 | 0x400000 | 0x200000 | 0x4);
     GiveVisualResources(source, DISP_TYPE_PARTICLE_GENERATOR, 4);
     source->extended->ai = static_cast<AI_Instance*>(OBJ_AllocZeroed(sizeof(AI_Instance)));
     source->extended->graphicObject = NewHeldGraphicObject(DISP_TYPE_LIGHT);
@@ -223,8 +223,7 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_NE(copy->extended->eventTracks->list, source->extended->eventTracks->list);
             EXPECT_EQ(copy->extended->partRecord->last, 0u);
             EXPECT_EQ(copy->extended->customData->flags, 77u);
-            EXPECT_EQ(copy->extended->collision->map->elements[0],
-                      source->extended->collision->map->elements[0]);
+            EXPECT_EQ(copy->extended->collision->map->elements[0], source->extended->collision->map->elements[0]);
             EXPECT_EQ(source->extended->collision->map->elements[0]->useCount, 2);
             ASSERT_NE(copy->extended->modifiers, nullptr);
             EXPECT_EQ(copy->extended->modifiers->type->id, 5);
@@ -534,8 +533,7 @@ LST_TableRef* MakeGroup(std::initializer_list<OBJ_GameObject*> members)
 {
     auto* group = static_cast<LST_TableRef*>(OBJ_AllocZeroed(sizeof(LST_TableRef)));
     group->table = static_cast<LST_ObjectTable*>(OBJ_AllocZeroed(sizeof(LST_ObjectTable)));
-    group->table->objects =
-        static_cast<OBJ_GameObject**>(OBJ_AllocZeroed(members.size() * sizeof(OBJ_GameObject*)));
+    group->table->objects = static_cast<OBJ_GameObject**>(OBJ_AllocZeroed(members.size() * sizeof(OBJ_GameObject*)));
     for (OBJ_GameObject* member : members)
     {
         group->table->objects[group->table->count++] = member;

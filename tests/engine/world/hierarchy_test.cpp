@@ -78,8 +78,8 @@ TEST(Hierarchy, ProductOrderUpTheChain)
     Chain chain;
     MATH_Matrix out;
     ASSERT_TRUE(OBJ_ComputeHierarchyMatrix(chain.b, &out, true));
-    ExpectNear(out, Mul(Mul(chain.b->base->hierarchy->local, chain.a->base->hierarchy->local),
-                        chain.root->matrices[0]));
+    ExpectNear(out,
+               Mul(Mul(chain.b->base->hierarchy->local, chain.a->base->hierarchy->local), chain.root->matrices[0]));
     EXPECT_FALSE(OBJ_ComputeHierarchyMatrix(chain.root, &out, true));
     // A father that is not a channel: local times the father's current matrix only.
     OBJ_ComputeGlobalMatrix(chain.b);

@@ -105,8 +105,7 @@ void PutRef(std::ostringstream& out, const OBJ_GameObject* object)
     out << "obj@";
     Put(out, object->matrices[0].m[3][0] == 0 && object->matrices[0].m[3][1] == 0
                  ? MATH_Vector{object->matrices[0].m[3][2], 0, 0}
-                 : MATH_Vector{object->matrices[0].m[3][0], object->matrices[0].m[3][1],
-                               object->matrices[0].m[3][2]});
+                 : MATH_Vector{object->matrices[0].m[3][0], object->matrices[0].m[3][1], object->matrices[0].m[3][2]});
 }
 
 void PutVisual(std::ostringstream& out, const OBJ_Visual* v)
@@ -116,11 +115,10 @@ void PutVisual(std::ostringstream& out, const OBJ_Visual* v)
         out << "no visual;";
         return;
     }
-    out << "visual " << std::hex << v->flags << std::dec << ' ' << int{v->bytes[0]} << ' ' << int{v->bytes[1]}
-        << ' ' << int{v->order} << " go "
-        << (v->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->graphicObject)) : -1)
-        << " mat " << (v->material ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->material)) : -1)
-        << " idx ";
+    out << "visual " << std::hex << v->flags << std::dec << ' ' << int{v->bytes[0]} << ' ' << int{v->bytes[1]} << ' '
+        << int{v->order} << " go "
+        << (v->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->graphicObject)) : -1) << " mat "
+        << (v->material ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->material)) : -1) << " idx ";
     for (std::uint32_t i = 0; v->colourArray && i <= v->colourArray[0]; ++i)
     {
         out << v->colourArray[i] << ',';
@@ -139,9 +137,9 @@ std::string Describe(const OBJ_GameObject* o)
     {
         return "null";
     }
-    out << std::hex << o->identityFlags << ' ' << o->secondFlags << ' ' << int{o->thirdFlags} << std::dec
-        << ' ' << int{o->byte16} << ' ' << int{o->fadeLevel} << ' ' << int{o->byteA} << ' ' << int{o->byteB}
-        << ' ' << int{o->stateBits} << ';';
+    out << std::hex << o->identityFlags << ' ' << o->secondFlags << ' ' << int{o->thirdFlags} << std::dec << ' '
+        << int{o->byte16} << ' ' << int{o->fadeLevel} << ' ' << int{o->byteA} << ' ' << int{o->byteB} << ' '
+        << int{o->stateBits} << ';';
     Put(out, o->matrices[0]);
     Put(out, o->volume->min);
     Put(out, o->volume->max);
@@ -156,8 +154,8 @@ std::string Describe(const OBJ_GameObject* o)
         if ((o->identityFlags & OBJ_ID_ANIMATED) && base->animation)
         {
             const ANI_AnimData* a = base->animation;
-            out << "anim " << a->defaultAnimationKey << ' ' << a->channelTableKey << ' ' << a->skeletonKey
-                << ' ' << a->channelVisualCount << ';';
+            out << "anim " << a->defaultAnimationKey << ' ' << a->channelTableKey << ' ' << a->skeletonKey << ' '
+                << a->channelVisualCount << ';';
             for (std::uint32_t i = 0; i < a->channelVisualCount; ++i)
             {
                 PutVisual(out, a->channelVisuals[i]);
@@ -190,17 +188,15 @@ std::string Describe(const OBJ_GameObject* o)
     }
     if (const OBJ_ExtendedData* e = o->extended)
     {
-        out << "ext " << e->word << ' ' << e->wordZero << ' ' << e->extendedBits << ' '
-            << e->extendedBitsLoaded << ' ' << int{e->aiState} << ' ' << int{e->byte} << ' '
-            << e->extendedFlags << ' ' << (e->group ? "group" : "nogroup") << ' '
-            << (e->linkTable ? e->linkTable->count : 0) << ' ' << (e->partRecord ? e->partRecord->key : 0)
-            << ' '
-            << (e->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(e->graphicObject)) : -1)
-            << ';';
+        out << "ext " << e->word << ' ' << e->wordZero << ' ' << e->extendedBits << ' ' << e->extendedBitsLoaded << ' '
+            << int{e->aiState} << ' ' << int{e->byte} << ' ' << e->extendedFlags << ' '
+            << (e->group ? "group" : "nogroup") << ' ' << (e->linkTable ? e->linkTable->count : 0) << ' '
+            << (e->partRecord ? e->partRecord->key : 0) << ' '
+            << (e->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(e->graphicObject)) : -1) << ';';
         if (const OBJ_CustomData* c = e->customData)
         {
-            out << "custom " << c->integers[0] << ' ' << c->floats[1] << ' ' << c->objects[0] << ' '
-                << c->items[1] << ' ' << c->flags << ' ' << c->initialFlags << ' ' << c->integer3 << ';';
+            out << "custom " << c->integers[0] << ' ' << c->floats[1] << ' ' << c->objects[0] << ' ' << c->items[1]
+                << ' ' << c->flags << ' ' << c->initialFlags << ' ' << c->integer3 << ';';
         }
         int modifiers = 0;
         for (const MDF_Modifier* m = e->modifiers; m; m = m->next)
@@ -225,8 +221,8 @@ std::string DescribeWorld(WOR_World* world)
         return "null";
     }
     std::ostringstream out;
-    out << world->name << ' ' << world->capacity << ' ' << TableSlotCount(world) << ' ' << world->userValue
-        << ' ' << world->fadeThreshold << ' ' << world->textListKey << '\n';
+    out << world->name << ' ' << world->capacity << ' ' << TableSlotCount(world) << ' ' << world->userValue << ' '
+        << world->fadeThreshold << ' ' << world->textListKey << '\n';
     Put(out, world->placement);
     out << '\n';
     for (std::size_t i = 0; i < TableSlotCount(world); ++i)
@@ -239,8 +235,8 @@ std::string DescribeWorld(WOR_World* world)
             for (std::uint32_t t = 0; t < links->entries[l].subEntryCount; ++t)
             {
                 const LST_LinkSubEntry& s = links->entries[l].subEntries[t];
-                out << " link " << s.current << ' ' << s.initial << ' ' << s.distance << ' '
-                    << int{s.currentFlags} << ' ' << s.value << ' ' << (s.target ? 1 : 0) << '\n';
+                out << " link " << s.current << ' ' << s.initial << ' ' << s.distance << ' ' << int{s.currentFlags}
+                    << ' ' << s.value << ' ' << (s.target ? 1 : 0) << '\n';
             }
         }
     }

@@ -6,8 +6,8 @@
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demostrands.h"
-#include "tools/demo/demowater.h"
 #include "tools/demo/demotracks.h"
+#include "tools/demo/demowater.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +148,7 @@ float JitterWave(float x, float bias, float jitter, float amplitudeJitter)
 // translation): 1 inside, 0 outside, -1 within 1e-3 of a face (the dumped figures cannot tell).
 int SideOfBox(const MusicZoneShapeDesc& box, const ModifierDumpLine& line, const std::array<float, 3>& point)
 {
-    const float d[3] = {point[0] - line.translation[0], point[1] - line.translation[1],
-                        point[2] - line.translation[2]};
+    const float d[3] = {point[0] - line.translation[0], point[1] - line.translation[1], point[2] - line.translation[2]};
     const float* x = line.xAxis;
     const float local[3] = {d[0] * x[0] + d[1] * x[1], d[1] * x[0] - d[0] * x[1], d[2]};
     int side = 1;
@@ -233,7 +232,8 @@ ModifierDump ReadModifierDump(const std::filesystem::path& path)
             {
                 // Flag words are hex: a music zone's, and a sequence list's after its count.
                 const bool hex = m.type == 15 || (m.type == 47 && v > 0);
-                m.values.push_back(hex ? static_cast<float>(std::stoul(fields[at], nullptr, 16)) : std::stof(fields[at]));
+                m.values.push_back(hex ? static_cast<float>(std::stoul(fields[at], nullptr, 16))
+                                       : std::stof(fields[at]));
             }
             line.modifiers.push_back(m);
         }
@@ -440,8 +440,7 @@ void CheckRainyPond(const ModifierDump& objects)
             previous = &line;
             continue;
         }
-        clock = clock < 0.0 ? 0.0
-                            : clock + std::min<double>(line.milliseconds - previous->milliseconds, kMaxStep);
+        clock = clock < 0.0 ? 0.0 : clock + std::min<double>(line.milliseconds - previous->milliseconds, kMaxStep);
         previous = &line;
         EXPECT_EQ(v[0], 4.0f);
         if (clock > kRainPeriod + kSlack)
@@ -564,8 +563,7 @@ void CheckDemoSimulation(const ModifierDump& objects, bool ballRolls, long long 
         ++floated;
         // The first sample took the pool's height, near its rest level.
         EXPECT_NEAR(line.modifiers[0].values[0], kDemoWaterLevel, 0.03f) << line.milliseconds;
-        EXPECT_NEAR(line.translation[2], line.modifiers[0].values[0] + kDemoFloatHeight, 0.05f)
-            << line.milliseconds;
+        EXPECT_NEAR(line.translation[2], line.modifiers[0].values[0] + kDemoFloatHeight, 0.05f) << line.milliseconds;
     }
     EXPECT_GT(floated, 0);
 

@@ -26,8 +26,7 @@ std::string Hex(std::uint32_t key)
 }
 
 // The lines of the object whose single record is of the type; a test failure when the object is missing.
-std::vector<const ModifierDumpLine*> LinesOf(const ModifierDump& objects, std::uint32_t key,
-                                             std::uint32_t type)
+std::vector<const ModifierDumpLine*> LinesOf(const ModifierDump& objects, std::uint32_t key, std::uint32_t type)
 {
     std::vector<const ModifierDumpLine*> lines;
     const auto found = objects.find(Hex(key));
@@ -86,8 +85,8 @@ void CheckDemoLantern(const ModifierDump& objects)
         const float before = lines[i - 1]->modifiers[0].values[0];
         if (before < 0.0f && v[0] >= 0.0f)
         {
-            const double t = static_cast<double>(lines[i - 1]->frame) * kFrameSeconds +
-                             kFrameSeconds * (-before) / (v[0] - before);
+            const double t =
+                static_cast<double>(lines[i - 1]->frame) * kFrameSeconds + kFrameSeconds * (-before) / (v[0] - before);
             crossings.push_back(t);
         }
     }
@@ -196,8 +195,8 @@ void CheckDemoBauble(const ModifierDump& objects)
         EXPECT_NEAR(apart, Length(v[0], v[1], v[2]), 1e-3f) << "frame " << line->frame;
         // The channel rides the turning bones, not only the actor's walk.
         const std::array<float, 3> offset = ChannelOffset(*found->second);
-        turned = turned || Length(offset[0] - firstOffset[0], offset[1] - firstOffset[1],
-                                  offset[2] - firstOffset[2]) > 0.1f;
+        turned =
+            turned || Length(offset[0] - firstOffset[0], offset[1] - firstOffset[1], offset[2] - firstOffset[2]) > 0.1f;
     }
     EXPECT_TRUE(moved);
     EXPECT_TRUE(turned);
@@ -214,10 +213,15 @@ void CheckDemoMotionRecords(const ModifierDump& objects)
     // moves only while its cloth is drawn. The chimes swing only with the camera within 8 or the main actor
     // within 3; the demo actor, the main actor, walks away from them and the camera stands farther, so they
     // hang at rest.
-    const Record records[] = {
-        {kDemoSign, 42, true},           {kDemoBreather, 26, true},       {kDemoChimes, 34, false},
-        {kDemoAntenna, 13, true},        {kDemoCard, 5, true},           {kDemoSignpost, 7, true},
-        {kDemoPositionMarker, 43, true}, {kDemoRotationMarker, 38, true}, {kDemoFlag, 1, true}};
+    const Record records[] = {{kDemoSign, 42, true},
+                              {kDemoBreather, 26, true},
+                              {kDemoChimes, 34, false},
+                              {kDemoAntenna, 13, true},
+                              {kDemoCard, 5, true},
+                              {kDemoSignpost, 7, true},
+                              {kDemoPositionMarker, 43, true},
+                              {kDemoRotationMarker, 38, true},
+                              {kDemoFlag, 1, true}};
     for (const Record& r : records)
     {
         SCOPED_TRACE(Hex(r.key));

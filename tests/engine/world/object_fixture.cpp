@@ -55,8 +55,8 @@ void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCo
     // A key of its own, so that the entry's count is this visual's alone.
     static std::uint32_t nextKey = 0x7E000000;
     visual->textureUser = DISP_TextureUser_Get(nextKey++, true, true, false);
-    visual->colourArray = static_cast<std::uint32_t*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(4 * (std::size_t{indexCount} + 1)));
+    visual->colourArray =
+        static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(4 * (std::size_t{indexCount} + 1)));
     visual->colourArray[0] = indexCount;
     for (std::uint32_t i = 1; i <= indexCount; ++i)
     {
@@ -143,10 +143,9 @@ OBJ_GameObject* PlaceBox(const MATH_Vector& position, const MATH_Vector& half, s
 
 std::size_t TableSlotCount(const WOR_World* world)
 {
-    return world && world->allObjects.start
-               ? static_cast<std::size_t>(static_cast<MEM_Pair*>(world->allObjects.end) -
-                                          static_cast<MEM_Pair*>(world->allObjects.start))
-               : 0;
+    return world && world->allObjects.start ? static_cast<std::size_t>(static_cast<MEM_Pair*>(world->allObjects.end) -
+                                                                       static_cast<MEM_Pair*>(world->allObjects.start))
+                                            : 0;
 }
 
 OBJ_GameObject* ObjectInSlot(WOR_World* world, std::size_t index)

@@ -1,6 +1,6 @@
+#include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
-#include "engine/loading/bigfile.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "platform/addr32.h"
@@ -184,7 +184,7 @@ TEST_F(ListTest, LinkCountsLargerThanTheItemAreRefused)
         std::uint32_t value;
     };
     const Case cases[] = {
-        {"count", 0xFFFFFFFF}, {"count", 2}, {"link.0.targets", 0xFFFFFFFF}, {"link.0.targets", 3},
+        {"count", 0xFFFFFFFF},     {"count", 2}, {"link.0.targets", 0xFFFFFFFF}, {"link.0.targets", 3},
         {"link.0.targets", bytes},
     };
     for (const Case& c : cases)

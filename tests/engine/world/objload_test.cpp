@@ -104,8 +104,7 @@ GaoDesc FatherObject()
 WorldArchive ObjectArchive(const GaoDesc& object, const Overrides& overrides = {})
 {
     WorldArchive archive;
-    archive.Add(kObject, WriteGao(object, Form::Direct, overrides),
-                WriteGao(object, Form::Streamed, overrides));
+    archive.Add(kObject, WriteGao(object, Form::Direct, overrides), WriteGao(object, Form::Streamed, overrides));
     archive.Add(kFather, WriteGao(FatherObject(), Form::Direct), WriteGao(FatherObject(), Form::Streamed));
     archive.Add(kGraphic, WriteDisplayType(1));
     archive.Add(kMaterial, WriteDisplayType(4));

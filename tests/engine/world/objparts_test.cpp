@@ -252,8 +252,7 @@ TEST(CollisionSets, RestoreResetsTheMasks)
 TEST(PartRecord, VersionsFifteenAndSixteen)
 {
     AllocBalance balance;
-    std::uint32_t words[6] = {
-        15, 0x1234, 7, 8, std::bit_cast<std::uint32_t>(2.5f), std::bit_cast<std::uint32_t>(3.5f)};
+    std::uint32_t words[6] = {15, 0x1234, 7, 8, std::bit_cast<std::uint32_t>(2.5f), std::bit_cast<std::uint32_t>(3.5f)};
     std::uint8_t block[24];
     std::memcpy(block, words, sizeof block);
     OBJ_PartRecord* record = nullptr;

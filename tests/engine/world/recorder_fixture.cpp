@@ -33,8 +33,7 @@ template <class Base> void RecorderTestOn<Base>::TearDown()
 template <class Base> void RecorderTestOn<Base>::OpenListKeys(std::uint32_t currentListKey)
 {
     WorldArchive archive;
-    archive.Add(kListKeyTableStreaming,
-                WriteListKeyTable(0, {{currentListKey, "current"}, {0x0F000009, "other"}}));
+    archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, {{currentListKey, "current"}, {0x0F000009, "other"}}));
     BIG_Close();
     ASSERT_TRUE(this->Open(archive));
     WOR_LoadListKeyTable();

@@ -252,9 +252,8 @@ TEST(RecorderDurations, SixteenBitMillisecondsNeverWrap)
         bool capped;
         int expected;
     };
-    for (const Row row :
-         {Row{-5000, false, 0}, Row{1999, false, 1}, Row{65535000, false, 65535}, Row{70000000, false, 65535},
-          Row{70000000, true, 65000}, Row{64000000, true, 64000}})
+    for (const Row row : {Row{-5000, false, 0}, Row{1999, false, 1}, Row{65535000, false, 65535},
+                          Row{70000000, false, 65535}, Row{70000000, true, 65000}, Row{64000000, true, 64000}})
     {
         EXPECT_EQ(VCR_DurationOf(row.elapsed, row.capped), row.expected) << row.elapsed << " " << row.capped;
     }

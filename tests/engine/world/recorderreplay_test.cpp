@@ -1,9 +1,9 @@
 // Record a scripted scene, rewind about a second of it, record on: at every rewind tick the objects are as
 // they were at the time the recorder names, and after it the scene goes on exactly as it went the first
 // time. Every true value stays on its rounding grid, so the per-tick checksums compare exactly.
+#include "engine/ai/aitypes.h"
 #include "engine/base/crc32.h"
 #include "engine/base/engclock.h"
-#include "engine/ai/aitypes.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/world/action.h"
 #include "engine/world/gameobject.h"
@@ -128,8 +128,7 @@ protected:
     static int TickOf(std::int64_t time) { return static_cast<int>(time / kStep); }
     static bool SampleTick(int tick)
     {
-        return tick < kDuplicateTick ? (tick - 1) % kSampleTicks == 0
-                                     : (tick - kDuplicateTick) % kSampleTicks == 0;
+        return tick < kDuplicateTick ? (tick - 1) % kSampleTicks == 0 : (tick - kDuplicateTick) % kSampleTicks == 0;
     }
 
     // The driver's increments for the frame that ends at the tick.
@@ -145,8 +144,7 @@ protected:
         if (tick == kAttachTick || tick == kDetachTick)
         {
             const std::uint32_t flags = m_child->identityFlags;
-            const std::uint32_t wanted =
-                tick == kAttachTick ? flags | OBJ_ID_ATTACHED : flags & ~OBJ_ID_ATTACHED;
+            const std::uint32_t wanted = tick == kAttachTick ? flags | OBJ_ID_ATTACHED : flags & ~OBJ_ID_ATTACHED;
             OBJ_ChangeIdentityFlags(m_child, wanted, flags);
             if (tick == kAttachTick)
             {
@@ -240,8 +238,7 @@ protected:
                 VCR_RequestRewindStop(&m_recorder);
             }
             VCR_RewindStep(&m_recorder);
-            const std::int64_t at =
-                VCR_IsPlayingBack(&m_recorder) ? m_recorder.sampleClock : TIM_Clock.gameTime;
+            const std::int64_t at = VCR_IsPlayingBack(&m_recorder) ? m_recorder.sampleClock : TIM_Clock.gameTime;
             EXPECT_EQ(at % kStep, 0) << "frame " << frame;
             const int tick = TickOf(at);
             EXPECT_EQ(Checksum(tick), run.recorded[tick]) << "rewind frame " << frame << " at tick " << tick;

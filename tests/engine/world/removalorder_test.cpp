@@ -77,9 +77,9 @@ TEST_F(YieldPoints, RemovalPassesItsStepsInOrder)
     OBJ_GameObject_Remove(object, 1);
     SNDG_FreeListener();
     const std::string state = " listener-reset slot-reset known matrices";
-    EXPECT_EQ(journal.steps, (std::vector<std::string>{"OBJ_GameObject_Remove 0" + state, "OBJ_GameObject_Remove 1" + state,
-                                                       "OBJ_GameObject_Remove 2" + state,
-                                                       "OBJ_GameObject_Remove 3" + state}));
+    EXPECT_EQ(journal.steps,
+              (std::vector<std::string>{"OBJ_GameObject_Remove 0" + state, "OBJ_GameObject_Remove 1" + state,
+                                        "OBJ_GameObject_Remove 2" + state, "OBJ_GameObject_Remove 3" + state}));
     void* address = object;
     LOA_GetHandleAddress(journal.handle, &address);
     EXPECT_EQ(address, nullptr);

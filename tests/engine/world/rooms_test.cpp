@@ -106,8 +106,7 @@ protected:
         return object;
     }
 
-    OBJ_GameObject* Portal(std::uint32_t keyA, std::uint32_t keyB, const MATH_Vector& at,
-                           const MATH_Vector& half)
+    OBJ_GameObject* Portal(std::uint32_t keyA, std::uint32_t keyB, const MATH_Vector& at, const MATH_Vector& half)
     {
         auto& data = m_data.emplace_back(std::make_unique<MDF_SectorData>());
         *data = {1, keyA, keyB, 0, nullptr, 0, 0};
@@ -247,8 +246,8 @@ TEST_F(Rooms, AMoverIsFiledOnlyWhenItsVolumeLiesInTheRoom)
         float x; // room B spans x 11 to 29; the mover's radius is 1
         bool filed;
     };
-    const Row rows[] = {{20.0f, true}, {27.995f, true}, {28.005f, true}, {28.02f, false}, {28.5f, false},
-                        {40.0f, false}};
+    const Row rows[] = {{20.0f, true},   {27.995f, true}, {28.005f, true},
+                        {28.02f, false}, {28.5f, false},  {40.0f, false}};
     Scene();
     OBJ_GameObject* mover = Thing({20.0f, 0.0f, 0.0f}, OBJ_ID_DYNAMIC);
     for (const Row& row : rows)

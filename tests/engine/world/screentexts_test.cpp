@@ -93,8 +93,7 @@ TEST_F(ScreenTexts, GroupsFadeAfterTheirDelay)
     ASSERT_TRUE(group.AddText(entry));
     group.Start();
     TXT_RegisterScreenTextGroup(&group);
-    const Row rows[] = {
-        {0.5f, 0, 0xFF}, {1.0f, 0, 0x00}, {2.0f, 127, 0x7F}, {3.0f, 255, 0xFF}, {400.0f, 255, 0xFF}};
+    const Row rows[] = {{0.5f, 0, 0xFF}, {1.0f, 0, 0x00}, {2.0f, 127, 0x7F}, {3.0f, 255, 0xFF}, {400.0f, 255, 0xFF}};
     for (const Row& row : rows)
     {
         At(row.at);

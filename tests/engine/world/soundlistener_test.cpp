@@ -33,8 +33,7 @@ TEST(SoundListener, ThePositionKeepsWithinTheActorsRing)
         int actorSwitch;
         float expected;
     };
-    const Row rows[] = {
-        {2.0f, 1, 2.0f}, {0.5f, 1, 1.0f}, {6.0f, 1, 4.0f}, {0.5f, 0, 0.5f}, {-8.0f, 1, -4.0f}};
+    const Row rows[] = {{2.0f, 1, 2.0f}, {0.5f, 1, 1.0f}, {6.0f, 1, 4.0f}, {0.5f, 0, 0.5f}, {-8.0f, 1, -4.0f}};
     CurrentWorld current;
     OBJ_GameObject* actor = At(0.0f, 0.0f, 0.0f);
     for (const Row& row : rows)

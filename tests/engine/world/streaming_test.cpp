@@ -264,8 +264,8 @@ TEST_F(StreamingTest, AnObjectCachedFromADroppedWorldIsLookedUpAgainBeforeTheNex
         ASSERT_TRUE(OBJ_IsLive(cached.Object()));
         const auto frames = [&]
         {
-            for (int i = 0; i < 100000 && !(g_DynamicLoading->IsIdle() && g_DynamicLoading->CurrentListKey() ==
-                                                                             g_DynamicLoading->RequestedListKey());
+            for (int i = 0; i < 100000 && !(g_DynamicLoading->IsIdle() &&
+                                            g_DynamicLoading->CurrentListKey() == g_DynamicLoading->RequestedListKey());
                  ++i)
             {
                 g_DynamicLoading->Resume();

@@ -84,8 +84,7 @@ TEST_F(SweepPass, AnObjectMissingAnyConditionIsLeftAlone)
         {"removed", [](OBJ_GameObject* o) { o->secondFlags |= OBJ_SF_REMOVED; }},
         {"dynamics not asking", [](OBJ_GameObject* o) { o->base->dynamics->flags &= ~SWEEP_DYN_FLAG; }},
         {"zone switched off", [](OBJ_GameObject* o) { o->extended->collision->zones->zoneMask = 0; }},
-        {"zone not a sphere",
-         [](OBJ_GameObject* o) { o->extended->collision->zones->own[0].kind = COL_ZONE_BOX; }},
+        {"zone not a sphere", [](OBJ_GameObject* o) { o->extended->collision->zones->own[0].kind = COL_ZONE_BOX; }},
     };
     AddWall(Wall(1.0f));
     for (const Row& row : rows)

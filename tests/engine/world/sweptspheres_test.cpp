@@ -38,10 +38,10 @@ void ExpectMatchesReference(const SweepCase& c)
     float fraction = -1.0f;
     MATH_Vector point{}, contactNormal{};
     int kind = 0;
-    const int hit = SWEEP_SphereTriangle(&c.start, &c.end, c.radius, &c.v0, &c.v1, &c.v2, &normal, &fraction,
-                                         &point, &contactNormal, &kind);
-    const SweepReference ref = RefSweepSphereTriangle(RefFrom(c.start), RefFrom(c.end), c.radius,
-                                                      RefFrom(c.v0), RefFrom(c.v1), RefFrom(c.v2));
+    const int hit = SWEEP_SphereTriangle(&c.start, &c.end, c.radius, &c.v0, &c.v1, &c.v2, &normal, &fraction, &point,
+                                         &contactNormal, &kind);
+    const SweepReference ref =
+        RefSweepSphereTriangle(RefFrom(c.start), RefFrom(c.end), c.radius, RefFrom(c.v0), RefFrom(c.v1), RefFrom(c.v2));
     ASSERT_EQ(hit != 0, ref.hit);
     if (!ref.hit)
     {
@@ -57,8 +57,8 @@ void ExpectMatchesReference(const SweepCase& c)
     MATH_Vector expected = normal;
     if (ref.feature == RefFeature::Edge)
     {
-        expected = Unit({float(ref.centre.x - ref.point.x), float(ref.centre.y - ref.point.y),
-                         float(ref.centre.z - ref.point.z)});
+        expected = Unit(
+            {float(ref.centre.x - ref.point.x), float(ref.centre.y - ref.point.y), float(ref.centre.z - ref.point.z)});
     }
     else if (ref.feature == RefFeature::Corner)
     {
@@ -130,8 +130,8 @@ TEST(SweptSphereTriangle, TakesTheEarliestOfTheEdgesAndCorners)
         float fraction;
         MATH_Vector point, contactNormal;
         int kind;
-        ASSERT_TRUE(SWEEP_SphereTriangle(&c.start, &c.end, c.radius, &c.v0, &c.v1, &c.v2, &normal, &fraction,
-                                         &point, &contactNormal, &kind));
+        ASSERT_TRUE(SWEEP_SphereTriangle(&c.start, &c.end, c.radius, &c.v0, &c.v1, &c.v2, &normal, &fraction, &point,
+                                         &contactNormal, &kind));
         EXPECT_FLOAT_EQ(point.x, row.corner.x);
         EXPECT_FLOAT_EQ(point.y, row.corner.y);
         EXPECT_LT(fraction, 0.35f);
@@ -153,20 +153,17 @@ TEST(SweptSphereTriangle, MatchesTheReferenceOnRandomFrontFacingSweeps)
         const MATH_Vector centroid{(c.v0.x + c.v1.x + c.v2.x) / 3, (c.v0.y + c.v1.y + c.v2.y) / 3,
                                    (c.v0.z + c.v1.z + c.v2.z) / 3};
         c.start = {coordinate(random) * 2, coordinate(random) * 2, coordinate(random) * 2};
-        c.end = {centroid.x + coordinate(random), centroid.y + coordinate(random),
-                 centroid.z + coordinate(random)};
+        c.end = {centroid.x + coordinate(random), centroid.y + coordinate(random), centroid.z + coordinate(random)};
         const MATH_Vector normal = FaceNormal(c.v0, c.v1, c.v2);
-        if ((c.end.x - c.start.x) * normal.x + (c.end.y - c.start.y) * normal.y +
-                (c.end.z - c.start.z) * normal.z >
-            0)
+        if ((c.end.x - c.start.x) * normal.x + (c.end.y - c.start.y) * normal.y + (c.end.z - c.start.z) * normal.z > 0)
         {
             std::swap(c.start, c.end);
         }
-        const SweepReference ref = RefSweepSphereTriangle(RefFrom(c.start), RefFrom(c.end), c.radius,
-                                                          RefFrom(c.v0), RefFrom(c.v1), RefFrom(c.v2));
+        const SweepReference ref = RefSweepSphereTriangle(RefFrom(c.start), RefFrom(c.end), c.radius, RefFrom(c.v0),
+                                                          RefFrom(c.v1), RefFrom(c.v2));
         RefFeature feature;
-        const RefVec nearest = RefClosestPointOnTriangle(RefFrom(c.start), RefFrom(c.v0), RefFrom(c.v1),
-                                                         RefFrom(c.v2), &feature);
+        const RefVec nearest =
+            RefClosestPointOnTriangle(RefFrom(c.start), RefFrom(c.v0), RefFrom(c.v1), RefFrom(c.v2), &feature);
         // Sweeps that start touching, or that only graze the radius, are left out.
         if (Distance(nearest, c.start) <= c.radius + 1e-3 || std::fabs(ref.minDistance - c.radius) < 1e-3)
         {
@@ -207,8 +204,7 @@ TEST(SweptSegmentTriangle, HitsTheFrontInsideTheTriangle)
     {
         SCOPED_TRACE(row.name);
         float t = -1, u = -1, v = -1;
-        EXPECT_EQ(SWEEP_SegmentTriangle(&row.start, &row.direction, &kA, &kB, &kC, &normal, &t, &u, &v),
-                  row.hit);
+        EXPECT_EQ(SWEEP_SegmentTriangle(&row.start, &row.direction, &kA, &kB, &kC, &normal, &t, &u, &v), row.hit);
         if (row.hit)
         {
             EXPECT_FLOAT_EQ(t, row.t);

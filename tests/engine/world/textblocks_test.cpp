@@ -92,7 +92,8 @@ TEST(TextBinKey, LanguagesAndListKeyBits)
 {
     for (int language = 0; language <= 5; ++language)
     {
-        const std::uint32_t want = 0xFD000000 | (static_cast<std::uint32_t>(language + 1) << 20) | 0xE0345; // bits 20-23 of the key move to 12-15, its low 16 bits stay
+        const std::uint32_t want = 0xFD000000 | (static_cast<std::uint32_t>(language + 1) << 20) |
+                                   0xE0345; // bits 20-23 of the key move to 12-15, its low 16 bits stay
         EXPECT_EQ(TXT_TextBinKey(0x3EF20345, language), want) << language;
         EXPECT_EQ(TextBinKey(0x3EF20345, language), want) << language;
     }

@@ -22,8 +22,7 @@ protected:
     bool OpenList(const tvm_tools::EveListDesc& desc, const tvm_tools::Overrides& overrides = {});
     bool OpenBytesItem(const std::vector<std::uint8_t>& bytes);
     EVE_TrackList* LoadOpened(bool speed);
-    EVE_TrackList* LoadList(const tvm_tools::EveListDesc& desc, bool speed,
-                            const tvm_tools::Overrides& overrides = {});
+    EVE_TrackList* LoadList(const tvm_tools::EveListDesc& desc, bool speed, const tvm_tools::Overrides& overrides = {});
     // Loads the opened item twice, releasing what loads; the second load must leave the engine
     // allocator as it found it (the first one warms the loader's read buffers). The second result.
     ::testing::AssertionResult LoadsWithoutLeak(bool speed, bool* loaded);
@@ -46,8 +45,7 @@ struct OBJ_GameObject;
 tvm_tools::EveListDesc OneTrack(std::uint16_t flags, std::vector<tvm_tools::EveEventDesc> events,
                                 std::uint16_t listFlags = 0);
 // An AI call running the assembled nodes.
-tvm_tools::EveEventDesc AiCall(std::uint16_t duration, std::uint16_t flags,
-                               const tvm_tools::AiAssembler& nodes);
+tvm_tools::EveEventDesc AiCall(std::uint16_t duration, std::uint16_t flags, const tvm_tools::AiAssembler& nodes);
 // An AI call that pushes the int constant (the operand of its first node, at payload + 4).
 tvm_tools::EveEventDesc PushCall(std::uint16_t duration, std::uint16_t flags, std::int32_t value);
 

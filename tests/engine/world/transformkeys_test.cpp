@@ -186,17 +186,15 @@ TEST_F(PlayTest, KeysNotAppliedOrNotInterpolated)
 {
     {
         // The next event is a goto: nothing is applied.
-        EVE_TrackList* list =
-            LoadList(OneTrack(0x0001, {KeyEvent(6, PositionKey(1, 1, 1)), PushCall(6, 0, 0)}), false);
+        EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(6, PositionKey(1, 1, 1)), PushCall(6, 0, 0)}), false);
         OBJ_GameObject* owner = Owner(list);
         Step(owner, 0.0f);
         EXPECT_EQ(Translation(owner).x, 0.0f);
     }
     {
         // 0x0800: no interpolation; the values jump when the cursor reaches the next key.
-        EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 0, 0), 0x0880),
-                                                         KeyEvent(60, PositionKey(5, 0, 0))}),
-                                       false);
+        EVE_TrackList* list = LoadList(
+            OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 0, 0), 0x0880), KeyEvent(60, PositionKey(5, 0, 0))}), false);
         OBJ_GameObject* owner = Owner(list);
         Step(owner, 0.5f);
         EXPECT_EQ(Translation(owner).x, 1.0f);
@@ -225,12 +223,11 @@ TEST_F(PlayTest, ANoInterpolationKeyPlacesTheZoneSetsPreviousMatrixToo)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 2, 3), row.flags),
-                                                         KeyEvent(60, PositionKey(5, 2, 3))}),
-                                       false);
+        EVE_TrackList* list = LoadList(
+            OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 2, 3), row.flags), KeyEvent(60, PositionKey(5, 2, 3))}),
+            false);
         ASSERT_NE(list, nullptr);
-        OBJ_GameObject* owner =
-            Owner(list, OBJ_ID_BASE_DATA | row.identity | (row.attached ? OBJ_ID_ATTACHED : 0));
+        OBJ_GameObject* owner = Owner(list, OBJ_ID_BASE_DATA | row.identity | (row.attached ? OBJ_ID_ATTACHED : 0));
         OBJ_CreateZoneSet(owner);
         if (row.attached)
         {
@@ -306,8 +303,7 @@ TEST_F(PlayTest, WarpTables)
     EveKeyDesc one = PositionKey(0, 0, 0);
     one.format |= 0x0008;
     one.warp = {{0, 3}};
-    EVE_TrackList* list =
-        LoadList(OneTrack(0x0001, {KeyEvent(60, one), KeyEvent(60, PositionKey(6, 0, 0))}), false);
+    EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(60, one), KeyEvent(60, PositionKey(6, 0, 0))}), false);
     ASSERT_NE(list, nullptr);
     Select(list, 0);
     EXPECT_FLOAT_EQ(EVE_WarpTime(&list->tracks[0].events[0], 0.2f), 0.6f);

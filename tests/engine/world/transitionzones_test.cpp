@@ -211,8 +211,8 @@ protected:
     }
     void RunLoaderOut()
     {
-        for (int i = 0; i < 10000 && !(g_DynamicLoading->IsIdle() && g_DynamicLoading->CurrentListKey() ==
-                                                                       g_DynamicLoading->RequestedListKey());
+        for (int i = 0; i < 10000 && !(g_DynamicLoading->IsIdle() &&
+                                       g_DynamicLoading->CurrentListKey() == g_DynamicLoading->RequestedListKey());
              ++i)
         {
             g_DynamicLoading->Resume();

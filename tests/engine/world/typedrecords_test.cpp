@@ -3,8 +3,8 @@
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierentries.h"
-#include "engine/world/anilayered.h"
 #include "engine/modifiers/rope.h"
+#include "engine/world/anilayered.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
@@ -33,8 +33,8 @@ struct OneRecord
     {
         set = EVE_CreateRecordingTracks(1, events, 0, 0);
         track = &set->list->tracks[0];
-        EVE_InitTrackEvents(track, track->events,
-                            subtype == EVE_REC_CURSORS ? EVE_KIND_SNAPSHOT : EVE_KIND_TYPED, subtype, object);
+        EVE_InitTrackEvents(track, track->events, subtype == EVE_REC_CURSORS ? EVE_KIND_SNAPSHOT : EVE_KIND_TYPED,
+                            subtype, object);
         for (int i = 0; i < events; ++i)
         {
             track->events[i].duration = 60;
@@ -139,8 +139,7 @@ TEST(TypedRecords, CaptureThenApplyPutsEachAspectBack)
     const auto father = [](OBJ_GameObject* o)
     {
         OBJ_GameObject* f = EVE_RecordedFather(o);
-        return std::to_string(f != nullptr) + " " +
-               std::to_string(f ? o->base->hierarchy->local.m[3][2] : 0.0f);
+        return std::to_string(f != nullptr) + " " + std::to_string(f ? o->base->hierarchy->local.m[3][2] : 0.0f);
     };
     const Row rows[] = {
         {"time factor", EVE_REC_TIME_FACTOR, 0,
@@ -380,8 +379,7 @@ TEST(TypedRecords, RecordingTracksAreFreedWhole)
     EXPECT_EQ(set->runStates[2].ringCapacity, 22);
     EXPECT_EQ(set->list->tracks[2].boneIndex, EVE_BONE_TARGET);
     EXPECT_TRUE(set->list->tracks[0].flags & EVE_TF_RING);
-    EVE_InitTrackEvents(&set->list->tracks[0], set->list->tracks[0].events, EVE_KIND_TYPED, EVE_REC_AI,
-                        nullptr);
+    EVE_InitTrackEvents(&set->list->tracks[0], set->list->tracks[0].events, EVE_KIND_TYPED, EVE_REC_AI, nullptr);
     EVE_InitTrackEvents(&set->list->tracks[1], set->list->tracks[1].events, EVE_KIND_KEY, 0x0001, nullptr);
     // A variable copy made by a capture goes with the track.
     auto* ai = reinterpret_cast<EVE_AIRecord*>(EVE_GetRecord(&set->list->tracks[0].events[5]));

@@ -89,8 +89,8 @@ TEST(World, ViewFollowsItsCameraThroughTheHierarchy)
 namespace world_test
 {
 // An object with a visual of the type; a type-1 visual gets a material.
-OBJ_GameObject* Drawn(int type, std::uint32_t materialFlags = 0, std::uint8_t layer = 0,
-                      std::uint8_t flagByte = 0, std::uint32_t visualFlags = 0)
+OBJ_GameObject* Drawn(int type, std::uint32_t materialFlags = 0, std::uint8_t layer = 0, std::uint8_t flagByte = 0,
+                      std::uint32_t visualFlags = 0)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x4000);
     GiveVisualResources(object, type);
@@ -160,10 +160,9 @@ TEST(World, DisplayOrderIsTransitive)
             objects.push_back(OBJ_GameObject_Create(0));
             continue;
         }
-        objects.push_back(
-            Drawn(1 + static_cast<int>(random() % 3), materialFlags[random() % 6],
-                  static_cast<std::uint8_t>(random() % 3), static_cast<std::uint8_t>(random() % 8),
-                  (random() % 4 == 0 ? 0x20000000u : 0u) | (random() % 4 == 0 ? 0x10000000u : 0u)));
+        objects.push_back(Drawn(1 + static_cast<int>(random() % 3), materialFlags[random() % 6],
+                                static_cast<std::uint8_t>(random() % 3), static_cast<std::uint8_t>(random() % 8),
+                                (random() % 4 == 0 ? 0x20000000u : 0u) | (random() % 4 == 0 ? 0x10000000u : 0u)));
     }
     for (OBJ_GameObject* a : objects)
     {

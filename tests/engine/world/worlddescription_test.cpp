@@ -170,10 +170,18 @@ TEST_F(DescriptionTest, EveryWorldStatementIsReadBackByTheLoaders)
 TEST(WorldStatements, MalformedStatementsNameTheirLine)
 {
     const char* cases[] = {
-        "gao 0x01 colour=3\n", "gao 0x01\ngao 0x01\n", "pair 0x01 2\n", "link 0x01 2 1:2:3\n",
-        "world 0x01 at=1,2\n", "set 0x01 nofield 1\n", "type 0x01 1\nset 0x01 nofield 1\n",
-        "texttable 0x01 nocolon\n", "modifier 0x01 ik\n", "gao 0x01\nmodifier 0x01 ik colour=1\n",
-        "gao 0x01\nmodifier 0x01 musiczone zone=cube:1,1,1:0,0,0\n", "gao 0x01\nmodifier 0x01 wobble\n",
+        "gao 0x01 colour=3\n",
+        "gao 0x01\ngao 0x01\n",
+        "pair 0x01 2\n",
+        "link 0x01 2 1:2:3\n",
+        "world 0x01 at=1,2\n",
+        "set 0x01 nofield 1\n",
+        "type 0x01 1\nset 0x01 nofield 1\n",
+        "texttable 0x01 nocolon\n",
+        "modifier 0x01 ik\n",
+        "gao 0x01\nmodifier 0x01 ik colour=1\n",
+        "gao 0x01\nmodifier 0x01 musiczone zone=cube:1,1,1:0,0,0\n",
+        "gao 0x01\nmodifier 0x01 wobble\n",
         "gao 0x01\nmodifier 0x01 levelanim values=1,2,3,4,5,6,7,8,9\n",
     };
     for (const char* text : cases)

@@ -8,8 +8,8 @@
 #include "engine/display/fogtable.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/light.h"
-#include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/effectmdf.h"
+#include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
@@ -94,8 +94,8 @@ protected:
     }
 
     // Gives the object a light (no display radius unless given) and files it in the first passive table.
-    DISP_Light* WithLight(OBJ_GameObject* object, std::uint32_t flags, std::uint32_t colour = 0,
-                          float range = 0.0f, float displayRadius = -1.0f)
+    DISP_Light* WithLight(OBJ_GameObject* object, std::uint32_t flags, std::uint32_t colour = 0, float range = 0.0f,
+                          float displayRadius = -1.0f)
     {
         OBJ_EnsureExtendedData(object);
         object->identityFlags |= OBJ_ID_GRAPHIC_OBJECT;
@@ -111,8 +111,8 @@ protected:
     }
 
     // A zone light whose box (relative to its position) is min to max.
-    DISP_Light* WithZone(MATH_Vector position, std::uint32_t colour, float range, MATH_Vector min,
-                         MATH_Vector max, std::uint32_t listed = 0x200000)
+    DISP_Light* WithZone(MATH_Vector position, std::uint32_t colour, float range, MATH_Vector min, MATH_Vector max,
+                         std::uint32_t listed = 0x200000)
     {
         OBJ_GameObject* object = Place(position, 1.0f, true);
         object->volume->min = min;
@@ -141,19 +141,26 @@ protected:
     std::vector<std::string> m_log;
 };
 
-const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProjection",
-                          "COL_Frustum_SetFromCamera"};
-const Calls kSteps = {"DISP_FogTable_Clear",         "ROOM_Cull",
-                      "MDF_RenderRecord_FrameStart", "DISP_ParticleGridStep",
-                      "COL_UpdateActiveRippleSurfaces", "MDF_Water_BeginFrame",
-                      "WOR_DisplayObjects",          "DISP_LaterDraw_Replay",
-                      "GFX_RenderEffects 0",         "MDF_GlowPass_Render",
-                      "MDF_GlowPass_Composite",      "DISP_Sort_FlushAll",
-                      "MDF_SpriteField_DrawAll",     "MDF_Ribbon_DrawAll",
-                      "GFX_RenderEffects 2",         "RenderStateCache::Reset",
-                      "RND_PostProcessPasses",       "RND_SceneEnd"};
+const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProjection", "COL_Frustum_SetFromCamera"};
+const Calls kSteps = {"DISP_FogTable_Clear",
+                      "ROOM_Cull",
+                      "MDF_RenderRecord_FrameStart",
+                      "DISP_ParticleGridStep",
+                      "COL_UpdateActiveRippleSurfaces",
+                      "MDF_Water_BeginFrame",
+                      "WOR_DisplayObjects",
+                      "DISP_LaterDraw_Replay",
+                      "GFX_RenderEffects 0",
+                      "MDF_GlowPass_Render",
+                      "MDF_GlowPass_Composite",
+                      "DISP_Sort_FlushAll",
+                      "MDF_SpriteField_DrawAll",
+                      "MDF_Ribbon_DrawAll",
+                      "GFX_RenderEffects 2",
+                      "RenderStateCache::Reset",
+                      "RND_PostProcessPasses",
+                      "RND_SceneEnd"};
 const Calls kViewEnd = {"DISP_FlushTextLayer", "RND_EndView"};
-
 
 TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
 {
@@ -170,8 +177,7 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
         {"one view", false, false, false, JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView})},
         // From the second view on the depth buffer is cleared.
         {"two views", true, false, false,
-         JoinCalls(
-             {{"MDF_Zone_UpdateRenderOptions"}, oneView, kViewStart, {"v_Clear depth"}, kSteps, kViewEnd})},
+         JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView, kViewStart, {"v_Clear depth"}, kSteps, kViewEnd})},
         {"screen-space effects", false, true, false,
          JoinCalls({{"MDF_Zone_UpdateRenderOptions"},
                     kViewStart,
@@ -225,8 +231,7 @@ TEST_F(WorldDisplay, FromTheSecondViewOnOnlyDepthIsClearedThroughTheDriver)
         const int index = WOR_AddView(m_world);
         m_world->views[index].context = m_context;
         WOR_DisplayPass(m_world, m_context);
-        EXPECT_EQ(clears(),
-                  std::vector<std::string>(static_cast<std::size_t>(views - 1), "v_Clear(2, 0x00000000)"));
+        EXPECT_EQ(clears(), std::vector<std::string>(static_cast<std::size_t>(views - 1), "v_Clear(2, 0x00000000)"));
     }
 }
 

@@ -10,9 +10,9 @@
 #include "engine/modifiers/wavemdf.h"
 #include "engine/world/world.h"
 #include "pc/render/pcdrawlist.h"
+#include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
-#include "pc/render/pcpostprocess.h"
 #include "pc/render/pcshadowmanager.h"
 #include "pc/render/pctexturemanager.h"
 #include "pc/render/pcwaterpass.h"
@@ -58,7 +58,6 @@ protected:
     WOR_World* m_world = m_current.world;
 };
 
-
 TEST_F(WorldFrameOnDevice, ThePostProcessingChainRunsUnderTheEffectsSwitch)
 {
     // Soft glow is on from creation; the brightness pass joins it.
@@ -67,8 +66,8 @@ TEST_F(WorldFrameOnDevice, ThePostProcessingChainRunsUnderTheEffectsSwitch)
     std::size_t draws[2] = {};
     for (const bool effects : {false, true})
     {
-        PC_Settings().features = effects ? PC_Settings().features | PC_FEATURE_EFFECTS
-                                         : PC_Settings().features & ~PC_FEATURE_EFFECTS;
+        PC_Settings().features =
+            effects ? PC_Settings().features | PC_FEATURE_EFFECTS : PC_Settings().features & ~PC_FEATURE_EFFECTS;
         draws[effects] = Display().size();
         // The passes leave no pixel shader behind for the next object draw.
         IDirect3DPixelShader9* shader = nullptr;
@@ -108,9 +107,8 @@ TEST_F(WorldFrameOnDevice, TheViewsCastersFillTheShadowMapsAtTheSceneEndAndAreTh
         const std::vector<PLAT_D3DDrawRecord> draws = Display();
         const bool casterDrawn =
             std::any_of(draws.begin(), draws.end(),
-                        [](const PLAT_D3DDrawRecord& d) {
-                            return d.call == "DrawPrimitiveUP" && d.primitiveCount == 1 && d.vertexCount == 3;
-                        });
+                        [](const PLAT_D3DDrawRecord& d)
+                        { return d.call == "DrawPrimitiveUP" && d.primitiveCount == 1 && d.vertexCount == 3; });
         EXPECT_EQ(casterDrawn, row.drawn) << row.name;
         EXPECT_EQ(g_PCShadowManager.casters.count, 0u) << row.name;
     }
@@ -170,8 +168,8 @@ TEST_F(WorldFrameOnDevice, AWaterSurfaceIsQueuedByTheObjectDrawAndDrawnByTheWate
         EXPECT_EQ(g_PCWaterPass.count, row.waterOn ? 1 : 0);
         const auto readsTheScene = [](const PLAT_D3DDrawRecord& d)
         {
-            return d.type == D3DPT_TRIANGLESTRIP && d.primitiveCount == 2 &&
-                   d.textures[1] && d.textures[1] == g_PCPostProcessManager.targetA.texture;
+            return d.type == D3DPT_TRIANGLESTRIP && d.primitiveCount == 2 && d.textures[1] &&
+                   d.textures[1] == g_PCPostProcessManager.targetA.texture;
         };
         EXPECT_EQ(std::count_if(draws.begin(), draws.end(), readsTheScene), row.waterOn ? 1 : 0);
         MEM_List_Remove(&m_world->displayOrder, water.object);
@@ -187,10 +185,9 @@ TEST_F(WorldFrameOnDevice, AWaterSurfaceIsQueuedByTheObjectDrawAndDrawnByTheWate
 // The positions a draw read, in draw order, from the vertex buffer its journal record names.
 std::vector<MATH_Vector> DrawnPositions(const PLAT_D3DDrawRecord& draw)
 {
-    const auto position =
-        std::find_if(draw.elements.begin(), draw.elements.end(),
-                     [](const D3DVERTEXELEMENT9& e)
-                     { return e.Usage == D3DDECLUSAGE_POSITION && e.Type == D3DDECLTYPE_FLOAT3; });
+    const auto position = std::find_if(draw.elements.begin(), draw.elements.end(),
+                                       [](const D3DVERTEXELEMENT9& e)
+                                       { return e.Usage == D3DDECLUSAGE_POSITION && e.Type == D3DDECLTYPE_FLOAT3; });
     EXPECT_NE(position, draw.elements.end());
     const PLAT_D3DStreamRecord& stream = draw.streams[position == draw.elements.end() ? 0 : position->Stream];
     void* data = nullptr;
@@ -204,8 +201,7 @@ std::vector<MATH_Vector> DrawnPositions(const PLAT_D3DDrawRecord& draw)
     for (UINT v = 0; v < draw.vertexCount; ++v)
     {
         MATH_Vector at{};
-        std::memcpy(&at, bytes + std::size_t{draw.startVertex + v} * stream.stride + position->Offset,
-                    sizeof at);
+        std::memcpy(&at, bytes + std::size_t{draw.startVertex + v} * stream.stride + position->Offset, sizeof at);
         positions.push_back(at);
     }
     stream.buffer->Unlock();
@@ -227,8 +223,8 @@ MATH_Vector Waved(MATH_Vector q, int axis, bool sum, float amplitude, float freq
     }
     // Sum mode: the axis coordinate moves by the sines of the two others against the phase.
     const double k = 2.0 * amplitude * std::sin(static_cast<double>(phase));
-    c[axis] += static_cast<float>(k * (std::sin(static_cast<double>(c[u]) * frequency) +
-                                       std::sin(static_cast<double>(c[w]) * frequency)));
+    c[axis] += static_cast<float>(
+        k * (std::sin(static_cast<double>(c[u]) * frequency) + std::sin(static_cast<double>(c[w]) * frequency)));
     return q;
 }
 
@@ -254,8 +250,7 @@ TEST_F(WorldFrameOnDevice, AWavedGeometryReachesTheDeviceDisplacedAndStaysStored
     {
         SCOPED_TRACE(row.flags);
         constexpr std::uint32_t kVertices = 6;
-        OBJ_GameObject* object =
-            OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
         DISP_Geometry* geometry = DISP_Geometry_Create(kVertices, 0, 1, 0);
         for (std::uint32_t v = 0; v < kVertices; ++v)
         {

@@ -45,8 +45,8 @@ TEST_F(WorldInfoTest, WorldTableLookups)
 
 TEST_F(WorldInfoTest, MalformedOrMissingWorldTablesAreEmpty)
 {
-    for (const Overrides& bad : {Overrides{{"count", 3}}, Overrides{{"entry.0.count", 0xFFFFFFFF}},
-                                 Overrides{{"entry.0.count", 2}}})
+    for (const Overrides& bad :
+         {Overrides{{"count", 3}}, Overrides{{"entry.0.count", 0xFFFFFFFF}}, Overrides{{"entry.0.count", 2}}})
     {
         LOA_FreeMaps();
         BIG_Close();
@@ -119,12 +119,11 @@ TEST(WorldSettings, MapSectors)
         const char* name;
         int sector;
     } cases[] = {
-        {"20_Start", 1}, {"40", 1},       {"70 x", 2},     {"100a", 3},      {"110", 3},       {"120", 3},
-        {"210", 3},      {"230", 3},      {"65_Cellar", 4}, {"65 Tower", 4}, {"65_Hall", 8},   {"400", 5},
-        {"410", 5},      {"710", 6},      {"35", 7},       {"45", 7},        {"55", 7},        {"75", 7},
-        {"85", 7},       {"105", 9},      {"115", 9},      {"125", 9},       {"205", 9},       {"215", 9},
-        {"235", 9},      {"415", 10},     {"425", 10},     {"715", 11},      {"615", 12},      {"605", 13},
-        {"999", 0},      {"Town", 0},     {"", 0},
+        {"20_Start", 1}, {"40", 1},        {"70 x", 2},     {"100a", 3},    {"110", 3},  {"120", 3},  {"210", 3},
+        {"230", 3},      {"65_Cellar", 4}, {"65 Tower", 4}, {"65_Hall", 8}, {"400", 5},  {"410", 5},  {"710", 6},
+        {"35", 7},       {"45", 7},        {"55", 7},       {"75", 7},      {"85", 7},   {"105", 9},  {"115", 9},
+        {"125", 9},      {"205", 9},       {"215", 9},      {"235", 9},     {"415", 10}, {"425", 10}, {"715", 11},
+        {"615", 12},     {"605", 13},      {"999", 0},      {"Town", 0},    {"", 0},
     };
     for (const auto& c : cases)
     {

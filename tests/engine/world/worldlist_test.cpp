@@ -56,15 +56,7 @@ TEST(PlanList, WalksTheNewKeysAgainstTheLoadedWorlds)
     };
     const Case cases[] = {
         {"a key named again goes back from 3 to 1", {1}, {{1, 3}}, {}, true, {{1, 1}}, {}, {}, {}},
-        {"a merged key no longer named is deactivated and marked",
-         {2},
-         {{1, 1}},
-         {},
-         true,
-         {{1, 3}},
-         {2},
-         {1},
-         {}},
+        {"a merged key no longer named is deactivated and marked", {2}, {{1, 1}}, {}, true, {{1, 3}}, {2}, {1}, {}},
         {"a key already marked and no longer named is destroyed", {}, {{1, 3}}, {}, true, {}, {}, {}, {1}},
         {"a loaded key that is not merged stays", {}, {{1, 0}}, {}, true, {{1, 0}}, {}, {}, {}},
         {"a key that the current list names stays merged while streaming",
@@ -77,15 +69,7 @@ TEST(PlanList, WalksTheNewKeysAgainstTheLoadedWorlds)
          {},
          {}},
         {"outside streaming the current list keeps nothing", {}, {{1, 1}}, {1}, false, {{1, 3}}, {}, {1}, {}},
-        {"new keys go to the to-load set, in key order",
-         {5, 3, 1},
-         {{3, 1}},
-         {},
-         true,
-         {{3, 1}},
-         {1, 5},
-         {},
-         {}},
+        {"new keys go to the to-load set, in key order", {5, 3, 1}, {{3, 1}}, {}, true, {{3, 1}}, {1, 5}, {}, {}},
     };
     for (const Case& c : cases)
     {
@@ -228,8 +212,7 @@ TEST_P(SynchronousListTest, TheFirstLoadMergesEveryWorldOfTheList)
     // The renderer hears of the new scene once.
     EXPECT_EQ(std::count(drawCodes.begin(), drawCodes.end(), WOR_DRAW_NEW_SCENE), 1);
     ASSERT_EQ(LogLines().size(), 1u);
-    EXPECT_EQ(LogLines()[0],
-              "===========================Loading WOL: 0XF000021===========================\n");
+    EXPECT_EQ(LogLines()[0], "===========================Loading WOL: 0XF000021===========================\n");
     EXPECT_EQ(ENG_WorldGeneration, generation + 1);
     EXPECT_EQ(ENG_InitEventsPending, 1);
     EXPECT_EQ(LoadedWorldKeys(), (Keys{kW1, kW2}));

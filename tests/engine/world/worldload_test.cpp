@@ -151,10 +151,8 @@ WorldArchive BuildArchive(const Scenario& s, const Overrides& worldOverrides = {
     }
     keys.insert(keys.end(), s.listedAgain.begin(), s.listedAgain.end());
     archive.Add(kObjectList, WriteKeyList(keys, Form::Direct), WriteKeyList(keys, Form::Streamed));
-    archive.Add(kKeyList, WriteKeyList({7, 8, 9}, Form::Direct, false),
-                WriteKeyList({7, 8, 9}, Form::Streamed, false));
-    archive.Add(kNetworks, WriteKeyList({kNetworkPair}, Form::Direct),
-                WriteKeyList({kNetworkPair}, Form::Streamed));
+    archive.Add(kKeyList, WriteKeyList({7, 8, 9}, Form::Direct, false), WriteKeyList({7, 8, 9}, Form::Streamed, false));
+    archive.Add(kNetworks, WriteKeyList({kNetworkPair}, Form::Direct), WriteKeyList({kNetworkPair}, Form::Streamed));
     archive.Add(kNetworkPair, WritePair(kLinkedA, 1));
     archive.Add(kLinks, WriteLinkTable(s.links));
     archive.Add(kGraphic, WriteDisplayType(1));
@@ -581,8 +579,7 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.graphicType);
-        OBJ_GameObject* object =
-            OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
+        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
         OBJ_Visual* visual = object->base->visual;
         visual->graphicObject = NewHeldGraphicObject(c.graphicType);
         visual->material = &NewHeldMaterial()->header;
@@ -612,8 +609,7 @@ TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
     const int types[2] = {DISP_TYPE_PARTICLE_GENERATOR, DISP_TYPE_GEOMETRY};
     for (int i = 0; i < 2; ++i)
     {
-        OBJ_GameObject* object =
-            OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
+        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
         visuals[i] = object->base->visual;
         visuals[i]->graphicObject = NewHeldGraphicObject(types[i]);
         WOR_SetUpObject(world, object, 1);

@@ -92,8 +92,8 @@ TEST(ContactKeyList, FoundOncePerGameTimeThroughTheMainActorsContact)
         std::uint32_t key;
         int outside;
     };
-    for (const Row& row : {Row{3, 0}, Row{9, 0}, Row{0x80000000u, 0}, Row{0xFFFFFFF0u, 0}, Row{4, 1},
-                           Row{0, 1}, Row{0xFFFFFFFFu, 1}})
+    for (const Row& row :
+         {Row{3, 0}, Row{9, 0}, Row{0x80000000u, 0}, Row{0xFFFFFFF0u, 0}, Row{4, 1}, Row{0, 1}, Row{0xFFFFFFFFu, 1}})
     {
         EXPECT_EQ(WOR_IsKeyOutsideContactList(row.key), row.outside) << row.key;
     }

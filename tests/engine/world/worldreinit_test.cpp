@@ -311,8 +311,8 @@ TEST(ObjectReset, AMergedObjectGoesInAndOutOfTheTablesOfTheWorldTheResetRunsIn)
             EXPECT_TRUE(holds(table)) << "not filed in the super world";
         }
         WOR_RemoveWorld(super, own);
-        for (WOR_ObjectTable* table : {&super->allObjects, &super->active, &super->passive[1], &super->attached,
-                                       &super->attachedUnderChannel})
+        for (WOR_ObjectTable* table :
+             {&super->allObjects, &super->active, &super->passive[1], &super->attached, &super->attachedUnderChannel})
         {
             EXPECT_FALSE(holds(table)) << "left in the super world";
         }

@@ -101,8 +101,7 @@ TEST(WorldTables, ActivationNoOps)
         OBJ_GameObject* object = OBJ_GameObject_Create(c.identity);
         object->secondFlags = c.second;
         WOR_ActivateObject(object, current.world);
-        EXPECT_FALSE(WOR_Table_Contains(&current.world->active, object))
-            << std::hex << c.identity << " " << c.second;
+        EXPECT_FALSE(WOR_Table_Contains(&current.world->active, object)) << std::hex << c.identity << " " << c.second;
         OBJ_GameObject_Remove(object, 0);
     }
     OBJ_GameObject* object = OBJ_GameObject_Create(0);
@@ -257,8 +256,7 @@ TEST(WorldTables, SortByAIState)
         WOR_DeactivateObject(objects[0], current.world);
         WOR_SortByAIState(&current.world->ai);
         std::vector<int> keys;
-        WOR_Table_ForEach(&current.world->ai,
-                          [&](OBJ_GameObject* o) { keys.push_back(o->extended->aiState); });
+        WOR_Table_ForEach(&current.world->ai, [&](OBJ_GameObject* o) { keys.push_back(o->extended->aiState); });
         for (OBJ_GameObject* object : objects)
         {
             WOR_DeactivateObject(object, current.world);

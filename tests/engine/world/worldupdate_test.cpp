@@ -17,10 +17,9 @@
 namespace worldupdate_test
 {
 
-const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",      "AI_RunWorldAI",
-                      "OBJ_UpdateHierarchyPass", "DYN_StepWorld",      "COL_WorldPass",
-                      "SWEEP_WorldPass",         "DYN_ResolveReports", "OBJ_UpdateHierarchyPass",
-                      "AI_RaiseWorldEvent"};
+const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",     "AI_RunWorldAI",   "OBJ_UpdateHierarchyPass",
+                      "DYN_StepWorld",           "COL_WorldPass",     "SWEEP_WorldPass", "DYN_ResolveReports",
+                      "OBJ_UpdateHierarchyPass", "AI_RaiseWorldEvent"};
 const Calls kPlayBack = {"VCR_RewindStep", "WOR_FilterTable", "WOR_RebuildAttachedUnderChannel",
                          "OBJ_UpdateHierarchyPass"};
 const Calls kTail = {"MDF_ApplyUpdatePass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
@@ -131,8 +130,8 @@ TEST(WorldUpdatePass, AnObjectWithBothPassesIsFiledForTheUpdatePassOnly)
         std::uint32_t flags;
         std::uintptr_t tag;
     };
-    for (const Mod& mod : {Mod{MDF_FLAG_FRAME, 1}, Mod{MDF_FLAG_FRAME | MDF_FLAG_DISABLED, 2},
-                           Mod{MDF_FLAG_UPDATE, 3}, Mod{MDF_FLAG_UPDATE | MDF_FLAG_DISABLED, 4}, Mod{0, 5}})
+    for (const Mod& mod : {Mod{MDF_FLAG_FRAME, 1}, Mod{MDF_FLAG_FRAME | MDF_FLAG_DISABLED, 2}, Mod{MDF_FLAG_UPDATE, 3},
+                           Mod{MDF_FLAG_UPDATE | MDF_FLAG_DISABLED, 4}, Mod{0, 5}})
     {
         MDF_Modifier* node = AddModifier(object, 7, mod.flags);
         node->type = &type;
@@ -180,12 +179,8 @@ TEST(WorldUpdatePass, WalkersSelectEnabledModifiersOfTheirPass)
         Calls expected;
     };
     const Row rows[] = {
-        {"display phase",
-         [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY); },
-         {"apply 1", "apply 4"}},
-        {"update phase",
-         [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_UPDATE); },
-         {"apply 3", "apply 4"}},
+        {"display phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY); }, {"apply 1", "apply 4"}},
+        {"update phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_UPDATE); }, {"apply 3", "apply 4"}},
         {"display and update phase",
          [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE); },
          {"apply 1", "apply 3", "apply 4"}},

@@ -92,8 +92,7 @@ TEST_F(SndBankFileTest, SubBlocksOfEveryKindReadBackByteForByteAndKindTwoIsRelea
 {
     tvm_tools::SoundBank bank;
     bank.extra = Filler(1000, 9);
-    bank.subBlocks = {{0, Filler(3 * 1024 * 1024 + 17, 1)}, {2, Filler(70000, 2)}, {1, Filler(1500000, 5)},
-                      {0, {}}};
+    bank.subBlocks = {{0, Filler(3 * 1024 * 1024 + 17, 1)}, {2, Filler(70000, 2)}, {1, Filler(1500000, 5)}, {0, {}}};
     const std::vector<std::uint8_t> file = tvm_tools::WriteSoundBank(bank);
     LoadProject({{"big", file}});
     ASSERT_EQ(LoadBank("big", 1), 3);
@@ -262,16 +261,26 @@ TEST_F(SndBankFileTest, MalformedBanksFail)
         {"cut in the sub-block table", {}, layout.subBlockTable + 4, corrupted},
         {"cut in the data", {}, layout.data + 100, corrupted},
         {"event count of 4G", {tvm_tools::U32Patch(w::kEventCount, 0xFFFFFFFF)}, tvm_tools::kKeepAll, corrupted},
-        {"resource count past the file", {tvm_tools::U32Patch(w::kResourceCount, 0x02000000)}, tvm_tools::kKeepAll,
+        {"resource count past the file",
+         {tvm_tools::U32Patch(w::kResourceCount, 0x02000000)},
+         tvm_tools::kKeepAll,
          corrupted},
-        {"sub-block count past the file", {tvm_tools::U32Patch(w::kSubBlockCount, 0x10000000)}, tvm_tools::kKeepAll,
+        {"sub-block count past the file",
+         {tvm_tools::U32Patch(w::kSubBlockCount, 0x10000000)},
+         tvm_tools::kKeepAll,
          corrupted},
         {"extra size of 4G", {tvm_tools::U32Patch(w::kExtraSize, 0xFFFFFFF0)}, tvm_tools::kKeepAll, corrupted},
-        {"sub-block larger than the file", {tvm_tools::U32Patch(layout.subBlockTable + 4, 0x7FFFFFFF)},
-         tvm_tools::kKeepAll, corrupted},
-        {"sub-block of an unknown kind", {tvm_tools::U32Patch(layout.subBlockTable, 9)}, tvm_tools::kKeepAll,
+        {"sub-block larger than the file",
+         {tvm_tools::U32Patch(layout.subBlockTable + 4, 0x7FFFFFFF)},
+         tvm_tools::kKeepAll,
+         corrupted},
+        {"sub-block of an unknown kind",
+         {tvm_tools::U32Patch(layout.subBlockTable, 9)},
+         tvm_tools::kKeepAll,
          "Problem while Allocating memory for Bank bad."},
-        {"version", {tvm_tools::U32Patch(w::kVersion, 0)}, tvm_tools::kKeepAll,
+        {"version",
+         {tvm_tools::U32Patch(w::kVersion, 0)},
+         tvm_tools::kKeepAll,
          "The version of the bank bad is incorrect."},
         {"empty file", {}, 0, "Unexpected return value 3 of SND_fn_eSynchStreamAsyncSnd."},
     };
@@ -298,17 +307,17 @@ TEST_F(SndBankFileTest, MalformedBanksFail)
 TEST_F(SndBankFileTest, AHandWrittenBankMatchesTheWriterAndLoads)
 {
     std::vector<std::uint8_t> expected = {
-        0x09, 0x00, 0x12, 0x00, // version 18.9
-        0x00, 0x00, 0x00, 0x00, // events
-        0x01, 0x00, 0x00, 0x00, // resources
-        0x01, 0x00, 0x00, 0x00, // sub-blocks
-        0x04, 0x00, 0x00, 0x00, // extra data size
-        0, 0, 0, 0, 0, 0, 0, 0, // allocation parameters
+        0x09, 0x00, 0x12, 0x00,             // version 18.9
+        0x00, 0x00, 0x00, 0x00,             // events
+        0x01, 0x00, 0x00, 0x00,             // resources
+        0x01, 0x00, 0x00, 0x00,             // sub-blocks
+        0x04, 0x00, 0x00, 0x00,             // extra data size
+        0,    0,    0,    0,    0, 0, 0, 0, // allocation parameters
     };
     const std::vector<std::uint8_t> descriptor =
         tvm_tools::WriteSoundDescriptor(0x00010002, 8, 0, 0, {{24, 0x10000}}); // a silence of 1 s
     expected.insert(expected.end(), descriptor.begin(), descriptor.end());
-    expected.insert(expected.end(), {0xAA, 0xBB, 0xCC, 0xDD});         // extra data
+    expected.insert(expected.end(), {0xAA, 0xBB, 0xCC, 0xDD});             // extra data
     expected.insert(expected.end(), {1, 0, 0, 0, 2, 0, 0, 0, 0x5A, 0xA5}); // {id 1, 2 bytes}, the data
 
     tvm_tools::SoundBank bank;

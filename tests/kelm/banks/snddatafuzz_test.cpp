@@ -19,8 +19,7 @@ protected:
     // Every seed whole and cut at many bytes: each run ends with the project unloaded. The first `clean`
     // seeds, whole, load with only the expected reports.
     static void Replay(const std::vector<std::vector<std::uint8_t>>& seeds,
-                       int (*target)(const std::uint8_t*, std::size_t), std::size_t clean,
-                       std::size_t expectedReports)
+                       int (*target)(const std::uint8_t*, std::size_t), std::size_t clean, std::size_t expectedReports)
     {
         ASSERT_FALSE(seeds.empty());
         for (std::size_t n = 0; n < seeds.size(); ++n)

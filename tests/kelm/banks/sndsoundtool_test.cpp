@@ -105,8 +105,7 @@ protected:
         const long start = AudioFirstSound(left, 100.0f);
         ASSERT_GE(start, 0);
         ASSERT_LE(static_cast<std::size_t>(start) + 4851, left.size());
-        const auto level = [&](double tone)
-        { return AudioToneLevel(left, start + 441, 4410, tone, 44100.0); };
+        const auto level = [&](double tone) { return AudioToneLevel(left, start + 441, 4410, tone, 44100.0); };
         for (double tone : played)
         {
             for (double other : tones)
@@ -145,8 +144,8 @@ protected:
         SND_CloseSoundArchives();
         dir.Write("in/demo.txt", description);
         const ProgramRun run = RunProgramInFolder(
-            dir.Path(), {.executable = TVM_SOUND_TOOL,
-                         .arguments = {"disk", "in/demo.txt", "Sound/Sound.FAT", "Sound/Sound.BIG"}});
+            dir.Path(),
+            {.executable = TVM_SOUND_TOOL, .arguments = {"disk", "in/demo.txt", "Sound/Sound.FAT", "Sound/Sound.BIG"}});
         ASSERT_TRUE(run.exited);
         ASSERT_EQ(run.status, 0) << run.err;
         SaveArchive("Sound/SoundLocal", {});
@@ -476,9 +475,8 @@ extra 6 0 0 0 0 7 0 0 0 0
     // game's clock, which runs on regardless); a part that stopped for good never does.
     std::vector<float> left;
     std::map<double, double> loudest{{990.0, 0.0}, {1100.0, 0.0}, {1210.0, 0.0}, {1320.0, 0.0}};
-    const auto allHeard = [&] {
-        return std::all_of(loudest.begin(), loudest.end(), [](const auto& tone) { return tone.second > 5000.0; });
-    };
+    const auto allHeard = [&]
+    { return std::all_of(loudest.begin(), loudest.end(), [](const auto& tone) { return tone.second > 5000.0; }); };
     for (int second = 0; second < 10 && !allHeard(); ++second)
     {
         Capture(1000, &left);
@@ -504,8 +502,8 @@ extra 6 0 0 0 0 7 0 0 0 0
 }
 
 // Zero runs longer than a millisecond in [from, to): the silent gaps a stalled part leaves.
-std::vector<std::pair<std::size_t, std::size_t>> SilentRuns(const std::vector<float>& samples,
-                                                            std::size_t from, std::size_t to)
+std::vector<std::pair<std::size_t, std::size_t>> SilentRuns(const std::vector<float>& samples, std::size_t from,
+                                                            std::size_t to)
 {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     std::size_t start = from;
@@ -814,8 +812,7 @@ TEST_F(SoundToolRoundTrip, AShuffledRandomIsHeardPlayingEachOfItsElementsOncePer
         SndPar par = Centred();
         SndPlayHandle* handle = SND_fn_vPlaySnd(&bank->instances[10], -1, &par, 10, 0, nullptr);
         ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
-        const SndResource* picked =
-            reinterpret_cast<const SndRandomRecord*>(handle->record)->handle->resource;
+        const SndResource* picked = reinterpret_cast<const SndRandomRecord*>(handle->record)->handle->resource;
         const double tone = kTones[picked - bank->instances];
         Capture(600, &left);
         const long start = AudioFirstSound(left, 100.0f);
@@ -869,8 +866,7 @@ TEST_F(SoundToolRoundTrip, AMultiLayerIsHeardWithEachLayerAtItsConditionAndCurve
         const double layers[] = {400.0, 600.0, 800.0};
         for (int i = 0; i < 3; ++i)
         {
-            const double level =
-                AudioDecibels(AudioToneLevel(left, at, 4410, layers[i], 44100.0), kFullLevel / 2.0);
+            const double level = AudioDecibels(AudioToneLevel(left, at, 4410, layers[i], 44100.0), kFullLevel / 2.0);
             if (c.decibels[i] < -40.0)
             {
                 EXPECT_LT(level, -40.0) << layers[i];

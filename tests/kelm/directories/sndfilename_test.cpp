@@ -97,8 +97,8 @@ TEST_F(SndFileNameTest, NamesThatClimbOutOfTheDataDirectoriesAreNeverFound)
 {
     SaveArchive("Sound/Sound", {{"secret.sb0", "!"}, {"sound/sub/ok.sb0", "k"}});
     LoadToc({{"secret.sb0", false}});
-    for (const char* name : {"../secret.sb0", "sub/../../secret.sb0", "..\\secret.sb0", "/secret.sb0",
-                             "\\secret.sb0", "c:secret.sb0", "C:\\secret.sb0"})
+    for (const char* name : {"../secret.sb0", "sub/../../secret.sb0", "..\\secret.sb0", "/secret.sb0", "\\secret.sb0",
+                             "c:secret.sb0", "C:\\secret.sb0"})
     {
         SCOPED_TRACE(name);
         SND_ClearErrorReports();

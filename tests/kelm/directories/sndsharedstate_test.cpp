@@ -23,19 +23,21 @@ TEST_F(SndSharedStateTest, TheTickReadsWhileTheMainThreadReplacesTheProject)
     SND_fn_vSetCurrentLangDirectory("english");
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
-    std::thread tick([&] {
-        while (!done.load())
+    std::thread tick(
+        [&]
         {
-            SND_M_LOCK_TOOL();
-            char path[256];
-            SND_fn_vResolveFileName("voice.sb0", path, sizeof path);
-            SND_fn_lFindInSndToc("demo.sb0");
-            SND_fn_pstGetMttChannelState(12);
-            SND_fn_lGetMaxStreamCount();
-            SND_GetDirectories();
-            reads.fetch_add(1);
-        }
-    });
+            while (!done.load())
+            {
+                SND_M_LOCK_TOOL();
+                char path[256];
+                SND_fn_vResolveFileName("voice.sb0", path, sizeof path);
+                SND_fn_lFindInSndToc("demo.sb0");
+                SND_fn_pstGetMttChannelState(12);
+                SND_fn_lGetMaxStreamCount();
+                SND_GetDirectories();
+                reads.fetch_add(1);
+            }
+        });
     for (int round = 0; round < 60 || reads.load() < 10; ++round)
     {
         ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);

@@ -70,9 +70,8 @@ TEST_F(SndTocTest, LookupsTellLocalisedCommonAndUnknownNames)
         std::int32_t found;
     };
     const Case cases[] = {
-        {"voice.sb0", SND_kSndTocLocalised}, {"VOICE.SB0", SND_kSndTocLocalised},
-        {"music.sb0", SND_kSndTocCommon},    {full, SND_kSndTocCommon},
-        {full + "x", SND_kSndTocUnknown},    {"other.sb0", SND_kSndTocUnknown},
+        {"voice.sb0", SND_kSndTocLocalised}, {"VOICE.SB0", SND_kSndTocLocalised}, {"music.sb0", SND_kSndTocCommon},
+        {full, SND_kSndTocCommon},           {full + "x", SND_kSndTocUnknown},    {"other.sb0", SND_kSndTocUnknown},
     };
     for (const Case& c : cases)
     {

@@ -29,8 +29,8 @@ TEST_F(SndFileTest, TheArchiveOnlyFlagDecidesBetweenLooseFileAndEntry)
         const char* name;
         std::string expected;
     };
-    for (const Case& c : {Case{1, "fx/shot.wav", Shot()}, Case{0, "fx/shot.wav", "loose"},
-                          Case{0, "music/theme.ogg", Theme()}})
+    for (const Case& c :
+         {Case{1, "fx/shot.wav", Shot()}, Case{0, "fx/shot.wav", "loose"}, Case{0, "music/theme.ogg", Theme()}})
     {
         SCOPED_TRACE(testing::Message() << c.archiveOnly << " " << c.name);
         SetArchiveOnly(c.archiveOnly);

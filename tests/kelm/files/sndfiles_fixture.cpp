@@ -20,7 +20,7 @@ std::int32_t ArchiveOnly()
 {
     return g_archiveOnly;
 }
-}
+} // namespace
 
 std::string SndFilesTest::Pattern(std::uint64_t offset, std::size_t size)
 {

@@ -58,8 +58,8 @@ TEST_F(SndStreamAsyncTest, BothPathsDeliverTheRangeInBothModes)
         std::int32_t bufferSize;
         std::uint32_t piece;
     };
-    for (const Case& c : {Case{1, 65536, 4096}, Case{1, SND_kStreamTakeWhatIsThere, 50000},
-                          Case{0, 65536, 4096}, Case{0, SND_kStreamTakeWhatIsThere, 50000}})
+    for (const Case& c : {Case{1, 65536, 4096}, Case{1, SND_kStreamTakeWhatIsThere, 50000}, Case{0, 65536, 4096},
+                          Case{0, SND_kStreamTakeWhatIsThere, 50000}})
     {
         SCOPED_TRACE(testing::Message() << c.archiveOnly << " " << c.bufferSize);
         SetArchiveOnly(c.archiveOnly);

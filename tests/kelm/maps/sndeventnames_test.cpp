@@ -53,9 +53,8 @@ TEST(SndEventNameKeys, KeysAreZlibsCrcOfTheNameAsWritten)
 
 TEST_F(SndEventNamesTest, MapsAddAndRemoveTheirEvents)
 {
-    Load(tvm_tools::WriteSoundEventNames({{"town", {{"door", 100}, {"bell", 200}}},
-                                          {"Forest", {{"bell", 300}, {"owl", 400}}},
-                                          {"empty", {}}}));
+    Load(tvm_tools::WriteSoundEventNames(
+        {{"town", {{"door", 100}, {"bell", 200}}}, {"Forest", {{"bell", 300}, {"owl", 400}}}, {"empty", {}}}));
     EXPECT_EQ(SND_fn_bLoadMapEventNames("TOWN"), 1);
     EXPECT_EQ(SND_fn_bLoadMapEventNames("forest"), 1);
     EXPECT_EQ(SND_fn_ulGetEditorIdFromSoundEventName("door"), 100u);

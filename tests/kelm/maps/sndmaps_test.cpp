@@ -181,12 +181,14 @@ TEST_F(SndMapsTest, ALocalisedMapsFileWithoutTheMapRefusesTheLoad)
 // a block of the same size is read into the same memory, one of another size cannot be.
 TEST_F(SndMapsTest, ALanguageChangeReloadsTheLocalisedHalvesIntoTheirBlocks)
 {
-    const auto half = [](std::uint32_t moreExtra, std::uint32_t firstEvent) {
+    const auto half = [](std::uint32_t moreExtra, std::uint32_t firstEvent)
+    {
         const std::vector<std::uint8_t> bytes = tvm_tools::WriteSoundMaps(Maps(moreExtra, firstEvent, kLocalisedHalf));
         return std::string(bytes.begin(), bytes.end());
     };
     Save(tvm_tools::WriteSoundMaps(Maps()), true,
-         {{"english/maps.lm0", half(0, 0x700)}, {"french/maps.lm0", half(0, 0x800)},
+         {{"english/maps.lm0", half(0, 0x700)},
+          {"french/maps.lm0", half(0, 0x800)},
           {"german/maps.lm0", half(4, 0x900)}});
     SND_fn_vSetCurrentLanguage("english");
     ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
@@ -232,28 +234,48 @@ TEST_F(SndMapsTest, MalformedMapsFilesFail)
     };
     const char* corrupted = "ERROR: Maps file is corrupted.";
     const Case cases[] = {
-        {"version", {tvm_tools::U32Patch(0, 0x00120008)}, tvm_tools::kKeepAll,
-         "ERROR: Invalid Maps ZevUrur version number.", false},
+        {"version",
+         {tvm_tools::U32Patch(0, 0x00120008)},
+         tvm_tools::kKeepAll,
+         "ERROR: Invalid Maps ZevUrur version number.",
+         false},
         {"descriptor count of 4G", {tvm_tools::U32Patch(8, 0xFFFFFFFF)}, tvm_tools::kKeepAll, corrupted, false},
         {"descriptor table past the file", {tvm_tools::U32Patch(4, 0x7FFFFFF0)}, tvm_tools::kKeepAll, corrupted, false},
         {"block past the file", {tvm_tools::U32Patch(12 + 52 + 8, 0x7FFFFFF0)}, tvm_tools::kKeepAll, corrupted, false},
-        {"block size past the file", {tvm_tools::U32Patch(12 + 52 + 12, 0x7FFFFFF0)}, tvm_tools::kKeepAll, corrupted,
+        {"block size past the file",
+         {tvm_tools::U32Patch(12 + 52 + 12, 0x7FFFFFF0)},
+         tvm_tools::kKeepAll,
+         corrupted,
          false},
         {"event count past the block", {tvm_tools::U32Patch(level + 8, 1000)}, tvm_tools::kKeepAll, corrupted, false},
         {"events misaligned", {tvm_tools::U32Patch(level + 4, 37)}, tvm_tools::kKeepAll, corrupted, false},
-        {"descriptors past the block", {tvm_tools::U32Patch(level + 12, 0xFFFFFF00)}, tvm_tools::kKeepAll, corrupted,
+        {"descriptors past the block",
+         {tvm_tools::U32Patch(level + 12, 0xFFFFFF00)},
+         tvm_tools::kKeepAll,
+         corrupted,
          false},
-        {"submap bindings past the block", {tvm_tools::U32Patch(layout.submapTables[1] + 20 + 4, 100000)},
-         tvm_tools::kKeepAll, corrupted, false},
-        {"extra data past the block", {tvm_tools::U32Patch(level + 28, 100000)}, tvm_tools::kKeepAll, corrupted,
+        {"submap bindings past the block",
+         {tvm_tools::U32Patch(layout.submapTables[1] + 20 + 4, 100000)},
+         tvm_tools::kKeepAll,
+         corrupted,
          false},
+        {"extra data past the block", {tvm_tools::U32Patch(level + 28, 100000)}, tvm_tools::kKeepAll, corrupted, false},
         {"cut in the block", {}, level + 40, corrupted, false},
-        {"bytes to read above the allocation", {tvm_tools::U32Patch(subBlock7 + 8, 100000)}, tvm_tools::kKeepAll,
-         corrupted, true},
-        {"sub-block data past the file", {tvm_tools::U32Patch(subBlock7 + 12, 0x7FFFFF00)}, tvm_tools::kKeepAll,
-         corrupted, true},
-        {"sub-block of an unknown kind", {tvm_tools::U32Patch(subBlock7, 9)}, tvm_tools::kKeepAll,
-         "ERROR: Cannot load submap, memory allocation failed.", true},
+        {"bytes to read above the allocation",
+         {tvm_tools::U32Patch(subBlock7 + 8, 100000)},
+         tvm_tools::kKeepAll,
+         corrupted,
+         true},
+        {"sub-block data past the file",
+         {tvm_tools::U32Patch(subBlock7 + 12, 0x7FFFFF00)},
+         tvm_tools::kKeepAll,
+         corrupted,
+         true},
+        {"sub-block of an unknown kind",
+         {tvm_tools::U32Patch(subBlock7, 9)},
+         tvm_tools::kKeepAll,
+         "ERROR: Cannot load submap, memory allocation failed.",
+         true},
     };
     for (const Case& c : cases)
     {
@@ -281,13 +303,13 @@ TEST_F(SndMapsTest, MalformedMapsFilesFail)
 TEST_F(SndMapsTest, AHandWrittenMapsFileMatchesTheWriterAndLoads)
 {
     const std::vector<std::uint8_t> expected = {
-        0x09, 0x00, 0x12, 0x00, 12, 0, 0, 0, 1, 0, 0, 0,          // header: version, table at 12, one map
-        1, 0, 0, 0, 5, 0, 0, 0, 64, 0, 0, 0, 56, 0, 0, 0,         // fixed, id 5, block at 64, 56 bytes
-        'F', 'i', 'x', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // name, 36 bytes
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0, // block: -, events, descriptors
-        36, 0, 0, 0, 1, 0, 0, 0, 56, 0, 0, 0, 0, 0, 0, 0,       // submap table at 36, one; no extra data
-        0xFF, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, // submap fix, empty
+        0x09, 0x00, 0x12, 0x00, 12, 0, 0, 0, 1,  0, 0,  0,                    // header: version, table at 12, one map
+        1,    0,    0,    0,    5,  0, 0, 0, 64, 0, 0,  0, 56, 0, 0, 0,       // fixed, id 5, block at 64, 56 bytes
+        'F',  'i',  'x',  0,    0,  0, 0, 0, 0,  0, 0,  0, 0,  0, 0, 0, 0, 0, // name, 36 bytes
+        0,    0,    0,    0,    0,  0, 0, 0, 0,  0, 0,  0, 0,  0, 0, 0, 0, 0, 0, 0,
+        0,    0,    36,   0,    0,  0, 0, 0, 0,  0, 36, 0, 0,  0, 0, 0, 0, 0, // block: -, events, descriptors
+        36,   0,    0,    0,    1,  0, 0, 0, 56, 0, 0,  0, 0,  0, 0, 0,       // submap table at 36, one; no extra data
+        0xFF, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0, 0,  0, 0,  0, 20, 0, 0, 0, 0, 0, 0, 0, // submap fix, empty
     };
     SoundMap fix;
     fix.name = "Fix";

@@ -30,7 +30,7 @@ TEST(SndSystem, VersionTexts)
     }
     EXPECT_EQ(SND_fn_lAtoiSnd("-42x"), -42);
     EXPECT_EQ(SND_fn_lAtoiSnd(""), 0);
-    EXPECT_EQ(SND_fn_lAtoiSnd("4294967297"), 1);  // wraps, no overflow
+    EXPECT_EQ(SND_fn_lAtoiSnd("4294967297"), 1); // wraps, no overflow
 }
 
 TEST(SndSystem, WaveFormatFlags)
@@ -40,9 +40,8 @@ TEST(SndSystem, WaveFormatFlags)
         DWORD rate;
         WORD channels;
         WORD bits;
-    } formats[] = {{11025, 1, 8},  {11025, 2, 8},  {8000, 1, 16},  {11025, 2, 16},
-                   {22050, 1, 8},  {22050, 2, 8},  {16000, 1, 16}, {22050, 2, 16},
-                   {44100, 1, 8},  {48000, 2, 8},  {44100, 1, 16}, {44100, 2, 16}};
+    } formats[] = {{11025, 1, 8},  {11025, 2, 8},  {8000, 1, 16}, {11025, 2, 16}, {22050, 1, 8},  {22050, 2, 8},
+                   {16000, 1, 16}, {22050, 2, 16}, {44100, 1, 8}, {48000, 2, 8},  {44100, 1, 16}, {44100, 2, 16}};
     WAVEOUTCAPSA caps{};
     ASSERT_EQ(waveOutGetDevCapsA(WAVE_MAPPER, &caps, sizeof caps), 0u);
     EXPECT_EQ(caps.dwFormats & 0xFFF, 0xFFFu);

@@ -172,9 +172,8 @@ TEST(SoundRandom, AShuffledRandomPlaysEachOncePerRoundAndNeverRepeatsAtTheJoin)
 TEST(SoundRandom, WeightedPicksFollowTheirWeightsSilenceAndNoRepeat)
 {
     crt_srand(1234);
-    SndRandomEntry entries[3] = {{nullptr, LibraryReal(0.2), 1, 0},
-                                 {nullptr, LibraryReal(0.3), 0, 0},
-                                 {nullptr, LibraryReal(0.4), 1, 0}};
+    SndRandomEntry entries[3] = {
+        {nullptr, LibraryReal(0.2), 1, 0}, {nullptr, LibraryReal(0.3), 0, 0}, {nullptr, LibraryReal(0.4), 1, 0}};
     SndResource resource{};
     resource.type = SND_C_RES_RANDOM;
     resource.random = SndRandom{0, LibraryReal(0.1), 1, 0, -2, -2, 0, 0, entries, 3};
@@ -208,8 +207,8 @@ SndLayerCurve Curve(std::int32_t target, std::int32_t parameter, std::vector<Snd
 
 TEST(SoundMultiLayer, CurvesInterpolateClampAndReport)
 {
-    std::vector<SndLayerPoint> volume = {{10, LibraryReal(-20.0)}, {20, LibraryReal(-10.0)}, {20, LibraryReal(-4.0)},
-                                         {40, LibraryReal(0.0)}};
+    std::vector<SndLayerPoint> volume = {
+        {10, LibraryReal(-20.0)}, {20, LibraryReal(-10.0)}, {20, LibraryReal(-4.0)}, {40, LibraryReal(0.0)}};
     std::vector<SndLayerPoint> pan = {{0, 0}, {100, 127}};
     SndLayerCurve curves[] = {Curve(0, 0, volume), Curve(2, 1, pan)};
     SndLayer layer{nullptr, -1, 0, curves, 2};
@@ -220,9 +219,9 @@ TEST(SoundMultiLayer, CurvesInterpolateClampAndReport)
         SndReal volume;
         bool reported;
     };
-    for (const Case& c : {Case{10, LibraryReal(-20.0), false}, Case{15, LibraryReal(-15.0), false},
-                          Case{5, LibraryReal(-20.0), true}, Case{20, LibraryReal(-10.0), false},
-                          Case{30, LibraryReal(-2.0), false}, Case{99, LibraryReal(0.0), true}})
+    for (const Case& c :
+         {Case{10, LibraryReal(-20.0), false}, Case{15, LibraryReal(-15.0), false}, Case{5, LibraryReal(-20.0), true},
+          Case{20, LibraryReal(-10.0), false}, Case{30, LibraryReal(-2.0), false}, Case{99, LibraryReal(0.0), true}})
     {
         SCOPED_TRACE(c.v);
         SND_ClearErrorReports();
@@ -276,9 +275,8 @@ TEST_F(SoundContainerTest, ALayerWhoseConditionFailsPlaysSilent)
     SndPlayHandle* handle = SND_fn_vPlaySnd(&ml, -1, &par, 10, 0, &values);
     ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
     const auto* record = reinterpret_cast<const SndMultiLayerRecord*>(handle->record);
-    const auto level = [&](int layer) {
-        return reinterpret_cast<const SndSequenceRecord*>(record->handles[layer]->record)->par.volume;
-    };
+    const auto level = [&](int layer)
+    { return reinterpret_cast<const SndSequenceRecord*>(record->handles[layer]->record)->par.volume; };
     EXPECT_EQ(level(0), LibraryReal(-3.0));
     EXPECT_EQ(level(1), SND_C_SILENCE_DB);
     EXPECT_EQ(SND_fn_vStopSnd(handle), 1);

@@ -146,8 +146,9 @@ TEST_F(SndConvertTest, TheBestModeSuitsTheResource)
         std::int32_t mode;
         bool centred;
     };
-    for (const Case& c : {Case{&spatial, nullptr, SND_C_MODE_ANGLE, false}, Case{&spatial, &mono, SND_C_MODE_ANGLE, false},
-                          Case{&spatial, &stereo, SND_C_MODE_PAN, true}, Case{&flat, nullptr, SND_C_MODE_PAN, false}})
+    for (const Case& c :
+         {Case{&spatial, nullptr, SND_C_MODE_ANGLE, false}, Case{&spatial, &mono, SND_C_MODE_ANGLE, false},
+          Case{&spatial, &stereo, SND_C_MODE_PAN, true}, Case{&flat, nullptr, SND_C_MODE_PAN, false}})
     {
         PrivSndPar priv{};
         SND_fn_vBestConvertionForSndParToPrivSndPar(c.par, &priv, SND_C_MODE_ANGLE, c.resource);
@@ -174,9 +175,15 @@ TEST_F(SndConvertTest, DirectionsAreFractionsOfATurn)
         double fraction;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0.0},           {{Real(1), 0, 0}, 0.0},           {{0, Real(1), 0}, 0.25},
-        {{Real(-1), 0, 0}, 0.5},    {{0, Real(-1), 0}, 0.75},         {{Real(1), Real(1), 0}, 0.125},
-        {{Real(-1), Real(1), 0}, 0.375}, {{Real(-1), Real(-1), 0}, 0.625}, {{Real(1), Real(-1), 0}, 0.875},
+        {{0, 0, 0}, 0.0},
+        {{Real(1), 0, 0}, 0.0},
+        {{0, Real(1), 0}, 0.25},
+        {{Real(-1), 0, 0}, 0.5},
+        {{0, Real(-1), 0}, 0.75},
+        {{Real(1), Real(1), 0}, 0.125},
+        {{Real(-1), Real(1), 0}, 0.375},
+        {{Real(-1), Real(-1), 0}, 0.625},
+        {{Real(1), Real(-1), 0}, 0.875},
         {{Real(1), Real(0.0001), 0}, 1.0 / 360.0},
     };
     for (const Case& c : cases)

@@ -30,17 +30,20 @@ std::string NameOf(void* user)
 }
 
 const SndVoiceCallbacks kCallbacks = {
-    [](void* user, SndResource*, const SndPar*, std::int32_t, std::int32_t) -> SndVoice {
+    [](void* user, SndResource*, const SndPar*, std::int32_t, std::int32_t) -> SndVoice
+    {
         g_calls.push_back("start " + NameOf(user));
         return static_cast<Sound*>(user)->startFails ? SND_C_VOICE_FAILED : g_nextVoice++;
     },
-    [](SndVoice, void* user, std::int32_t dead) {
+    [](SndVoice, void* user, std::int32_t dead)
+    {
         if (g_recording)
         {
             g_calls.push_back((dead ? "end " : "silence ") + NameOf(user));
         }
     },
-    [](SndVoice, void* user, const SndPar*) -> std::int32_t {
+    [](SndVoice, void* user, const SndPar*) -> std::int32_t
+    {
         g_calls.push_back("update " + NameOf(user));
         return static_cast<Sound*>(user)->updateFails ? 0 : 1;
     },
@@ -139,8 +142,8 @@ TEST_F(SndRequestListTest, TheHighestRankedRequestsTakeTheVoices)
     EXPECT_EQ(requests[2]->state, SND_C_REQUEST_PLAYING);
     EXPECT_EQ(requests[4]->state, SND_C_REQUEST_WAITING);
     EXPECT_EQ(requests[0]->state, SND_C_REQUEST_WAITING);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"start p1", "start p5", "start p3", "silence p1", "start p4",
-                                                 "silence p2"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"start p1", "start p5", "start p3", "silence p1", "start p4", "silence p2"}));
     g_calls.clear();
     list.Stop(requests[3]);
     list.Arbitrate();

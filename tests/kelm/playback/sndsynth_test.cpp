@@ -32,14 +32,8 @@ protected:
         words.slots = {OneMode(-1, 880.0f, decay), OneMode(-1, 660.0f, decay)};
         return LoadSynth(words);
     }
-    static SndSynthExcitation Hit(std::int32_t slotKey = 1)
-    {
-        return {slotKey, kImpactTexture, 0.5f, 2.0f, 0};
-    }
-    static SndSynthExcitation Roll(std::int32_t slotKey = 1)
-    {
-        return {slotKey, kGrainTexture, 0.5f, 1.0f, 0};
-    }
+    static SndSynthExcitation Hit(std::int32_t slotKey = 1) { return {slotKey, kImpactTexture, 0.5f, 2.0f, 0}; }
+    static SndSynthExcitation Roll(std::int32_t slotKey = 1) { return {slotKey, kGrainTexture, 0.5f, 1.0f, 0}; }
     SndSynthRequest* Impact(std::int32_t key, SndResource* synth, const SndSynthExcitation& e = Hit())
     {
         const SndPar par = Flat();
@@ -152,8 +146,7 @@ TEST_F(SynthRequestTest, ARefusedExcitationLeavesNoVoice)
     };
     CSndManager& manager = SND_GetManager();
     // Two keys take the two free slots: a third key finds none.
-    ASSERT_NE(manager.PlaySynth(nullptr, synth, 10, Flat(), SND_C_SYNTH_IMPACT, Hit(1), 0),
-              SND_C_INVALID_TOOL_VOICE);
+    ASSERT_NE(manager.PlaySynth(nullptr, synth, 10, Flat(), SND_C_SYNTH_IMPACT, Hit(1), 0), SND_C_INVALID_TOOL_VOICE);
     SndToolVoice* voice = manager.PlaySynth(nullptr, synth, 10, Flat(), SND_C_SYNTH_IMPACT, Hit(1), 0);
     ASSERT_NE(voice, SND_C_INVALID_TOOL_VOICE);
     ASSERT_EQ(manager.PlaySynth(voice, synth, 10, Flat(), SND_C_SYNTH_IMPACT, Hit(2), 0), voice);
@@ -163,14 +156,12 @@ TEST_F(SynthRequestTest, ARefusedExcitationLeavesNoVoice)
         SndSynthExcitation e = c.excitation;
         if (e.key == -5)
         {
-            EXPECT_EQ(
-                manager.PlaySynth(voice, synth, 10, Flat(), c.kind, {3, kImpactTexture, 0.5f, 1.0f, 0}, 0),
-                SND_C_INVALID_TOOL_VOICE)
+            EXPECT_EQ(manager.PlaySynth(voice, synth, 10, Flat(), c.kind, {3, kImpactTexture, 0.5f, 1.0f, 0}, 0),
+                      SND_C_INVALID_TOOL_VOICE)
                 << c.what;
             continue;
         }
-        EXPECT_EQ(manager.PlaySynth(nullptr, synth, 10, Flat(), c.kind, e, 0), SND_C_INVALID_TOOL_VOICE)
-            << c.what;
+        EXPECT_EQ(manager.PlaySynth(nullptr, synth, 10, Flat(), c.kind, e, 0), SND_C_INVALID_TOOL_VOICE) << c.what;
         EXPECT_EQ(Voices(), before) << c.what;
     }
     // Through the request layer: nothing is left.
@@ -212,11 +203,10 @@ TEST_F(SynthRequestTest, AnUnloadStopsTheSynthsOfItsResource)
     SND_fn_vStopBeforeUnLoadResSnd(unloaded);
     ASSERT_EQ(SND_ErrorReportCount(), 2u);
     char text[192];
-    std::snprintf(
-        text, sizeof text,
-        "WARNING: Resource 0x%x needed to be stopped because an unload needs to be done. The gamedata "
-        "should be modified so that never happens again.",
-        unloaded->id);
+    std::snprintf(text, sizeof text,
+                  "WARNING: Resource 0x%x needed to be stopped because an unload needs to be done. The gamedata "
+                  "should be modified so that never happens again.",
+                  unloaded->id);
     EXPECT_EQ(SND_ErrorReport(0).code, 8);
     EXPECT_EQ(SND_ErrorReport(0).text, text);
     EXPECT_EQ(SND_SynthRequestCount(), 1);
@@ -286,8 +276,7 @@ TEST_F(SynthRequestTest, UnloadingATexturesSampleStopsTheRollsThatLoopIt)
     SND_ClearErrorReports();
     SND_fn_vStopBeforeUnLoadResSnd(grain_);
     ASSERT_EQ(SND_ErrorReportCount(), 1u);
-    EXPECT_NE(SND_ErrorReport(0).text.find(std::to_string(0) + "x10041"), std::string::npos)
-        << SND_ErrorReport(0).text;
+    EXPECT_NE(SND_ErrorReport(0).text.find(std::to_string(0) + "x10041"), std::string::npos) << SND_ErrorReport(0).text;
     EXPECT_EQ(SND_SynthRequestCount(), 1);
     EXPECT_EQ(Voices(), 1);
 }

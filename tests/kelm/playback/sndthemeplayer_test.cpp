@@ -77,8 +77,10 @@ TEST(SndThemeSequence, PassesSectionsAndUnloadedParts)
 TEST(SndThemeSequence, ALoopingThemeReturnsToItsStartPart)
 {
     Parts p;
-    std::vector<SndThemePart> entries = {{&p.silences[0], 0, 0, 0, 0}, {&p.silences[1], 0, 0, 0, 0},
-                                         {&p.silences[2], 0, 0, 0, 0}, {&p.silences[3], 0, 0, 0, 0}};
+    std::vector<SndThemePart> entries = {{&p.silences[0], 0, 0, 0, 0},
+                                         {&p.silences[1], 0, 0, 0, 0},
+                                         {&p.silences[2], 0, 0, 0, 0},
+                                         {&p.silences[3], 0, 0, 0, 0}};
     SndResource theme = Theme(entries, 1, 0);
     SndThemeSequence* sequence = SND_BuildThemeSequence(&theme);
     ASSERT_EQ(sequence->parts.size(), 3u); // parts 1, 2 and 3
@@ -100,8 +102,10 @@ TEST(SndThemeSequence, ALoopingThemeReturnsToItsStartPart)
 TEST(SndThemePlayerRules, ASynchronisedThemeContinuesAfterTheCurrentIndex)
 {
     Parts p;
-    std::vector<SndThemePart> entries = {{&p.silences[0], 0, 0, 0, 0}, {&p.silences[1], 0, 0, 0, 0},
-                                         {&p.silences[2], 0, 0, 0, 0}, {&p.silences[3], 0, 0, 0, 0}};
+    std::vector<SndThemePart> entries = {{&p.silences[0], 0, 0, 0, 0},
+                                         {&p.silences[1], 0, 0, 0, 0},
+                                         {&p.silences[2], 0, 0, 0, 0},
+                                         {&p.silences[3], 0, 0, 0, 0}};
     SndResource first = Theme(entries, 0, 0);
     first.theme.transitionMode = 3;
     SndResource second = Theme(entries, 0, 0);

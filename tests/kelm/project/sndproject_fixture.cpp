@@ -24,8 +24,7 @@ void SndProjectFixture::TearDown()
     SndDirectoryFixture::TearDown();
 }
 
-void SndProjectFixture::SaveProject(const std::vector<std::uint8_t>& bytes,
-                                    const std::vector<SndArchiveFile>& others)
+void SndProjectFixture::SaveProject(const std::vector<std::uint8_t>& bytes, const std::vector<SndArchiveFile>& others)
 {
     SND_CloseSoundArchives();
     std::vector<SndArchiveFile> files = {{"sound/gamesnd.sp0", std::string(bytes.begin(), bytes.end())}};

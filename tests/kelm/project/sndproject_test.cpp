@@ -91,8 +91,12 @@ TEST_F(SndProjectTest, TheLoadTypeChoosesTheLoadMode)
         std::string loadType;
         std::int32_t mode; // -1: the load fails
     };
-    const Case cases[] = {{"BANK", SND_kLoadModeBanks}, {"bank", SND_kLoadModeBanks}, {"MAP ", SND_kLoadModeMaps},
-                          {"map ", SND_kLoadModeMaps},  {"MAP", -1},                 {"WAVE", -1}};
+    const Case cases[] = {{"BANK", SND_kLoadModeBanks},
+                          {"bank", SND_kLoadModeBanks},
+                          {"MAP ", SND_kLoadModeMaps},
+                          {"map ", SND_kLoadModeMaps},
+                          {"MAP", -1},
+                          {"WAVE", -1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.loadType);
@@ -130,30 +134,35 @@ TEST_F(SndProjectTest, ADamagedProjectIsRefusedWithItsMessage)
         std::string message;
     };
     const Case cases[] = {
-        {"older version and name length", {U32Patch(w::kVersion, 0x00120008), U32Patch(w::kNameLength, 31)},
+        {"older version and name length",
+         {U32Patch(w::kVersion, 0x00120008), U32Patch(w::kNameLength, 31)},
          tvm_tools::kKeepAll,
          "ERROR: Obsolete project file; KELM's version and project's version doesn't match."},
-        {"name length", {U32Patch(w::kNameLength, 31)}, tvm_tools::kKeepAll,
+        {"name length",
+         {U32Patch(w::kNameLength, 31)},
+         tvm_tools::kKeepAll,
          "ERROR: Obsolete project file; KELM's name length and project's name length doesn't match."},
         {"header cut", {}, 100, kCorrupted},
         {"data block cut", {}, size - 1, kCorrupted},
         {"data block of 4 GB", {U32Patch(w::kDataSize, 0xFFFFFFFF)}, tvm_tools::kKeepAll, kCorrupted},
         {"data block past the end", {U32Patch(w::kDataOffset, 0x7FFFFFF0)}, tvm_tools::kKeepAll, kCorrupted},
         {"no data block", {U32Patch(w::kDataSize, 0)}, tvm_tools::kKeepAll, kCorrupted},
-        {"no table of contents", {U32Patch(w::kTocPresent, 0)}, tvm_tools::kKeepAll,
+        {"no table of contents",
+         {U32Patch(w::kTocPresent, 0)},
+         tvm_tools::kKeepAll,
          "ERROR: Error reading, Size of SndToc is 0."},
         {"reverb count past the block", {U32Patch(w::kReverbs + 4, 1000)}, tvm_tools::kKeepAll, kCorrupted},
-        {"reverb count wrapping in 32 bits", {U32Patch(w::kReverbs + 4, 18199014)}, tvm_tools::kKeepAll,
-         kCorrupted},
+        {"reverb count wrapping in 32 bits", {U32Patch(w::kReverbs + 4, 18199014)}, tvm_tools::kKeepAll, kCorrupted},
         {"channel offset past the block", {U32Patch(w::kChannels, 0xFFFFFF00)}, tvm_tools::kKeepAll, kCorrupted},
-        {"bank set members past the block", {U32Patch(firstMemberCount, 1000)}, tvm_tools::kKeepAll,
-         kCorrupted},
-        {"table of contents past the block", {U32Patch(w::kTocOffset, 0x00FFFFFF)}, tvm_tools::kKeepAll,
-         kCorrupted},
+        {"bank set members past the block", {U32Patch(firstMemberCount, 1000)}, tvm_tools::kKeepAll, kCorrupted},
+        {"table of contents past the block", {U32Patch(w::kTocOffset, 0x00FFFFFF)}, tvm_tools::kKeepAll, kCorrupted},
         {"renderer data past the block",
          {U32Patch(w::kRendererKind, 2), U32Patch(w::kRendererPairs, 0x00FFFFFF), U32Patch(w::kRendererPairs + 4, 1)},
-         tvm_tools::kKeepAll, kCorrupted},
-        {"localised without a language", {U32Patch(w::kLocalised, 1)}, tvm_tools::kKeepAll,
+         tvm_tools::kKeepAll,
+         kCorrupted},
+        {"localised without a language",
+         {U32Patch(w::kLocalised, 1)},
+         tvm_tools::kKeepAll,
          "ERROR: This project is localised and you have not set any language."},
     };
     for (const Case& c : cases)

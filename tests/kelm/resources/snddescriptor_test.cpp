@@ -45,7 +45,7 @@ TEST(SndDescriptor, SubBlockKinds)
         const char* name;
         std::map<std::size_t, std::uint32_t> words;
         std::int32_t kind;
-        const char* error;  // null: no report
+        const char* error; // null: no report
     } cases[] = {
         {"sample in kind 1", {{4, SND_C_RES_SAMPLE}, {44, 1}}, 1, nullptr},
         {"sample words 124 and 128 equal", {{4, SND_C_RES_SAMPLE}, {124, 5}, {128, 5}}, 2, nullptr},

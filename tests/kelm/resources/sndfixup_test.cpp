@@ -1,8 +1,8 @@
 #include "Extern/Kelm/private/engine/common/src/resources/sndfixup.h"
 
-#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbank.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
+#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndload.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
@@ -57,8 +57,7 @@ protected:
                         const std::vector<std::pair<std::size_t, std::uint32_t>>& words,
                         const std::vector<std::uint32_t>& entries, std::uint32_t arrayOffset = 16)
     {
-        const std::vector<std::uint8_t> bytes =
-            WriteSoundDescriptor(0x00000000u + index, type, arrayOffset, 0, words);
+        const std::vector<std::uint8_t> bytes = WriteSoundDescriptor(0x00000000u + index, type, arrayOffset, 0, words);
         SndResDescriptor d;
         EXPECT_TRUE(SND_ReadDescriptor(bytes.data(), bytes.size(), &d));
         block_.assign(16, 0xEE);
@@ -77,8 +76,7 @@ protected:
 TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
 {
     // Sequence: loop 1..2 repeated 3 times over three elements (one unknown, one past the bank).
-    ASSERT_EQ(FixUp(4, SND_C_RES_SEQUENCE,
-                    {{24, 1}, {28, 1}, {32, 2}, {36, 3}, {40, 3}, {44, 0x20000}, {48, 7}},
+    ASSERT_EQ(FixUp(4, SND_C_RES_SEQUENCE, {{24, 1}, {28, 1}, {32, 2}, {36, 3}, {40, 3}, {44, 0x20000}, {48, 7}},
                     {1, kNone, 0x00000009}),
               1u);
     const SndSequence& sequence = bank_[4].sequence;
@@ -100,9 +98,9 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
     EXPECT_EQ(switcher.defaultKey, -1);
     EXPECT_EQ(switcher.dynamic, 1);
 
-    ASSERT_EQ(FixUp(6, SND_C_RES_RANDOM, {{24, 2}, {28, 0x8000}, {32, 0}, {36, 1}},
-                    {1, 0x10000, 1, 0, 2, 0x30000, 0, 1}),
-              1u);
+    ASSERT_EQ(
+        FixUp(6, SND_C_RES_RANDOM, {{24, 2}, {28, 0x8000}, {32, 0}, {36, 1}}, {1, 0x10000, 1, 0, 2, 0x30000, 0, 1}),
+        1u);
     const SndRandom& random = bank_[6].random;
     ASSERT_EQ(random.elementCount, 2);
     EXPECT_EQ(random.elements[1].resource, &bank_[2]);
@@ -115,8 +113,7 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
     EXPECT_EQ(random.picksLeft, 2);
 
     // MultiTrack: two tracks {frequency, -, channels, -, -, frames}, its data in memory, looping.
-    ASSERT_EQ(FixUp(3, SND_C_RES_MULTITRACK,
-                    {{24, 5}, {28, 2}, {36, 1}, {44, 0}, {92, 4096}, {96, 800}, {100, 200}},
+    ASSERT_EQ(FixUp(3, SND_C_RES_MULTITRACK, {{24, 5}, {28, 2}, {36, 1}, {44, 0}, {92, 4096}, {96, 800}, {100, 200}},
                     {22050, 0, 1, 0, 0, 44100, 22050, 0, 2, 0, 0, 44100}),
               1u);
     const SndMultiTrack& multiTrack = bank_[3].multiTrack;
@@ -132,9 +129,9 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
 
     // MultiLayer: one layer {id, curves, curves offset, condition, sense, -, -} with one curve {target,
     // parameter, points, points offset, -, -} of two points {x, y}.
-    ASSERT_EQ(FixUp(0, SND_C_RES_MULTILAYER, {{24, 1}},
-                    {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0, 0, 0x10000, 100, 0}),
-              1u);
+    ASSERT_EQ(
+        FixUp(0, SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0, 0, 0x10000, 100, 0}),
+        1u);
     const SndMultiLayer& multiLayer = bank_[0].multiLayer;
     ASSERT_EQ(multiLayer.layerCount, 1);
     EXPECT_EQ(multiLayer.layers[0].resource, &bank_[2]);
@@ -193,16 +190,8 @@ TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
         {"nine tracks", SND_C_RES_MULTITRACK, {{28, 9}}, std::vector<std::uint32_t>(54, 1), 16},
         {"track table cut", SND_C_RES_MULTITRACK, {{28, 2}}, std::vector<std::uint32_t>(11, 1), 16},
         {"condition 32", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 0, 0, 32, 0, 0, 0}, 16},
-        {"curve parameter 32",
-         SND_C_RES_MULTILAYER,
-         {{24, 1}},
-         {2, 1, 44, kNone, 0, 0, 0, 0, 32, 0, 0, 0, 0},
-         16},
-        {"points past the block",
-         SND_C_RES_MULTILAYER,
-         {{24, 1}},
-         {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0},
-         16},
+        {"curve parameter 32", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 32, 0, 0, 0, 0}, 16},
+        {"points past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0}, 16},
         {"curves past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 3, 44, kNone, 0, 0, 0}, 16},
         {"synth address past the block", SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 0, 400, 0}, 16},
         {"synth table cut", SND_C_RES_SYNTH, {{92, 2}}, {9, 4, 0, 8, 0}, 16},
@@ -249,17 +238,15 @@ TEST_F(SndFixUpTest, ThemesAreCheckedAtFixUp)
         std::uint32_t loaded;
         const char* report;
     };
-    const char* partType =
-        "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.";
+    const char* partType = "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.";
     const Case cases[] = {
         {"no part", {}, 0, 0, kNone, 1, 0, "\nThe Theme have no part\n"},
         {"start index past the parts", parts({part(1, 0, 0), part(2, 0, 0)}), 2, 2, kNone, 1, 0, nullptr},
         {"count mismatch", parts({part(1, 0, 0), part(2, 0, 0)}), 0, 3, kNone, 1, 0, nullptr},
-        {"a section opened twice", parts({part(1, 1, 0), part(2, 1, 0), part(1, 0, 1)}), 0, 3, kNone, 1, 0,
-         nullptr},
+        {"a section opened twice", parts({part(1, 1, 0), part(2, 1, 0), part(1, 0, 1)}), 0, 3, kNone, 1, 0, nullptr},
         {"both flags outside a section", parts({part(1, 1, 1), part(2, 0, 0)}), 0, 2, kNone, 1, 1, nullptr},
-        {"both flags inside a section", parts({part(1, 1, 0), part(2, 1, 1), part(1, 0, 1)}), 0, 3, kNone, 1,
-         0, nullptr},
+        {"both flags inside a section", parts({part(1, 1, 0), part(2, 1, 1), part(1, 0, 1)}), 0, 3, kNone, 1, 0,
+         nullptr},
         {"a section left open", parts({part(1, 0, 0), part(2, 1, 0)}), 0, 2, kNone, 1, 0, nullptr},
         {"a section closed first", parts({part(1, 0, 1), part(2, 1, 0)}), 0, 2, kNone, 1, 0, nullptr},
         {"an unloaded part is not checked", parts({part(6, 0, 0)}), 0, 1, kNone, 1, 1, nullptr},

@@ -24,8 +24,8 @@ TEST(SndResourceQueries, StreamedWordsByType)
         std::int32_t streamed;
     };
     const Case cases[] = {
-        {SND_C_RES_SAMPLE, {{36, 1}}, 1},     {SND_C_RES_SAMPLE, {{44, 1}}, 0},
-        {SND_C_RES_MULTITRACK, {{44, 7}}, 1}, {SND_C_RES_MULTITRACK, {{36, 1}}, 0},
+        {SND_C_RES_SAMPLE, {{36, 1}}, 1},         {SND_C_RES_SAMPLE, {{44, 1}}, 0},
+        {SND_C_RES_MULTITRACK, {{44, 7}}, 1},     {SND_C_RES_MULTITRACK, {{36, 1}}, 0},
         {SND_C_RES_THEME, {{36, 1}, {44, 1}}, 0},
     };
     for (const Case& c : cases)

@@ -61,8 +61,7 @@ TEST(SndSubBlocks, KindsAndIds)
         std::int32_t index;
         bool reported;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 1, false}, Case{3, 0, true},
-                          Case{-1, 0, true}})
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 1, false}, Case{3, 0, true}, Case{-1, 0, true}})
     {
         SCOPED_TRACE(c.id);
         SND_ClearErrorReports();

@@ -84,7 +84,7 @@ TEST_F(Snd3dTest, SettingTheDefaultRollOff)
     SndRollOff now{};
     SND_fn_vGetDefaultRollOff(&now);
     EXPECT_EQ(now.DistSatur, 0x8000);
-    EXPECT_EQ(now.BackGround, SND_C_ROLLOFF_NONE);  // below the saturation distance
+    EXPECT_EQ(now.BackGround, SND_C_ROLLOFF_NONE); // below the saturation distance
     EXPECT_EQ(now.TransitLinear, Fix(5.0));
     EXPECT_EQ(now.DistInaudible, SND_C_ROLLOFF_NONE);
 }
@@ -177,7 +177,7 @@ TEST_F(Snd3dTest, VolumeAndPanToLeftAndRight)
         {0, 64, 0, 0},
         {0, 0, 0, SND_C_SILENCE_DB},
         {0, 128, SND_C_SILENCE_DB, 0},
-        {0, 200, SND_C_SILENCE_DB, 0},  // pan curves can overshoot: clamped
+        {0, 200, SND_C_SILENCE_DB, 0}, // pan curves can overshoot: clamped
         {0, -5, 0, SND_C_SILENCE_DB},
         {Fix(-90.0), 32, Fix(-90.0), SND_C_SILENCE_DB},
     };

@@ -61,12 +61,12 @@ const SndEvent* Snd3DFixture::Event(std::uint32_t editorId)
     return SND_fn_hGetSoundEventHandleFromEditorId(editorId);
 }
 
-std::vector<std::pair<std::size_t, std::uint32_t>> Snd3DFixture::Resource(
-    std::uint32_t resource, std::vector<std::pair<std::size_t, std::uint32_t>> more)
+std::vector<std::pair<std::size_t, std::uint32_t>>
+Snd3DFixture::Resource(std::uint32_t resource, std::vector<std::pair<std::size_t, std::uint32_t>> more)
 {
     std::vector<std::pair<std::size_t, std::uint32_t>> words = {
-        {8, resource}, {16, SndWord(1.0)}, {28, 0xFFFFFFFE}, {32, 0xFFFFFFFE}, {36, 0xFFFFFFFE}, {40, 0xFFFFFFFE},
-        {52, 1},       {56, 1}};
+        {8, resource},    {16, SndWord(1.0)}, {28, 0xFFFFFFFE}, {32, 0xFFFFFFFE},
+        {36, 0xFFFFFFFE}, {40, 0xFFFFFFFE},   {52, 1},          {56, 1}};
     words.insert(words.end(), more.begin(), more.end());
     return words;
 }

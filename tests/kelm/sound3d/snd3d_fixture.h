@@ -32,8 +32,8 @@ public:
 
     static const SndEvent* Event(std::uint32_t editorId);
     // The words of a resource event on the resource: follows its object, stoppable, the given ones after.
-    static std::vector<std::pair<std::size_t, std::uint32_t>> Resource(
-        std::uint32_t resource, std::vector<std::pair<std::size_t, std::uint32_t>> more = {});
+    static std::vector<std::pair<std::size_t, std::uint32_t>>
+    Resource(std::uint32_t resource, std::vector<std::pair<std::size_t, std::uint32_t>> more = {});
     // A binary id of the bank's event at that index (the records sorted by editor id).
     static std::uint32_t EventRef(std::uint32_t index) { return index; }
 

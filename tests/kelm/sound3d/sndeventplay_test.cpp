@@ -21,8 +21,16 @@ constexpr std::uint32_t kNoRollOff = 0xFFFFFFFE;
 // The Extra kinds' words: resource, coefficients A and B, no variation or roll-off, follows its object.
 Words Extra(double a, double b)
 {
-    return {{8, Snd3DFixture::kLooping}, {12, SndWord(a)}, {16, SndWord(b)},   {24, kNoRollOff}, {28, kNoRollOff},
-            {32, kNoRollOff},            {36, kNoRollOff}, {52, 1},           {56, 1},          {76, 1},
+    return {{8, Snd3DFixture::kLooping},
+            {12, SndWord(a)},
+            {16, SndWord(b)},
+            {24, kNoRollOff},
+            {28, kNoRollOff},
+            {32, kNoRollOff},
+            {36, kNoRollOff},
+            {52, 1},
+            {56, 1},
+            {76, 1},
             {68, 1}};
 }
 
@@ -107,14 +115,10 @@ TEST_F(SndEventPlayTest, ExtraParametersFollowTheirCoefficients)
     const char* const kPitchText = "The resulting pitch of the Extra_Pitch event callback was below 0. Verify "
                                    "Coefficient A and B of the Extra Pitch (or Extra All) event";
     const Case cases[] = {
-        {0x10, 3.0f, 1.0, 0.0, 64, false, kPitchText},
-        {0x11, 0.75f, 1.5, 0.0, 64, false, nullptr},
-        {0x20, 0.5f, 1.0, 0.0, 64, false, nullptr},
-        {0x20, -6.0f, 1.0, -6.0, 64, false, nullptr},
-        {0x20, -200.0f, 1.0, -96.0, 64, false, nullptr},
-        {0x30, 200.0f, 1.0, 0.0, 128, true, nullptr},
-        {0x30, -1.0f, 1.0, 0.0, 0, true, nullptr},
-        {0x30, 37.6f, 1.0, 0.0, 37, true, nullptr},
+        {0x10, 3.0f, 1.0, 0.0, 64, false, kPitchText},   {0x11, 0.75f, 1.5, 0.0, 64, false, nullptr},
+        {0x20, 0.5f, 1.0, 0.0, 64, false, nullptr},      {0x20, -6.0f, 1.0, -6.0, 64, false, nullptr},
+        {0x20, -200.0f, 1.0, -96.0, 64, false, nullptr}, {0x30, 200.0f, 1.0, 0.0, 128, true, nullptr},
+        {0x30, -1.0f, 1.0, 0.0, 0, true, nullptr},       {0x30, 37.6f, 1.0, 0.0, 37, true, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -346,7 +350,7 @@ TEST_F(SndEventPlayTest, EventInfoAnswersForEveryKind)
         bool unknownCase;
     };
     const Case rows[] = {
-        {0x10, 2, 2, 2, false}, {0x20, 2, 1, 1, false}, {0x30, 3, 0, 0, false},
+        {0x10, 2, 2, 2, false}, {0x20, 2, 1, 1, false},  {0x30, 3, 0, 0, false},
         {0x40, 5, 1, 0, false}, {0x50, 12, 2, 0, false}, {0x60, 12, 2, 0, true},
     };
     for (const Case& row : rows)

@@ -158,8 +158,7 @@ TEST_F(SndObjectTypeTest, TheBaseParameterBlockFollowsTheObjectAndItsParts)
     const Case cases[] = {
         {"no object, no part", -1, SND_kNoObject, framed, true, SND_C_PAR_2D | SND_C_PAR_NO_DOPPLER, {}, {}, 1},
         {"object", -1, 2, framed, true, 0, Vector(20, 0, 0), Vector(0, 0.5, 0), 0},
-        {"object without Doppler", -1, 2, framed, false, SND_C_PAR_NO_DOPPLER, Vector(20, 0, 0), Vector(0, 0.5, 0),
-         0},
+        {"object without Doppler", -1, 2, framed, false, SND_C_PAR_NO_DOPPLER, Vector(20, 0, 0), Vector(0, 0.5, 0), 0},
         // Part (1, 2, 0) in the frame of axes (0,1,0), (-1,0,0), (0,0,1) at (10, 0, 0): (8, 1, 0); the part
         // does not move in the frame: the object's velocity.
         {"part in the object's frame", 1, 1, framed, true, 0, Vector(8, 1, 0), Vector(0, 0.5, 0), 0},

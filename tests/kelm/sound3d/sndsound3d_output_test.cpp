@@ -155,7 +155,8 @@ TEST_F(SndSound3DOutputTest, AnOccludedSourceFeedsLessOfItselfToTheReverb)
     callbacks.environment = Wall::Environment;
     const std::int32_t type = SND_fn_lRegisterSoundObjectType(&callbacks, nullptr);
     Source::x = 0.0f;
-    const auto tail = [&](bool walled) {
+    const auto tail = [&](bool walled)
+    {
         Wall::walled = walled;
         const std::int32_t handle = SND_fn_lPlayEvent3D(1, type, Event(0x10), 0, 0.0f, 0, 4095);
         EXPECT_NE(handle, -1);

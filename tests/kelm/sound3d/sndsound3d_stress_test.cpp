@@ -29,17 +29,19 @@ TEST_F(SndSound3DStressTest, PlaysStopsUnloadsAndAVideoThreadMeetWithoutHarm)
 
     std::atomic<bool> done{false};
     std::atomic<int> videoFrames{0};
-    std::thread video([&] {
-        while (!done.load())
+    std::thread video(
+        [&]
         {
-            SND_fn_vPauseAll3D();
-            SynchroSound();
-            SND_fn_vResumeAll3D();
-            SynchroSound();
-            ++videoFrames;
-            std::this_thread::yield();
-        }
-    });
+            while (!done.load())
+            {
+                SND_fn_vPauseAll3D();
+                SynchroSound();
+                SND_fn_vResumeAll3D();
+                SynchroSound();
+                ++videoFrames;
+                std::this_thread::yield();
+            }
+        });
 
     SndTestRandom random;
     std::vector<std::int32_t> handles;
@@ -57,8 +59,8 @@ TEST_F(SndSound3DStressTest, PlaysStopsUnloadsAndAVideoThreadMeetWithoutHarm)
         for (int i = 0; i < 3; ++i)
         {
             const std::uint32_t id = 0x10 * (1 + random.Next(5));
-            const std::int32_t handle = SND_fn_lPlayEvent3D(1 + random.Next(20), random.Next(2) != 0 ? type : 0,
-                                                            Event(id), 0, 0.0f, 0, 4095);
+            const std::int32_t handle =
+                SND_fn_lPlayEvent3D(1 + random.Next(20), random.Next(2) != 0 ? type : 0, Event(id), 0, 0.0f, 0, 4095);
             plays += handle != -1;
             if (handle != -1)
             {

@@ -15,8 +15,8 @@ TEST(SndString, CompareWithoutCase)
         const char* a;
         const char* b;
         int sign;
-    } cases[] = {{"Sound", "sOUND", 0}, {"abc", "abd", -1}, {"b", "A", 1}, {"abc", "ab", 1}, {"ab", "abc", -1},
-                 {"\xE9", "e", -1}};
+    } cases[] = {{"Sound", "sOUND", 0}, {"abc", "abd", -1}, {"b", "A", 1},
+                 {"abc", "ab", 1},      {"ab", "abc", -1},  {"\xE9", "e", -1}};
     for (const auto& c : cases)
     {
         const int result = SND_fn_lStriCmp(c.a, c.b);

@@ -45,10 +45,12 @@ TEST_F(SndThreadTest, TheStartingThreadOwnsBothAndOthersWait)
     EXPECT_EQ(SND_ErrorReportCount(), 0u);
 
     std::atomic<bool> taken{false};
-    std::thread other([&] {
-        SND_M_LOCK_SOUND();
-        taken.store(true);
-    });
+    std::thread other(
+        [&]
+        {
+            SND_M_LOCK_SOUND();
+            taken.store(true);
+        });
     Sleep(30);
     EXPECT_FALSE(taken.load());
     QuitCriticalSectionTool();
@@ -63,10 +65,13 @@ TEST_F(SndThreadTest, TheStartingThreadOwnsBothAndOthersWait)
 TEST_F(SndThreadTest, AnAbandonedMutexIsReportedAndTakenOnce)
 {
     Start();
-    std::thread([] {
-        SND_fn_vEnterCriticalSectionThreadSnd_();
-        SND_fn_vMouchardThreadsnd("ended.cpp", 12);
-    }).join();
+    std::thread(
+        []
+        {
+            SND_fn_vEnterCriticalSectionThreadSnd_();
+            SND_fn_vMouchardThreadsnd("ended.cpp", 12);
+        })
+        .join();
 
     SND_fn_vEnterCriticalSectionThreadSnd_();
     ASSERT_EQ(SND_ErrorReportCount(), 1u);
@@ -106,15 +111,17 @@ TEST_F(SndThreadTest, ShutdownWaitsForATickInFlight)
     SND_fn_vEnterCriticalSectionThreadSnd_();
     std::atomic<bool> inFlight{false};
     std::atomic<bool> left{false};
-    std::thread tick([&] {
-        SND_BeginTickInFlight();
-        inFlight.store(true);
-        SND_fn_vEnterCriticalSectionThreadSnd_();
-        Sleep(30);
-        left.store(true);
-        SND_fn_vQuitCriticalSectionThreadSnd();
-        SND_EndTickInFlight();
-    });
+    std::thread tick(
+        [&]
+        {
+            SND_BeginTickInFlight();
+            inFlight.store(true);
+            SND_fn_vEnterCriticalSectionThreadSnd_();
+            Sleep(30);
+            left.store(true);
+            SND_fn_vQuitCriticalSectionThreadSnd();
+            SND_EndTickInFlight();
+        });
     while (!inFlight.load())
     {
         Sleep(1);

@@ -147,11 +147,12 @@ TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
         EXPECT_EQ(images[i].key, MENU_GetImageEntry(index).key) << images[i].name;
         EXPECT_EQ(textures[i].key, images[i].key) << images[i].name;
     }
-    for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field",
-                              "Title", "locked", "SaveThumb01"})
+    for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field", "Title",
+                              "locked", "SaveThumb01"})
     {
         EXPECT_TRUE(std::any_of(images.begin(), images.end(),
-                                [&](const tvm_tools::DemoMenuImage& image) { return std::string(image.name) == named; }))
+                                [&](const tvm_tools::DemoMenuImage& image)
+                                { return std::string(image.name) == named; }))
             << named;
     }
 }
@@ -163,8 +164,9 @@ TEST(DemoMenuImages, ThePointerIsAnArrowFromItsTopLeftCorner)
 {
     const std::vector<tvm_tools::DemoMenuImage> images = tvm_tools::DemoMenuImages();
     const std::vector<tvm_tools::DemoTexture> textures = tvm_tools::DemoMenuTextures();
-    const auto cursor = std::find_if(images.begin(), images.end(), [](const tvm_tools::DemoMenuImage& image)
-                                     { return std::string(image.name) == "Cursor"; });
+    const auto cursor =
+        std::find_if(images.begin(), images.end(),
+                     [](const tvm_tools::DemoMenuImage& image) { return std::string(image.name) == "Cursor"; });
     ASSERT_NE(cursor, images.end());
     const tvm_tools::DemoTexture& arrow = textures[static_cast<std::size_t>(cursor - images.begin())];
     ASSERT_EQ(arrow.pixels.size(), std::size_t{arrow.width} * arrow.height);
@@ -179,9 +181,9 @@ TEST(DemoMenuImages, ThePointerIsAnArrowFromItsTopLeftCorner)
         double x, y;
         bool opaque;
     };
-    for (const Point& p : {Point{0.0, 0.0, true}, Point{0.0, 0.5, true}, Point{0.0, 0.95, true},
-                           Point{0.3, 0.4, true}, Point{0.6, 0.68, true}, Point{0.99, 0.0, false},
-                           Point{0.5, 0.2, false}, Point{0.99, 0.99, false}, Point{0.5, 0.95, false}})
+    for (const Point& p : {Point{0.0, 0.0, true}, Point{0.0, 0.5, true}, Point{0.0, 0.95, true}, Point{0.3, 0.4, true},
+                           Point{0.6, 0.68, true}, Point{0.99, 0.0, false}, Point{0.5, 0.2, false},
+                           Point{0.99, 0.99, false}, Point{0.5, 0.95, false}})
     {
         EXPECT_EQ(alpha(p.x, p.y), p.opaque ? 255u : 0u) << p.x << ", " << p.y;
     }
@@ -212,8 +214,8 @@ TEST(DemoMenuCaptions, EveryControlsLabelIsReadable)
         }
     }
     EXPECT_GT(labels, 50);
-    for (const char* shown : {"set LABEL \"New game\"", "set LABEL \"Main menu\"", "set LABEL \"On\"",
-                              "set LABEL \"Inverted\""})
+    for (const char* shown :
+         {"set LABEL \"New game\"", "set LABEL \"Main menu\"", "set LABEL \"On\"", "set LABEL \"Inverted\""})
     {
         EXPECT_TRUE(tvm_tools::kDemoMenuMain.find(shown) != std::string::npos ||
                     tvm_tools::kDemoMenuCommon.find(shown) != std::string::npos ||

@@ -53,9 +53,9 @@ protected:
         GameMenuTest::SetUp();
         g_quads.clear();
         m_context = std::make_unique<DISP_DisplayContext>();
-        m_context->driver.v_DrawQuad = [](float x0, float y0, float x1, float y1, float uL, float vB,
-                                          float uR, float vT, uint32_t c0, uint32_t c1, uint32_t c2,
-                                          uint32_t c3, float angle, int32_t blend, int32_t texture) {
+        m_context->driver.v_DrawQuad = [](float x0, float y0, float x1, float y1, float uL, float vB, float uR,
+                                          float vT, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, float angle,
+                                          int32_t blend, int32_t texture) {
             g_quads.push_back({x0, y0, x1, y1, uL, vB, uR, vT, {c0, c1, c2, c3}, angle, blend, texture});
         };
         DISP_CurrentContext = m_context.get();
@@ -137,10 +137,8 @@ TEST_F(GameDrawing, CharactersWithoutAGlyphAndALineBreakEndOrSkip)
         std::size_t quads;
     };
     const Row rows[] = {
-        {"a line break ends the text", u"AB\nCD", 2},
-        {"control codes draw nothing", u"A\tB", 2},
-        {"a document letter above 127", u"Caf\u00E9", 4},
-        {"a code above the glyph table ({300})", u"A\u012CB", 2},
+        {"a line break ends the text", u"AB\nCD", 2},     {"control codes draw nothing", u"A\tB", 2},
+        {"a document letter above 127", u"Caf\u00E9", 4}, {"a code above the glyph table ({300})", u"A\u012CB", 2},
         {"a widened document byte", u"A\uFF80B", 2},
     };
     for (const Row& row : rows)
@@ -196,9 +194,8 @@ TEST_F(GameDrawingKeyNames, ButtonGlyphsReachTheFontOnlyThroughKeyNamesAndAreDra
     // The cell's 0.1025 of the line height 0.32.
     const float normal = 0.32f * 0.1025f;
     const Row rows[] = {
-        {180, false, normal}, {181, true, normal},  {182, true, normal}, {183, false, normal},
-        {184, false, normal}, {185, true, normal},  {188, true, normal}, {189, true, 0.05f},
-        {190, true, 0.05f},   {191, false, normal},
+        {180, false, normal}, {181, true, normal}, {182, true, normal}, {183, false, normal}, {184, false, normal},
+        {185, true, normal},  {188, true, normal}, {189, true, 0.05f},  {190, true, 0.05f},   {191, false, normal},
     };
     for (const Row& row : rows)
     {

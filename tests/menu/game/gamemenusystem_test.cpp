@@ -156,9 +156,8 @@ TEST_F(GameMenuSystemTest, TheLastPackageLoadedSetsThePageSizeAndActionsAreInert
 }
 TEST_F(GameMenuSystemTest, TextLayersAndLaterPackagesFindTheExternalFontByItsName)
 {
-    MenuPackage* a =
-        Load("A.ZKM", "package A 5.0\nfont External Main 24 0\narea PAGE P 10\nlayer TEXT Title\n"
-                      "set FONT Main\nset STRING \"Hi\"\nkeyframe 0 None\n");
+    MenuPackage* a = Load("A.ZKM", "package A 5.0\nfont External Main 24 0\narea PAGE P 10\nlayer TEXT Title\n"
+                                   "set FONT Main\nset STRING \"Hi\"\nkeyframe 0 None\n");
     ASSERT_NE(nullptr, a);
     ASSERT_EQ(1u, a->Fonts().size());
     MenuFont* font = a->Fonts()[0];

@@ -38,14 +38,12 @@ const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> kOwnTexts =
 
 // The local texts of every section the dispatcher reads, as "Section.Key", but for the rows below.
 const char* const kSections[] = {
-    "SoundDefaultConfirm",        "ConfirmInGameQuit",      "GameOptionsDefaultConfirm",
-    "P_SaveConfirmation",         "SoundApplyConfirm",      "SaveFailed_ReadOnly",
-    "SaveFailed_WriteFailed",     "LoadFailed_InvalidData", "LoadFailed_ReadFailed",
-    "ProfileEmptyName",           "ProfileInvalidName",     "ProfileReservedName",
-    "ProfileCreationFailed",      "GameOptionsBackConfrim", "ControlsBackConfrim",
-    "GameSettingsDefaultConfirm", "ProfileSavingFailed",    "SaveDeleteConfirm",
-    "ProfileLoadError",           "SaveOverwriteConfirm",   "VideoBackConfrim",
-    "VideoDefaultConfirm",        "VideoApplyValidation",   "DeleteFailed_ReadOnly",
+    "SoundDefaultConfirm",   "ConfirmInGameQuit",      "GameOptionsDefaultConfirm", "P_SaveConfirmation",
+    "SoundApplyConfirm",     "SaveFailed_ReadOnly",    "SaveFailed_WriteFailed",    "LoadFailed_InvalidData",
+    "LoadFailed_ReadFailed", "ProfileEmptyName",       "ProfileInvalidName",        "ProfileReservedName",
+    "ProfileCreationFailed", "GameOptionsBackConfrim", "ControlsBackConfrim",       "GameSettingsDefaultConfirm",
+    "ProfileSavingFailed",   "SaveDeleteConfirm",      "ProfileLoadError",          "SaveOverwriteConfirm",
+    "VideoBackConfrim",      "VideoDefaultConfirm",    "VideoApplyValidation",      "DeleteFailed_ReadOnly",
     "ProfileDeletingFailed",
 };
 
@@ -130,17 +128,17 @@ TEST_F(MenuMessages, EachBoxMessageOpensItsBox)
         int32_t flags;
     };
     // E: an error box; C: a confirmation; T: a three-way box.
-#define E(id, s)                                                                                             \
-    {                                                                                                        \
-        id, s ".Text", 2, 1, {s ".OK", " ", ""}, 0                                                           \
+#define E(id, s)                                                                                                       \
+    {                                                                                                                  \
+        id, s ".Text", 2, 1, {s ".OK", " ", ""}, 0                                                                     \
     }
-#define C(id, text)                                                                                          \
-    {                                                                                                        \
-        id, text, 2, 3, {"Yes", "No", ""}, 0                                                                 \
+#define C(id, text)                                                                                                    \
+    {                                                                                                                  \
+        id, text, 2, 3, {"Yes", "No", ""}, 0                                                                           \
     }
-#define T(id, s)                                                                                             \
-    {                                                                                                        \
-        id, s ".Text", 3, 1, {"Yes", "No", s ".Cancel"}, 0                                                   \
+#define T(id, s)                                                                                                       \
+    {                                                                                                                  \
+        id, s ".Text", 3, 1, {"Yes", "No", s ".Cancel"}, 0                                                             \
     }
     const Row rows[] = {
         {11, "411F.13", 1, 1, {"OK3", "", ""}, 1},

@@ -38,8 +38,7 @@ TEST(MenuTextFormat, DataTextsAreFilledWithoutEverReachingPrintf)
 
     // A value that itself holds conversions is copied as it is.
     EXPECT_EQ("Profile %s%n exists", MENU_FormatText("Profile %s exists", {"%s%n"}, 1024));
-    EXPECT_EQ("Bind [K] to Jump or Duck?",
-              MENU_FormatText("Bind %s to %s or %s?", {"[K]", "Jump", "Duck"}, 1024));
+    EXPECT_EQ("Bind [K] to Jump or Duck?", MENU_FormatText("Bind %s to %s or %s?", {"[K]", "Jump", "Duck"}, 1024));
     EXPECT_EQ("abc", MENU_FormatText("abcdef", {}, 4));
     EXPECT_EQ("", MENU_FormatText(nullptr, {}, 4));
 }

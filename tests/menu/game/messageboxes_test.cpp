@@ -18,8 +18,7 @@ protected:
     {
         GameMenuTest::SetUp();
         Document("TVM5Common.ZKM", std::string("package Common 5.0\n") + kMessageBoxPageDescription);
-        Document("TVM5MainMenu.ZKM",
-                 "package Main 5.0\narea PAGE P_MainMenu 10\narea PAGE P_CreateProfile 10\n");
+        Document("TVM5MainMenu.ZKM", "package Main 5.0\narea PAGE P_MainMenu 10\narea PAGE P_CreateProfile 10\n");
         UseFakeClock();
     }
 
@@ -154,14 +153,8 @@ protected:
         }
         throw std::runtime_error(name);
     }
-    MenuBox Box(const char* name)
-    {
-        return static_cast<const BoxFrameState&>(*Layer(name).Keyframes()[0]->state).box;
-    }
-    GameImageContent& Rectangle()
-    {
-        return static_cast<GameImageContent&>(Layer("BlackRectangle").Content());
-    }
+    MenuBox Box(const char* name) { return static_cast<const BoxFrameState&>(*Layer(name).Keyframes()[0]->state).box; }
+    GameImageContent& Rectangle() { return static_cast<GameImageContent&>(Layer("BlackRectangle").Content()); }
 };
 
 TEST_F(MessageBoxLayout, ButtonsStackUnderTheTextInsideTheRectangle)

@@ -14,9 +14,9 @@ protected:
     {
         InputShellTest::SetUp();
         // Eight-character names ("[" + 6 + "]") so that lengths are easy to count.
-        for (const char* line : {"[Keys]", "IOD_0_57=SPACE_", "IOD_0_46=CCCCCC", "IOD_0_79=NUMPAD",
-                                 "IOD_1_0=MOUSE0", "IOD_2_0=PAD__0", "[KeysLong]", "IOD_0_57=Space bar",
-                                 "IOD_0_79=Num 1", "IOD_1_0=Left button", "IOD_2_0=Pad button 0"})
+        for (const char* line :
+             {"[Keys]", "IOD_0_57=SPACE_", "IOD_0_46=CCCCCC", "IOD_0_79=NUMPAD", "IOD_1_0=MOUSE0", "IOD_2_0=PAD__0",
+              "[KeysLong]", "IOD_0_57=Space bar", "IOD_0_79=Num 1", "IOD_1_0=Left button", "IOD_2_0=Pad button 0"})
         {
             m_settings.ProcessLine(line);
         }
@@ -66,8 +66,7 @@ TEST_F(ActionGlyphsTest, Expansion)
         {"slot 0 empty: slot 1", u"\u00ba", 0, true, false, false, 16, true, u"[NUMPAD]"},
         {"both empty: a blank", u"\u00ba", 0, false, true, false, 16, true, u" "},
         {"pad mode: slot 2, long", u"\u00b9", 2, false, false, false, 32, true, u"[Pad button 0]"},
-        {"three names fit in 25", u"\u00b9\u00b9\u00b9", 0, false, false, false, 25, true,
-         u"[SPACE_][SPACE_][SPACE_]"},
+        {"three names fit in 25", u"\u00b9\u00b9\u00b9", 0, false, false, false, 25, true, u"[SPACE_][SPACE_][SPACE_]"},
         {"but not in 24", u"\u00b9\u00b9\u00b9", 0, false, false, false, 24, false, u"[SPACE_][SPACE_]"},
         {"empty source", u"", 0, false, false, false, 1, true, u""},
         {"source longer than the capacity", u"abcdef", 0, false, false, false, 5, false, u""},
@@ -89,8 +88,7 @@ TEST_F(ActionGlyphsTest, Expansion)
         }
         WCHAR destination[64];
         std::fill(std::begin(destination), std::end(destination), u'#');
-        EXPECT_EQ(TXT_ExpandActionGlyphs(row.source.c_str(), destination, row.capacity, row.longName),
-                  row.result);
+        EXPECT_EQ(TXT_ExpandActionGlyphs(row.source.c_str(), destination, row.capacity, row.longName), row.result);
         EXPECT_EQ(std::u16string(destination), row.destination);
     }
     WCHAR destination[4];

@@ -67,8 +67,7 @@ TEST_F(CinemaShellTest, NavigationMapVideosQueueOnlyWhileTheMapIsOpen)
     {
         AI_Map_QueueVideo(13, 0);
     }
-    EXPECT_EQ(Places(), (std::vector<int>{-11, 1, 18, 18, 18, 18, 18, 18, 18, 18}))
-        << "the rest finds no place";
+    EXPECT_EQ(Places(), (std::vector<int>{-11, 1, 18, 18, 18, 18, 18, 18, 18, 18})) << "the rest finds no place";
     // Opening and closing wait 0.5 s of engine time for each other.
     TIM_Clock.gameTimeSeconds += 0.5f;
     AI_Map_Close();

@@ -81,9 +81,7 @@ TEST(CrashReport, DescriptionByCode)
     } cases[] = {
         {EXCEPTION_ACCESS_VIOLATION, {1, 0}, "Access Violation: Attempt to write data at 0x00000000"},
         {EXCEPTION_ACCESS_VIOLATION, {0, 0xDEAD}, "Access Violation: Attempt to read data at 0x0000DEAD"},
-        {EXCEPTION_ACCESS_VIOLATION,
-         {0, 0x7FFF12345678},
-         "Access Violation: Attempt to read data at 0x7FFF12345678"},
+        {EXCEPTION_ACCESS_VIOLATION, {0, 0x7FFF12345678}, "Access Violation: Attempt to read data at 0x7FFF12345678"},
         {EXCEPTION_DATATYPE_MISALIGNMENT, {}, "Data type misalignment"},
         {EXCEPTION_IN_PAGE_ERROR, {}, "Page fault: read error"},
         {EXCEPTION_ILLEGAL_INSTRUCTION, {}, "Illegal instruction"},
@@ -114,15 +112,14 @@ TEST(CrashReport, Registers)
     CrashFacts facts = BaseFacts();
     facts.exceptionAddress = 0x401000;
     facts.registers = {1, 2, 3, 4, 5, 6, 0x7FFE00001000, 0x401000, 0x7FFE00000FF0, 0x246, 0x33, 0x2B};
-    EXPECT_EQ(
-        Section(Report(facts), "EXCEPTION"),
-        (std::vector<std::string>{
-            "Exception at:         0x00401000",
-            "Integer Registers:    EDI=00000001    ESI=00000002    EAX=00000003    EBX   =00000004    "
-            "ECX  =00000005   EDX  =00000006",
-            "Control Registers:    EBP=7FFE00001000    EIP=00401000    ESP=7FFE00000FF0    EFlags=00000246  "
-            "  SegCS=00000033   SegSS=0000002B",
-        }));
+    EXPECT_EQ(Section(Report(facts), "EXCEPTION"),
+              (std::vector<std::string>{
+                  "Exception at:         0x00401000",
+                  "Integer Registers:    EDI=00000001    ESI=00000002    EAX=00000003    EBX   =00000004    "
+                  "ECX  =00000005   EDX  =00000006",
+                  "Control Registers:    EBP=7FFE00001000    EIP=00401000    ESP=7FFE00000FF0    EFlags=00000246  "
+                  "  SegCS=00000033   SegSS=0000002B",
+              }));
 }
 
 TEST(CrashReport, MemoryStatusAndNumbers)
@@ -131,8 +128,7 @@ TEST(CrashReport, MemoryStatusAndNumbers)
     {
         DWORD value;
         const char* text;
-    } numbers[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {12345678, "12,345,678"}, {4294967295u, "4,294,967,295"}};
+    } numbers[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {12345678, "12,345,678"}, {4294967295u, "4,294,967,295"}};
     for (const auto& row : numbers)
     {
         char text[64];
@@ -141,13 +137,12 @@ TEST(CrashReport, MemoryStatusAndNumbers)
     }
     CrashFacts facts = BaseFacts();
     facts.memory = {42, 4294967295u, 1000, 2147352576u, 0};
-    EXPECT_EQ(
-        Section(Report(facts), "MEMORY STATUS"),
-        (std::vector<std::string>{
-            "Load          =              42  Total Physical    =   4,294,967,295  Available Physical =  "
-            "         1,000",
-            "Total Virtual =   2,147,352,576  Available Virtual =               0",
-        }));
+    EXPECT_EQ(Section(Report(facts), "MEMORY STATUS"),
+              (std::vector<std::string>{
+                  "Load          =              42  Total Physical    =   4,294,967,295  Available Physical =  "
+                  "         1,000",
+                  "Total Virtual =   2,147,352,576  Available Virtual =               0",
+              }));
 }
 
 TEST(CrashReport, ModulesAndTheLineLimit)
@@ -162,8 +157,8 @@ TEST(CrashReport, ModulesAndTheLineLimit)
     facts.moduleCount = 2;
     const std::vector<std::string> lines = Section(Report(facts), "MODULES LIST");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Module: /opt/game/TVMGame" + std::string(48 - 17, ' ') +
-                            "  Size:  1,234,567   Base Adress: 0x00400000");
+    EXPECT_EQ(lines[0],
+              "Module: /opt/game/TVMGame" + std::string(48 - 17, ' ') + "  Size:  1,234,567   Base Adress: 0x00400000");
     EXPECT_EQ(lines[1].size(), APP_CRASH_LINE_LENGTH);
     EXPECT_EQ(lines[1], ("Module: " + longPath).substr(0, APP_CRASH_LINE_LENGTH));
 }
@@ -176,11 +171,10 @@ TEST(CrashReport, StackWalkOnlyWhenAvailable)
     facts.frameCount = 2;
     facts.stackWalkAvailable = true;
     std::string report = Report(facts);
-    EXPECT_EQ(
-        report.substr(report.find("\r\n-- STACK WALK --\r\n")),
-        "\r\n-- STACK WALK --\r\n"
-        "Address: 0x00401000   Return : 0x00402000   Frame : 0x00000000   Stack : 0x00000000\r\n"
-        "Address: 0x00402000   Return : 0x00000000   Frame : 0x7FFE00001000   Stack : 0x7FFE00000FF0\r\n");
+    EXPECT_EQ(report.substr(report.find("\r\n-- STACK WALK --\r\n")),
+              "\r\n-- STACK WALK --\r\n"
+              "Address: 0x00401000   Return : 0x00402000   Frame : 0x00000000   Stack : 0x00000000\r\n"
+              "Address: 0x00402000   Return : 0x00000000   Frame : 0x7FFE00001000   Stack : 0x7FFE00000FF0\r\n");
     facts.stackWalkAvailable = false;
     report = Report(facts);
     EXPECT_EQ(report.substr(report.size() - 20), "\r\n-- STACK WALK --\r\n");

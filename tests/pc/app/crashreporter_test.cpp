@@ -95,8 +95,7 @@ TEST(CrashReporter, FaultsWriteTheirReportAndEndWithTheCode)
         {"ud2", IllegalInstruction, 0x1D, "Illegal instruction\r\n"},
         {"integer division by zero", DivideByZero, 0x94, "Integer Division by zero\r\n"},
         {"stack overflow", OverflowTheStack, 0xFD, "Stack overflow\r\n"},
-        {"two threads at once", TwoThreadsFault, 5,
-         "Access Violation: Attempt to write data at 0x00000000\r\n"},
+        {"two threads at once", TwoThreadsFault, 5, "Access Violation: Attempt to write data at 0x00000000\r\n"},
     };
     for (const CrashCase& row : cases)
     {
@@ -106,9 +105,7 @@ TEST(CrashReporter, FaultsWriteTheirReportAndEndWithTheCode)
         const std::string report = CrashInChild(folder, row.fault, result);
         EXPECT_TRUE(result.exited);
         EXPECT_EQ(result.status, row.status);
-        EXPECT_EQ(
-            report.rfind(std::string(48, '*') + "\r\n**\r\n**  Crash Report for: Talvan of Meravo \r\n", 0),
-            0u)
+        EXPECT_EQ(report.rfind(std::string(48, '*') + "\r\n**\r\n**  Crash Report for: Talvan of Meravo \r\n", 0), 0u)
             << report;
         EXPECT_NE(report.find("\r\n-- DESCRIPTION --\r\n" + row.description + "Error occured in thread: 0x"),
                   std::string::npos)

@@ -68,8 +68,7 @@ TEST(DataArchives, LocalSettingsComeFromTheArchiveWhateverTheEntrysCase)
         const char* entryName;
         bool loads;
     };
-    for (const Row& row :
-         {Row{"TVM4PCLOCAL.DAT", true}, Row{"tvm4pclocal.dat", true}, Row{"other.dat", false}})
+    for (const Row& row : {Row{"TVM4PCLOCAL.DAT", true}, Row{"tvm4pclocal.dat", true}, Row{"other.dat", false}})
     {
         SCOPED_TRACE(row.entryName);
         TempDir folder;
@@ -114,8 +113,7 @@ TEST(DataArchives, EngineArchiveReads)
                                      std::uint32_t universe;
                                      std::memcpy(&universe, bytes, 4);
                                      EXPECT_EQ(universe, tvm_tools::kDemoUniverseKey);
-                                     const std::uint32_t size =
-                                         static_cast<std::uint32_t>(BIG_GetArchiveSize());
+                                     const std::uint32_t size = static_cast<std::uint32_t>(BIG_GetArchiveSize());
                                      EXPECT_FALSE(APP_ReadEngineArchive(size - 2, bytes, 4));
                                      BIG_Close();
                                      EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));

@@ -13,8 +13,7 @@
 
 namespace folders_test
 {
-const char* const kKey =
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Talvan of Meravo Shadow Beneath\\1.00.999]\n";
+const char* const kKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Talvan of Meravo Shadow Beneath\\1.00.999]\n";
 
 struct ProfileCase
 {
@@ -54,8 +53,8 @@ TEST(ShellFolders, ProfileBaseFolderFallsBackToTheCurrentFolder)
         {"no value", kKey, false},
         {"empty value", std::string(kKey) + "Profiles_Path=\n", false},
         {"missing folder", std::string(kKey) + "Profiles_Path=" + profiles + "\\gone\n", false},
-        {"a file, not a folder",
-         std::string(kKey) + "Profiles_Path=" + WindowsPath(folder.Path() / "file") + "\n", false},
+        {"a file, not a folder", std::string(kKey) + "Profiles_Path=" + WindowsPath(folder.Path() / "file") + "\n",
+         false},
         {"too long", std::string(kKey) + "Profiles_Path=C:\\" + std::string(1100, 'x') + "\n", false},
         {"existing folder", std::string(kKey) + "Profiles_Path=" + profiles + "\n", true},
     };

@@ -19,7 +19,6 @@ namespace gamesettings_test
 {
 using Calls = std::vector<std::string>;
 
-
 // The (request, parameter) pairs posted to the menu's interface object, as "id=parameter" words.
 std::string Posts(OBJ_GameObject* object)
 {
@@ -41,8 +40,7 @@ std::string Save(const GameSettingsMgr& settings, void (GameSettingsMgr::*save)(
     return bytes;
 }
 
-void Load(GameSettingsMgr& settings, void (GameSettingsMgr::*load)(MemoryReadBuffer*),
-          const std::string& bytes)
+void Load(GameSettingsMgr& settings, void (GameSettingsMgr::*load)(MemoryReadBuffer*), const std::string& bytes)
 {
     MemoryReadBuffer buffer;
     MemoryReadBuffer_Clear(&buffer);
@@ -111,8 +109,8 @@ TEST_F(GameSettingsTest, ThreeDAudioEAXAndVirtualization)
     EXPECT_TRUE(settings->IsEAXAvailable());
     EXPECT_TRUE(LibraryRunning::EaxOn());
     // Levels 0, 1, 2 choose no virtualisation, the light and the full algorithm; others change nothing.
-    const GUID* algorithms[] = {&DS3DALG_NO_VIRTUALIZATION, &DS3DALG_HRTF_LIGHT, &DS3DALG_HRTF_FULL,
-                                &DS3DALG_HRTF_FULL, &DS3DALG_HRTF_FULL};
+    const GUID* algorithms[] = {&DS3DALG_NO_VIRTUALIZATION, &DS3DALG_HRTF_LIGHT, &DS3DALG_HRTF_FULL, &DS3DALG_HRTF_FULL,
+                                &DS3DALG_HRTF_FULL};
     const int levels[] = {0, 1, 2, 3, -1};
     for (int i = 0; i < 5; ++i)
     {
@@ -295,10 +293,8 @@ TEST(GameSettingsChunks, DamagedOrOtherVersions)
         {"game v259", Game, ChunkBodyBytes(259, {0, 0, 0, 0, 0, 0}),
          "[Error] GameSettingsMgr::LoadGameSettingsData() - Unknown version\n", "1 1 2 1 1 1"},
         {"game cut after 3 fields", Game, ChunkBodyBytes(258, {0, 0, 0}),
-         "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n",
-         "1 1 2 1 1 1"},
-        {"game empty", Game, "",
-         "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n",
+         "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n", "1 1 2 1 1 1"},
+        {"game empty", Game, "", "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n",
          "1 1 2 1 1 1"},
         {"game hint out of range", Game, ChunkBodyBytes(258, {5, 0, 9, 1, 1, 7}), "", "1 0 2 1 1 0"},
         {"audio", Audio, ChunkBodyBytes(256, audio), "", "0.5 0.5 0.5 0 0 2"},
@@ -307,65 +303,64 @@ TEST(GameSettingsChunks, DamagedOrOtherVersions)
         {"audio v257", Audio, ChunkBodyBytes(257, audio),
          "[Error] GameSettingsMgr::LoadAudioData() - Unknown version\n", "1 1 1 1 1 0"},
         {"audio not numbers and out of range", Audio,
-         ChunkBodyBytes(256,
-                        {FloatWord(std::nanf("")), FloatWord(INFINITY), FloatWord(7.0f), 5, 0xFFFFFFFF, 3}),
-         "", "1 1 1 1 1 0"},
+         ChunkBodyBytes(256, {FloatWord(std::nanf("")), FloatWord(INFINITY), FloatWord(7.0f), 5, 0xFFFFFFFF, 3}), "",
+         "1 1 1 1 1 0"},
         {"features v257", Features, ChunkBodyBytes(257, {1, 2, 3, 4}), "", "9 9 9 9"},
         {"features cut after 2 words", Features, ChunkBodyBytes(256, {1, 2}),
          "[Error] GameSettingsMgr::LoadFeaturesData() - Error while loading the profile\n", "1 2 9 9"},
     };
     TempDir folder;
-    const ChildResult child = RunInFolder(
-        folder.Path(),
-        [&]
-        {
-            for (const Row& row : rows)
-            {
-                SCOPED_TRACE(row.name);
-                GameSettingsMgr settings;
-                for (int word = 0; word < 4; ++word)
-                {
-                    settings.SetFeatures(word, 9);
-                }
-                settings.SetBloodOff(1);
-                std::string fields;
-                const std::string log = LogLinesOf(
+    const ChildResult child =
+        RunInFolder(folder.Path(),
                     [&]
                     {
-                        if (row.group == Audio)
+                        for (const Row& row : rows)
                         {
-                            Load(settings, &GameSettingsMgr::LoadAudioData, row.bytes);
-                            const GameAudioSettings& a = settings.GetAudioSettings();
-                            char text[96];
-                            std::snprintf(text, sizeof text, "%g %g %g %d %d %d", a.volume[0], a.volume[1],
-                                          a.volume[2], a.audio3D, a.eax, a.virtualization);
-                            fields = text;
-                            EXPECT_FALSE(settings.IsAudioChanged());
-                        }
-                        else if (row.group == Game)
-                        {
-                            Load(settings, &GameSettingsMgr::LoadGameSettingsData, row.bytes);
-                            const GameOptionSettings& g = settings.GetGameSettings();
-                            for (int value : {g.cameraInvert, g.navigationInvert, g.hintFrequency,
-                                              g.tutorials, g.subtitles, g.blood})
-                            {
-                                fields += (fields.empty() ? "" : " ") + std::to_string(value);
-                            }
-                        }
-                        else
-                        {
-                            Load(settings, &GameSettingsMgr::LoadFeaturesData, row.bytes);
+                            SCOPED_TRACE(row.name);
+                            GameSettingsMgr settings;
                             for (int word = 0; word < 4; ++word)
                             {
-                                fields += (word ? " " : "") + std::to_string(settings.GetFeatures(word));
+                                settings.SetFeatures(word, 9);
                             }
+                            settings.SetBloodOff(1);
+                            std::string fields;
+                            const std::string log = LogLinesOf(
+                                [&]
+                                {
+                                    if (row.group == Audio)
+                                    {
+                                        Load(settings, &GameSettingsMgr::LoadAudioData, row.bytes);
+                                        const GameAudioSettings& a = settings.GetAudioSettings();
+                                        char text[96];
+                                        std::snprintf(text, sizeof text, "%g %g %g %d %d %d", a.volume[0], a.volume[1],
+                                                      a.volume[2], a.audio3D, a.eax, a.virtualization);
+                                        fields = text;
+                                        EXPECT_FALSE(settings.IsAudioChanged());
+                                    }
+                                    else if (row.group == Game)
+                                    {
+                                        Load(settings, &GameSettingsMgr::LoadGameSettingsData, row.bytes);
+                                        const GameOptionSettings& g = settings.GetGameSettings();
+                                        for (int value : {g.cameraInvert, g.navigationInvert, g.hintFrequency,
+                                                          g.tutorials, g.subtitles, g.blood})
+                                        {
+                                            fields += (fields.empty() ? "" : " ") + std::to_string(value);
+                                        }
+                                    }
+                                    else
+                                    {
+                                        Load(settings, &GameSettingsMgr::LoadFeaturesData, row.bytes);
+                                        for (int word = 0; word < 4; ++word)
+                                        {
+                                            fields += (word ? " " : "") + std::to_string(settings.GetFeatures(word));
+                                        }
+                                    }
+                                });
+                            EXPECT_EQ(log, row.log);
+                            EXPECT_EQ(fields, row.expected);
                         }
+                        return ::testing::Test::HasFailure() ? 1 : 0;
                     });
-                EXPECT_EQ(log, row.log);
-                EXPECT_EQ(fields, row.expected);
-            }
-            return ::testing::Test::HasFailure() ? 1 : 0;
-        });
     EXPECT_TRUE(child.exited && child.status == 0);
 }
 

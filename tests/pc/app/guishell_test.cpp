@@ -63,27 +63,26 @@ TEST_F(GuiShellTest, TheMenuOpenQueryFollowsTheMenuStack)
 {
     // In a child in a folder of its own: the package reader reads the shell's folder, once a process.
     const TempDir folder;
-    ExpectPassesInFolder(
-        folder.Path(),
-        [&]
-        {
-            EXPECT_EQ(AI_Gui_IsMenuOpen(), 0) << "no menu system";
-            std::map<std::string, std::string> files;
-            files["Menu\\TVM5MainMenu.ZKM"] = tvm_tools::WriteMenuDocument(
-                "package Main 5.0\narea PAGE P_MainMenu 10\nlayer BUTTONINST Only\nlink LINK X Look\n"
-                "keyframe 0 None\nvalue POSITION \"10 10\"\n");
-            MENU_SetSystem(new GameMenuSystem());
-            MENU_SetFileSystem(new MemoryFileSystem(files));
-            {
-                ZelMenu_Manager manager;
-                EXPECT_EQ(AI_Gui_IsMenuOpen(), 0);
-                manager.ShowPage(7, false, true);
-                EXPECT_EQ(AI_Gui_IsMenuOpen(), 1);
-                manager.CloseAllPages();
-                EXPECT_EQ(AI_Gui_IsMenuOpen(), 0);
-            }
-            MENU_ReleaseSystem();
-        });
+    ExpectPassesInFolder(folder.Path(),
+                         [&]
+                         {
+                             EXPECT_EQ(AI_Gui_IsMenuOpen(), 0) << "no menu system";
+                             std::map<std::string, std::string> files;
+                             files["Menu\\TVM5MainMenu.ZKM"] = tvm_tools::WriteMenuDocument(
+                                 "package Main 5.0\narea PAGE P_MainMenu 10\nlayer BUTTONINST Only\nlink LINK X Look\n"
+                                 "keyframe 0 None\nvalue POSITION \"10 10\"\n");
+                             MENU_SetSystem(new GameMenuSystem());
+                             MENU_SetFileSystem(new MemoryFileSystem(files));
+                             {
+                                 ZelMenu_Manager manager;
+                                 EXPECT_EQ(AI_Gui_IsMenuOpen(), 0);
+                                 manager.ShowPage(7, false, true);
+                                 EXPECT_EQ(AI_Gui_IsMenuOpen(), 1);
+                                 manager.CloseAllPages();
+                                 EXPECT_EQ(AI_Gui_IsMenuOpen(), 0);
+                             }
+                             MENU_ReleaseSystem();
+                         });
 }
 
 } // namespace guishell_test

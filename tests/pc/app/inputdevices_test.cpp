@@ -20,9 +20,9 @@ namespace inputdevices_test
 // character '5', "m(x,y)" a move, "d1(x,y)" button-down, "u1(x,y)" button-up, "2x1(x,y)" double click.
 std::string Events(MenuJournal& journal)
 {
-    static const std::pair<const char*, const char*> kPrefixes[] = {
-        {"KeyDown", "v"},   {"KeyUp", "^"},       {"MouseMove", "m"},
-        {"MouseDown", "d"}, {"MouseUp", "u"},     {"MouseDblClick", "2x"}};
+    static const std::pair<const char*, const char*> kPrefixes[] = {{"KeyDown", "v"},   {"KeyUp", "^"},
+                                                                    {"MouseMove", "m"}, {"MouseDown", "d"},
+                                                                    {"MouseUp", "u"},   {"MouseDblClick", "2x"}};
     std::string text;
     for (const std::string& line : journal.lines)
     {
@@ -75,13 +75,11 @@ TEST_F(InputDevicesTest, KeyboardStatesAndMenuKeys)
     };
     const Row rows[] = {
         {"held over frames", "@18 key down A", true, "v37 ", 1.0f, 0},
-        {"down and up in one frame still reach the menu", "@18 key down A; @19 key up A", true, "v37 ^37 ",
-         0.0f, 2},
-        {"top-row digits as characters, others as keys",
-         "@18 key press 5; @18 key press DELETE; @18 key press F1", true, "v'5' ^'5' v127 ^127 ", 0.0f, 2},
-        {"menu keys in the table",
-         "@18 key press ESCAPE; @18 key press RETURN; @18 key press UP; @18 key press HOME", true,
-         "v27 ^27 v13 ^13 v38 ^38 v36 ^36 ", 0.0f, 2},
+        {"down and up in one frame still reach the menu", "@18 key down A; @19 key up A", true, "v37 ^37 ", 0.0f, 2},
+        {"top-row digits as characters, others as keys", "@18 key press 5; @18 key press DELETE; @18 key press F1",
+         true, "v'5' ^'5' v127 ^127 ", 0.0f, 2},
+        {"menu keys in the table", "@18 key press ESCAPE; @18 key press RETURN; @18 key press UP; @18 key press HOME",
+         true, "v27 ^27 v13 ^13 v38 ^38 v36 ^36 ", 0.0f, 2},
         {"no page, no menu events", "@18 key down A", false, "", 1.0f, 0},
     };
     for (const Row& row : rows)
@@ -155,14 +153,10 @@ TEST_F(InputDevicesTest, PadAxesAndPov)
         std::vector<float> values; // codes 32, 33, 48, 49, 50, 51
     };
     const Row rows[] = {
-        {"pad0 axis x -32768", 1.0f, {1.0f, 0.0f, 0, 0, 0, 0}},
-        {"pad0 axis x -32768", 2.0f, {1.0f, 0.0f, 0, 0, 0, 0}},
-        {"pad0 axis x -32768", 0.5f, {0.5f, 0.0f, 0, 0, 0, 0}},
-        {"pad0 axis x 32767", 1.0f, {0.0f, 1.0f, 0, 0, 0, 0}},
-        {"pad0 axis x -8000", 1.0f, {0.0f, 0.0f, 0, 0, 0, 0}},
-        {"pad0 pov 0 4500", 1.0f, {0, 0, 1, 0, 0, 1}},
-        {"pad0 pov 0 9000", 1.0f, {0, 0, 0, 0, 0, 1}},
-        {"pad0 pov 0 22500", 1.0f, {0, 0, 0, 1, 1, 0}},
+        {"pad0 axis x -32768", 1.0f, {1.0f, 0.0f, 0, 0, 0, 0}}, {"pad0 axis x -32768", 2.0f, {1.0f, 0.0f, 0, 0, 0, 0}},
+        {"pad0 axis x -32768", 0.5f, {0.5f, 0.0f, 0, 0, 0, 0}}, {"pad0 axis x 32767", 1.0f, {0.0f, 1.0f, 0, 0, 0, 0}},
+        {"pad0 axis x -8000", 1.0f, {0.0f, 0.0f, 0, 0, 0, 0}},  {"pad0 pov 0 4500", 1.0f, {0, 0, 1, 0, 0, 1}},
+        {"pad0 pov 0 9000", 1.0f, {0, 0, 0, 0, 0, 1}},          {"pad0 pov 0 22500", 1.0f, {0, 0, 0, 1, 1, 0}},
         {"pad0 pov 0 centred", 1.0f, {0, 0, 0, 0, 0, 0}},
     };
     for (const Row& row : rows)
@@ -240,8 +234,7 @@ TEST_F(InputDevicesTest, CaptureTakesKeysOnReleaseAndMouseAndPadOnPress)
 
 TEST_F(InputDevicesTest, EventsAfterACaptureInTheSameFrameStillMoveTheKeys)
 {
-    Start(
-        "@18 key down G; @18 key down W; @18 key down LSHIFT; @35 key up G; @35 key up W; @35 key up LSHIFT");
+    Start("@18 key down G; @18 key down W; @18 key down LSHIFT; @35 key up G; @35 key up W; @35 key up LSHIFT");
     Frame();
     g_InputManager.StartCapture();
     Frame();

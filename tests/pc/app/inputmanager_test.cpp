@@ -37,8 +37,7 @@ std::vector<Slot> KeyboardDefaults(bool threeButtons)
     return slots;
 }
 
-const int kRecordActions[24] = {0,  1,  2,  3,  4,  5,  6,  7,  10, 11, 9,  8,
-                                12, 13, 14, 15, 39, 38, 40, 37, 43, 42, 44, 41};
+const int kRecordActions[24] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 9, 8, 12, 13, 14, 15, 39, 38, 40, 37, 43, 42, 44, 41};
 const std::vector<std::uint8_t> kBuiltIn = {0,  1,  3,  4,  5,  2,  6,  7,  9,  10, 8,  11,
                                             48, 51, 49, 50, 34, 33, 35, 32, 44, 43, 45, 42};
 // A known model's layout: the built-in one backwards, with action 41 left unbound.
@@ -65,8 +64,8 @@ std::string Table()
     {
         for (int slot = 0; slot < INPUT_SLOT_COUNT; ++slot)
         {
-            text += std::to_string(action) + "." + std::to_string(slot) + "=" +
-                    InputShellTest::Binding(action, slot) + " ";
+            text +=
+                std::to_string(action) + "." + std::to_string(slot) + "=" + InputShellTest::Binding(action, slot) + " ";
         }
     }
     return text;
@@ -132,32 +131,32 @@ TEST_F(InputManagerTest, DefaultBindingsFollowTheMouseThePadsAndTheRegion)
         {
             for (const int region : {0, 1})
             {
-                SCOPED_TRACE(testing::Message() << "three buttons " << threeButtons << ", pads " << pads
-                                                << ", region " << region);
-                const ChildResult child = RunInFolder(
-                    folder.Path(),
-                    [&]
-                    {
-                        SetRegion(region);
-                        std::string script = threeButtons ? "mouse buttons 3" : "mouse buttons 2";
-                        // The known model is the second pad: its record binds to device 3.
-                        script += pads == KnownPad
-                                      ? "; pad attach vid=0x1234 id=0; pad attach vid=0x45e pid=0x28e id=4"
-                                  : pads == UnknownPad ? "; pad attach vid=0x1234 id=0"
-                                                       : "";
-                        Start(script);
-                        std::vector<Slot> expected = KeyboardDefaults(threeButtons);
-                        if (region == 0 && pads != NoPad)
-                        {
-                            const std::vector<Slot> pad =
-                                pads == KnownPad ? PadDefaults(3, kKnown) : PadDefaults(2, kBuiltIn);
-                            expected.insert(expected.end(), pad.begin(), pad.end());
-                        }
-                        EXPECT_EQ(Table(), Expected(expected));
-                        EXPECT_FLOAT_EQ(g_InputManager.GetMouseSensitivity(), 0.44f);
-                        EXPECT_FALSE(g_InputManager.AreBindingsChanged());
-                        return testing::Test::HasFailure() ? 1 : 0;
-                    });
+                SCOPED_TRACE(testing::Message()
+                             << "three buttons " << threeButtons << ", pads " << pads << ", region " << region);
+                const ChildResult child =
+                    RunInFolder(folder.Path(),
+                                [&]
+                                {
+                                    SetRegion(region);
+                                    std::string script = threeButtons ? "mouse buttons 3" : "mouse buttons 2";
+                                    // The known model is the second pad: its record binds to device 3.
+                                    script += pads == KnownPad
+                                                  ? "; pad attach vid=0x1234 id=0; pad attach vid=0x45e pid=0x28e id=4"
+                                              : pads == UnknownPad ? "; pad attach vid=0x1234 id=0"
+                                                                   : "";
+                                    Start(script);
+                                    std::vector<Slot> expected = KeyboardDefaults(threeButtons);
+                                    if (region == 0 && pads != NoPad)
+                                    {
+                                        const std::vector<Slot> pad =
+                                            pads == KnownPad ? PadDefaults(3, kKnown) : PadDefaults(2, kBuiltIn);
+                                        expected.insert(expected.end(), pad.begin(), pad.end());
+                                    }
+                                    EXPECT_EQ(Table(), Expected(expected));
+                                    EXPECT_FLOAT_EQ(g_InputManager.GetMouseSensitivity(), 0.44f);
+                                    EXPECT_FALSE(g_InputManager.AreBindingsChanged());
+                                    return testing::Test::HasFailure() ? 1 : 0;
+                                });
                 EXPECT_TRUE(child.exited && child.status == 0);
             }
         }
@@ -241,8 +240,7 @@ TEST_F(InputManagerTest, TheInputChunkIsWrittenFieldByFieldAndReadBack)
 TEST_F(InputManagerTest, DamagedOrOldChunks)
 {
     const float nan = std::nanf("");
-    const std::string unread =
-        "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n";
+    const std::string unread = "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n";
     const std::vector<InputChunkRecord> two = {{20, 0, 0, 0, 0, DIK_Q}, {21, 1, 1, 0, 0, 4}};
     const std::string good = InputChunkBytes(257, two, 0.25f, 1.5f);
     struct Row
@@ -263,18 +261,15 @@ TEST_F(InputManagerTest, DamagedOrOldChunks)
         {"cut inside a record", good.substr(0, 6 + 8 + 5), unread, true, "-", 0.44f, 1.0f},
         {"cut before the sensitivities", good.substr(0, 6 + 16), unread, true, "-", 0.44f, 1.0f},
         {"cut before the pad sensitivity", good.substr(0, good.size() - 4), unread, true, "-", 0.44f, 1.0f},
-        {"a count far beyond the records", InputChunkBytes(257, 0xFFFFFFFFu, two, 0.25f, 1.5f), unread, true,
-         "-", 0.44f, 1.0f},
+        {"a count far beyond the records", InputChunkBytes(257, 0xFFFFFFFFu, two, 0.25f, 1.5f), unread, true, "-",
+         0.44f, 1.0f},
         {"a pad that is not attached",
-         InputChunkBytes(257, {{20, 0, 0, 0, 0, DIK_Q}, {22, 2, 2, 0x9999, 0x9999, 3}}, 0.25f, 1.5f), "",
-         false, "0:16", 0.25f, 1.5f},
+         InputChunkBytes(257, {{20, 0, 0, 0, 0, DIK_Q}, {22, 2, 2, 0x9999, 0x9999, 3}}, 0.25f, 1.5f), "", false, "0:16",
+         0.25f, 1.5f},
         {"action, slot or kind out of range",
-         InputChunkBytes(257,
-                         {{48, 0, 0, 0, 0, DIK_W},
-                          {1, 3, 0, 0, 0, DIK_W},
-                          {1, 0, 3, 0, 0, DIK_W},
-                          {20, 0, 0, 0, 0, DIK_Q}},
-                         0.25f, 1.5f),
+         InputChunkBytes(
+             257, {{48, 0, 0, 0, 0, DIK_W}, {1, 3, 0, 0, 0, DIK_W}, {1, 0, 3, 0, 0, DIK_W}, {20, 0, 0, 0, 0, DIK_Q}},
+             0.25f, 1.5f),
          "", false, "0:16", 0.25f, 1.5f},
         {"sensitivities not numbers", InputChunkBytes(257, two, nan, nan), "", false, "0:16", 0.44f, 1.0f},
         {"sensitivities out of range", InputChunkBytes(257, two, 7.0f, 9.0f), "", false, "0:16", 1.0f, 2.0f},
@@ -396,9 +391,8 @@ TEST_F(InputManagerTest, StartFailuresSetError1000AndReleaseEverything)
         {"fail mouse SetCooperativeLevel 0x80070057",
          "[Error] PCDeviceMouse::Init() - SetCooperativeLevel() failed [2147942487]\n"
          "[Error] InputManagerPC::Init() - Mouse initialization failed\n"},
-        {"fail mouse SetDataFormat 0x80004005",
-         "[Error] PCDeviceMouse::Init() - SetDataFormat() failed [2147500037]\n"
-         "[Error] InputManagerPC::Init() - Mouse initialization failed\n"},
+        {"fail mouse SetDataFormat 0x80004005", "[Error] PCDeviceMouse::Init() - SetDataFormat() failed [2147500037]\n"
+                                                "[Error] InputManagerPC::Init() - Mouse initialization failed\n"},
     };
     TempDir folder;
     for (const Row& row : rows)
@@ -428,10 +422,9 @@ TEST_F(InputManagerTest, APadThatFailsIsDroppedWithItsLine)
                    "GetProperty 0x80070057");
     DialogScript capture;
     ASSERT_TRUE(g_InputManager.Start(kInputWindow));
-    EXPECT_EQ(capture.DebugOutput(),
-              "[Error] PCDeviceJoystick::Init() - SetDataFormat() failed [2147500037]\n"
-              "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n"
-              "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n");
+    EXPECT_EQ(capture.DebugOutput(), "[Error] PCDeviceJoystick::Init() - SetDataFormat() failed [2147500037]\n"
+                                     "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n"
+                                     "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n");
     ASSERT_EQ(g_InputManager.GetGamepadCount(), 1u);
     // The ids that cannot be read are 0.
     EXPECT_EQ(g_InputManager.GetGamepad(0)->GetJoystickId(), 0);

@@ -123,8 +123,7 @@ TEST_F(LoadingPlayerTest, AnInterstitialWithdrawsPermissionAndAwaitsTheIdleLoade
     const Case cases[] = {
         {"an interstitial, the loader mid-list",
          true,
-         {"allowed LoadIn0.bik", "withdrawn LoadLop0.bik playing", "idle LoadLop0.bik playing",
-          "allowed LoadOut0.bik"},
+         {"allowed LoadIn0.bik", "withdrawn LoadLop0.bik playing", "idle LoadLop0.bik playing", "allowed LoadOut0.bik"},
          true},
         // The close of the opening and of every video allows loading again; the loader is never waited for.
         {"no interstitial", false, {"allowed LoadIn0.bik", "allowed LoadLop0.bik", "allowed LoadOut0.bik"}, false},

@@ -27,15 +27,12 @@ struct ParserCase
     std::vector<LookupExpectation> expected;
 };
 
-
 TEST(PCLocalSettings, ParserRules)
 {
     const ParserCase cases[] = {
         {"comment",
          {"[General]", ";Language=French", "Region=NA ; not a comment"},
-         {{"General", ";Language", " "},
-          {"General", "Language", " "},
-          {"General", "Region", "NA ; not a comment"}}},
+         {{"General", ";Language", " "}, {"General", "Language", " "}, {"General", "Region", "NA ; not a comment"}}},
         {"blank-trimmed header", {"[ Messages ]", "SafeMode=Ask"}, {{"Messages", "SafeMode", "Ask"}}},
         {"empty brackets are no header", {"[A]", "[]", "k=v"}, {{"A", "k", "v"}}},
         {"a bracketed value is a header", {"[A]", "key=[x]", "k=v"}, {{"x", "k", "v"}, {"A", "key", " "}}},
@@ -63,8 +60,7 @@ TEST(PCLocalSettings, ParserRules)
         }
         for (const LookupExpectation& lookup : row.expected)
         {
-            EXPECT_STREQ(settings.Get(lookup.section, lookup.key), lookup.value)
-                << lookup.section << "/" << lookup.key;
+            EXPECT_STREQ(settings.Get(lookup.section, lookup.key), lookup.value) << lookup.section << "/" << lookup.key;
         }
     }
 }
@@ -72,21 +68,20 @@ TEST(PCLocalSettings, ParserRules)
 TEST(PCLocalSettings, RepeatedKeysWarnEachTimeAndTheLastValueWins)
 {
     TempDir folder;
-    const ChildResult child =
-        RunInFolder(folder.Path(),
-                    []
-                    {
-                        APP_LogOpen();
-                        PCLocalSettings settings;
-                        for (const char* line : {"[A]", "k=1", "k=2", "[B]", "k=x", "[A]", "k=3"})
-                        {
-                            settings.ProcessLine(line);
-                        }
-                        settings.Set("A", "k", "set quietly");
-                        EXPECT_STREQ(settings.Get("A", "k"), "set quietly");
-                        APP_LogClose();
-                        return 0;
-                    });
+    const ChildResult child = RunInFolder(folder.Path(),
+                                          []
+                                          {
+                                              APP_LogOpen();
+                                              PCLocalSettings settings;
+                                              for (const char* line : {"[A]", "k=1", "k=2", "[B]", "k=x", "[A]", "k=3"})
+                                              {
+                                                  settings.ProcessLine(line);
+                                              }
+                                              settings.Set("A", "k", "set quietly");
+                                              EXPECT_STREQ(settings.Get("A", "k"), "set quietly");
+                                              APP_LogClose();
+                                              return 0;
+                                          });
     EXPECT_TRUE(child.exited && child.status == 0);
     EXPECT_EQ(AfterBanners(folder.Read("TVM.LOG")),
               "[Warning] PCLocalSettings::ProcessLine() - Key 'k' is already defined\n"
@@ -97,8 +92,8 @@ TEST(PCLocalSettings, LoadsTheLooseFileWithoutAnArchive)
 {
     TempDir folder;
     const std::string longLine = "[L]\nlong=" + std::string(3000, 'v') + "=tail\nafter=ok\n";
-    folder.Write("TVM4PCLOCAL.DAT", "[General]\r\nLanguage=german\r\n[P_MainMenu]\nVersion=1.00.999\r" +
-                                        longLine + std::string("[Z]\nz=1\0hidden=1\n", 17));
+    folder.Write("TVM4PCLOCAL.DAT", "[General]\r\nLanguage=german\r\n[P_MainMenu]\nVersion=1.00.999\r" + longLine +
+                                        std::string("[Z]\nz=1\0hidden=1\n", 17));
     const ChildResult child =
         RunInFolder(folder.Path(),
                     []

@@ -64,8 +64,8 @@ TEST(Log, LinesAreCutAt2047CharactersAndWrittenAsFormatted)
                                               return 0;
                                           });
     EXPECT_TRUE(child.exited && child.status == 0);
-    EXPECT_EQ(folder.Read("TVM.LOG"), Banner("Wed Jun 15 12:00:00 2005\n") + std::string(2047, 'x') +
-                                          "next 2\nno end, %s stays text\n");
+    EXPECT_EQ(folder.Read("TVM.LOG"),
+              Banner("Wed Jun 15 12:00:00 2005\n") + std::string(2047, 'x') + "next 2\nno end, %s stays text\n");
 }
 
 TEST(Log, OutputBeforeOpenAndAfterCloseIsDropped)

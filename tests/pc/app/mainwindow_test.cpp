@@ -121,8 +121,7 @@ TEST(MainWindow, SizeCursorPaintAndDestroy)
                    [](HWND window)
                    {
                        MINMAXINFO limits{};
-                       EXPECT_EQ(
-                           APP_WindowProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits)), 0);
+                       EXPECT_EQ(APP_WindowProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits)), 0);
                        EXPECT_EQ(limits.ptMinTrackSize.x, 100);
                        EXPECT_EQ(limits.ptMinTrackSize.y, 100);
                        EXPECT_TRUE(PLAT_IsCursorVisible());

@@ -59,153 +59,147 @@ protected:
 
 TEST_F(MenuManagerTest, PackagesLoadOnFirstUseAndAFailureIsRetried)
 {
-    ExpectPassesInFolder(
-        folder_.Path(),
-        [&]
-        {
-            EXPECT_EQ(nullptr, manager.GetPackage(3));
-            EXPECT_EQ(nullptr, manager.GetPackage(1));
-            EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
-            WriteAll();
-            MenuPackage* main = manager.GetPackage(1);
-            ASSERT_NE(nullptr, main);
-            EXPECT_EQ("Main", main->name);
-            EXPECT_EQ(main, manager.GetPackage(1));
-        });
+    ExpectPassesInFolder(folder_.Path(),
+                         [&]
+                         {
+                             EXPECT_EQ(nullptr, manager.GetPackage(3));
+                             EXPECT_EQ(nullptr, manager.GetPackage(1));
+                             EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
+                             WriteAll();
+                             MenuPackage* main = manager.GetPackage(1);
+                             ASSERT_NE(nullptr, main);
+                             EXPECT_EQ("Main", main->name);
+                             EXPECT_EQ(main, manager.GetPackage(1));
+                         });
 }
 
 TEST_F(MenuManagerTest, PagesComeFromTheirPackagesByIndex)
 {
-    ExpectPassesInFolder(
-        folder_.Path(),
-        [&]
-        {
-            WriteAll();
-            struct Row
-            {
-                int index;
-                const char* package;
-            };
-            const Row rows[] = {{6, "Common"}, {7, "Main"}, {8, "Main"}, {21, "InGame"}};
-            for (const Row& row : rows)
-            {
-                MenuPage* page = manager.GetPage(row.index);
-                ASSERT_NE(nullptr, page) << row.index;
-                EXPECT_TRUE(manager.GetPackage(row.index < 7    ? 0
-                                               : row.index < 21 ? 1
-                                                                : 2)
-                                ->OwnsArea(page))
-                    << row.index;
-            }
-            EXPECT_EQ(nullptr, manager.GetPage(-1));
-            EXPECT_EQ(nullptr, manager.GetPage(36));
-            // A page the package does not hold.
-            EXPECT_EQ(nullptr, manager.GetPage(9));
-        });
+    ExpectPassesInFolder(folder_.Path(),
+                         [&]
+                         {
+                             WriteAll();
+                             struct Row
+                             {
+                                 int index;
+                                 const char* package;
+                             };
+                             const Row rows[] = {{6, "Common"}, {7, "Main"}, {8, "Main"}, {21, "InGame"}};
+                             for (const Row& row : rows)
+                             {
+                                 MenuPage* page = manager.GetPage(row.index);
+                                 ASSERT_NE(nullptr, page) << row.index;
+                                 EXPECT_TRUE(manager.GetPackage(row.index < 7    ? 0
+                                                                : row.index < 21 ? 1
+                                                                                 : 2)
+                                                 ->OwnsArea(page))
+                                     << row.index;
+                             }
+                             EXPECT_EQ(nullptr, manager.GetPage(-1));
+                             EXPECT_EQ(nullptr, manager.GetPage(36));
+                             // A page the package does not hold.
+                             EXPECT_EQ(nullptr, manager.GetPage(9));
+                         });
 }
 
 TEST_F(MenuManagerTest, ShowPageMovesThePointerToTheFocusExceptOnTheMainMenu)
 {
-    ExpectPassesInFolder(
-        folder_.Path(),
-        [&]
-        {
-            WriteAll();
-            EXPECT_TRUE(APP_IsMenuStackEmpty());
-            MenuPageStack& stack = MENU_GetSystem()->PageStack();
-            const MenuPoint start = stack.CursorPosition();
-            manager.ShowPage(7, false, true);
-            MenuPage* mainMenu = manager.GetPage(7);
-            EXPECT_EQ(mainMenu, APP_GetTopMenuPage());
-            EXPECT_EQ(mainMenu, manager.GetTopPage());
-            EXPECT_EQ(start.x, stack.CursorPosition().x);
-            EXPECT_EQ(start.y, stack.CursorPosition().y);
-            manager.ShowPage(8, true, true);
-            MenuPage* create = manager.GetPage(8);
-            EXPECT_EQ(create, APP_GetTopMenuPage());
-            EXPECT_EQ(1, stack.count);
-            ASSERT_NE(nullptr, create->FocusedLayer());
-            EXPECT_EQ("Second", create->FocusedLayer()->name);
-            EXPECT_TRUE(create->FocusedLayer()->IsSelected());
-            EXPECT_NE(start.y, stack.CursorPosition().y);
-            EXPECT_FALSE(APP_IsMenuStackEmpty());
-            manager.ShowPage(6, false, true);
-            EXPECT_EQ(2, stack.count);
-            manager.CloseAllPages();
-            EXPECT_TRUE(APP_IsMenuStackEmpty());
-        });
+    ExpectPassesInFolder(folder_.Path(),
+                         [&]
+                         {
+                             WriteAll();
+                             EXPECT_TRUE(APP_IsMenuStackEmpty());
+                             MenuPageStack& stack = MENU_GetSystem()->PageStack();
+                             const MenuPoint start = stack.CursorPosition();
+                             manager.ShowPage(7, false, true);
+                             MenuPage* mainMenu = manager.GetPage(7);
+                             EXPECT_EQ(mainMenu, APP_GetTopMenuPage());
+                             EXPECT_EQ(mainMenu, manager.GetTopPage());
+                             EXPECT_EQ(start.x, stack.CursorPosition().x);
+                             EXPECT_EQ(start.y, stack.CursorPosition().y);
+                             manager.ShowPage(8, true, true);
+                             MenuPage* create = manager.GetPage(8);
+                             EXPECT_EQ(create, APP_GetTopMenuPage());
+                             EXPECT_EQ(1, stack.count);
+                             ASSERT_NE(nullptr, create->FocusedLayer());
+                             EXPECT_EQ("Second", create->FocusedLayer()->name);
+                             EXPECT_TRUE(create->FocusedLayer()->IsSelected());
+                             EXPECT_NE(start.y, stack.CursorPosition().y);
+                             EXPECT_FALSE(APP_IsMenuStackEmpty());
+                             manager.ShowPage(6, false, true);
+                             EXPECT_EQ(2, stack.count);
+                             manager.CloseAllPages();
+                             EXPECT_TRUE(APP_IsMenuStackEmpty());
+                         });
 }
 
 TEST_F(MenuManagerTest, AMissingPageSetsError302AndPushesNothing)
 {
-    ExpectPassesInFolder(
-        folder_.Path(),
-        [&]
-        {
-            WriteAll();
-            APP_SetErrorCode(0);
-            // The table's index outside 0..35 is no page, and no error.
-            manager.ShowPage(36, false, true);
-            EXPECT_EQ(0, APP_GetErrorCode());
-            const std::string log = LogLinesOf([&] { manager.ShowPage(9, false, true); });
-            EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
-            EXPECT_EQ("[Error] ZelMenu_Manager::GetPage() - Unable to find page 'P_ProfileMenu'\n", log);
-            EXPECT_TRUE(APP_IsMenuStackEmpty());
-        });
+    ExpectPassesInFolder(folder_.Path(),
+                         [&]
+                         {
+                             WriteAll();
+                             APP_SetErrorCode(0);
+                             // The table's index outside 0..35 is no page, and no error.
+                             manager.ShowPage(36, false, true);
+                             EXPECT_EQ(0, APP_GetErrorCode());
+                             const std::string log = LogLinesOf([&] { manager.ShowPage(9, false, true); });
+                             EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
+                             EXPECT_EQ("[Error] ZelMenu_Manager::GetPage() - Unable to find page 'P_ProfileMenu'\n",
+                                       log);
+                             EXPECT_TRUE(APP_IsMenuStackEmpty());
+                         });
 }
 
 TEST_F(MenuManagerTest, APageIsFoundWhateverTheCaseOfItsName)
 {
-    ExpectPassesInFolder(
-        folder_.Path(),
-        [&]
-        {
-            Write("TVM5Common.ZKM", "package Common 5.0\n" + Page("P_Other") + Page("p_messagebox"));
-            MenuPage* page = manager.GetPage(6);
-            ASSERT_NE(nullptr, page);
-            EXPECT_EQ("p_messagebox", page->name) << "the page of that name, not another one";
-            EXPECT_EQ(0, APP_GetErrorCode());
-        });
+    ExpectPassesInFolder(folder_.Path(),
+                         [&]
+                         {
+                             Write("TVM5Common.ZKM", "package Common 5.0\n" + Page("P_Other") + Page("p_messagebox"));
+                             MenuPage* page = manager.GetPage(6);
+                             ASSERT_NE(nullptr, page);
+                             EXPECT_EQ("p_messagebox", page->name) << "the page of that name, not another one";
+                             EXPECT_EQ(0, APP_GetErrorCode());
+                         });
 }
 
 TEST_F(MenuManagerTest, APageLoadsTheCommonPackageAndItsOwnOnly)
 {
-    ExpectPassesInFolder(
-        folder_.Path(),
-        [&]
-        {
-            WriteAll();
-            manager.GetPage(6);
-            EXPECT_EQ(1u, MENU_GetSystem()->Packages().size());
-            manager.GetPage(21);
-            EXPECT_NE(nullptr, manager.packages[2]);
-            EXPECT_EQ(nullptr, manager.packages[1]);
-        });
+    ExpectPassesInFolder(folder_.Path(),
+                         [&]
+                         {
+                             WriteAll();
+                             manager.GetPage(6);
+                             EXPECT_EQ(1u, MENU_GetSystem()->Packages().size());
+                             manager.GetPage(21);
+                             EXPECT_NE(nullptr, manager.packages[2]);
+                             EXPECT_EQ(nullptr, manager.packages[1]);
+                         });
 }
 
 TEST_F(MenuManagerTest, RequestedUnloadsDropTheirPackages)
 {
-    ExpectPassesInFolder(
-        folder_.Path(),
-        [&]
-        {
-            WriteAll();
-            ASSERT_NE(nullptr, manager.GetPackage(1));
-            ASSERT_NE(nullptr, manager.GetPackage(2));
-            manager.unloadInGameMenu = true;
-            manager.ApplyUnloads();
-            EXPECT_EQ(nullptr, manager.packages[2]);
-            EXPECT_NE(nullptr, manager.packages[1]);
-            EXPECT_FALSE(manager.unloadInGameMenu);
-            EXPECT_EQ(1u, MENU_GetSystem()->Packages().size());
-            manager.unloadMainMenu = true;
-            manager.unloadInGameMenu = true;
-            manager.GetPackage(2);
-            manager.ApplyUnloads();
-            EXPECT_EQ(nullptr, manager.packages[1]);
-            EXPECT_EQ(nullptr, manager.packages[2]);
-            EXPECT_FALSE(manager.unloadMainMenu || manager.unloadInGameMenu);
-        });
+    ExpectPassesInFolder(folder_.Path(),
+                         [&]
+                         {
+                             WriteAll();
+                             ASSERT_NE(nullptr, manager.GetPackage(1));
+                             ASSERT_NE(nullptr, manager.GetPackage(2));
+                             manager.unloadInGameMenu = true;
+                             manager.ApplyUnloads();
+                             EXPECT_EQ(nullptr, manager.packages[2]);
+                             EXPECT_NE(nullptr, manager.packages[1]);
+                             EXPECT_FALSE(manager.unloadInGameMenu);
+                             EXPECT_EQ(1u, MENU_GetSystem()->Packages().size());
+                             manager.unloadMainMenu = true;
+                             manager.unloadInGameMenu = true;
+                             manager.GetPackage(2);
+                             manager.ApplyUnloads();
+                             EXPECT_EQ(nullptr, manager.packages[1]);
+                             EXPECT_EQ(nullptr, manager.packages[2]);
+                             EXPECT_FALSE(manager.unloadMainMenu || manager.unloadInGameMenu);
+                         });
 }
 // Handler objects of each kind, counted while they live.
 int g_liveHandlers = 0;

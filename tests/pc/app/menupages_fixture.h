@@ -50,9 +50,8 @@ inline constexpr std::uint32_t kQuitToMenu = 0;
 
 // The local texts the pages and boxes read: each box text names its section.
 inline const char* const kBoxSections[] = {
-    "ProfileEmptyName",      "ProfileInvalidName",   "ProfileAlreadyExists", "ProfileReservedName",
-    "ProfileCreationFailed", "ConfirmQuit",          "ConfirmProfileDelete", "ProfileLoadError",
-    "ConfirmInGameQuit",     "ProfileDeletingFailed"};
+    "ProfileEmptyName", "ProfileInvalidName",   "ProfileAlreadyExists", "ProfileReservedName", "ProfileCreationFailed",
+    "ConfirmQuit",      "ConfirmProfileDelete", "ProfileLoadError",     "ConfirmInGameQuit",   "ProfileDeletingFailed"};
 
 class MenuPagesTest : public SettingsShellTest, public GameMenuWorld
 {
@@ -198,8 +197,8 @@ protected:
         const MenuLayer* layer = TopPage()->FindLayer("Load Thumb");
         if (!layer || !layer->visible)
             return 0;
-        const auto& stage = dynamic_cast<const GameTextureStage&>(
-            *dynamic_cast<const ImageContent&>(layer->Content()).material);
+        const auto& stage =
+            dynamic_cast<const GameTextureStage&>(*dynamic_cast<const ImageContent&>(layer->Content()).material);
         return stage.imageIndex - MENU_FindImageIndex("SaveThumb01") + 1;
     }
     // Runs the body in a child whose current folder is the test's own: the profile and log folders are
@@ -221,8 +220,7 @@ protected:
     {
         GameSettingsMgr& settings = *APP_GetSettingsManager();
         const float now = settings.GetVolume(0);
-        EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / "TVMSBProfiles/Ann/Profile.DAT").c_str(),
-                                         PCHD_CHUNK_AUDIO));
+        EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / "TVMSBProfiles/Ann/Profile.DAT").c_str(), PCHD_CHUNK_AUDIO));
         const float stored = settings.GetVolume(0);
         settings.SetVolume(0, now);
         return stored;

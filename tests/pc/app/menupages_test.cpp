@@ -43,18 +43,17 @@ TEST_F(MenuPagesTest, EachMissingPackageStopsTheGameWithItsName)
     {
         SCOPED_TRACE(package);
         const TempDir folder;
-        InFolder(
-            folder,
-            [&]
-            {
-                files.erase(std::string("Menu\\") + package);
-                const std::string log = LogLinesOf([&] { manager->Start(); });
-                EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
-                EXPECT_NE(
-                    std::string::npos,
-                    log.find(std::string("[Error] ZelMenu_Manager::GetPackage() - Unable to load package '") +
-                             package + "'\n"));
-            });
+        InFolder(folder,
+                 [&]
+                 {
+                     files.erase(std::string("Menu\\") + package);
+                     const std::string log = LogLinesOf([&] { manager->Start(); });
+                     EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
+                     EXPECT_NE(
+                         std::string::npos,
+                         log.find(std::string("[Error] ZelMenu_Manager::GetPackage() - Unable to load package '") +
+                                  package + "'\n"));
+                 });
     }
 }
 
@@ -204,8 +203,8 @@ TEST_F(MenuPagesTest, MessageBoxButtonsFollowTheKindAndCaptions)
             for (const Row& row : rows)
             {
                 SCOPED_TRACE(row.what);
-                ASSERT_EQ(1, APP_OpenMessageBox("Text", row.kind, 0, row.captions[0], row.captions[1],
-                                                row.captions[2], 0));
+                ASSERT_EQ(
+                    1, APP_OpenMessageBox("Text", row.kind, 0, row.captions[0], row.captions[1], row.captions[2], 0));
                 ASSERT_EQ("P_MessageBox ", Stack());
                 EXPECT_EQ(row.ok, TopPage()->FindLayer("OK")->visible != 0);
                 EXPECT_EQ(row.yes, TopPage()->FindLayer("Yes")->visible != 0);
@@ -488,8 +487,7 @@ TEST_F(MenuPagesTest, ADamagedProfileIsRewrittenAndAnUnreadableOneIsLeftAlone)
                          EXPECT_EQ("ProfileLoadError %s", BoxText());
                          Answer("Yes");
                      });
-                 EXPECT_NE(std::string::npos,
-                           log.find("[Error] Profile load failed -> using default options\n"));
+                 EXPECT_NE(std::string::npos, log.find("[Error] Profile load failed -> using default options\n"));
                  EXPECT_NE(damaged, folder.Read(annFile));
                  EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / annFile).c_str(), PCHD_MASK_ALL));
                  EXPECT_EQ("P_ProfileMenu ", Stack());
@@ -697,28 +695,26 @@ TEST_F(OptionPagesTest, ThreeDAudioOffDisablesEaxAndNoToTheDefaultsChangesNothin
 
 TEST_F(OptionPagesTest, TheGameOptionsHideTheirFourDebugEntries)
 {
-    InFolder(
-        m_folder,
-        [&]
-        {
-            m_local.Set("P_GameOptions", "IF_1", "Rare");
-            Enter(m_folder, 5);
-            ASSERT_EQ("P_Options P_GameOptions ", Stack());
-            for (const char* entry : {"SetupMenuOn", "SetupMenuOff", "CheatsOn", "CheatsOff", "InterfaceOn",
-                                      "InterfaceOff", "WorkInProgressOn", "WorkInProgressOff"})
-            {
-                EXPECT_FALSE(TopPage()->FindLayer(entry)->visible) << entry;
-                EXPECT_FALSE(MENU_FindWidget(entry)->IsEnabled()) << entry;
-            }
-            Slide("FrequencySlider", 1);
-            EXPECT_EQ(1, APP_GetSettingsManager()->GetHintFrequency());
-            EXPECT_EQ(u"Rare",
-                      dynamic_cast<TextContent&>(TopPage()->FindLayer("FrequencyVal")->Content()).string);
-            Press("Back");
-            Answer("OK");
-            EXPECT_EQ("P_Options ", Stack());
-            EXPECT_NE(1, APP_GetSettingsManager()->GetHintFrequency());
-        });
+    InFolder(m_folder,
+             [&]
+             {
+                 m_local.Set("P_GameOptions", "IF_1", "Rare");
+                 Enter(m_folder, 5);
+                 ASSERT_EQ("P_Options P_GameOptions ", Stack());
+                 for (const char* entry : {"SetupMenuOn", "SetupMenuOff", "CheatsOn", "CheatsOff", "InterfaceOn",
+                                           "InterfaceOff", "WorkInProgressOn", "WorkInProgressOff"})
+                 {
+                     EXPECT_FALSE(TopPage()->FindLayer(entry)->visible) << entry;
+                     EXPECT_FALSE(MENU_FindWidget(entry)->IsEnabled()) << entry;
+                 }
+                 Slide("FrequencySlider", 1);
+                 EXPECT_EQ(1, APP_GetSettingsManager()->GetHintFrequency());
+                 EXPECT_EQ(u"Rare", dynamic_cast<TextContent&>(TopPage()->FindLayer("FrequencyVal")->Content()).string);
+                 Press("Back");
+                 Answer("OK");
+                 EXPECT_EQ("P_Options ", Stack());
+                 EXPECT_NE(1, APP_GetSettingsManager()->GetHintFrequency());
+             });
 }
 
 TEST_F(MenuPagesTest, SaveAndLoadOutcomesShowABoxAndReportItsAnswerOnce)
@@ -810,8 +806,8 @@ TEST_F(SavePagesTest, SavesAreListedNewestFirstUnderTheNewSaveRow)
                  Saves({{2004, 12, 1, 8, 0}, {2004, 11, 30, 23, 59}, {2004, 12, 1, 9, 5}});
                  OpenSavePoint();
                  ASSERT_EQ("P_SaveGame ", Stack());
-                 EXPECT_EQ((std::vector<std::string>{"--/--/---- --:--", "12/01/2004 09:05",
-                                                     "12/01/2004 08:00", "11/30/2004 23:59"}),
+                 EXPECT_EQ((std::vector<std::string>{"--/--/---- --:--", "12/01/2004 09:05", "12/01/2004 08:00",
+                                                     "11/30/2004 23:59"}),
                            TimeCells());
                  EXPECT_EQ(0, List().selectedRow);
                  EXPECT_FALSE(MENU_FindWidget("Delete")->IsEnabled());
@@ -938,8 +934,7 @@ protected:
             fields.place = place;
             if (static_cast<std::size_t>(n) < progress.size())
                 fields.progress = progress[static_cast<std::size_t>(n)];
-            const std::uint16_t time[8] = {2004, 12, 3,        1,
-                                           10,   20, second++, static_cast<std::uint16_t>(n * 7)};
+            const std::uint16_t time[8] = {2004, 12, 3, 1, 10, 20, second++, static_cast<std::uint16_t>(n * 7)};
             std::copy(std::begin(time), std::end(time), std::begin(fields.time));
             m_folder.Write(
                 "TVMSBProfiles/Ann/Save" + std::to_string(n) + ".SAV",
@@ -960,10 +955,7 @@ protected:
         Press("LoadGame");
         ASSERT_EQ("P_MainMenu P_LoadSavedGame ", Stack());
     }
-    ListContent& LoadList()
-    {
-        return dynamic_cast<ListContent&>(TopPage()->FindLayer("SaveLoadList")->Content());
-    }
+    ListContent& LoadList() { return dynamic_cast<ListContent&>(TopPage()->FindLayer("SaveLoadList")->Content()); }
     std::vector<std::int32_t> LoadRequests()
     {
         std::vector<std::int32_t> saves;
@@ -1060,28 +1052,27 @@ TEST_F(LoadPageTest, PlacesAndProgressOutsideTheirRangeShowNoPictureAndNoText)
         {0, -1, u"Start\nNowhere", 0},    {54, -2, u"\n", 0},       {-1, INT32_MAX, u"\n", 0},
         {INT32_MIN, INT32_MIN, u"\n", 0}, {INT32_MAX, 2, u"\n", 0},
     };
-    InFolder(
-        m_folder,
-        [&]
-        {
-            const TextBanksScope banks({{kMenuPlaceBank, {"Nowhere", "Harbour", "Caves"}},
-                                        {kProgressBank, {"Start", "Middle", "End"}}});
-            SavesAt({1, 2, 53, 0, 54, -1, INT32_MIN, INT32_MAX}, {0, 1, 0, -1, -2, INT32_MAX, INT32_MIN, 2});
-            OpenLoadPage();
-            const std::size_t count = std::size(rows);
-            ASSERT_EQ(count, LoadList().rows.size());
-            // The newest save, the last written, is the first row.
-            for (std::size_t r = 0; r < count; ++r)
-            {
-                const Row& row = rows[count - 1 - r];
-                SCOPED_TRACE("place " + std::to_string(row.place));
-                LoadList().selectedRow = static_cast<std::int32_t>(r);
-                Frames(1);
-                ASSERT_FALSE(LoadList().rows[r].cells.empty());
-                EXPECT_EQ(row.caption, LoadList().rows[r].cells[0].text);
-                EXPECT_EQ(row.thumbnail, ThumbnailPlace());
-            }
-        });
+    InFolder(m_folder,
+             [&]
+             {
+                 const TextBanksScope banks(
+                     {{kMenuPlaceBank, {"Nowhere", "Harbour", "Caves"}}, {kProgressBank, {"Start", "Middle", "End"}}});
+                 SavesAt({1, 2, 53, 0, 54, -1, INT32_MIN, INT32_MAX}, {0, 1, 0, -1, -2, INT32_MAX, INT32_MIN, 2});
+                 OpenLoadPage();
+                 const std::size_t count = std::size(rows);
+                 ASSERT_EQ(count, LoadList().rows.size());
+                 // The newest save, the last written, is the first row.
+                 for (std::size_t r = 0; r < count; ++r)
+                 {
+                     const Row& row = rows[count - 1 - r];
+                     SCOPED_TRACE("place " + std::to_string(row.place));
+                     LoadList().selectedRow = static_cast<std::int32_t>(r);
+                     Frames(1);
+                     ASSERT_FALSE(LoadList().rows[r].cells.empty());
+                     EXPECT_EQ(row.caption, LoadList().rows[r].cells[0].text);
+                     EXPECT_EQ(row.thumbnail, ThumbnailPlace());
+                 }
+             });
 }
 
 // A load chosen after a delete's "Yes" that then fails still shows why.

@@ -32,12 +32,12 @@ std::string NewProfileBytes(const std::u16string& name, std::uint32_t shadowsOpt
     DefaultVideoFields(video);
     video[0] = 1024;
     video[1] = 768;
-    return ProfileFileBytes(
-        name, {{1, InputChunkBytes(257, DefaultKeyboardRecords(true), 0.44f, 1.0f)},
-               {2, ChunkBodyBytes(261, VideoChunkWords261(video, shadowsOption))},
-               {4, ChunkBodyBytes(256, {FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 1, 1, 0})},
-               {8, ChunkBodyBytes(258, {1, 1, 2, 1, 1, 1})},
-               {16, ChunkBodyBytes(256, {0, 0, 0, 0})}});
+    return ProfileFileBytes(name,
+                            {{1, InputChunkBytes(257, DefaultKeyboardRecords(true), 0.44f, 1.0f)},
+                             {2, ChunkBodyBytes(261, VideoChunkWords261(video, shadowsOption))},
+                             {4, ChunkBodyBytes(256, {FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 1, 1, 0})},
+                             {8, ChunkBodyBytes(258, {1, 1, 2, 1, 1, 1})},
+                             {16, ChunkBodyBytes(256, {0, 0, 0, 0})}});
 }
 
 class MenuScenariosTest : public MenuPagesTest
@@ -122,10 +122,7 @@ protected:
         const MenuLayer* focused = TopPage() ? TopPage()->FocusedLayer() : nullptr;
         return focused ? focused->name : "";
     }
-    static std::u16string CurrentProfile()
-    {
-        return PROF_GetCurrentProfile() ? PROF_GetCurrentProfile()->name : u"";
-    }
+    static std::u16string CurrentProfile() { return PROF_GetCurrentProfile() ? PROF_GetCurrentProfile()->name : u""; }
     // A key pressed count times, one press every step milliseconds from the given time.
     static std::string Presses(const char* key, std::uint64_t from, int count, std::uint64_t step = 34)
     {
@@ -296,8 +293,8 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
          4,
          // Chosen with Enter, the box closed; later (below) a profile that cannot be opened, its box closed;
          // then "Quit" and Yes.
-         "@1000 key press RETURN; @1400 key press RETURN; @2700 key press RETURN; " +
-             Presses("DOWN", 3500, 4, 100) + "@4000 key press RETURN; @4200 key press UP; @4400 key press RETURN",
+         "@1000 key press RETURN; @1400 key press RETURN; @2700 key press RETURN; " + Presses("DOWN", 3500, 4, 100) +
+             "@4000 key press RETURN; @4200 key press UP; @4400 key press RETURN",
          {{900, "P_ProfileMenu ", "", std::nullopt,
            [&]
            {
@@ -343,8 +340,7 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
           // The arrow that leaves the list is released on "Select": more than 0.4 s later, the focus is still
           // where the arrows took it.
           {3950, "P_ProfileMenu ", "", std::nullopt, [&] { EXPECT_EQ("Quit", Focused()); }},
-          {4100, "P_ProfileMenu P_MessageBox ", "ConfirmQuit %s", std::nullopt,
-           [&] { EXPECT_EQ(0, QuitRequested); }},
+          {4100, "P_ProfileMenu P_MessageBox ", "ConfirmQuit %s", std::nullopt, [&] { EXPECT_EQ(0, QuitRequested); }},
           {5000, "", "", std::nullopt,
            [&]
            {
@@ -375,8 +371,7 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
          {{1100, "P_MainMenu ", "", std::nullopt, [&] { EXPECT_EQ("Options", Focused()); }},
           {3600, "P_MainMenu P_Options P_SoundsMenu ", "", std::nullopt,
            [&] { EXPECT_EQ(100, MENU_GetSliderValue("MusicSlider")); }},
-          {4100, "P_MainMenu P_Options P_SoundsMenu ", "", std::nullopt,
-           [&] { EXPECT_EQ("MusicSlider", Focused()); }},
+          {4100, "P_MainMenu P_Options P_SoundsMenu ", "", std::nullopt, [&] { EXPECT_EQ("MusicSlider", Focused()); }},
           {5700, "P_MainMenu P_Options P_SoundsMenu ", "", std::nullopt,
            [&]
            {
@@ -471,8 +466,7 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
                EXPECT_FALSE(MENU_FindWidget("Gamepad")->IsEnabled());
                MENU_SelectWidget("Key_5_1");
            }},
-          {8100, "P_MainMenu P_Options P_ControlsMenu ", "", std::nullopt,
-           [&] { EXPECT_EQ("2:15", Binding(6, 2)); }},
+          {8100, "P_MainMenu P_Options P_ControlsMenu ", "", std::nullopt, [&] { EXPECT_EQ("2:15", Binding(6, 2)); }},
           // Escape presses "Back": leaving after the changes asks; Yes saves the profile.
           {8300, "P_MainMenu P_Options P_ControlsMenu P_MessageBox ", "Keep?"},
           {9600, "P_MainMenu P_Options ", "", std::nullopt,
@@ -481,8 +475,8 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
                g_InputManager.ClearBinding(2, 6);
                g_InputManager.SetBinding(0, 6, 0, 19);
                ASSERT_TRUE(ProfileSaved());
-               ASSERT_TRUE(PCHD_LoadProfileFile((Folder().Path() / "TVMSBProfiles/Ann/Profile.DAT").c_str(),
-                                                PCHD_CHUNK_INPUT));
+               ASSERT_TRUE(
+                   PCHD_LoadProfileFile((Folder().Path() / "TVMSBProfiles/Ann/Profile.DAT").c_str(), PCHD_CHUNK_INPUT));
                EXPECT_EQ("-", Binding(6, 0));
                EXPECT_EQ("2:15", Binding(6, 2));
                EXPECT_EQ("-", Binding(0, 0));
@@ -620,8 +614,8 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
                    if (LoadRow() != row || sounds != 0)
                    {
                        row = LoadRow();
-                       moves += std::to_string(m_driver->Now()) + " place " +
-                                std::to_string(ThumbnailPlace()) + " sounds " + std::to_string(sounds) + "; ";
+                       moves += std::to_string(m_driver->Now()) + " place " + std::to_string(ThumbnailPlace()) +
+                                " sounds " + std::to_string(sounds) + "; ";
                    }
                }
                // Pressed in the frame of 2516 ms, which counts its own frame time. Row r shows the save of

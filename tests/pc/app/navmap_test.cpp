@@ -95,32 +95,32 @@ TEST_F(NavMapTest, OpeningOverAMenuPageNeedsTheInGameMenusHold)
 {
     // In a child in a folder of its own: the package reader reads the shell's folder, once a process.
     const TempDir folder;
-    ExpectPassesInFolder(
-        folder.Path(),
-        [&]
-        {
-            Document("TVM5MainMenu.ZKM", "package Main 5.0\narea PAGE P_MainMenu 10\nlayer BUTTONINST Only\n"
-                                         "link LINK X Look\nkeyframe 0 None\nvalue POSITION \"10 10\"\n");
-            manager->ShowPage(7, false, true);
-            ASSERT_FALSE(APP_IsMenuStackEmpty());
+    ExpectPassesInFolder(folder.Path(),
+                         [&]
+                         {
+                             Document("TVM5MainMenu.ZKM",
+                                      "package Main 5.0\narea PAGE P_MainMenu 10\nlayer BUTTONINST Only\n"
+                                      "link LINK X Look\nkeyframe 0 None\nvalue POSITION \"10 10\"\n");
+                             manager->ShowPage(7, false, true);
+                             ASSERT_FALSE(APP_IsMenuStackEmpty());
 
-            APP_OpenNavMap();
-            EXPECT_FALSE(APP_IsNavMapOpen()) << "a page is open and nothing held the map";
-            EXPECT_EQ(APP_NavMapShown, 0);
-            // The refused open still counts for the guard.
-            NavMapScope::Advance(0.5f);
-            APP_InGameMenuHold = 1;
-            APP_OpenNavMap();
-            EXPECT_TRUE(APP_IsNavMapOpen());
-            EXPECT_EQ(APP_InGameMenuHold, 0) << "the open takes the hold";
-            EXPECT_EQ(APP_NavMapShown, 1);
-            EXPECT_EQ(map_->recorder.state, VCR_STATE_RECORDING) << "held: the recorder runs on";
-            NavMapScope::Advance(0.5f);
-            APP_CloseNavMap();
-            EXPECT_FALSE(APP_IsNavMapOpen());
-            EXPECT_EQ(APP_NavMapShown, 0);
-            EXPECT_EQ(map_->recorder.state, VCR_STATE_RECORDING);
-        });
+                             APP_OpenNavMap();
+                             EXPECT_FALSE(APP_IsNavMapOpen()) << "a page is open and nothing held the map";
+                             EXPECT_EQ(APP_NavMapShown, 0);
+                             // The refused open still counts for the guard.
+                             NavMapScope::Advance(0.5f);
+                             APP_InGameMenuHold = 1;
+                             APP_OpenNavMap();
+                             EXPECT_TRUE(APP_IsNavMapOpen());
+                             EXPECT_EQ(APP_InGameMenuHold, 0) << "the open takes the hold";
+                             EXPECT_EQ(APP_NavMapShown, 1);
+                             EXPECT_EQ(map_->recorder.state, VCR_STATE_RECORDING) << "held: the recorder runs on";
+                             NavMapScope::Advance(0.5f);
+                             APP_CloseNavMap();
+                             EXPECT_FALSE(APP_IsNavMapOpen());
+                             EXPECT_EQ(APP_NavMapShown, 0);
+                             EXPECT_EQ(map_->recorder.state, VCR_STATE_RECORDING);
+                         });
 }
 
 TEST_F(NavMapTest, OpenAndCloseWaitHalfASecondForEachOther)
@@ -170,9 +170,8 @@ TEST_F(NavMapTest, TheQueueTakesTheNumberAfterTheSixthCharacter)
         bool flag;
     };
     const Row rows[] = {
-        {"NavMap05.bik", false}, {"navmap12", true},      {"NavMap00.bik", false},
-        {"NavMapXX.bik", true},  {"NavMap", false},       {"Nav", false},
-        {nullptr, false},        {"NavMap-3.bik", false}, {"NavMap7", true},
+        {"NavMap05.bik", false}, {"navmap12", true}, {"NavMap00.bik", false}, {"NavMapXX.bik", true}, {"NavMap", false},
+        {"Nav", false},          {nullptr, false},   {"NavMap-3.bik", false}, {"NavMap7", true},
     };
     for (const Row& row : rows)
     {
@@ -183,8 +182,7 @@ TEST_F(NavMapTest, TheQueueTakesTheNumberAfterTheSixthCharacter)
     {
         APP_QueueNavMapVideo("NavMap18.bik", false);
     }
-    EXPECT_EQ(Queue(), (std::vector<int>{5, -12, -7, 18, 18, 18, 18, 18, 18, 18}))
-        << "a full queue takes nothing";
+    EXPECT_EQ(Queue(), (std::vector<int>{5, -12, -7, 18, 18, 18, 18, 18, 18, 18})) << "a full queue takes nothing";
 }
 
 TEST_F(NavMapTest, AnOpenMapWithoutVideosClosesOnItsFirstUpdatePastTheGuard)
@@ -289,8 +287,8 @@ protected:
         {
             if (entry.x != -1 || entry.y != -1)
             {
-                shown.push_back({entry.text, entry.x / 640.0f, 1.0f - entry.y / 480.0f,
-                                 entry.colour & 0xFFFFFF, entry.fontSize});
+                shown.push_back(
+                    {entry.text, entry.x / 640.0f, 1.0f - entry.y / 480.0f, entry.colour & 0xFFFFFF, entry.fontSize});
             }
         }
         return shown;

@@ -22,8 +22,8 @@ public:
     bool ApplyVideoSettings(GameVideoSettings record) override
     {
         GameVideoSettings& current = GetVideoSettings();
-        const bool reset = record.width != current.width || record.height != current.height ||
-                           record.fullScreen != current.fullScreen;
+        const bool reset =
+            record.width != current.width || record.height != current.height || record.fullScreen != current.fullScreen;
         current = record;
         if (reset)
             resets.push_back(std::to_string(record.width) + "x" + std::to_string(record.height));

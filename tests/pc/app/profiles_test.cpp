@@ -60,22 +60,20 @@ TEST(ProfileStorage, ParsingProfileFiles)
     };
     const Row rows[] = {
         {"exactly the header", ProfileFileBytes(u"P", {}), PCHD_MASK_ALL, true, "", "0/1.00"},
-        {"size 0 skipped although selected", ProfileFileBytes(u"P", {{16, ""}, {4, Audio(0.5f)}}),
-         PCHD_MASK_ALL, true, "", "0/0.50"},
+        {"size 0 skipped although selected", ProfileFileBytes(u"P", {{16, ""}, {4, Audio(0.5f)}}), PCHD_MASK_ALL, true,
+         "", "0/0.50"},
         {"other type with a good check skipped", ProfileFileBytes(u"P", {{32, "xyz"}, {16, Features(7)}}),
          PCHD_MASK_ALL, true, "", "7/1.00"},
-        {"a file longer than one first read",
-         ProfileFileBytes(u"P", {{32, std::string(9000, 'x')}, {16, Features(7)}}), PCHD_MASK_ALL, true, "",
-         "7/1.00"},
+        {"a file longer than one first read", ProfileFileBytes(u"P", {{32, std::string(9000, 'x')}, {16, Features(7)}}),
+         PCHD_MASK_ALL, true, "", "7/1.00"},
         {"a size past the end of a long file",
-         ProfileFileBytes(u"P", {{32, std::string(9000, 'x')}, {16, Features(7), 1000}}), PCHD_MASK_ALL,
-         false, invalidChunk, "0/1.00"},
-        {"flipped body byte: earlier chunks stay applied", flipped, PCHD_MASK_ALL, false, invalidChunk,
-         "7/1.00"},
-        {"size past the end", ProfileFileBytes(u"P", {{16, Features(7), 1000}}), PCHD_MASK_ALL, false,
+         ProfileFileBytes(u"P", {{32, std::string(9000, 'x')}, {16, Features(7), 1000}}), PCHD_MASK_ALL, false,
          invalidChunk, "0/1.00"},
-        {"size near 4 GB", ProfileFileBytes(u"P", {{16, Features(7), 0xFFFFFFF0}}), PCHD_MASK_ALL, false,
-         invalidChunk, "0/1.00"},
+        {"flipped body byte: earlier chunks stay applied", flipped, PCHD_MASK_ALL, false, invalidChunk, "7/1.00"},
+        {"size past the end", ProfileFileBytes(u"P", {{16, Features(7), 1000}}), PCHD_MASK_ALL, false, invalidChunk,
+         "0/1.00"},
+        {"size near 4 GB", ProfileFileBytes(u"P", {{16, Features(7), 0xFFFFFFF0}}), PCHD_MASK_ALL, false, invalidChunk,
+         "0/1.00"},
         {"cut chunk header", ProfileFileBytes(u"P", {{16, Features(7)}}).substr(0, 30), PCHD_MASK_ALL, false,
          "[Error] PCHD_ParseChunks() - Error while reading a chunk header\n"
          "[Error] PCHD_LoadProfileFile() - Error while reading the file\n",
@@ -84,12 +82,12 @@ TEST(ProfileStorage, ParsingProfileFiles)
          "[Error] PCHD_LoadProfileFile() - Invalid profile file\n", "0/1.00"},
         {"cut header", ProfileFileBytes(u"P", {}).substr(0, 20), PCHD_MASK_ALL, false,
          "[Error] PCHD_LoadProfileFile() - Invalid profile file\n", "0/1.00"},
-        {"a type twice is applied twice", ProfileFileBytes(u"P", {{16, Features(7)}, {16, Features(9)}}),
-         PCHD_MASK_ALL, true, "", "9/1.00"},
-        {"out of order", ProfileFileBytes(u"P", {{16, Features(7)}, {4, Audio(0.25f)}}), PCHD_MASK_ALL, true,
-         "", "7/0.25"},
-        {"not in the mask", ProfileFileBytes(u"P", {{16, Features(7)}, {4, Audio(0.25f)}}), PCHD_CHUNK_AUDIO,
-         true, "", "0/0.25"},
+        {"a type twice is applied twice", ProfileFileBytes(u"P", {{16, Features(7)}, {16, Features(9)}}), PCHD_MASK_ALL,
+         true, "", "9/1.00"},
+        {"out of order", ProfileFileBytes(u"P", {{16, Features(7)}, {4, Audio(0.25f)}}), PCHD_MASK_ALL, true, "",
+         "7/0.25"},
+        {"not in the mask", ProfileFileBytes(u"P", {{16, Features(7)}, {4, Audio(0.25f)}}), PCHD_CHUNK_AUDIO, true, "",
+         "0/0.25"},
     };
     TempDir folder;
     InFolder(folder,
@@ -102,8 +100,7 @@ TEST(ProfileStorage, ParsingProfileFiles)
                      APP_Shell().settings = new GameSettingsMgr;
                      folder.Write("P.DAT", row.bytes);
                      bool result = false;
-                     const std::string log =
-                         LogLinesOf([&] { result = PCHD_LoadProfileFile("P.DAT", row.mask); });
+                     const std::string log = LogLinesOf([&] { result = PCHD_LoadProfileFile("P.DAT", row.mask); });
                      EXPECT_EQ(result, row.result);
                      EXPECT_EQ(log, row.log);
                      EXPECT_EQ(Applied(), row.applied);
@@ -212,8 +209,8 @@ TEST(ProfileStorage, ALinkAtTheTemporaryNameOrTheTargetIsNeverWrittenThrough)
                      EXPECT_EQ(folder.Read("elsewhere"), "keep");
                      for (const std::string& target : {kRoot + "/DefaultProfile.DAT", kRoot + "/Bob/Profile.DAT"})
                      {
-                         EXPECT_TRUE(std::filesystem::is_regular_file(
-                             std::filesystem::symlink_status(folder.Path() / target)))
+                         EXPECT_TRUE(
+                             std::filesystem::is_regular_file(std::filesystem::symlink_status(folder.Path() / target)))
                              << target;
                          EXPECT_EQ(folder.Read(target).substr(0, 4), "TVM4") << target;
                      }
@@ -318,8 +315,7 @@ TEST(ProfileStorage, AnInterruptedSaveIsTakenOnlyWhenWhole)
                      // A save leaves only "Profile.DAT".
                      EXPECT_TRUE(PCHD_SaveProfile(u"Cy", false));
                      std::vector<std::string> names;
-                     for (const auto& entry :
-                          std::filesystem::directory_iterator(folder.Path() / kRoot / "Cy"))
+                     for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / kRoot / "Cy"))
                      {
                          names.push_back(entry.path().filename());
                      }
@@ -445,8 +441,7 @@ TEST(ProfileFrontEnd, SelectionCreationAndDeletion)
                      {"a second select fails", [] { return PROF_SelectProfile(u"Ben"); }, 0},
                      {"deselect", [] { return PROF_SelectProfile(u""); }, 1},
                      {"then the second succeeds", [] { return PROF_SelectProfile(u"ben"); }, 1},
-                     {"an unknown name",
-                      [] { return PROF_SelectProfile(nullptr) && PROF_SelectProfile(u"Zed"); }, 0},
+                     {"an unknown name", [] { return PROF_SelectProfile(nullptr) && PROF_SelectProfile(u"Zed"); }, 0},
                      {"case only -> exists", [] { return PROF_CreateProfile(u"ANN"); }, 1},
                      {"empty name", [] { return PROF_CreateProfile(u""); }, 2},
                      {"not a plain folder name", [] { return PROF_CreateProfile(u"a\\b"); }, 4},

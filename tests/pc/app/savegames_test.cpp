@@ -44,10 +44,7 @@ struct SaveFolder
         }
     }
     std::string Read(const std::string& name) const { return folder.Read(kFolder + name); }
-    bool Has(const std::string& name) const
-    {
-        return std::filesystem::exists(folder.Path() / (kFolder + name));
-    }
+    bool Has(const std::string& name) const { return std::filesystem::exists(folder.Path() / (kFolder + name)); }
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
@@ -278,8 +275,7 @@ TEST(SavedGames, FailedSavesKeepThePreviousFile)
     const char* const cannotCreate = "Unable to create the file";
     const Row rows[] = {
         {"read-only target",
-         [](const SaveFolder& saves)
-         {
+         [](const SaveFolder& saves) {
              std::filesystem::permissions(saves.folder.Path() / (kFolder + "Save0.SAV"),
                                           std::filesystem::perms::owner_read);
          },
@@ -288,8 +284,7 @@ TEST(SavedGames, FailedSavesKeepThePreviousFile)
          [](const SaveFolder& saves)
          { std::filesystem::create_directory(saves.folder.Path() / (kFolder + "Save0.SAV.tmp")); },
          -1, PCHD_SAVE_WRITE_FAILED, cannotCreate},
-        {"write fails at 0", [](const SaveFolder&) {}, 0, PCHD_SAVE_WRITE_FAILED,
-         "Unable to write the file header"},
+        {"write fails at 0", [](const SaveFolder&) {}, 0, PCHD_SAVE_WRITE_FAILED, "Unable to write the file header"},
         {"write fails inside the header", [](const SaveFolder&) {}, 20, PCHD_SAVE_WRITE_FAILED,
          "Unable to write the file header"},
         {"write fails inside the data", [](const SaveFolder&) {}, 5000, PCHD_SAVE_WRITE_FAILED,
@@ -314,8 +309,8 @@ TEST(SavedGames, FailedSavesKeepThePreviousFile)
                   PLAT_FailWritesAfter(-1);
                   EXPECT_FALSE(saved);
                   EXPECT_EQ(PCHD_GetLastSaveError(), row.error);
-                  EXPECT_EQ(log, std::string("[Error] PCHD_SaveGame() - ") + row.line + " ('" +
-                                     SavePath("Save0.SAV") + "')\n");
+                  EXPECT_EQ(log, std::string("[Error] PCHD_SaveGame() - ") + row.line + " ('" + SavePath("Save0.SAV") +
+                                     "')\n");
                   EXPECT_EQ(PCHD_GetSaveCount(), 0) << "the list is released";
                   PCHD_BuildSaveList();
                   EXPECT_EQ(ListedPlaces(), (std::vector<std::int32_t>{10}));
@@ -335,18 +330,17 @@ TEST(SavedGames, AKillBeforeTheRenameLosesNothing)
     for (int index : {0, -1})
     {
         SCOPED_TRACE(index);
-        const ChildResult killed =
-            RunInFolder(saves.folder.Path(),
-                        [&]
-                        {
-                            PROF_RefreshProfileList();
-                            PROF_SelectProfile(u"Ann");
-                            PCHD_BuildSaveList();
-                            const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 3);
-                            PLAT_DieBeforeNextReplace();
-                            PCHD_SaveGame(index, 12, 0, data.data(), PCHD_SAVE_DATA_SIZE);
-                            return 0;
-                        });
+        const ChildResult killed = RunInFolder(saves.folder.Path(),
+                                               [&]
+                                               {
+                                                   PROF_RefreshProfileList();
+                                                   PROF_SelectProfile(u"Ann");
+                                                   PCHD_BuildSaveList();
+                                                   const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 3);
+                                                   PLAT_DieBeforeNextReplace();
+                                                   PCHD_SaveGame(index, 12, 0, data.data(), PCHD_SAVE_DATA_SIZE);
+                                                   return 0;
+                                               });
         EXPECT_TRUE(killed.exited && killed.status == 99);
         ExpectSameFile(saves.Read("Save0.SAV"), previous);
     }
@@ -364,8 +358,7 @@ TEST(SavedGames, AKillBeforeTheRenameLosesNothing)
               const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 4);
               EXPECT_TRUE(PCHD_SaveGame(-1, 13, 0, data.data(), PCHD_SAVE_DATA_SIZE));
           });
-    EXPECT_EQ(saves.Names(),
-              (std::vector<std::string>{"Profile.DAT", "Save0.SAV", "Save0.SAV.tmp", "Save1.SAV"}));
+    EXPECT_EQ(saves.Names(), (std::vector<std::string>{"Profile.DAT", "Save0.SAV", "Save0.SAV.tmp", "Save1.SAV"}));
 }
 
 TEST(SavedGames, DamagedSavesAreRefusedAndLeftAlone)
@@ -384,8 +377,7 @@ TEST(SavedGames, DamagedSavesAreRefusedAndLeftAlone)
     };
     const Row rows[] = {
         {"flipped data byte", flipped, PCHD_SAVE_INVALID_DATA, "Invalid game data"},
-        {"data cut short", good.substr(0, 40 + 5000), PCHD_SAVE_READ_FAILED,
-         "Error while reading the saved buffer"},
+        {"data cut short", good.substr(0, 40 + 5000), PCHD_SAVE_READ_FAILED, "Error while reading the saved buffer"},
         {"header cut", good.substr(0, 30), PCHD_SAVE_READ_FAILED, "Error while reading the file header"},
         {"wrong magic", "SAV3" + good.substr(4), PCHD_SAVE_INVALID_DATA, "Invalid save game file"},
         {"other data size", SaveFileBytes(otherSize, good.substr(40, 51000)), PCHD_SAVE_INVALID_DATA,
@@ -408,8 +400,7 @@ TEST(SavedGames, DamagedSavesAreRefusedAndLeftAlone)
                       LogLinesOf([&] { loaded = PCHD_LoadGame(0, block.data(), PCHD_SAVE_DATA_SIZE); });
                   EXPECT_FALSE(loaded);
                   EXPECT_EQ(PCHD_GetLastSaveError(), row.error);
-                  EXPECT_EQ(log,
-                            "[Error] PCHD_LoadGame() - " + row.line + " ('" + SavePath("Save0.SAV") + "')\n");
+                  EXPECT_EQ(log, "[Error] PCHD_LoadGame() - " + row.line + " ('" + SavePath("Save0.SAV") + "')\n");
                   EXPECT_TRUE(block == std::string(PCHD_SAVE_DATA_SIZE, 'x'));
               });
         ExpectSameFile(saves.Read("Save0.SAV"), row.bytes);

@@ -93,9 +93,8 @@ TEST_F(VideoWideDeviceTest, TextureSizeAndScales)
         UINT textureWidth, textureHeight;
         float u, v;
     };
-    for (const Case& c :
-         {Case{640, 480, 0, 1024, 512, 0.625f, 0.9375f}, Case{640, 480, 0x4000, 640, 480, 1.0f, 1.0f},
-          Case{80, 33, 0, 128, 64, 0.625f, 33.0f / 64.0f}, Case{4097, 16, 0, 4097, 16, 1.0f, 1.0f}})
+    for (const Case& c : {Case{640, 480, 0, 1024, 512, 0.625f, 0.9375f}, Case{640, 480, 0x4000, 640, 480, 1.0f, 1.0f},
+                          Case{80, 33, 0, 128, 64, 0.625f, 33.0f / 64.0f}, Case{4097, 16, 0, 4097, 16, 1.0f, 1.0f}})
     {
         SCOPED_TRACE(c.width);
         PC_Settings().capabilities = c.capabilities;
@@ -133,8 +132,7 @@ TEST_F(VideoTest, SoundTrackByLanguage)
         unsigned tracks;
         LONG expected;
     };
-    for (const Case& c :
-         {Case{2, 5, 4}, Case{1, 5, 1}, Case{3, 5, 2}, Case{4, 5, 3}, Case{5, 5, 0}, Case{2, 1, 0}})
+    for (const Case& c : {Case{2, 5, 4}, Case{1, 5, 1}, Case{3, 5, 2}, Case{4, 5, 3}, Case{5, 5, 0}, Case{2, 1, 0}})
     {
         SCOPED_TRACE(c.language);
         local_.language = c.language;
@@ -169,15 +167,14 @@ TEST_F(VideoTest, LoadFailuresReleaseEverything)
         bool plays;
         bool logged;
     };
-    for (const Case& c :
-         {Case{"missing file", "missing.bik", false, 0, 0, false, false},
-          Case{"texture creation fails", "good.bik", true, 0, 0, false, true},
-          Case{"name too long", "a-name-much-too-long-for-the-sixty-four-characters-of-the-record.bik", false, 0,
-               0, false, false},
-          Case{"second open fails", "good.bik", false, 1, 2, false, false},
-          Case{"a plain file's load opens it twice", "good.bik", false, 2, 1, true, false},
-          Case{"second open of a prefixed file fails", "prefix.bik", false, 3, 1, false, false},
-          Case{"a prefixed file's load opens it four times", "prefix.bik", false, 4, 1, true, false}})
+    for (const Case& c : {Case{"missing file", "missing.bik", false, 0, 0, false, false},
+                          Case{"texture creation fails", "good.bik", true, 0, 0, false, true},
+                          Case{"name too long", "a-name-much-too-long-for-the-sixty-four-characters-of-the-record.bik",
+                               false, 0, 0, false, false},
+                          Case{"second open fails", "good.bik", false, 1, 2, false, false},
+                          Case{"a plain file's load opens it twice", "good.bik", false, 2, 1, true, false},
+                          Case{"second open of a prefixed file fails", "prefix.bik", false, 3, 1, false, false},
+                          Case{"a prefixed file's load opens it four times", "prefix.bik", false, 4, 1, true, false}})
     {
         SCOPED_TRACE(c.what);
         if (c.failTexture)
@@ -283,8 +280,7 @@ TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
     ASSERT_NE(data, nullptr);
     float vertices[4][7];
     std::memcpy(vertices, data, sizeof vertices);
-    const float expected[4][4] = {
-        {0, 0, 0, 0}, {800, 0, 0.625f, 0}, {800, 600, 0.625f, 0.9375f}, {0, 600, 0, 0.9375f}};
+    const float expected[4][4] = {{0, 0, 0, 0}, {800, 0, 0.625f, 0}, {800, 600, 0.625f, 0.9375f}, {0, 600, 0, 0.9375f}};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_FLOAT_EQ(vertices[i][0], expected[i][0]);
@@ -544,9 +540,8 @@ TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
         bool waitForLoop;
         bool loseFocus;
     };
-    for (const Case& c :
-         {Case{"stop during the loop", true, false}, Case{"stop during the opening", false, false},
-          Case{"focus lost during the loop", true, true}})
+    for (const Case& c : {Case{"stop during the loop", true, false}, Case{"stop during the opening", false, false},
+                          Case{"focus lost during the loop", true, true}})
     {
         SCOPED_TRACE(c.name);
         PLAT_BinkJournal(true);
@@ -643,8 +638,7 @@ TEST_F(VideoInputTest, SkipRules)
         {"mouse in the first second", 1, false, "mouse buttons 3; @200 mouse down 0; @300 mouse up 0", 0},
         {"button 0 after the first second", 1, false, "@1500 key down SPACE; @1600 key up SPACE", 42},
         {"button 9 after the first second", 1, false, "@1500 key down ESCAPE; @1600 key up ESCAPE", 42},
-        {"mouse after the first second", 1, false, "mouse buttons 3; @1500 mouse down 0; @1600 mouse up 0",
-         42},
+        {"mouse after the first second", 1, false, "mouse buttons 3; @1500 mouse down 0; @1600 mouse up 0", 42},
         {"held, not released", 1, false, "@1500 key down SPACE", 0},
         {"a key bound to no button", 1, false, "@1500 key down F12; @1600 key up F12", 0},
         {"not skippable", 0, false, "@1500 key down SPACE; @1600 key up SPACE", 0},
@@ -691,8 +685,7 @@ TEST_F(VideoInputTest, ALoopingVideoIsSkippableAndItsEndSounds)
         EXPECT_FALSE(VIDEO_Playing);
         EXPECT_LE(frames, 42);
         const std::vector<std::string> calls = SNDG_TakeGlueCalls();
-        const bool played =
-            std::find(calls.begin(), calls.end(), "PlayEventById global 2 0xE0005 0") != calls.end();
+        const bool played = std::find(calls.begin(), calls.end(), "PlayEventById global 2 0xE0005 0") != calls.end();
         EXPECT_EQ(played, !keepSounds);
         VIDEO_SetLoop(0);
     }
@@ -784,8 +777,7 @@ TEST_F(VideoTest, SoundsAndTheAiClockPauseOncePerVideo)
 // line, a negative length fades at once, and a negative start ends the subtitles.
 TEST_F(VideoTest, SubtitlesFollowTheirBank)
 {
-    const TextBanksScope banks(
-        {{0x2F00AF9B, {"(12,30)Hello\\nWorld", "(50,0)Stays", "(70,-1)Gone", "(-1,0)Never"}}});
+    const TextBanksScope banks({{0x2F00AF9B, {"(12,30)Hello\\nWorld", "(50,0)Stays", "(70,-1)Gone", "(-1,0)Never"}}});
     Write("sub.bik", Frames(250));
     VIDEO_RequestPlay("sub.bik", 0, 0, 0);
     VIDEO_Update();

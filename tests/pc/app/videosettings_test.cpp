@@ -7,9 +7,9 @@
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pctexturemanager.h"
-#include "tests/support/d3d_device.h"
 #include "tests/pc/app/option_pages_setup.h"
 #include "tests/pc/app/settings_child.h"
+#include "tests/support/d3d_device.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/profile_bytes.h"
 
@@ -118,9 +118,8 @@ TEST(HardwareIni, ModesFormatsAndCapabilities)
              EXPECT_TRUE(s.GetHardwareOptions() & 1u) << "R5G6B5 render targets";
          }},
         {"CAPS keys count with their lowest bit; StreamsCount above 1",
-         (kModes +
-          "[CAPS]\nPixelFog=3\nFullscreenGamma=2\nStreamsCount=2\nPixelShaders11=0\nHeatShimmering=0\n"
-          "ShadowsEnabled=0\nEnableAE=2\n[SOUND]\nAvailable=1\nLegacy=1\n[PERFORMANCE]\nRating=258\n"),
+         (kModes + "[CAPS]\nPixelFog=3\nFullscreenGamma=2\nStreamsCount=2\nPixelShaders11=0\nHeatShimmering=0\n"
+                   "ShadowsEnabled=0\nEnableAE=2\n[SOUND]\nAvailable=1\nLegacy=1\n[PERFORMANCE]\nRating=258\n"),
          {{800, 600}, {1024, 768}},
          [](const GameSettingsMgr& s)
          {
@@ -162,9 +161,7 @@ TEST(HardwareIni, AMissingFileGivesEveryDefault)
                 // Full screen is then impossible.
                 GameVideoSettings record;
                 const std::string log = LogLinesOf([&] { settings.FindAvailableDisplayMode(record); });
-                EXPECT_EQ(
-                    log,
-                    "[Fatal] GameSettingsMgr::FindAvailableDisplayMode() - Unable to find a display mode\n");
+                EXPECT_EQ(log, "[Fatal] GameSettingsMgr::FindAvailableDisplayMode() - Unable to find a display mode\n");
                 EXPECT_EQ(APP_GetErrorCode(), 1001u);
                 EXPECT_EQ(record.width, 640);
                 EXPECT_EQ(record.height, 480);
@@ -200,8 +197,8 @@ TEST(VideoSettings, Validation)
              r.height = 77;
          },
          [](const GameVideoSettings& r) { EXPECT_EQ(r.width, 123); }},
-        {"ShadowsEnabled=0 gives shadow level 0", kModes + "[CAPS]\nShadowsEnabled=0\n",
-         [](GameVideoSettings&) {}, [](const GameVideoSettings& r) { EXPECT_EQ(r.shadowLevel, 0); }},
+        {"ShadowsEnabled=0 gives shadow level 0", kModes + "[CAPS]\nShadowsEnabled=0\n", [](GameVideoSettings&) {},
+         [](const GameVideoSettings& r) { EXPECT_EQ(r.shadowLevel, 0); }},
         {"toggles 15, 17 and 19 always cleared; unsupported ones too",
          kModes + "[CAPS]\nAllowDisableVSync=0\nColorDiffusion=1\n",
          [](GameVideoSettings& r)
@@ -290,11 +287,7 @@ TEST(VideoSettings, ChunkVersions)
         std::vector<std::uint32_t> stored;
         for (int field : fields)
         {
-            stored.push_back(field == 0   ? 1024
-                             : field == 1 ? 768
-                             : field == 2 ? 1
-                             : field < 10 ? 10 + field
-                                          : 1);
+            stored.push_back(field == 0 ? 1024 : field == 1 ? 768 : field == 2 ? 1 : field < 10 ? 10 + field : 1);
         }
         return stored;
     };
@@ -308,16 +301,12 @@ TEST(VideoSettings, ChunkVersions)
     };
     const Row rows[] = {
         {256, words({0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}), 100, 0, 0},
-        {257, words({0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}), 100, 0,
+        {257, words({0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}), 100, 0, 0},
+        {258, words({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}), 14, 0, 0},
+        {259, words({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}), 14, 0,
          0},
-        {258, words({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}),
-         14, 0, 0},
-        {259,
-         words({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}),
-         14, 0, 0},
-        {260, words({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                     13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}),
-         14, 1, 0},
+        {260, words({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}), 14,
+         1, 0},
     };
     WithIni(kModes.c_str(),
             [&](GameSettingsMgr& settings)
@@ -371,8 +360,8 @@ TEST(VideoSettings, DamagedChunksFallBackButKeepTheMachine)
     windowed[1] = 100000;
     const std::vector<std::uint32_t> whole = Version261Words(GameVideoSettings{}, 1);
     const Row rows[] = {
-        {"unknown version", ChunkBodyBytes(262, whole),
-         "[Error] GameSettingsMgr::LoadVideoData() - Unknown version\n", GameVideoSettings{}},
+        {"unknown version", ChunkBodyBytes(262, whole), "[Error] GameSettingsMgr::LoadVideoData() - Unknown version\n",
+         GameVideoSettings{}},
         {"cut inside the fields", ChunkBodyBytes(261, whole).substr(0, 30),
          "[Error] GameSettingsMgr::LoadVideoData() - Error while loading the profile\n", GameVideoSettings{}},
         {"no version", "x", "[Error] GameSettingsMgr::LoadVideoData() - Error while loading the profile\n",
@@ -402,10 +391,9 @@ TEST(VideoSettings, TheDefaultProfileIs202Bytes)
     std::filesystem::create_directory(folder.Path() / "TVMSBProfiles");
     InFolder(folder, [] { ASSERT_TRUE(PCHD_SaveDefaultProfile()); });
     // The demo "Hardware.INI" enables shadows; the record is the defaults; VSync off is stored as 0.
-    const std::string audio =
-        ChunkBodyBytes(256, {FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 1, 1, 0});
-    const std::string expected = ProfileFileBytes(
-        u"Default", {{2, ChunkBodyBytes(261, Version261Words(GameVideoSettings{}, 1))}, {4, audio}});
+    const std::string audio = ChunkBodyBytes(256, {FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 1, 1, 0});
+    const std::string expected =
+        ProfileFileBytes(u"Default", {{2, ChunkBodyBytes(261, Version261Words(GameVideoSettings{}, 1))}, {4, audio}});
     EXPECT_EQ(expected.size(), 202u);
     EXPECT_EQ(folder.Read("TVMSBProfiles/DefaultProfile.DAT"), expected);
 }

@@ -139,8 +139,7 @@ TEST(AdverseRuns, AFullRuntimeFileSystemIsNoCrash)
     {
         GTEST_SKIP() << full.Reason();
     }
-    RunningProgram launcher(game.Path(),
-                            game.Launch(true, {}, {{"TVM_RUNTIME_DIR", full.Path().string()}}));
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_RUNTIME_DIR", full.Path().string()}}));
     EXPECT_TRUE(WaitUntil([&] { return game.LogAfterBanners() == kFirstRunLog || !launcher.Running(); }));
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
@@ -182,12 +181,11 @@ TEST(AdverseRuns, AnInstallFolderWithABackslashIsRefusedByTheLauncher)
     TempDir root;
     const std::filesystem::path folder = root.Path() / "back\\slash";
     std::filesystem::create_directory(folder);
-    const ProgramRun run = RunProgramInFolder(
-        folder, ProgramLaunch{.executable = TVM_LAUNCHER_PROGRAM, .companions = {TVM_GAME_PROGRAM}});
+    const ProgramRun run =
+        RunProgramInFolder(folder, ProgramLaunch{.executable = TVM_LAUNCHER_PROGRAM, .companions = {TVM_GAME_PROGRAM}});
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(folder.string() + ": a folder name holds a backslash"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find(folder.string() + ": a folder name holds a backslash"), std::string::npos) << run.err;
     EXPECT_TRUE(run.dialogs.empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "TVM.LOG"));
 }
@@ -305,8 +303,7 @@ TEST(AdverseRuns, AFolderPathLongerThanTheSystemNamesIsSaidSo)
     DeepFolder folder;
     const auto [launcherStatus, launcherErr] = folder.Run(TVM_LAUNCHER_PROGRAM);
     EXPECT_EQ(launcherStatus, 1);
-    EXPECT_NE(launcherErr.find("the folder's path is longer than the system allows"), std::string::npos)
-        << launcherErr;
+    EXPECT_NE(launcherErr.find("the folder's path is longer than the system allows"), std::string::npos) << launcherErr;
     const auto [gameStatus, gameErr] = folder.Run(TVM_GAME_PROGRAM);
     EXPECT_EQ(gameStatus, 1000 & 0xFF);
     EXPECT_NE(gameErr.find("its path is longer than the system allows"), std::string::npos) << gameErr;

@@ -65,8 +65,7 @@ TEST(FixedFrameRuns, ARunThroughTheMenusIsTheSameFrameForFrameWhetherItsReaderKe
     const MenuRunFrames keeping = NewGame(std::chrono::milliseconds(0));
     const MenuRunFrames lagging = NewGame(std::chrono::milliseconds(30));
     ASSERT_FALSE(keeping.page.empty());
-    EXPECT_EQ(FirstDifference(keeping, lagging), 0)
-        << "frames read: " << keeping.last << " and " << lagging.last;
+    EXPECT_EQ(FirstDifference(keeping, lagging), 0) << "frames read: " << keeping.last << " and " << lagging.last;
 }
 
 } // namespace fixed_frame_runs_test

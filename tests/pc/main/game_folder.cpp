@@ -200,8 +200,8 @@ std::vector<std::string> CommandLineOf(pid_t process)
 std::vector<JournalDraw> JournalledDraws(const GameFolder& game, unsigned lastFrame)
 {
     const std::filesystem::path journal = game.Path() / "draws.txt";
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DRAW_JOURNAL", journal.string()},
-                                                                {"TVM_FIXED_FRAME", "1"}}));
+    RunningProgram launcher(game.Path(),
+                            game.Launch(true, {}, {{"TVM_DRAW_JOURNAL", journal.string()}, {"TVM_FIXED_FRAME", "1"}}));
     if (game.WaitUntilRunning(launcher))
     {
         JournalFollower follower(journal);

@@ -39,10 +39,7 @@ public:
     {
         m_folder.Write((m_install / relative).string(), bytes);
     }
-    std::string Read(const std::string& relative) const
-    {
-        return m_folder.Read((m_install / relative).string());
-    }
+    std::string Read(const std::string& relative) const { return m_folder.Read((m_install / relative).string()); }
     // The private runtime folder the game's named objects live in.
     std::filesystem::path RuntimePath() const { return m_runtime.Path(); }
     bool Exists(const std::string& relative) const;

@@ -9,9 +9,9 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
-#include <thread>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace game_runs_test
@@ -126,8 +126,8 @@ TEST(GameRuns, AnUnusableRuntimeFolderIsLoggedAndRefused)
                 RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_RUNTIME_DIR", folder}}));
             EXPECT_TRUE(run.exited);
             EXPECT_EQ(run.status, 1) << run.err;
-            EXPECT_EQ(run.err, "TalvanOfMeravo: the runtime folder " + folder +
-                                   " cannot be used: " + row.problem + "\n");
+            EXPECT_EQ(run.err,
+                      "TalvanOfMeravo: the runtime folder " + folder + " cannot be used: " + row.problem + "\n");
             EXPECT_TRUE(run.dialogs.empty());
             EXPECT_FALSE(game.Exists("TVM.LOG"));
         }
@@ -141,9 +141,8 @@ TEST(GameRuns, AnUnusableRuntimeFolderIsLoggedAndRefused)
             EXPECT_EQ(run.status, 101) << run.err;
             ASSERT_EQ(run.dialogs.size(), 1u);
             EXPECT_EQ(run.dialogs[0].text, "You must start the game with TalvanOfMeravo.exe");
-            EXPECT_EQ(game.LogAfterBanners(),
-                      "SingleApp Mutex Creation Failed : 0x00000005 (runtime folder " + folder +
-                          ": " + row.problem + ")\n");
+            EXPECT_EQ(game.LogAfterBanners(), "SingleApp Mutex Creation Failed : 0x00000005 (runtime folder " + folder +
+                                                  ": " + row.problem + ")\n");
             EXPECT_EQ(game.ErrorFileCode(), 101u);
         }
     }
@@ -180,9 +179,8 @@ TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
     }
     const std::string report = game.Read("Crash.log");
     EXPECT_NE(report.find("**  Crash Report for: Talvan of Meravo \r\n"), std::string::npos) << report;
-    EXPECT_NE(
-        report.find("\r\n-- DESCRIPTION --\r\nAccess Violation: Attempt to read data at 0x00000000\r\n"),
-        std::string::npos)
+    EXPECT_NE(report.find("\r\n-- DESCRIPTION --\r\nAccess Violation: Attempt to read data at 0x00000000\r\n"),
+              std::string::npos)
         << report;
     EXPECT_NE(report.find("\r\n-- STACK WALK --\r\n"), std::string::npos);
     EXPECT_TRUE(game.Exists("TalvanSM"));
@@ -199,9 +197,9 @@ TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ASSERT_EQ(run.dialogs.size(), 1u);
     EXPECT_EQ(run.dialogs[0].type, 0x00002024u);
-    EXPECT_EQ(game.LogAfterBanners(),
-              kVersionLine + "Last execution crashed: User choosed not to load the safe mode profile\n" +
-                  kDeviceLogLines);
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine +
+                                          "Last execution crashed: User choosed not to load the safe mode profile\n" +
+                                          kDeviceLogLines);
     EXPECT_FALSE(game.Exists("TalvanSM"));
 }
 
@@ -270,8 +268,7 @@ TEST(GameRuns, TheUniverseTracesItsFrameCountEverySecond)
 TEST(GameRuns, WithoutADeviceTheGameStopsAtItsWindowWithError1002)
 {
     GameFolder game;
-    const ProgramRun run =
-        RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_D3D_FAIL", "CreateDevice"}}));
+    const ProgramRun run = RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_D3D_FAIL", "CreateDevice"}}));
     EXPECT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 1002 & 0xFF) << run.err;
     EXPECT_EQ(game.ErrorFileCode(), 1002u);

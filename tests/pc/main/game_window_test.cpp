@@ -16,8 +16,8 @@ TEST(GameWindow, TheGlBackendOpensTheWindowAndEndsOnSigterm)
         GTEST_SKIP() << "no display";
     }
     GameFolder game;
-    RunningProgram launcher(
-        game.Path(), game.Launch(true, {}, {{"TVM_BACKEND", "gl"}, {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS}}));
+    RunningProgram launcher(game.Path(),
+                            game.Launch(true, {}, {{"TVM_BACKEND", "gl"}, {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Two seconds of frames and events before the end is asked for.
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -30,8 +30,7 @@ TEST(GameWindow, TheGlBackendOpensTheWindowAndEndsOnSigterm)
 TEST(GameWindow, AnUnavailableBackendStopsTheGameWithTheChoices)
 {
     GameFolder game;
-    const ProgramRun run =
-        RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_BACKEND", "vulkan"}}));
+    const ProgramRun run = RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_BACKEND", "vulkan"}}));
     EXPECT_TRUE(run.exited);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("available: headless, gl"), std::string::npos) << run.err;

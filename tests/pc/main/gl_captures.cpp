@@ -26,15 +26,13 @@ std::string CapturedFrameName(unsigned frame)
 
 void UseTheSmallestWindow(const GameFolder& game)
 {
-    game.Write("Hardware.INI",
-               std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
-                                  "Resolutions=800,600,32"));
+    game.Write("Hardware.INI", std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
+                                                  "Resolutions=800,600,32"));
 }
 
-std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
-                                                  const std::filesystem::path& journal,
-                                                  const std::filesystem::path& shots,
-                                                  const std::set<unsigned>& frames, const std::string& input,
+std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game, const std::filesystem::path& journal,
+                                                  const std::filesystem::path& shots, const std::set<unsigned>& frames,
+                                                  const std::string& input,
                                                   const std::vector<std::pair<std::string, std::string>>& more)
 {
     UseTheSmallestWindow(game);
@@ -47,16 +45,17 @@ std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
     // No display, and SDL's offscreen video driver picked (it shows nothing): the frames are presented
     // offscreen and the input is the scripted one. The null sound output, since a machine without a sound
     // device would log that it has none.
-    std::vector<std::pair<std::string, std::string>> environment = {{"TVM_BACKEND", "gl"},
-                                                                     {"TVM_AUDIO", "null"},
-                                                                     {"DISPLAY", ""},
-                                                                     {"WAYLAND_DISPLAY", ""},
-                                                                     {"SDL_VIDEODRIVER", "offscreen"},
-                                                                     {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS},
-                                                                     {"TVM_DRAW_JOURNAL", journal.string()},
-                                                                     {"TVM_FIXED_FRAME", "1"},
-                                                                     {"TVM_INPUT", input},
-                                                                     {"TVM_CAPTURE_FRAMES", list + ":" + shots.string()}};
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"TVM_BACKEND", "gl"},
+        {"TVM_AUDIO", "null"},
+        {"DISPLAY", ""},
+        {"WAYLAND_DISPLAY", ""},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS},
+        {"TVM_DRAW_JOURNAL", journal.string()},
+        {"TVM_FIXED_FRAME", "1"},
+        {"TVM_INPUT", input},
+        {"TVM_CAPTURE_FRAMES", list + ":" + shots.string()}};
     environment.insert(environment.end(), more.begin(), more.end());
     auto launcher = std::make_unique<RunningProgram>(game.Path(), game.Launch(true, {}, environment));
     if (!game.WaitUntilRunning(*launcher))

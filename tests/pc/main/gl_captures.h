@@ -35,10 +35,9 @@ void UseTheSmallestWindow(const GameFolder& game);
 // scripted input, its draw journal written to `journal` and the frames listed saved as "frameNNNN.png" under
 // `shots`; `more` adds to its environment (an input script, the object dump). Null, with the test skipped,
 // where the gl backend cannot start, and with a failure where the game ended otherwise.
-std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
-                                                  const std::filesystem::path& journal,
-                                                  const std::filesystem::path& shots,
-                                                  const std::set<unsigned>& frames, const std::string& input,
+std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game, const std::filesystem::path& journal,
+                                                  const std::filesystem::path& shots, const std::set<unsigned>& frames,
+                                                  const std::string& input,
                                                   const std::vector<std::pair<std::string, std::string>>& more = {});
 // "frameNNNN.png".
 std::string CapturedFrameName(unsigned frame);

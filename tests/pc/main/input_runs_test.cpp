@@ -56,9 +56,8 @@ TEST(GameInput, DeviceFailuresStopStartUpWithError1000)
         {"fail keyboard CreateDevice 0x80004005",
          "[Error] PCDeviceKeyboard::Init() - CreateDevice() failed [2147500037]\n"
          "[Error] InputManagerPC::Init() - Keyboard initialization failed\n"},
-        {"fail mouse CreateDevice 0x80004005",
-         "[Error] PCDeviceMouse::Init() - CreateDevice() failed [2147500037]\n"
-         "[Error] InputManagerPC::Init() - Mouse initialization failed\n"},
+        {"fail mouse CreateDevice 0x80004005", "[Error] PCDeviceMouse::Init() - CreateDevice() failed [2147500037]\n"
+                                               "[Error] InputManagerPC::Init() - Mouse initialization failed\n"},
         {"fail DirectInput8Create 0x80004005",
          "[Error] InputManagerPC::Init() - DirectInput8Create() failed (2147500037)\n"},
     };
@@ -77,8 +76,8 @@ TEST(GameInput, DeviceFailuresStopStartUpWithError1000)
 TEST(GameInput, APadThatFailsIsDropped)
 {
     GameFolder game;
-    const InputRun result = RunGame(
-        game, {{"TVM_INPUT", "pad attach vid=0x45e pid=0x28e; fail pad0 SetDataFormat 0x80004005"}}, true);
+    const InputRun result =
+        RunGame(game, {{"TVM_INPUT", "pad attach vid=0x45e pid=0x28e; fail pad0 SetDataFormat 0x80004005"}}, true);
     EXPECT_TRUE(result.run.exited) << result.run.err;
     EXPECT_EQ(result.run.status, 0) << result.run.err;
     EXPECT_NE(result.run.err.find("[Error] PCDeviceJoystick::Init() - SetDataFormat() failed [2147500037]\n"),
@@ -130,10 +129,9 @@ TEST(GameInput, AScriptedRunEndsCleanly)
     GameFolder game;
     const InputRun result =
         RunGame(game,
-                {{"TVM_INPUT",
-                  "pad attach vid=0x45e pid=0x28e id=0 axes=6; @10 key down W; @20 mouse move 30 -4;"
-                  "@30 mouse down 0; @40 mouse up 0; @50 pad0 axis x -32768; @60 pad0 down 2;"
-                  "@70 focus lost; @90 key up W; @120 focus gained; @130 type Hi; @300 pad0 pov 0 9000"}},
+                {{"TVM_INPUT", "pad attach vid=0x45e pid=0x28e id=0 axes=6; @10 key down W; @20 mouse move 30 -4;"
+                               "@30 mouse down 0; @40 mouse up 0; @50 pad0 axis x -32768; @60 pad0 down 2;"
+                               "@70 focus lost; @90 key up W; @120 focus gained; @130 type Hi; @300 pad0 pov 0 9000"}},
                 true);
     EXPECT_TRUE(result.run.exited) << result.run.err;
     EXPECT_EQ(result.run.status, 0) << result.run.err;

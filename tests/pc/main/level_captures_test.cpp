@@ -65,28 +65,31 @@ TEST(GlCaptures, TheLevelsHallBeyondTheLedgeShowsThePlayerWholeUpTheWallAtTheLev
     LevelRouteSteps steps;
     std::map<long long, DumpedObject> actor;
     std::optional<DumpedObject> lever, door;
-    const ProgramRun run = FollowTheDump(*started, game, dump, [&](const DumpFrame& whole) {
-        closer.Advance(static_cast<unsigned long>(whole.number), PageOf(whole));
-        std::optional<DumpedObject> him;
-        for (const std::vector<std::string>& f : whole.lines)
+    const ProgramRun run = FollowTheDump(
+        *started, game, dump,
+        [&](const DumpFrame& whole)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(f, names);
-            if (!line)
+            closer.Advance(static_cast<unsigned long>(whole.number), PageOf(whole));
+            std::optional<DumpedObject> him;
+            for (const std::vector<std::string>& f : whole.lines)
             {
-                continue;
+                const std::optional<DumpedObject> line = DumpedObjectOf(f, names);
+                if (!line)
+                {
+                    continue;
+                }
+                (line->key == names[1] ? lever : line->key == names[2] ? door : him) = *line;
             }
-            (line->key == names[1] ? lever : line->key == names[2] ? door : him) = *line;
-        }
-        if (him)
-        {
-            actor[whole.number] = *him;
-            if (const char* gate = steps.Next(*him, lever ? &*lever : nullptr, door ? &*door : nullptr))
+            if (him)
             {
-                std::ofstream{game.Path() / gate};
+                actor[whole.number] = *him;
+                if (const char* gate = steps.Next(*him, lever ? &*lever : nullptr, door ? &*door : nullptr))
+                {
+                    std::ofstream{game.Path() / gate};
+                }
             }
-        }
-        return whole.number <= static_cast<long>(kLastFrame) + 30;
-    });
+            return whole.number <= static_cast<long>(kLastFrame) + 30;
+        });
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     SCOPED_TRACE(steps.Opened());
     for (const unsigned frame : frames)

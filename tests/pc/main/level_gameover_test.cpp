@@ -58,20 +58,19 @@ struct EnemyDeath
 
 // Well past the hazard, so that the Disciple's blows do not knock him back into it. The level is the start list
 // and no checkpoint was taken: the re-initialisation puts him at his start, where the start-up holds him.
-const EnemyDeath kInTheGallery{
-    "stand_in_the_gallery.txt",
-    {{"ingallery", [](const DumpedObject& a, const std::optional<DumpedObject>&)
-      { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; }}},
-    kDemoActorStart.x,
-    kDemoActorStart.y,
-    180,
-    0.05f};
+const EnemyDeath kInTheGallery{"stand_in_the_gallery.txt",
+                               {{"ingallery", [](const DumpedObject& a, const std::optional<DumpedObject>&)
+                                 { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; }}},
+                               kDemoActorStart.x,
+                               kDemoActorStart.y,
+                               180,
+                               0.05f};
 // Back north from the checkpoint he stops where the Disciple, coming down the gallery, meets him: the retry puts
 // him at the checkpoint's place.
 const EnemyDeath kAfterTheCheckpoint{
     "back_north_from_the_checkpoint.txt",
-    {{"northward", [](const DumpedObject& a, const std::optional<DumpedObject>&)
-      { return Inside(a, kDemoRouteCheckpointBox); }},
+    {{"northward",
+      [](const DumpedObject& a, const std::optional<DumpedObject>&) { return Inside(a, kDemoRouteCheckpointBox); }},
      {"meeting", [](const DumpedObject& a, const std::optional<DumpedObject>& d) { return d && Flat(a, *d) < 2.0f; }}},
     kDemoRouteCheckpointBox.at.x,
     kDemoRouteCheckpointBox.at.y,
@@ -146,12 +145,12 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
     SCOPED_TRACE(closer.Gates());
     const std::optional<DumpedObject> last = LineOf(frames, frames.last, kActor);
     const std::optional<DumpedObject> lastDisciple = LineOf(frames, frames.last, kDisciple);
-    SCOPED_TRACE("at frame " + std::to_string(frames.last) + " he at " +
-                 (last ? std::to_string(last->x) + " " + std::to_string(last->y) + " in action " +
-                             std::to_string(last->action)
-                       : std::string("?")) +
-                 ", the Disciple at " +
-                 (lastDisciple ? std::to_string(lastDisciple->x) + " " + std::to_string(lastDisciple->y) : "?"));
+    SCOPED_TRACE(
+        "at frame " + std::to_string(frames.last) + " he at " +
+        (last ? std::to_string(last->x) + " " + std::to_string(last->y) + " in action " + std::to_string(last->action)
+              : std::string("?")) +
+        ", the Disciple at " +
+        (lastDisciple ? std::to_string(lastDisciple->x) + " " + std::to_string(lastDisciple->y) : "?"));
     ASSERT_EQ(opened, death.gates.size()) << "the route never took him there (" << opened << " of its gates opened)";
     ASSERT_GE(pageAt, 0) << "the game-over page never came";
 
@@ -160,8 +159,8 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
     const std::optional<DumpedObject> disciple = LineOf(frames, pageAt, kDisciple);
     ASSERT_TRUE(dead.has_value() && disciple.has_value()) << "frame " << pageAt;
     EXPECT_FALSE(Inside(*dead, kDemoRouteHazardBox)) << "died in the hazard, at " << dead->x << " " << dead->y;
-    EXPECT_LT(Flat(*dead, *disciple), 2.5f) << "the Disciple at " << disciple->x << " " << disciple->y << ", he at "
-                                            << dead->x << " " << dead->y;
+    EXPECT_LT(Flat(*dead, *disciple), 2.5f)
+        << "the Disciple at " << disciple->x << " " << disciple->y << ", he at " << dead->x << " " << dead->y;
 
     ASSERT_TRUE(closer.Done()) << "the page's gates never opened";
     // A script that stands at a wait before the page's never presses RETURN, whatever gates the row opens.

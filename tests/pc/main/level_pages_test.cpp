@@ -79,9 +79,9 @@ std::optional<PagesRun> PlayPages(const GameFolder& game, const std::vector<std:
         frames.insert(frame);
     }
     MenuCloser closer(game, parts, gates);
-    const std::unique_ptr<RunningProgram> started = StartGlCaptureRun(
-        game, journal, result.shots, frames, "",
-        {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_INPUT_SCRIPT", closer.Script().string()}});
+    const std::unique_ptr<RunningProgram> started =
+        StartGlCaptureRun(game, journal, result.shots, frames, "",
+                          {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_INPUT_SCRIPT", closer.Script().string()}});
     if (!started)
     {
         return std::nullopt;
@@ -164,8 +164,7 @@ unsigned FadedIn(const PagesRun& run, const std::string& page, std::size_t nth)
         return 0;
     }
     const long from = stretches[nth].first + static_cast<long>(kShown);
-    const long at =
-        (from + static_cast<long>(kEvery) - 1) / static_cast<long>(kEvery) * static_cast<long>(kEvery);
+    const long at = (from + static_cast<long>(kEvery) - 1) / static_cast<long>(kEvery) * static_cast<long>(kEvery);
     return at <= stretches[nth].second ? static_cast<unsigned>(at) : 0;
 }
 
@@ -238,8 +237,7 @@ void ExpectTheBackdrop(const PagesRun& run, const std::string& page, std::size_t
 {
     const std::vector<std::pair<long, long>> stretches = Stretches(run, page);
     ASSERT_LT(nth, stretches.size()) << page;
-    const std::string size =
-        std::to_string(kDemoBackdropWidth) + "x" + std::to_string(kDemoBackdropHeight) + "#";
+    const std::string size = std::to_string(kDemoBackdropWidth) + "x" + std::to_string(kDemoBackdropHeight) + "#";
     for (long frame = stretches[nth].first + 10; frame <= stretches[nth].second; ++frame)
     {
         const std::vector<JournalDraw> draws = DrawsOfFrame(run.draws, static_cast<unsigned>(frame));
@@ -370,8 +368,7 @@ TEST(GlCaptures, ThePausePageOverTheDimmedLevelAndTheGameOverPageAfterADeathInTh
     ASSERT_TRUE(running.has_value()) << CapturedFrameName(before);
     if (pause)
     {
-        EXPECT_LT(LeftStripBrightness(*pause), LeftStripBrightness(*running) / 2)
-            << "the level under the pause";
+        EXPECT_LT(LeftStripBrightness(*pause), LeftStripBrightness(*running) / 2) << "the level under the pause";
     }
     const std::optional<PngImage> over = ExpectPage(*run, "P_GameOver", 0, "game-over");
     if (over)

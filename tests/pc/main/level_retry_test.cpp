@@ -107,11 +107,13 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
     std::vector<long> backAt; // the frames a retry put him back in
     std::optional<DumpedObject> before;
     std::vector<std::string> opened;
-    const auto open = [&](const char* gate) {
+    const auto open = [&](const char* gate)
+    {
         std::ofstream{game.Path() / gate};
         opened.push_back(gate);
     };
-    const auto isOpen = [&](const std::string& gate) { return std::find(opened.begin(), opened.end(), gate) != opened.end(); };
+    const auto isOpen = [&](const std::string& gate)
+    { return std::find(opened.begin(), opened.end(), gate) != opened.end(); };
     // Frames watched after each retry; he goes north again four and a half seconds after the first, once his
     // start-up, which holds the input back four seconds, lets the stick move him.
     constexpr long kWatched = 240, kOnward = 270;

@@ -71,8 +71,8 @@ bool ItsBlowComes(const DumpedObject* disciple)
 // in his action a frame later: 0.8 s), and no blow of the Disciple's coming; or at once when it is down.
 bool StrikeAgain(const Seen& s, Memory& m)
 {
-    const bool strike = DiscipleDown(s, m) || ((m.struckAt < 0 || s.ms >= m.struckAt + 800) && Free(s.a) &&
-                                               !ItsBlowComes(s.disciple));
+    const bool strike =
+        DiscipleDown(s, m) || ((m.struckAt < 0 || s.ms >= m.struckAt + 800) && Free(s.a) && !ItsBlowComes(s.disciple));
     m.struckAt = strike ? s.ms : m.struckAt;
     return strike;
 }
@@ -95,8 +95,7 @@ const Step kSteps[] = {
     {"ontop", [](const Seen& s, Memory&) { return OnTheLedge(s.a); }},
     // Over its far edge, dropping, the stick lets go, so that he lands clear of the ledge and stops short of
     // the run wall's end (let go while still on the top, he slides off slowly and lands right behind it).
-    {"off", [](const Seen& s, Memory&)
-     { return s.a.y < kDemoRouteLedgeBack && s.a.z < kDemoRouteLedgeHeight - 0.1f; }},
+    {"off", [](const Seen& s, Memory&) { return s.a.y < kDemoRouteLedgeBack && s.a.z < kDemoRouteLedgeHeight - 0.1f; }},
     {"wall", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteRunWallNorth - 0.3f && s.a.z <= 0.01f; }},
     // Facing east: the sight (X.y, -X.x) along +x.
     {"walling", [](const Seen& s, Memory&) { return s.a.ay >= 0.99f; }},
@@ -144,15 +143,13 @@ const Step kSteps[] = {
 // The step of the gate (the steps' count when none has it).
 std::size_t StepOf(std::string_view gate)
 {
-    const auto step =
-        std::find_if(std::begin(kSteps), std::end(kSteps), [&](const Step& s) { return std::string_view(s.gate) == gate; });
+    const auto step = std::find_if(std::begin(kSteps), std::end(kSteps),
+                                   [&](const Step& s) { return std::string_view(s.gate) == gate; });
     return static_cast<std::size_t>(step - std::begin(kSteps));
 }
 } // namespace
 
-LevelRouteSteps::LevelRouteSteps(Fight fight) : m_count(fight == Fight::Fought ? std::size(kSteps) : StepOf("meet"))
-{
-}
+LevelRouteSteps::LevelRouteSteps(Fight fight) : m_count(fight == Fight::Fought ? std::size(kSteps) : StepOf("meet")) {}
 
 bool IsDiscipleDeadBody(int action)
 {

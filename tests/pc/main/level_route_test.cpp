@@ -142,7 +142,6 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
     return result;
 }
 
-
 float Flat(const DumpedObject& a, const DumpedObject& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -216,8 +215,12 @@ LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& s
 {
     const std::string actorKey = KeyText(kDemoActor);
     const std::string menuKey = KeyText(scripts::MainMenu::kObjectKey);
-    const std::vector<std::uint32_t> watched = {kDemoActor, kDemoRouteDoor, kDemoRouteLever, kDemoRoutePickup,
-                                                kDemoDiscipleTemplate, kDemoHordeTemplate,
+    const std::vector<std::uint32_t> watched = {kDemoActor,
+                                                kDemoRouteDoor,
+                                                kDemoRouteLever,
+                                                kDemoRoutePickup,
+                                                kDemoDiscipleTemplate,
+                                                kDemoHordeTemplate,
                                                 scripts::MainMenu::kObjectKey};
     std::vector<std::string> parts = {"../level_route.input", "the_fight.txt", "save_decline.txt"};
     std::vector<MenuGate> gates = {{"P_MessageBox", 63}, {nullptr, 3}};
@@ -234,7 +237,8 @@ LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& s
     long long exitAt = -1, backAt = -1;
     LevelRun run = PlayThrough(
         game, closer, watched,
-        [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
+        [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open)
+        {
             const auto actor = frame.find(actorKey);
             if (actor == frame.end())
             {
@@ -243,7 +247,8 @@ LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& s
                 return throughTheMenus ? backAt < 0 || now < backAt + 5000 : exitAt < 0 || now < exitAt + 4000;
             }
             const DumpedObject& a = actor->second;
-            const auto seen = [&](std::uint32_t key) {
+            const auto seen = [&](std::uint32_t key)
+            {
                 const auto line = frame.find(KeyText(key));
                 return line == frame.end() ? nullptr : &line->second;
             };
@@ -321,9 +326,8 @@ void ExpectTheRoute(const LevelRun& run)
     const auto lines = [&](const std::string& key) { return LinesOf(run, key); };
     const std::vector<DumpedObject> actor = lines(actorKey);
     ASSERT_FALSE(actor.empty());
-    const auto first = [&](const std::function<bool(const DumpedObject&)>& what) {
-        return std::find_if(actor.begin(), actor.end(), what);
-    };
+    const auto first = [&](const std::function<bool(const DumpedObject&)>& what)
+    { return std::find_if(actor.begin(), actor.end(), what); };
 
     // The start: held where he starts for four seconds.
     for (const DumpedObject& a : actor)
@@ -346,10 +350,12 @@ void ExpectTheRoute(const LevelRun& run)
     EXPECT_GE(hanging, 80) << "about a second and a half of frames with the hands on the edge";
     // The pull-up: from the hang he rises to the top's height without falling back, goes over its edge and
     // stands on the top.
-    const auto pull = std::find_if(hang, actor.end(), [](const DumpedObject& a) {
-        return std::find(std::begin(kDemoPullUpActions), std::end(kDemoPullUpActions), a.action) !=
-               std::end(kDemoPullUpActions);
-    });
+    const auto pull = std::find_if(hang, actor.end(),
+                                   [](const DumpedObject& a)
+                                   {
+                                       return std::find(std::begin(kDemoPullUpActions), std::end(kDemoPullUpActions),
+                                                        a.action) != std::end(kDemoPullUpActions);
+                                   });
     ASSERT_NE(pull, actor.end()) << "he never pulled himself up";
     const auto onTop = std::find_if(pull, actor.end(), OnTheLedge);
     ASSERT_NE(onTop, actor.end()) << "he never stood on the ledge";
@@ -359,12 +365,12 @@ void ExpectTheRoute(const LevelRun& run)
             << "he sinks during the pull-up, frame " << a->frame;
     }
     // The wall: run up its face by at least half a metre.
-    const auto wallRun = first([](const DumpedObject& a) {
-        return a.action == kDemoWallRunAction && kDemoRouteRunWallX - a.x < 1.3f;
-    });
+    const auto wallRun =
+        first([](const DumpedObject& a) { return a.action == kDemoWallRunAction && kDemoRouteRunWallX - a.x < 1.3f; });
     ASSERT_NE(wallRun, actor.end()) << "he never ran up the wall";
     float top = 0.0f;
-    for (auto a = wallRun; a != actor.end() && (a->action == kDemoWallRunAction || a->action == kDemoWallRunEntryAction); ++a)
+    for (auto a = wallRun;
+         a != actor.end() && (a->action == kDemoWallRunAction || a->action == kDemoWallRunEntryAction); ++a)
     {
         top = std::max(top, a->z);
     }
@@ -402,15 +408,18 @@ void ExpectTheRoute(const LevelRun& run)
     ASSERT_FALSE(pickup.empty());
     const auto atPickup = first([](const DumpedObject& a) { return Inside(a, kDemoRoutePickupBox); });
     ASSERT_NE(atPickup, actor.end()) << "he never walked into the pickup";
-    const auto gone = std::find_if(pickup.begin(), pickup.end(),
-                                   [](const DumpedObject& p) { return (p.flags & kOutOfUpdate) != 0; });
+    const auto gone =
+        std::find_if(pickup.begin(), pickup.end(), [](const DumpedObject& p) { return (p.flags & kOutOfUpdate) != 0; });
     ASSERT_NE(gone, pickup.end()) << "the pickup was never collected";
     EXPECT_NEAR(static_cast<double>(gone->milliseconds - atPickup->milliseconds), 2500.0, 100.0)
         << "its collection lasts 2.5 s from his entry";
-    const auto hovering = std::find_if(pickup.begin(), gone, [&](const DumpedObject& p) {
-        return p.milliseconds < atPickup->milliseconds &&
-               std::hypot(p.x - pickup.front().x, p.y - pickup.front().y, p.z - pickup.front().z) > 0.01f;
-    });
+    const auto hovering = std::find_if(pickup.begin(), gone,
+                                       [&](const DumpedObject& p)
+                                       {
+                                           return p.milliseconds < atPickup->milliseconds &&
+                                                  std::hypot(p.x - pickup.front().x, p.y - pickup.front().y,
+                                                             p.z - pickup.front().z) > 0.01f;
+                                       });
     EXPECT_NE(hovering, gone) << "it rested unmoved until he came";
     const auto atExit = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
     for (auto p = gone; p != pickup.end() && atExit != actor.end() && p->milliseconds < atExit->milliseconds; ++p)
@@ -449,10 +458,9 @@ void ExpectTheRoute(const LevelRun& run)
         float radius;
         bool (*down)(int action);
     };
-    const Body bodies[] = {
-        {kDemoDiscipleTemplate, kDemoDiscipleBodyRadius,
-         [](int action) { return IsDiscipleDeadBody(action) || (action >= 107 && action <= 120); }},
-        {kDemoHordeTemplate, kDemoHordeBodyRadius, [](int) { return false; }}};
+    const Body bodies[] = {{kDemoDiscipleTemplate, kDemoDiscipleBodyRadius,
+                            [](int action) { return IsDiscipleDeadBody(action) || (action >= 107 && action <= 120); }},
+                           {kDemoHordeTemplate, kDemoHordeBodyRadius, [](int) { return false; }}};
     std::map<long long, const DumpedObject*> him;
     for (const DumpedObject& a : actor)
     {
@@ -475,8 +483,8 @@ void ExpectTheRoute(const LevelRun& run)
             }
             const float d = Flat(*a->second, e);
             EXPECT_GE(d, apart - 0.05f) << KeyText(body.templateKey) << " in his body at " << e.milliseconds
-                                         << " ms: " << e.x << " " << e.y << ", he at " << a->second->x << " "
-                                         << a->second->y;
+                                        << " ms: " << e.x << " " << e.y << ", he at " << a->second->x << " "
+                                        << a->second->y;
             nearestHorde = body.templateKey == kDemoHordeTemplate ? std::min(nearestHorde, d) : nearestHorde;
         }
     }
@@ -514,7 +522,8 @@ void ExpectTheRoute(const LevelRun& run)
     // comes within two seconds of the start of one of his strikes. The Horde is made past the save point, so the
     // save finds it not made (the save row loads it so).
     const std::vector<DumpedObject> disciple = lines(CopyOf(KeyText(kDemoDiscipleTemplate)));
-    const auto isStrike = [](int action) {
+    const auto isStrike = [](int action)
+    {
         return action == kDemoDrawAttackAction ||
                std::find(std::begin(kDemoAttackActions), std::end(kDemoAttackActions), action) !=
                    std::end(kDemoAttackActions);
@@ -560,9 +569,8 @@ void ExpectTheRoute(const LevelRun& run)
     const auto atCheckpoint = first([](const DumpedObject& a) { return Inside(a, kDemoRouteCheckpointBox); });
     ASSERT_NE(atCheckpoint, actor.end()) << "he never reached the checkpoint";
     EXPECT_LT(dead->milliseconds, atCheckpoint->milliseconds) << "the Disciple still up at the checkpoint";
-    const auto pastSave = first([](const DumpedObject& a) {
-        return a.y < kDemoRouteSaveBox.at.y - kDemoRouteSaveBox.half.y;
-    });
+    const auto pastSave =
+        first([](const DumpedObject& a) { return a.y < kDemoRouteSaveBox.at.y - kDemoRouteSaveBox.half.y; });
     const std::vector<DumpedObject> horde = lines(CopyOf(KeyText(kDemoHordeTemplate)));
     ASSERT_NE(pastSave, actor.end());
     ASSERT_FALSE(horde.empty());
@@ -658,9 +666,9 @@ void ExpectTheRoute(const LevelRun& run)
     // re-initialisation puts him back).
     const auto reached = first([](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); });
     ASSERT_NE(reached, actor.end()) << "he never reached the exit";
-    const auto stopped = std::find_if(reached, actor.end(), [](const DumpedObject& a) {
-        return a.action == kDemoWaitAction || a.action == kDemoArmedWaitAction;
-    });
+    const auto stopped = std::find_if(reached, actor.end(),
+                                      [](const DumpedObject& a)
+                                      { return a.action == kDemoWaitAction || a.action == kDemoArmedWaitAction; });
     ASSERT_NE(stopped, actor.end()) << "he never stopped at the exit: "
                                     << ActionChanges(std::vector<DumpedObject>(reached, actor.end()));
     EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
@@ -685,9 +693,8 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
     // is forgotten: the map change enters the list at no world, and the entry world is the last checkpoint's
     // word).
     const std::vector<DumpedObject> actor = LinesOf(run, KeyText(kDemoActor));
-    ExpectPutBackAtHisStart(actor, std::find_if(actor.begin(), actor.end(), [](const DumpedObject& a) {
-                                return Inside(a, kDemoRouteExitBox);
-                            }));
+    ExpectPutBackAtHisStart(actor, std::find_if(actor.begin(), actor.end(),
+                                                [](const DumpedObject& a) { return Inside(a, kDemoRouteExitBox); }));
 }
 
 // A death before the checkpoint: past the door he stops in the hazard, which hurts him until he dies; the
@@ -705,35 +712,37 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
     bool standing = false;
     long long backAt = -1;
     std::optional<DumpedObject> before;
-    const LevelRun run = PlayThrough(
-        game, closer, watched,
-        [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open) {
-            const auto actor = frame.find(actorKey);
-            if (actor == frame.end())
-            {
-                return now < 240000;
-            }
-            const DumpedObject& a = actor->second;
-            const auto seen = [&](std::uint32_t key) {
-                const auto line = frame.find(KeyText(key));
-                return line == frame.end() ? nullptr : &line->second;
-            };
-            if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor)))
-            {
-                open.push_back(gate);
-            }
-            if (steps.Passed("doorway") && !standing && a.y < kDemoRouteHazardBox.at.y + 0.5f)
-            {
-                standing = true;
-                open.push_back("inhazard");
-            }
-            if (before && backAt < 0 && Flat(*before, a) > 2.0f)
-            {
-                backAt = now;
-            }
-            before = a;
-            return now < 240000 && (backAt < 0 || now < backAt + 3000);
-        });
+    const LevelRun run =
+        PlayThrough(game, closer, watched,
+                    [&](long long now, const std::map<std::string, DumpedObject>& frame, std::vector<std::string>& open)
+                    {
+                        const auto actor = frame.find(actorKey);
+                        if (actor == frame.end())
+                        {
+                            return now < 240000;
+                        }
+                        const DumpedObject& a = actor->second;
+                        const auto seen = [&](std::uint32_t key)
+                        {
+                            const auto line = frame.find(KeyText(key));
+                            return line == frame.end() ? nullptr : &line->second;
+                        };
+                        if (const char* gate = steps.Next(a, seen(kDemoRouteLever), seen(kDemoRouteDoor)))
+                        {
+                            open.push_back(gate);
+                        }
+                        if (steps.Passed("doorway") && !standing && a.y < kDemoRouteHazardBox.at.y + 0.5f)
+                        {
+                            standing = true;
+                            open.push_back("inhazard");
+                        }
+                        if (before && backAt < 0 && Flat(*before, a) > 2.0f)
+                        {
+                            backAt = now;
+                        }
+                        before = a;
+                        return now < 240000 && (backAt < 0 || now < backAt + 3000);
+                    });
     SCOPED_TRACE(steps.Opened());
     EXPECT_TRUE(closer.Done()) << "the game-over page never came\n" << closer.Gates();
     const std::vector<DumpedObject> actor = LinesOf(run, KeyText(kDemoActor));
@@ -756,17 +765,21 @@ std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
     {
         return steps;
     }
-    const auto turned = std::find_if(lever.begin(), lever.end(), [&](const DumpedObject& l) {
-        return std::fabs(l.ax - lever.front().ax) > 1e-3f || std::fabs(l.ay - lever.front().ay) > 1e-3f;
-    });
+    const auto turned = std::find_if(lever.begin(), lever.end(),
+                                     [&](const DumpedObject& l) {
+                                         return std::fabs(l.ax - lever.front().ax) > 1e-3f ||
+                                                std::fabs(l.ay - lever.front().ay) > 1e-3f;
+                                     });
     const auto limit =
         std::find_if(lever.begin(), lever.end(), [](const DumpedObject& l) { return l.ay < -0.999f && l.ax > -1e-3f; });
     const float shut = door.front().z;
-    const auto rising = std::find_if(door.begin(), door.end(), [&](const DumpedObject& d) { return d.z > shut + 1e-3f; });
+    const auto rising =
+        std::find_if(door.begin(), door.end(), [&](const DumpedObject& d) { return d.z > shut + 1e-3f; });
     const auto open = std::find_if(door.begin(), door.end(),
                                    [&](const DumpedObject& d) { return d.z > shut + kDemoRouteDoorRise - 1e-2f; });
     const auto add = [&](const char* what, std::uint32_t sound, std::vector<DumpedObject>::const_iterator at,
-                         const std::vector<DumpedObject>& lines) {
+                         const std::vector<DumpedObject>& lines)
+    {
         if (at != lines.end())
         {
             steps.push_back({what, sound & 0x0FFFFFFFu, at->frame});
@@ -812,7 +825,8 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
         << "the start list's and the main menu's worlds after the level's";
     EXPECT_EQ(std::count(worlds.begin(), worlds.end(), kDemoLevelWorld), 1);
     const std::vector<DumpedObject> menu = LinesOf(run, KeyText(scripts::MainMenu::kObjectKey));
-    const auto back = std::find_if(menu.begin(), menu.end(), [&](const DumpedObject& m) { return m.frame > actor.back().frame; });
+    const auto back =
+        std::find_if(menu.begin(), menu.end(), [&](const DumpedObject& m) { return m.frame > actor.back().frame; });
     ASSERT_NE(back, menu.end()) << "the main menu never came back";
     EXPECT_FALSE(run.pages.empty() || run.pages.rbegin()->first < back->frame) << "no page after the level";
 

@@ -28,10 +28,15 @@ std::vector<std::size_t> WindowsWithTone(const AudioWav& wav, double frequency)
     }
     for (std::size_t w = 0; (w + 1) * kWindowFrames <= sides[0].size(); ++w)
     {
-        const bool heard = std::any_of(sides.begin(), sides.end(), [&](const std::vector<float>& side) {
-            const double level = AudioToneLevel(side, w * kWindowFrames, kWindowFrames, frequency, wav.rate);
-            return level > kHeard && level > kShare * std::sqrt(2.0) * AudioRms(side, w * kWindowFrames, kWindowFrames);
-        });
+        const bool heard =
+            std::any_of(sides.begin(), sides.end(),
+                        [&](const std::vector<float>& side)
+                        {
+                            const double level =
+                                AudioToneLevel(side, w * kWindowFrames, kWindowFrames, frequency, wav.rate);
+                            return level > kHeard &&
+                                   level > kShare * std::sqrt(2.0) * AudioRms(side, w * kWindowFrames, kWindowFrames);
+                        });
         if (heard)
         {
             windows.push_back(w);

@@ -90,12 +90,14 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
     const std::filesystem::path objects = game.Path() / "objects.tsv";
     const std::string sound = (game.Path() / "dump.wav").string();
     const std::filesystem::path back = game.Path() / "back";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", objects.string()},
-                                                      {"TVM_AUDIO_DUMP", sound},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_DEBUG_OUTPUT", "1"},
-                                                      {"TVM_INPUT", "pad attach; pad0 axis x 32767; wait " + back.string() + "; pad0 axis x 0; pad0 axis y 32767"}}));
+    RunningProgram launcher(game.Path(),
+                            game.Launch(true, {},
+                                        {{"TVM_OBJECT_DUMP", objects.string()},
+                                         {"TVM_AUDIO_DUMP", sound},
+                                         {"TVM_FIXED_FRAME", "1"},
+                                         {"TVM_DEBUG_OUTPUT", "1"},
+                                         {"TVM_INPUT", "pad attach; pad0 axis x 32767; wait " + back.string() +
+                                                           "; pad0 axis x 0; pad0 axis y 32767"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     // Until the beacon's lines pass the last burst's end.
     const std::string beacon = KeyText(tvm_tools::kDemoBeacon);
@@ -137,8 +139,7 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
     ASSERT_EQ(wav.channels, 2);
     ASSERT_EQ(wav.rate, kRate);
 
-    const std::vector<Burst> bursts =
-        Bursts(AudioChannel(wav.samples, 2, 0), AudioChannel(wav.samples, 2, 1));
+    const std::vector<Burst> bursts = Bursts(AudioChannel(wav.samples, 2, 0), AudioChannel(wav.samples, 2, 1));
     ASSERT_GE(bursts.size(), kBursts);
     ASSERT_FALSE(sightY.empty());
     int facingAway = 0, facingBack = 0;
@@ -155,9 +156,9 @@ TEST(ListenerRuns, TheBeaconsBurstsSwapSidesAsTheMainActorTurnsAround)
         const auto from = sightY.lower_bound(start - 250);
         const auto to = sightY.upper_bound(start + 500);
         ASSERT_NE(to, sightY.end());
-        const bool steady = std::all_of(from, to, [&](const auto& s) {
-            return std::fabs(s.second) >= 0.99f && (s.second < 0.0f) == (from->second < 0.0f);
-        });
+        const bool steady = std::all_of(
+            from, to,
+            [&](const auto& s) { return std::fabs(s.second) >= 0.99f && (s.second < 0.0f) == (from->second < 0.0f); });
         if (!steady)
         {
             continue;

@@ -63,8 +63,8 @@ void MenuCloser::Advance(unsigned long frame, const std::string& page)
         return;
     }
     const MenuGate& gate = m_gates[m_step];
-    const bool due = gate.page ? m_page == gate.page && frame >= m_pageSince + gate.frames
-                               : frame >= m_gateFrame + gate.frames;
+    const bool due =
+        gate.page ? m_page == gate.page && frame >= m_pageSince + gate.frames : frame >= m_gateFrame + gate.frames;
     if (!due)
     {
         return;

@@ -80,9 +80,9 @@ std::string CopyOf(const std::string& templateKey);
 
 // Runs the game in its folder with the object dump, fixed frames and the closer's script, opening the
 // closer's gates as the frames go by, until `enough` says the frames seen suffice (300 s at most); keeps the
-// fields of the dump lines of `keep` (keys as the dump writes them, or CopyOf them); then ends the game with SIGTERM and
-// checks that it ended with status 0 and logged no error but a first run's. `more` adds to the game's
-// environment (the draw journal).
+// fields of the dump lines of `keep` (keys as the dump writes them, or CopyOf them); then ends the game with SIGTERM
+// and checks that it ended with status 0 and logged no error but a first run's. `more` adds to the game's environment
+// (the draw journal).
 MenuRunFrames RunThroughTheMenus(const GameFolder& game, MenuCloser& closer,
                                  const std::function<bool(const MenuRunFrames&)>& enough,
                                  const std::set<std::string>& keep = {},
@@ -93,9 +93,9 @@ std::vector<std::uint32_t> LoadedWorlds(const std::string& err);
 
 // The gates of new_game.txt. A button acts on its key-up, which a page ignores until it has faded in; a page
 // change fades the old page out and the new one in over 60 frames.
-inline const std::vector<MenuGate> kNewGameGates = {{"P_CreateProfile", 5},  {"P_CreateProfile", 36}, {nullptr, 3},
-                                                    {"P_MainMenu", 63},      {nullptr, 3},
-                                                    {"P_StartNewGame", 63}, {nullptr, 3}};
+inline const std::vector<MenuGate> kNewGameGates = {
+    {"P_CreateProfile", 5}, {"P_CreateProfile", 36}, {nullptr, 3}, {"P_MainMenu", 63},
+    {nullptr, 3},           {"P_StartNewGame", 63},  {nullptr, 3}};
 
 // A kept line of the frame, read as the dump's object (none when the frame did not list it).
 std::optional<DumpedObject> LineOf(const MenuRunFrames& frames, long frame, const std::string& key);

@@ -49,8 +49,8 @@ DrawnGlyph BoxOf(const JournalDraw& draw)
 }
 
 // The menu font's glyphs (opaque colour, not the shadows) whose boxes lie between the rows, left to right.
-std::vector<DrawnGlyph> GlyphsBetween(const std::vector<JournalDraw>& frame, float top, float bottom,
-                                      float left = 0.0f, float right = 800.0f)
+std::vector<DrawnGlyph> GlyphsBetween(const std::vector<JournalDraw>& frame, float top, float bottom, float left = 0.0f,
+                                      float right = 800.0f)
 {
     std::vector<DrawnGlyph> glyphs;
     for (const JournalDraw& draw : frame)
@@ -62,8 +62,7 @@ std::vector<DrawnGlyph> GlyphsBetween(const std::vector<JournalDraw>& frame, flo
             box.right <= right)
             glyphs.push_back(box);
     }
-    std::sort(glyphs.begin(), glyphs.end(),
-              [](const DrawnGlyph& a, const DrawnGlyph& b) { return a.left < b.left; });
+    std::sort(glyphs.begin(), glyphs.end(), [](const DrawnGlyph& a, const DrawnGlyph& b) { return a.left < b.left; });
     return glyphs;
 }
 
@@ -86,8 +85,8 @@ double AlphaAt(const tvm_tools::DemoTexture& font, double x, double y)
 
 // The correlation of the frame's brightness over the glyph's box with the cell of the code stretched over
 // the same box; nothing where either is flat (a space).
-std::optional<double> Likeness(const PngImage& frame, const DrawnGlyph& box,
-                               const tvm_tools::DemoTexture& font, const tvm_tools::FontDescGlyph& cell)
+std::optional<double> Likeness(const PngImage& frame, const DrawnGlyph& box, const tvm_tools::DemoTexture& font,
+                               const tvm_tools::FontDescGlyph& cell)
 {
     std::vector<double> seen;
     std::vector<double> drawn;
@@ -130,8 +129,7 @@ bool ShowsInk(const PngImage& frame, const DrawnGlyph& box)
     const float quarter = (box.right - box.left) / 4.0f;
     std::vector<int> brightness;
     for (int y = static_cast<int>(std::ceil(box.top - 0.5f)); y + 0.5f < box.bottom; ++y)
-        for (int x = static_cast<int>(std::ceil(box.left + quarter - 0.5f)); x + 0.5f < box.right - quarter;
-             ++x)
+        for (int x = static_cast<int>(std::ceil(box.left + quarter - 0.5f)); x + 0.5f < box.right - quarter; ++x)
         {
             const std::uint8_t* p = frame.At(static_cast<unsigned>(x), static_cast<unsigned>(y));
             brightness.push_back(p[0] + p[1] + p[2]);
@@ -142,8 +140,7 @@ bool ShowsInk(const PngImage& frame, const DrawnGlyph& box)
 
 // What a person reads there: the printable ASCII letter whose cell the glyphs look most like, spaces left
 // out.
-std::string Read(const PngImage& frame, const std::vector<DrawnGlyph>& glyphs,
-                 const tvm_tools::DemoTexture& font)
+std::string Read(const PngImage& frame, const std::vector<DrawnGlyph>& glyphs, const tvm_tools::DemoTexture& font)
 {
     std::string text;
     for (const DrawnGlyph& box : glyphs)
@@ -209,8 +206,7 @@ TEST(MenuLetters, TheProfilePagesCaptionAndTypedNameReadAsTheirLetters)
     const std::vector<DrawnGlyph> caption = GlyphsBetween(draws, 100 * 1.25f, 140 * 1.25f);
     ASSERT_EQ(caption.size(), std::string("Create a profile").size());
     EXPECT_EQ(Read(*frame, caption, font), "Createaprofile");
-    const std::vector<DrawnGlyph> name =
-        GlyphsBetween(draws, 200 * 1.25f, 236 * 1.25f, 170 * 1.25f, 470 * 1.25f);
+    const std::vector<DrawnGlyph> name = GlyphsBetween(draws, 200 * 1.25f, 236 * 1.25f, 170 * 1.25f, 470 * 1.25f);
     ASSERT_EQ(name.size(), 4u);
     EXPECT_EQ(Read(*frame, name, font), "nora");
 }

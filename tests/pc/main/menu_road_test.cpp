@@ -73,7 +73,6 @@ bool ProfileMade(const GameFolder& game, const std::string& name)
     return false;
 }
 
-
 // The first run of a new player: the start list's black screen, then the title world, whose main menu opens
 // the profile page; the name and RETURN make the profile and bring the main menu up, RETURN takes "New
 // game", RETURN "Normal"; the main menu's map change (a half-second fade) loads the New-game list, whose
@@ -89,11 +88,11 @@ TEST(MenuRoad, NewGameLeadsFromTheProfilePageThroughTheMainMenuIntoTheLevel)
         return title < 0 ? -1 : FirstWith(seen, menu, title, true);
     };
     const MenuRunFrames frames = RunThroughTheMenus(game, closer,
-                                             [&](const MenuRunFrames& seen)
-                                             {
-                                                 const long in = levelIn(seen);
-                                                 return in >= 0 && seen.last > in + 120;
-                                             });
+                                                    [&](const MenuRunFrames& seen)
+                                                    {
+                                                        const long in = levelIn(seen);
+                                                        return in >= 0 && seen.last > in + 120;
+                                                    });
     SCOPED_TRACE(closer.Gates());
     ASSERT_TRUE(closer.Done()) << "the pages never came up";
     EXPECT_TRUE(ProfileMade(game, "ann"));
@@ -132,9 +131,9 @@ TEST(MenuRoad, ALateNewGameAndASecondOneEachReachTheLevelWhereThePlayerLands)
     GameFolder game(GameStart::Menu);
     std::vector<MenuGate> gates = kNewGameGates;
     gates[5].frames = 40 * 60;
-    const std::vector<MenuGate> quit = {{"P_InGameMenu", 63}, {nullptr, 150}, {nullptr, 3}, {"P_MessageBox", 63},
-                                        {nullptr, 3},         {nullptr, 3},   {nullptr, 3}, {"P_MainMenu", 63},
-                                        {nullptr, 3},         {"P_StartNewGame", 63}, {nullptr, 3}};
+    const std::vector<MenuGate> quit = {
+        {"P_InGameMenu", 63}, {nullptr, 150},     {nullptr, 3}, {"P_MessageBox", 63},   {nullptr, 3}, {nullptr, 3},
+        {nullptr, 3},         {"P_MainMenu", 63}, {nullptr, 3}, {"P_StartNewGame", 63}, {nullptr, 3}};
     gates.insert(gates.end(), quit.begin(), quit.end());
     MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "quit_and_new_game.txt"}, gates);
     const std::string menu = KeyText(scripts::MainMenu::kObjectKey);

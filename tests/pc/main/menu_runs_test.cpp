@@ -62,11 +62,10 @@ TEST(MenuRuns, AMainMenuPackageThatIsNotADocumentEndsTheGameWithError302)
 TEST(MenuRuns, AMainMenuPackageOutsideTheFormatEndsTheGameWithError302)
 {
     const std::string main = tvm_tools::kDemoMenuMain;
-    ExpectEachRefused(
-        {{"a MOVIE layer", tvm_tools::WriteMenuDocument(main + "layer MOVIE Clip\n")},
-         {"FRAMERATE 0", tvm_tools::WriteMenuDocument(main + "area PAGE P_Still 0\n")},
-         {"an unknown event",
-          tvm_tools::WriteMenuDocument(main + "layer BUTTONINST Odd\nunchecked\non Wiggle PopPage\n")}});
+    ExpectEachRefused({{"a MOVIE layer", tvm_tools::WriteMenuDocument(main + "layer MOVIE Clip\n")},
+                       {"FRAMERATE 0", tvm_tools::WriteMenuDocument(main + "area PAGE P_Still 0\n")},
+                       {"an unknown event",
+                        tvm_tools::WriteMenuDocument(main + "layer BUTTONINST Odd\nunchecked\non Wiggle PopPage\n")}});
 }
 
 TEST(MenuRuns, AMissingMainMenuPackageEndsTheGameWithError302)
@@ -191,13 +190,11 @@ TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
     const std::filesystem::path pageSeen = game.Path() / "page seen";
     const std::filesystem::path textSeen = game.Path() / "text seen";
     // The input waits for the test: it types once the page is seen, and presses Down once the text is.
-    RunningProgram launcher(
-        game.Path(),
-        game.Launch(true, {},
-                    {{"TVM_DRAW_JOURNAL", journal.string()},
-                     {"TVM_FIXED_FRAME", "1"},
-                     {"TVM_INPUT", "wait " + pageSeen.string() + "; type Ann; wait " + textSeen.string() +
-                                       "; key press DOWN"}}));
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_DRAW_JOURNAL", journal.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", "wait " + pageSeen.string() + "; type Ann; wait " +
+                                                                        textSeen.string() + "; key press DOWN"}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
 
     // The page faded in: its field and both buttons at their boxes, opaque.

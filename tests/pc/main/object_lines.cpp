@@ -109,8 +109,7 @@ bool ABlowsAnswerBegins(const DumpedObject& before, const DumpedObject& now)
 std::optional<DumpedCamera> DumpedCameraOf(const std::vector<std::string>& f)
 {
     // Each option's parameter count, as the dump writes them.
-    static const std::map<int, int> kParameters = {{8, 1},  {21, 8}, {22, 0}, {25, 3},
-                                                   {26, 4}, {27, 6}, {29, 3}};
+    static const std::map<int, int> kParameters = {{8, 1}, {21, 8}, {22, 0}, {25, 3}, {26, 4}, {27, 6}, {29, 3}};
     if (f.size() < 6 || f[2] != "camera")
     {
         return std::nullopt;

@@ -34,8 +34,7 @@ std::string ExpectedDefaultProfile()
     std::int32_t fields[30];
     DefaultVideoFields(fields);
     const std::string video = ChunkBodyBytes(261, VideoChunkWords261(fields, 1));
-    const std::string audio =
-        ChunkBodyBytes(256, {FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 1, 1, 0});
+    const std::string audio = ChunkBodyBytes(256, {FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 1, 1, 0});
     return ProfileFileBytes(u"Default", {{2, video}, {4, audio}});
 }
 
@@ -114,8 +113,7 @@ TEST(ProfileRuns, WithoutTheProfilesFolderTheDefaultProfileIsNeitherLoadedNorWri
     EXPECT_EQ(RunOnce(game), 0);
     // Steps 17 and 20 each load and then try to write; shutdown tries to write once more.
     const std::string loadAndWrite = kNoDefaultProfileLines + kWriteError;
-    EXPECT_EQ(game.LogAfterBanners(),
-              kVersionLine + loadAndWrite + kDeviceLogLines + loadAndWrite + kWriteError);
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + loadAndWrite + kDeviceLogLines + loadAndWrite + kWriteError);
     EXPECT_FALSE(game.Exists("TVMSBProfiles"));
 }
 
@@ -157,16 +155,14 @@ TEST(ProfileRuns, WithoutADisplayModeTheStartUpStopsWithError1001)
         // The failed load of step 17 writes the default profile; its load at step 20 validates the
         // full-screen record against the empty mode list, and the error code ends the run before the main
         // loop.
-        EXPECT_EQ(game.LogAfterBanners(),
-                  kVersionLine + kNoDefaultProfileLines + kDeviceLogLines + kNoDisplayMode);
+        EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines + kDeviceLogLines + kNoDisplayMode);
         EXPECT_TRUE(game.Exists(kDefaultProfile));
     }
 }
 
 TEST(ProfileRuns, TheProfilesPathOfTheRegistryHoldsTheDefaultProfile)
 {
-    const std::string key =
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Talvan of Meravo Shadow Beneath\\1.00.999]\n";
+    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Talvan of Meravo Shadow Beneath\\1.00.999]\n";
     TempDir elsewhere;
     std::filesystem::create_directory(elsewhere.Path() / "TVMSBProfiles");
     struct Row
@@ -183,8 +179,7 @@ TEST(ProfileRuns, TheProfilesPathOfTheRegistryHoldsTheDefaultProfile)
     {
         SCOPED_TRACE(row.name);
         std::filesystem::remove(elsewhere.Path() / kDefaultProfile);
-        const std::filesystem::path registry =
-            elsewhere.Write("registry", key + "Profiles_Path=" + row.folder + "\n");
+        const std::filesystem::path registry = elsewhere.Write("registry", key + "Profiles_Path=" + row.folder + "\n");
         GameFolder game;
         EXPECT_EQ(RunOnce(game, {}, {{"TVM_REGISTRY_FILE", registry.string()}}), 0);
         EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines + kDeviceLogLines);
@@ -215,8 +210,7 @@ TEST(ProfileRuns, TheSafeModeProfileIsOnlyRead)
         {"cut inside the header", SafeProfileBytes().substr(0, 25),
          "[Error] PCHD_LoadProfileFile() - Invalid profile file\n" + safeError,
          "800x600 [D3DFMT_A8R8G8B8] (fullscreen)"},
-        {"none", std::nullopt,
-         "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n" + safeError,
+        {"none", std::nullopt, "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n" + safeError,
          "800x600 [D3DFMT_A8R8G8B8] (fullscreen)"},
         {"a whole one", SafeProfileBytes(), "", "1024x768 [D3DFMT_A8R8G8B8] (windowed)"},
     };

@@ -47,17 +47,16 @@ constexpr std::uint8_t kCommitted = 0x02, kIntSet = 0x20, kShortSet = 0x40;
 std::vector<MenuGate> SaveGates()
 {
     std::vector<MenuGate> gates = kNewGameGates;
-    const std::vector<MenuGate> answers = {{"P_MessageBox", 63}, {nullptr, 3}, {nullptr, 10}, {nullptr, 3},
-                                           {"P_SaveGame", 63},   {nullptr, 3}, {"P_MessageBox", 63},
-                                           {nullptr, 3}};
+    const std::vector<MenuGate> answers = {{"P_MessageBox", 63}, {nullptr, 3}, {nullptr, 10},        {nullptr, 3},
+                                           {"P_SaveGame", 63},   {nullptr, 3}, {"P_MessageBox", 63}, {nullptr, 3}};
     gates.insert(gates.end(), answers.begin(), answers.end());
     return gates;
 }
 
 // The second run: RETURN on the profile list's one profile; RETURN on the main menu's "Load game", where a
 // profile with saves starts; RETURN on the load page's one save.
-const std::vector<MenuGate> kLoadGates = {{"P_ProfileMenu", 63}, {nullptr, 3}, {"P_MainMenu", 63},
-                                          {nullptr, 3},          {"P_LoadSavedGame", 63}, {nullptr, 3}};
+const std::vector<MenuGate> kLoadGates = {{"P_ProfileMenu", 63},   {nullptr, 3}, {"P_MainMenu", 63}, {nullptr, 3},
+                                          {"P_LoadSavedGame", 63}, {nullptr, 3}};
 
 // The objects the rows follow.
 const std::string kActor = KeyText(kDemoActor);
@@ -178,8 +177,9 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     std::vector<bool> livingAtTheSave;
     // The first run: the route's gates open as the dump shows the player there, once the level is in.
     {
-        MenuCloser closer(game, std::vector<std::string>{"new_game.txt", "../level_route.input", "the_fight.txt", "save_answers.txt"},
-                          SaveGates());
+        MenuCloser closer(
+            game, std::vector<std::string>{"new_game.txt", "../level_route.input", "the_fight.txt", "save_answers.txt"},
+            SaveGates());
         LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
         long answered = -1;
         const MenuRunFrames frames = RunThroughTheMenus(
@@ -192,8 +192,8 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
                 {
                     const std::optional<DumpedObject> lever = LineOf(seen, seen.last, kLever);
                     const std::optional<DumpedObject> disciple = LineOf(seen, seen.last, kEnemies[0].copy);
-                    if (const char* gate = steps.Next(*actor, lever ? &*lever : nullptr, &*door,
-                                                      disciple ? &*disciple : nullptr))
+                    if (const char* gate =
+                            steps.Next(*actor, lever ? &*lever : nullptr, &*door, disciple ? &*disciple : nullptr))
                     {
                         std::ofstream{game.Path() / gate};
                     }
@@ -278,14 +278,14 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     // The second run: the level as the save left it, watched for five seconds after it came.
     MenuCloser closer(game, "load_game.txt", kLoadGates);
     long levelAt = -1;
-    const MenuRunFrames frames = RunThroughTheMenus(
-        game, closer,
-        [&](const MenuRunFrames& seen)
-        {
-            levelAt = levelAt < 0 && LineOf(seen, seen.last, kDoor) ? seen.last : levelAt;
-            return levelAt >= 0 && seen.last > levelAt + 300;
-        },
-        {kActor, kDoor, kLever, kEnemies[0].copy, kEnemies[1].copy});
+    const MenuRunFrames frames =
+        RunThroughTheMenus(game, closer,
+                           [&](const MenuRunFrames& seen)
+                           {
+                               levelAt = levelAt < 0 && LineOf(seen, seen.last, kDoor) ? seen.last : levelAt;
+                               return levelAt >= 0 && seen.last > levelAt + 300;
+                           },
+                           {kActor, kDoor, kLever, kEnemies[0].copy, kEnemies[1].copy});
     SCOPED_TRACE(closer.Gates());
     ASSERT_TRUE(closer.Done()) << "the load pages never came up";
     ASSERT_GE(levelAt, 0) << "the level never loaded";

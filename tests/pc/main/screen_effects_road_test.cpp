@@ -69,8 +69,7 @@ FrameEffects EffectsOf(const std::vector<JournalDraw>& draws)
         {
             found.fadeAlphas.push_back(draws[i].vertices[0].colour >> 24);
         }
-        found.masks +=
-            IsSharedTriangles(draws[i], 8) && i + 1 < draws.size() && IsSharedTriangles(draws[i + 1], 16);
+        found.masks += IsSharedTriangles(draws[i], 8) && i + 1 < draws.size() && IsSharedTriangles(draws[i + 1], 16);
         found.sixteens += IsSharedTriangles(draws[i], 16);
     }
     return found;
@@ -188,8 +187,7 @@ std::optional<ChainPass> PassOf(const JournalDraw& draw)
     }
     for (const JournalVertex& v : draw.vertices)
     {
-        if ((v.x != -0.5f && v.x != right) || (v.y != -0.5f && v.y != bottom) ||
-            v.colour != draw.vertices[0].colour)
+        if ((v.x != -0.5f && v.x != right) || (v.y != -0.5f && v.y != bottom) || v.colour != draw.vertices[0].colour)
         {
             return std::nullopt;
         }
@@ -219,8 +217,7 @@ std::vector<ChainPass> PassesOf(const std::vector<JournalDraw>& draws)
 int Occurrences(const std::vector<ChainPass>& run, const std::vector<ChainPass>& passes)
 {
     int found = 0;
-    for (auto at = passes.begin();
-         (at = std::search(at, passes.end(), run.begin(), run.end())) != passes.end(); ++at)
+    for (auto at = passes.begin(); (at = std::search(at, passes.end(), run.begin(), run.end())) != passes.end(); ++at)
     {
         ++found;
     }
@@ -246,9 +243,8 @@ TEST(ScreenEffectsRoad, ThePostProcessingChainRunsInEveryFrame)
     }
     diffusion.push_back({window, "8x8", kGrey});
     std::vector<ChainPass> glowing = diffusion;
-    glowing.insert(
-        glowing.end(),
-        {{window, window, kHalfGrey}, {"400x300", window, kHalfGrey}, {window, window, 0x68FFFFFFu}});
+    glowing.insert(glowing.end(),
+                   {{window, window, kHalfGrey}, {"400x300", window, kHalfGrey}, {window, window, 0x68FFFFFFu}});
     std::vector<ChainPass> levelled = diffusion;
     levelled.push_back({window, window, 0xFFFFFFFFu});
 

@@ -37,7 +37,8 @@ std::size_t FirstSound(const AudioWav& wav)
     constexpr std::size_t kSpan = kRate / 100;
     const std::size_t channels = wav.channels;
     const std::size_t frames = channels == 0 ? 0 : wav.samples.size() / channels;
-    const auto silent = [&](std::size_t frame) {
+    const auto silent = [&](std::size_t frame)
+    {
         return std::all_of(wav.samples.begin() + static_cast<std::ptrdiff_t>(frame * channels),
                            wav.samples.begin() + static_cast<std::ptrdiff_t>((frame + kSpan) * channels),
                            [](std::int16_t s) { return s == 0; });
@@ -74,8 +75,7 @@ ProgramRun RunUntilDumped(const GameFolder& game, bool sounding, AudioWav* wav)
     const std::string dump = (game.Path() / "dump.wav").string();
     RunningProgram launcher(
         game.Path(),
-        game.Launch(true, {},
-                    {{"TVM_AUDIO_DUMP", dump}, {"TVM_INPUT", kMakeProfile}, {"TVM_DEBUG_OUTPUT", "1"}}));
+        game.Launch(true, {}, {{"TVM_AUDIO_DUMP", dump}, {"TVM_INPUT", kMakeProfile}, {"TVM_DEBUG_OUTPUT", "1"}}));
     EXPECT_TRUE(launcher.Started());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (launcher.Running() && std::chrono::steady_clock::now() < deadline)
@@ -111,8 +111,7 @@ void ExpectCleanEnd(const GameFolder& game, const ProgramRun& run, const AudioWa
     EXPECT_FALSE(game.Exists("TVMError.DAT"));
     EXPECT_EQ(wav.rate, kRate);
     EXPECT_EQ(wav.channels, 2);
-    EXPECT_EQ(wav.declaredDataBytes, wav.samples.size() * sizeof(std::int16_t))
-        << "the header matches the data";
+    EXPECT_EQ(wav.declaredDataBytes, wav.samples.size() * sizeof(std::int16_t)) << "the header matches the data";
 }
 
 // The frames at which the louder of the two parts' tones changes, over 10-ms windows stepped by 1 ms whose
@@ -154,8 +153,7 @@ std::string ThemeFault(const std::vector<float>& left, std::size_t first)
     }
     for (std::size_t i = 1; i < changes.size(); ++i)
     {
-        if (std::abs(static_cast<double>(changes[i] - changes[i - 1]) - static_cast<double>(kRate)) >
-            kRate / 100.0)
+        if (std::abs(static_cast<double>(changes[i] - changes[i - 1]) - static_cast<double>(kRate)) > kRate / 100.0)
         {
             return "a part of " + std::to_string(changes[i] - changes[i - 1]) + " frames ends at frame " +
                    std::to_string(changes[i] - first);
@@ -251,8 +249,8 @@ TEST(SoundRuns, TheMainMenuFadesTheDemoThemeInAndAlternatesItsTwoParts)
             return;
         }
         const bool starved = run.err.find("Lag in RDSound3D tool buffer") != std::string::npos;
-        faults += "run " + std::to_string(attempt) + ": " + fault +
-                  (starved ? " (the mixing tick was starved)" : "") + "\n";
+        faults +=
+            "run " + std::to_string(attempt) + ": " + fault + (starved ? " (the mixing tick was starved)" : "") + "\n";
     }
     ADD_FAILURE() << faults;
 }

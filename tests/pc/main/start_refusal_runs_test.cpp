@@ -1,8 +1,8 @@
 // Black-box starts that must be refused, or must say why a device is missing: an engine archive cut short,
 // a backend or sound output that does not exist or cannot start, two games in one game folder, no sound
 // driver. A refused start leaves no crash marker, so the next start asks no safe-mode question.
-#include "tests/pc/main/game_folder.h"
 #include "scripts/camera/universe_model.h"
+#include "tests/pc/main/game_folder.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/archive/bigwriter.h"
@@ -167,8 +167,8 @@ TEST(AdverseRuns, TwoGamesInOneGameFolderWithTheirOwnRuntimeFolders)
     ASSERT_TRUE(log);
 
     TempDir otherRuntime;
-    const ProgramRun second = RunProgramInFolder(
-        game.Path(), game.Launch(true, {}, {{"TVM_RUNTIME_DIR", otherRuntime.Path().string()}}));
+    const ProgramRun second =
+        RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_RUNTIME_DIR", otherRuntime.Path().string()}}));
     EXPECT_TRUE(second.exited);
     EXPECT_EQ(second.status, 100) << second.err;
     ASSERT_EQ(second.dialogs.size(), 1u);
@@ -189,10 +189,10 @@ TEST(AdverseRuns, ASoundOutputThatCannotOpenSaysWhy)
 {
     GameFolder game;
     // With a display, SDL2's audio start reaches the desktop bus, whose allocations stay to the end.
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_AUDIO", "sdl"},
-                                                      {"SDL_AUDIODRIVER", "nosuch"},
-                                                      {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS}}));
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {},
+                    {{"TVM_AUDIO", "sdl"}, {"SDL_AUDIODRIVER", "nosuch"}, {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();

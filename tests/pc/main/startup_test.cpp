@@ -20,8 +20,7 @@ namespace startup_test
 {
 const char* const kAlreadyRunning = "The game is already running";
 const char* const kNoLauncher = "You must start the game with TalvanOfMeravo.exe";
-const char* const kSafeModeQuestion =
-    "The game did not end normally last time. Start with the safe mode settings?";
+const char* const kSafeModeQuestion = "The game did not end normally last time. Start with the safe mode settings?";
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
 // A fresh demo folder has no default profile (it is written then) and never a safe-mode profile.
 const std::string kNoDefaultProfile = kNoDefaultProfileLines;
@@ -32,8 +31,7 @@ const std::string kSafeFirstRun = kNoDefaultProfile + kNoSafeProfile + kDeviceLo
 std::vector<std::uint8_t> DataArchiveBytes(const tvm_tools::NamedArchive& archive,
                                            const std::vector<tvm_tools::Patch>& patches = {})
 {
-    std::vector<std::uint8_t> bytes =
-        tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::SingleFile).indexFile;
+    std::vector<std::uint8_t> bytes = tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::SingleFile).indexFile;
     tvm_tools::ApplyPatches(bytes, patches);
     return bytes;
 }
@@ -210,9 +208,8 @@ TEST(GameStartUp, BadDataArchiveStopsStartUp)
          .setUp =
              [](GameFolder& game)
          {
-             WriteDataArchive(
-                 game, DataArchiveBytes(tvm_tools::DemoDataArchive(),
-                                        {DataEntryPatch(tvm_tools::NamedEntryField::NameLength, 256)}));
+             WriteDataArchive(game, DataArchiveBytes(tvm_tools::DemoDataArchive(),
+                                                     {DataEntryPatch(tvm_tools::NamedEntryField::NameLength, 256)}));
          },
          .ending = Ending::ByItself,
          .log = "",
@@ -222,9 +219,8 @@ TEST(GameStartUp, BadDataArchiveStopsStartUp)
          .setUp =
              [](GameFolder& game)
          {
-             WriteDataArchive(game,
-                              DataArchiveBytes(tvm_tools::DemoDataArchive(),
-                                               {DataEntryPatch(tvm_tools::NamedEntryField::Reserved, 1)}));
+             WriteDataArchive(game, DataArchiveBytes(tvm_tools::DemoDataArchive(),
+                                                     {DataEntryPatch(tvm_tools::NamedEntryField::Reserved, 1)}));
          },
          .ending = Ending::ByItself,
          .log = "",
@@ -234,9 +230,8 @@ TEST(GameStartUp, BadDataArchiveStopsStartUp)
          .setUp =
              [](GameFolder& game)
          {
-             WriteDataArchive(
-                 game, DataArchiveBytes(tvm_tools::DemoDataArchive(),
-                                        {DataEntryPatch(tvm_tools::NamedEntryField::Size, 0xFFFFFFF0u)}));
+             WriteDataArchive(game, DataArchiveBytes(tvm_tools::DemoDataArchive(),
+                                                     {DataEntryPatch(tvm_tools::NamedEntryField::Size, 0xFFFFFFF0u)}));
          },
          .ending = Ending::ByItself,
          .log = "Version:  \n",
@@ -324,8 +319,7 @@ TEST(GameStartUp, LauncherAndCrashMarkerChecks)
          .setUp = [](GameFolder& game) { game.Write("TalvanSM", ""); },
          .answers = "yes",
          .box = kSafeModeQuestion,
-         .log = kVersionLine + "Last execution crashed: User choosed to load the safe mode profile\n" +
-                kSafeFirstRun},
+         .log = kVersionLine + "Last execution crashed: User choosed to load the safe mode profile\n" + kSafeFirstRun},
         {.name = "crash marker, answer No",
          .setUp = [](GameFolder& game) { game.Write("TalvanSM", ""); },
          .answers = "no",

@@ -23,12 +23,11 @@ TEST(TestAidRuns, JournalFixedFramesAndCapturesOfOneRun)
     const std::filesystem::path shots = game.Path() / "shots";
     std::filesystem::create_directories(shots);
     RunningProgram launcher(
-        game.Path(),
-        game.Launch(true, {},
-                    {{"TVM_DRAW_JOURNAL", journal.string()},
-                     {"TVM_FIXED_FRAME", "1"},
-                     {"TVM_CAPTURE_FRAMES", "1,5," + std::to_string(kFrames) + ":" + shots.string()},
-                     {"TVM_OBJECT_DUMP", dump.string()}}));
+        game.Path(), game.Launch(true, {},
+                                 {{"TVM_DRAW_JOURNAL", journal.string()},
+                                  {"TVM_FIXED_FRAME", "1"},
+                                  {"TVM_CAPTURE_FRAMES", "1,5," + std::to_string(kFrames) + ":" + shots.string()},
+                                  {"TVM_OBJECT_DUMP", dump.string()}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     JournalFollower follower(journal);
     for (int i = 0; i < 4500 && launcher.Running() && follower.LastFrame() <= kFrames; ++i)
@@ -63,8 +62,7 @@ TEST(TestAidRuns, JournalFixedFramesAndCapturesOfOneRun)
         EXPECT_EQ(image->width, first->width);
         EXPECT_EQ(image->height, first->height);
     }
-    EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(shots), std::filesystem::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shots), std::filesystem::directory_iterator()), 3);
 
     // Each frame stepped the game clock by 16666 microseconds, however slowly the sanitized game ran.
     const std::vector<PropDumpLine> lines = ReadPropDump(dump);

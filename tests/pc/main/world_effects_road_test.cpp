@@ -4,8 +4,8 @@
 // exhaust and bolt every frame. The journal counts a triangle list's vertices three to a triangle. The effects
 // draw triangle lists; the geometries' ribbon strips are triangle strips, journalled with whatever texture
 // is still bound, so only triangle lists count as effect batches.
-#include "tests/pc/main/game_folder.h"
 #include "scripts/demo/demofxprop_model.h"
+#include "tests/pc/main/game_folder.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tools/demo/demofxcube.h"
 
@@ -93,7 +93,6 @@ TEST(WorldEffectsRoad, ExplosionsDrawTheirFourEmittersAfterEachTriggerAndThenEnd
         EXPECT_LE(explosionsIn(trigger - 2).WithoutRigs().Total(), 2) << "frame " << trigger - 2;
     }
 }
-
 
 namespace
 {

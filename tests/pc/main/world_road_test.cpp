@@ -14,30 +14,30 @@
 #include "tests/support/line_follower.h"
 
 #include "scripts/camera/camera_model.h"
+#include "scripts/demo/democinematicdriver_model.h"
 #include "scripts/demo/demofxcube_model.h"
 #include "scripts/demo/demointerface_model.h"
+#include "scripts/demo/demolifedrop_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demobrute.h"
 #include "tools/demo/democamera.h"
-#include "scripts/demo/democinematicdriver_model.h"
-#include "scripts/demo/demolifedrop_model.h"
 #include "tools/demo/democinematic.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
-#include "tools/demo/demodisciple.h"
-#include "tools/demo/demogameinterface.h"
-#include "tools/demo/demohorde.h"
-#include "tools/demo/demointerface.h"
 #include "tools/demo/demodirector.h"
-#include "tools/demo/demofountain.h"
-#include "tools/demo/demograss.h"
-#include "tools/demo/demolevel.h"
-#include "tools/demo/demomanagers.h"
+#include "tools/demo/demodisciple.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoeffects.h"
+#include "tools/demo/demofountain.h"
+#include "tools/demo/demogameinterface.h"
+#include "tools/demo/demograss.h"
+#include "tools/demo/demohorde.h"
+#include "tools/demo/demointerface.h"
+#include "tools/demo/demolevel.h"
+#include "tools/demo/demomanagers.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
 #include "tools/demo/demoprobes.h"
@@ -57,16 +57,16 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,8 +174,8 @@ std::vector<std::vector<std::string>> ReadTrace(const std::filesystem::path& pat
 // runs the sanitized game slowly), then ends it.
 ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsigned long frame)
 {
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_TRACE", trace.string()}, {"TVM_FIXED_FRAME", "1"}}));
+    RunningProgram launcher(game.Path(),
+                            game.Launch(true, {}, {{"TVM_OBJECT_TRACE", trace.string()}, {"TVM_FIXED_FRAME", "1"}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     LineFollower follower(trace);
     unsigned long last = 0;
@@ -274,9 +274,8 @@ ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const
     {
         listed += (listed.empty() ? "" : ",") + KeyText(key);
     }
-    std::vector<std::pair<std::string, std::string>> environment = {{"TVM_OBJECT_DUMP", dump.string()},
-                                                                    {"TVM_OBJECT_DUMP_KEYS", listed},
-                                                                    {"TVM_DEBUG_OUTPUT", "1"}};
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"TVM_OBJECT_DUMP", dump.string()}, {"TVM_OBJECT_DUMP_KEYS", listed}, {"TVM_DEBUG_OUTPUT", "1"}};
     if (!input.empty())
     {
         environment.emplace_back("TVM_INPUT", input);
@@ -538,15 +537,13 @@ void CheckEchoCopiesItsTemplateAndStopsBothAfterOneSecond(const DemoRun& demo)
     std::vector<DumpedObject> lines = DumpOf(demo.dump, keys);
     // Other objects made at run time (the Director's copy of Spinner, the animated objects' channel copies)
     // stand elsewhere: the copy is the one at Echo's place.
-    const auto firstEcho = std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& line)
-                                        { return line.key == echoKey; });
+    const auto firstEcho =
+        std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& line) { return line.key == echoKey; });
     ASSERT_NE(firstEcho, lines.end());
     const float echoX = firstEcho->x, echoY = firstEcho->y;
-    std::erase_if(lines, [&](const DumpedObject& line)
-                  {
-                      return line.key != echoKey &&
-                             (std::fabs(line.x - echoX) > 1e-3f || std::fabs(line.y - echoY) > 1e-3f);
-                  });
+    std::erase_if(
+        lines, [&](const DumpedObject& line)
+        { return line.key != echoKey && (std::fabs(line.x - echoX) > 1e-3f || std::fabs(line.y - echoY) > 1e-3f); });
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.front().key, echoKey) << "Echo is listed from the first frame";
     const long long first = lines.front().frame;
@@ -567,8 +564,12 @@ void CheckEchoCopiesItsTemplateAndStopsBothAfterOneSecond(const DemoRun& demo)
     }
     ASSERT_NE(made, nullptr) << "no generated object";
     EXPECT_LE(made->frame, first + 1) << "the copy is made on Echo's first AI frame";
-    for (auto [got, want] : {std::pair{made->x, echo->x}, {made->y, echo->y}, {made->z, echo->z},
-                             {made->ax, echo->ax}, {made->ay, echo->ay}, {made->az, echo->az}})
+    for (auto [got, want] : {std::pair{made->x, echo->x},
+                             {made->y, echo->y},
+                             {made->z, echo->z},
+                             {made->ax, echo->ax},
+                             {made->ay, echo->ay},
+                             {made->az, echo->az}})
     {
         EXPECT_NEAR(got, want, 1e-3f);
     }
@@ -658,8 +659,7 @@ void CheckWalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall(const DemoRun&
 void CheckProbeStandsOnTheWallAndTriggerSeesTheCrateOnce(const DemoRun& demo)
 {
     constexpr std::uint32_t kUserFlag = 0x0100;
-    EXPECT_EQ(PrintedUnder(demo.run.err, kDemoTriggerWorldIndex), (std::vector<std::string>{"int 1"}))
-        << demo.run.err;
+    EXPECT_EQ(PrintedUnder(demo.run.err, kDemoTriggerWorldIndex), (std::vector<std::string>{"int 1"})) << demo.run.err;
 
     const std::string probeKey = KeyText(kDemoProbe);
     const std::string triggerKey = KeyText(kDemoTrigger);
@@ -879,9 +879,8 @@ std::optional<float> ProximityOption8(const float* prop, const float* actor)
     {
         return std::nullopt;
     }
-    const float w = d <= kDemoProximityInner
-                        ? 1.0f
-                        : (kDemoProximityOuter - d) / (kDemoProximityOuter - kDemoProximityInner);
+    const float w =
+        d <= kDemoProximityInner ? 1.0f : (kDemoProximityOuter - d) / (kDemoProximityOuter - kDemoProximityInner);
     return w * kDemoProximityOption8 + (1.0f - w) * 0.5f;
 }
 
@@ -900,10 +899,8 @@ void CheckDemoEffects(const ModifierDump& objects, const std::map<long long, Dum
         std::size_t index;
     };
     const Listed listed[] = {
-        {kDemoProp, 46, 1},   {kDemoProp, 44, 2},
-        {kDemoProp, 47, 3},   {kDemoProp, 41, 4},
-        {kDemoLamp, 32, 0},   {kDemoLamp, 28, 1},
-        {kDemoGlower, 28, 0}, {scripts::DemoFxCube::kObjectKey, 30, 0},
+        {kDemoProp, 46, 1}, {kDemoProp, 44, 2}, {kDemoProp, 47, 3},   {kDemoProp, 41, 4},
+        {kDemoLamp, 32, 0}, {kDemoLamp, 28, 1}, {kDemoGlower, 28, 0}, {scripts::DemoFxCube::kObjectKey, 30, 0},
     };
     for (const Listed& l : listed)
     {
@@ -1351,8 +1348,7 @@ void CheckTheProbesFollowTheActorOnTheRing(const DemoRun& demo)
         const std::vector<DumpedObject>& set = probes[frame];
         return now != actor.end() && set.size() == 4 &&
                std::all_of(set.begin(), set.end(),
-                           [&](const DumpedObject& p)
-                           {
+                           [&](const DumpedObject& p) {
                                return OnTheRing(p, now->second) ||
                                       (before != actor.end() && OnTheRing(p, before->second));
                            });
@@ -1385,11 +1381,17 @@ const std::string kWalkEast = "pad attach; pad0 axis x -18000";
 const DemoCheck kDemoChecks[] = {
     // Two seconds after the first frame's (a frame or two of game time).
     {"Echo", {kDemoEcho, 0xFFFFFFFFu}, 2200, CheckEchoCopiesItsTemplateAndStopsBothAfterOneSecond},
-    {"Walker and CamProbe", {kDemoWalker, kDemoCamProbe}, 3000,
+    {"Walker and CamProbe",
+     {kDemoWalker, kDemoCamProbe},
+     3000,
      CheckWalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall},
-    {"Probe and Trigger", {kDemoProbe, kDemoTrigger, kDemoCrate}, 3000,
+    {"Probe and Trigger",
+     {kDemoProbe, kDemoTrigger, kDemoCrate},
+     3000,
      CheckProbeStandsOnTheWallAndTriggerSeesTheCrateOnce},
-    {"Spinner, Moon and the Director", {kDemoSpinner, kDemoMoon, 0xFFFFFFFFu}, 7200,
+    {"Spinner, Moon and the Director",
+     {kDemoSpinner, kDemoMoon, 0xFFFFFFFFu},
+     7200,
      CheckSpinnerMoonAndTheDirectorsCopy},
     {"Mannequin and Dancer", {kDemoMannequin, kDemoDancer}, 6000, CheckTheMannequinAndTheDancerAnimate},
     {"Clock", {kDemoClock}, 4000, CheckTheClockShowsTheGameTime},
@@ -1476,18 +1478,17 @@ bool Toward(const Flat& a, const Flat& b)
 } // namespace
 
 // The player's ground behaviour in the running game with a scripted pad: the stick pushed from the start is
-// held off for the start-up's first four seconds, in which the actor keeps its sight; afterwards each push turns the actor,
-// over some frames, toward the sight the input reading derives from the axes in the frame of the game's
-// camera, which follows the actor (the turn eases in), and the release leaves the last sight. Each push holds
-// until the dump shows the actor within 3 degrees of its sight.
+// held off for the start-up's first four seconds, in which the actor keeps its sight; afterwards each push turns the
+// actor, over some frames, toward the sight the input reading derives from the axes in the frame of the game's camera,
+// which follows the actor (the turn eases in), and the release leaves the last sight. Each push holds until the dump
+// shows the actor within 3 degrees of its sight.
 TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
 {
     const PadStick pushes[] = {{32767, 0}, {0, 32767}, {-32768, -32768}};
     const Flat start{0.0f, -1.0f};
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path turned[] = {game.Path() / "turned1", game.Path() / "turned2",
-                                            game.Path() / "turned3"};
+    const std::filesystem::path turned[] = {game.Path() / "turned1", game.Path() / "turned2", game.Path() / "turned3"};
     std::string input = AskStatement(game) + "; pad attach";
     for (std::size_t i = 0; i < std::size(pushes); ++i)
     {
@@ -1504,9 +1505,8 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> names = KeyTexts({kDemoActor, scripts::Camera::kObjectKey});
     // The sight wanted at a step of the walk: the start's, then each push's under the camera of the frame.
-    const auto wanted = [&](std::size_t step, const Flat& camera) {
-        return step == 0 ? start : SightOfStick(pushes[step - 1], camera);
-    };
+    const auto wanted = [&](std::size_t step, const Flat& camera)
+    { return step == 0 ? start : SightOfStick(pushes[step - 1], camera); };
     Flat camera = start;
     std::size_t reached = 0;
     long long releasedAt = -1;
@@ -1530,8 +1530,8 @@ TEST(WorldRoad, P3_TheGroundBehaviourTurnsTheActorToThePadsStick)
                 continue;
             }
             const Flat sight = SightOf(*line);
-            SCOPED_TRACE(testing::Message() << "frame " << line->frame << " at " << line->milliseconds
-                                            << " ms, sight " << sight.x << " " << sight.y);
+            SCOPED_TRACE(testing::Message() << "frame " << line->frame << " at " << line->milliseconds << " ms, sight "
+                                            << sight.x << " " << sight.y);
             if (line->milliseconds < kInputHoldMs)
             {
                 EXPECT_TRUE(Near(sight, start)) << "held for the start-up's four seconds";
@@ -1586,10 +1586,9 @@ TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
     const std::string input = "pad attach; wait " + run.string() + "; pad0 axis y -32768; wait " + jump.string() +
                               "; pad0 down 0; @100 pad0 up 0; pad0 axis y 0; wait " + letGo.string() +
                               "; pad0 down 1; @100 pad0 up 1";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", input}}));
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     constexpr float kHangZ = kDemoLedgeHeight - 1.4f;
     const std::vector<std::string> names = KeyTexts({kDemoActor});
@@ -1597,8 +1596,7 @@ TEST(WorldRoad, P3_TheActorRunsJumpsToTheLedgeHangsAndLetsGo)
     std::vector<DumpedObject> lines;
     long long jumpAt = -1, hangAt = -1, letGoAt = -1;
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
-    for (int i = 0; i < 15000 && launcher.Running() && (letGoAt < 0 || lines.back().milliseconds < letGoAt + 1500);
-         ++i)
+    for (int i = 0; i < 15000 && launcher.Running() && (letGoAt < 0 || lines.back().milliseconds < letGoAt + 1500); ++i)
     {
         for (const std::string& text : follower.NewLines())
         {
@@ -1698,7 +1696,8 @@ TEST(WorldRoad, P9_TheStartUpHoldsTheInputForFourSecondsThenTheStickMovesTheActo
     long long movedAt = -1;
     for (const DumpedObject& line : lines)
     {
-        const bool moved = std::fabs(line.x - kDemoActorStart.x) > 1e-3f || std::fabs(line.y - kDemoActorStart.y) > 1e-3f;
+        const bool moved =
+            std::fabs(line.x - kDemoActorStart.x) > 1e-3f || std::fabs(line.y - kDemoActorStart.y) > 1e-3f;
         if (line.milliseconds < kInputHoldMs)
         {
             EXPECT_FALSE(moved) << "frame " << line.frame << " at " << line.milliseconds << " ms: " << line.x << " "
@@ -1725,8 +1724,10 @@ TEST(WorldRoad, KEYS_TheDefaultKeysWalkTheActorAndTheSpaceBarMakesHimJump)
         long long at; // ms of game time
         const char* statement;
     };
-    const Step steps[] = {{kInputHoldMs + 200, "key down W"},     {kInputHoldMs + 1200, "key up W"},
-                          {kInputHoldMs + 1700, "key down RIGHT"}, {kInputHoldMs + 2700, "key up RIGHT"},
+    const Step steps[] = {{kInputHoldMs + 200, "key down W"},
+                          {kInputHoldMs + 1200, "key up W"},
+                          {kInputHoldMs + 1700, "key down RIGHT"},
+                          {kInputHoldMs + 2700, "key up RIGHT"},
                           {kInputHoldMs + 3200, "key down SPACE; @100 key up SPACE"}};
     std::string input;
     for (std::size_t i = 0; i < std::size(steps); ++i)
@@ -1752,9 +1753,7 @@ TEST(WorldRoad, KEYS_TheDefaultKeysWalkTheActorAndTheSpaceBarMakesHimJump)
     ASSERT_GE(lines.back().milliseconds, kInputHoldMs + 4500) << "the run ended early";
     // The actor's place at a game time (the first line at or after it).
     const auto at = [&](long long ms)
-    {
-        return *std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& l) { return l.milliseconds >= ms; });
-    };
+    { return *std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& l) { return l.milliseconds >= ms; }); };
     const DumpedObject forwardFrom = at(kInputHoldMs + 700), forwardTo = at(kInputHoldMs + 1200);
     const float forwardX = forwardTo.x - forwardFrom.x, forwardY = forwardTo.y - forwardFrom.y;
     EXPECT_LT(forwardY, -0.3f) << "W did not walk the actor south";
@@ -1840,23 +1839,21 @@ TEST(WorldRoad, P7_TheActorRunsUpTheWallWithTheWallingButtonHeld)
     // The button is down from his first step after the walling gate.
     const auto stood = std::find_if(lines.begin(), lines.end(),
                                     [&](const DumpedObject& line) { return line.milliseconds >= wallingAt; });
-    const auto pressed = std::adjacent_find(stood, lines.end(), [](const DumpedObject& a, const DumpedObject& b)
-                                            { return !StandsStill(b, a); });
+    const auto pressed = std::adjacent_find(
+        stood, lines.end(), [](const DumpedObject& a, const DumpedObject& b) { return !StandsStill(b, a); });
     ASSERT_NE(pressed, lines.end()) << "he never stepped at the wall";
-    const auto near = std::find_if(pressed, lines.end(),
-                                   [](const DumpedObject& line) { return kDemoRunWallX - line.x <= 1.3f; });
+    const auto near =
+        std::find_if(pressed, lines.end(), [](const DumpedObject& line) { return kDemoRunWallX - line.x <= 1.3f; });
     ASSERT_NE(near, lines.end()) << "the actor never came within 1.3 of the wall";
-    const auto entry =
-        std::find_if(near, std::min(near + 11, lines.end()),
-                     [](const DumpedObject& line) { return line.action == kDemoWallRunEntryAction; });
-    ASSERT_NE(entry, std::min(near + 11, lines.end()))
-        << "no entry action within ten frames, frame " << near->frame;
+    const auto entry = std::find_if(near, std::min(near + 11, lines.end()),
+                                    [](const DumpedObject& line) { return line.action == kDemoWallRunEntryAction; });
+    ASSERT_NE(entry, std::min(near + 11, lines.end())) << "no entry action within ten frames, frame " << near->frame;
     // The entry turns him to face the wall; from there on he climbs.
-    const auto facing = std::find_if(entry, lines.end(),
-                                     [](const DumpedObject& line) { return std::fabs(line.ax) <= 1e-2f; });
+    const auto facing =
+        std::find_if(entry, lines.end(), [](const DumpedObject& line) { return std::fabs(line.ax) <= 1e-2f; });
     ASSERT_NE(facing, lines.end()) << "he never faced the wall";
-    const auto top = std::max_element(facing, lines.end(),
-                                      [](const DumpedObject& a, const DumpedObject& b) { return a.z < b.z; });
+    const auto top =
+        std::max_element(facing, lines.end(), [](const DumpedObject& a, const DumpedObject& b) { return a.z < b.z; });
     EXPECT_GE(top->z - facing->z, 0.5f) << "he climbs the wall";
     for (auto line = facing; line != top + 1; ++line)
     {
@@ -1944,12 +1941,12 @@ TEST(WorldRoad, COL81_TheTotemAndTheObeliskGetTheirVolumesFromTheirChannelsAndTh
 }
 
 // The transform and motion modifiers in the running game with fixed 1/60 s frames, over 12 s of game time
-// (six swings of the lantern; the pad walks the actor east until the room's wall): the lantern's rod keeps its length and swings
-// with the period of its length under the constant force; the chain keeps its links' rest lengths while
-// its head walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble
-// stays in its spring's box, hanging on the actor's last channel as the bones turn; every other motion
-// record moves its object (the flag's phase while its cloth is drawn), but the card, which faces a camera
-// that stands still, and the chimes, far from the camera and the main actor.
+// (six swings of the lantern; the pad walks the actor east until the room's wall): the lantern's rod keeps its length
+// and swings with the period of its length under the constant force; the chain keeps its links' rest lengths while its
+// head walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble stays in its
+// spring's box, hanging on the actor's last channel as the bones turn; every other motion record moves its object (the
+// flag's phase while its cloth is drawn), but the card, which faces a camera that stands still, and the chimes, far
+// from the camera and the main actor.
 TEST(WorldRoad, MDF49_ThePendulumTheChainTheFanAndTheSpringFollowTheirDefinitions)
 {
     GameFolder game;
@@ -2011,20 +2008,19 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path south = game.Path() / "south", west = game.Path() / "west",
-                                stop = game.Path() / "stop";
+    const std::filesystem::path south = game.Path() / "south", west = game.Path() / "west", stop = game.Path() / "stop";
     const std::string input = "pad attach; wait " + south.string() + "; pad0 axis y -32768; wait " + west.string() +
                               "; pad0 axis y 0; pad0 axis x 18000; wait " + stop.string() + "; pad0 axis x 0";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", input}}));
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
     const std::vector<std::string> names = KeyTexts(keys);
     // The zone tests the actor's volume, which reaches B a little before its position does.
     constexpr float kApproach = 0.5f;
-    const auto inB = [](const DumpedObject& a, float widened = 0.0f) {
+    const auto inB = [](const DumpedObject& a, float widened = 0.0f)
+    {
         return std::fabs(a.x - kDemoCamZoneBPlace.x) < kDemoCamZoneBHalf.x + widened &&
                std::fabs(a.y - kDemoCamZoneBPlace.y) < kDemoCamZoneBHalf.y + widened;
     };
@@ -2085,8 +2081,8 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
             continue;
         }
         const DumpedObject& a = followed->second;
-        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms, the actor at "
-                                        << a.x << " " << a.y);
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms, the actor at " << a.x
+                                        << " " << a.y);
         if (!DuringDemoShake(at.milliseconds))
         {
             EXPECT_NEAR(at.az, 0.0f, 1e-4f) << "the X-axis row is horizontal";
@@ -2132,10 +2128,9 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
     const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x 25000; pad0 axis y 20000; wait " +
                               stop.string() + "; pad0 axis x 0; pad0 axis y 0";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", input}}));
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::string> names = KeyTexts({kDemoActor});
     LineFollower follower(dump);
@@ -2147,8 +2142,8 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     // The walk takes about two seconds; ten are plenty.
     const auto done = [&]
     {
-        return !lines.empty() && (insideAt < 0 ? lines.back().milliseconds > 10000
-                                               : lines.back().milliseconds > insideAt + 3500);
+        return !lines.empty() &&
+               (insideAt < 0 ? lines.back().milliseconds > 10000 : lines.back().milliseconds > insideAt + 3500);
     };
     for (int i = 0; i < 15000 && launcher.Running() && !done(); ++i)
     {
@@ -2201,8 +2196,9 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
         }
         reactions.push_back(line.milliseconds);
         // The orient step's 0.1 s over: facing the tile.
-        const auto after = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
-                                        [&](const DumpedObject& l) { return l.milliseconds >= line.milliseconds + 200; });
+        const auto after =
+            std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
+                         [&](const DumpedObject& l) { return l.milliseconds >= line.milliseconds + 200; });
         if (after == lines.end())
         {
             continue;
@@ -2651,7 +2647,8 @@ TEST(WorldRoad, L3_ThePickupPulsesUntilCollectedAndTheLeversLimitRaisesTheSlab)
     ASSERT_GE(goneAt, 0) << "the collected pickup stays in the update";
     EXPECT_NEAR(static_cast<double>(goneAt), 5000.0 + 2500.0, 100.0) << "its collection lasts 2.5 s";
 
-    const auto limit = std::find_if(lever.begin(), lever.end(), [](const DumpedObject& line)
+    const auto limit = std::find_if(lever.begin(), lever.end(),
+                                    [](const DumpedObject& line)
                                     { return std::abs(std::atan2(-line.ay, line.ax) - 1.5707963f) < 1e-3f; });
     ASSERT_NE(limit, lever.end());
     const float low = kDemoSlabAt.z, high = kDemoSlabAt.z + kDemoSlabRise;
@@ -2683,7 +2680,8 @@ TEST(WorldRoad, L5_TheLeversLimitRaisesThePlatformTwoUnitsAtOneASecond)
     const std::vector<DumpedObject> platform = ReadDumpOf(dump, {kDemoPlatform});
     const std::vector<DumpedObject> lever = ReadDumpOf(dump, {kDemoLever});
     ASSERT_FALSE(platform.empty());
-    const auto limit = std::find_if(lever.begin(), lever.end(), [](const DumpedObject& line)
+    const auto limit = std::find_if(lever.begin(), lever.end(),
+                                    [](const DumpedObject& line)
                                     { return std::abs(std::atan2(-line.ay, line.ax) - 1.5707963f) < 1e-3f; });
     ASSERT_NE(limit, lever.end());
     const float low = kDemoPlatformAt.z;
@@ -2725,10 +2723,9 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     // The stick points from the start at the mark.
     const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x -18000; pad0 axis y -30000; wait " +
                               stop.string() + "; pad0 axis x 0; pad0 axis y 0";
-    RunningProgram launcher(game.Path(), game.Launch(true, {},
-                                                     {{"TVM_OBJECT_DUMP", dump.string()},
-                                                      {"TVM_FIXED_FRAME", "1"},
-                                                      {"TVM_INPUT", input}}));
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey, kDemoCinematic};
     const std::vector<std::string> names = KeyTexts(keys);
@@ -2756,7 +2753,8 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
             {
                 touch(go);
             }
-            if (std::filesystem::exists(go) && std::hypot(line->x - driver::kMark.x, line->y - driver::kMark.y) < driver::kMarkRadius)
+            if (std::filesystem::exists(go) &&
+                std::hypot(line->x - driver::kMark.x, line->y - driver::kMark.y) < driver::kMarkRadius)
             {
                 touch(stop);
             }
@@ -2774,10 +2772,14 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 
     // The track's start: the frame before the cinematic first leaves its first key.
     const Vec3 first = kDemoFlyover[0];
-    const auto moved = std::find_if(cinematic.begin(), cinematic.end(), [&](const auto& entry) {
-        return std::fabs(entry.second.x - first.x) + std::fabs(entry.second.y - first.y) +
-                   std::fabs(entry.second.z - first.z) > 1e-4f;
-    });
+    const auto moved = std::find_if(cinematic.begin(), cinematic.end(),
+                                    [&](const auto& entry)
+                                    {
+                                        return std::fabs(entry.second.x - first.x) +
+                                                   std::fabs(entry.second.y - first.y) +
+                                                   std::fabs(entry.second.z - first.z) >
+                                               1e-4f;
+                                    });
     ASSERT_NE(moved, cinematic.end()) << "the cinematic never played";
     ASSERT_NE(moved, cinematic.begin());
     const long long startFrame = std::prev(moved)->first;
@@ -2808,7 +2810,8 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     EXPECT_GE(ridden, 110) << "about two seconds of frames";
 
     // Zone A's placement for the actor of the frame.
-    const auto zoneMiss = [&](long long frame, const DumpedObject& at) {
+    const auto zoneMiss = [&](long long frame, const DumpedObject& at)
+    {
         const auto followed = actor.find(frame);
         if (followed == actor.end())
         {
@@ -2816,8 +2819,8 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
         }
         const DumpedObject& a = followed->second;
         const float x = std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA);
-        return std::max({std::fabs(at.x - x), std::fabs(at.y - (a.y + kDemoCamOffsetA.y)),
-                         std::fabs(at.z - kDemoCamZoneAPlace.z)});
+        return std::max(
+            {std::fabs(at.x - x), std::fabs(at.y - (a.y + kDemoCamOffsetA.y)), std::fabs(at.z - kDemoCamZoneAPlace.z)});
     };
     const long long every = static_cast<long long>(driver::kShakeEvery * 1000.0f);
     const long long shake = (trackEnd + 1000 + every - 1) / every * every;
@@ -2855,17 +2858,15 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path dir = game.Path();
-    const std::string input = "pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; wait " +
-                              (dir / "turn").string() + "; pad0 axis x -20000; pad0 axis y -30000; wait " +
-                              (dir / "stop1").string() + "; pad0 axis x 0; pad0 axis y 0; wait " +
-                              (dir / "out").string() + "; pad0 axis x 30000; wait " +
-                              (dir / "stop2").string() + "; pad0 axis x 0; wait " + (dir / "back").string() +
-                              "; pad0 axis x -30000; pad0 axis y -14000; wait " + (dir / "stop3").string() +
-                              "; pad0 axis x 0; pad0 axis y 0";
+    const std::string input =
+        "pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; wait " + (dir / "turn").string() +
+        "; pad0 axis x -20000; pad0 axis y -30000; wait " + (dir / "stop1").string() +
+        "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() + "; pad0 axis x 30000; wait " +
+        (dir / "stop2").string() + "; pad0 axis x 0; wait " + (dir / "back").string() +
+        "; pad0 axis x -30000; pad0 axis y -14000; wait " + (dir / "stop3").string() + "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(
         game.Path(),
-        game.Launch(true, {},
-                    {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
+        game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
     const std::vector<std::string> names = KeyTexts(keys);
@@ -2888,8 +2889,7 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     long long next = kInputHoldMs + 100, last = 0;
     std::map<long long, DumpedObject> actor, camera;
     LineFollower follower(dump);
-    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand);
-         ++i)
+    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand); ++i)
     {
         for (const std::string& text : follower.NewLines())
         {
@@ -2913,8 +2913,7 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
             {
                 touch("turn"); // past the Disciple: on toward the zone
             }
-            if (walk < 3 && !stopping && std::filesystem::exists(dir / walks[walk].start) &&
-                walks[walk].done(*line))
+            if (walk < 3 && !stopping && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(*line))
             {
                 touch(walks[walk].stop);
                 stopping = true;
@@ -2937,8 +2936,8 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     ASSERT_EQ(walk, 3) << "a walk never reached its end";
 
     const float distance = 8.0f + kDemoFreeCamPreferredDistance;
-    const float share = (kDemoFreeCamPreferredDistance - kDemoFreeCamMinDistance) /
-                        (kDemoFreeCamMaxDistance - kDemoFreeCamMinDistance);
+    const float share =
+        (kDemoFreeCamPreferredDistance - kDemoFreeCamMinDistance) / (kDemoFreeCamMaxDistance - kDemoFreeCamMinDistance);
     const float height = kDemoFreeCamHeightAtMin + (kDemoFreeCamHeightAtMax - kDemoFreeCamHeightAtMin) * share;
     int settled[3] = {};
     for (const auto& [frame, at] : camera)
@@ -2955,8 +2954,8 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
             {
                 continue;
             }
-            SCOPED_TRACE(testing::Message() << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " "
-                                            << a.y);
+            SCOPED_TRACE(testing::Message()
+                         << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " " << a.y);
             if (w == 1)
             {
                 EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), 0.05f);
@@ -2995,8 +2994,7 @@ void CheckTheBrutesPartsFollowIt(const std::vector<DumpedObject>& brute, const s
     }
     ASSERT_FALSE(parts.empty()) << "no part was made";
     EXPECT_LE(parts.begin()->first, brute.front().frame + 1) << "the parts come with the Brute's first frames";
-    const auto boneAt = [](const DumpedObject& b, const Vec3& bone)
-    {
+    const auto boneAt = [](const DumpedObject& b, const Vec3& bone) {
         return Vec3{b.x + b.ax * bone.x, b.y + b.ay * bone.x, b.z + b.az * bone.x + bone.z};
     };
     const auto distance = [](const DumpedObject& a, const Vec3& p)
@@ -3043,8 +3041,7 @@ struct BruteBlows
     bool pushedBack = false;
 };
 
-BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vector<DumpedObject>& actor,
-                          float reach)
+BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vector<DumpedObject>& actor, float reach)
 {
     std::map<long long, const DumpedObject*> acts;
     for (const DumpedObject& a : actor)
@@ -3056,7 +3053,8 @@ BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vec
     for (std::size_t i = 0; i < brute.size(); ++i)
     {
         const DumpedObject& b = brute[i];
-        const auto at = std::find_if(actor.begin(), actor.end(), [&](const DumpedObject& a) { return a.frame == b.frame; });
+        const auto at =
+            std::find_if(actor.begin(), actor.end(), [&](const DumpedObject& a) { return a.frame == b.frame; });
         if (!attacking(b.action) || (i > 0 && brute[i - 1].action == b.action) || at == actor.end() ||
             std::hypot(b.x - at->x, b.y - at->y) > reach)
         {
@@ -3099,8 +3097,8 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     long long struckAt = -1;
     for (const DumpedObject& line : brute)
     {
-        const auto same = std::find_if(actor.begin(), actor.end(),
-                                       [&](const DumpedObject& a) { return a.frame == line.frame; });
+        const auto same =
+            std::find_if(actor.begin(), actor.end(), [&](const DumpedObject& a) { return a.frame == line.frame; });
         if (same != actor.end() && reachedAt < 0 && std::hypot(line.x - same->x, line.y - same->y) <= 4.25f)
         {
             reachedAt = line.milliseconds;
@@ -3212,8 +3210,7 @@ TEST(WorldRoad, DIS3_TheSpawnerArmedOnLoadMakesTheDiscipleAtItsLocation)
     RunDumping(game, dump, {kDemoActor}, 15000, true);
     const std::vector<DumpedObject> copies = ReadDumpOf(dump, {0xFFFFFFFFu});
     const auto made = std::find_if(copies.begin(), copies.end(),
-                                   [](const DumpedObject& line)
-                                   {
+                                   [](const DumpedObject& line) {
                                        return line.action >= 0 &&
                                               std::hypot(line.x - kDemoDiscipleAt.x, line.y - kDemoDiscipleAt.y) < 1.0f;
                                    });
@@ -3238,8 +3235,9 @@ TEST(WorldRoad, DIS4_TheSpawnersCallSendsTheDiscipleTowardTheMainActor)
     };
     const float start = distance(disciple.begin()->second);
     ASSERT_GT(start, 0.0f);
-    const auto closer = std::find_if(disciple.begin(), disciple.end(), [&](const auto& d)
-                                     { return distance(d.second) >= 0.0f && distance(d.second) < start - 2.0f; });
+    const auto closer =
+        std::find_if(disciple.begin(), disciple.end(),
+                     [&](const auto& d) { return distance(d.second) >= 0.0f && distance(d.second) < start - 2.0f; });
     ASSERT_NE(closer, disciple.end()) << "the Disciple stays " << start << " away";
     EXPECT_LE(closer->second.milliseconds, 5000);
 }
@@ -3280,7 +3278,8 @@ TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
     {
         lines.push_back(d);
     }
-    EXPECT_TRUE(AStrikeLands(actor, lines, [](int action) { return action >= 37 && action <= 47; }, 3.0f))
+    EXPECT_TRUE(AStrikeLands(
+        actor, lines, [](int action) { return action >= 37 && action <= 47; }, 3.0f))
         << "none of its strikes landed";
 }
 
@@ -3336,18 +3335,18 @@ TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTh
     ASSERT_NE(moved, horde.end()) << "no walk or run";
     const auto attacked = std::find_if(moved, horde.end(), isAttack);
     EXPECT_NE(attacked, horde.end()) << "no attack after the walk";
-    const auto reached = std::find_if(horde.begin(), horde.end(),
-                                      [&](const DumpedObject& h)
-                                      {
-                                          const auto a = actor.find(h.frame);
-                                          return a != actor.end() &&
-                                                 std::hypot(h.x - a->second.x, h.y - a->second.y) < 3.0f;
-                                      });
+    const auto reached =
+        std::find_if(horde.begin(), horde.end(),
+                     [&](const DumpedObject& h)
+                     {
+                         const auto a = actor.find(h.frame);
+                         return a != actor.end() && std::hypot(h.x - a->second.x, h.y - a->second.y) < 3.0f;
+                     });
     ASSERT_NE(reached, horde.end()) << "the Horde never came within 3 units of the main actor";
     EXPECT_LE(reached->milliseconds - cameAt, 10000);
     // Its club takes him: a strike lands and hurts him.
-    EXPECT_TRUE(AStrikeLands(actor, horde, [](int action) { return action == 69 || action == 79 || action == 80; },
-                             3.0f))
+    EXPECT_TRUE(AStrikeLands(
+        actor, horde, [](int action) { return action == 69 || action == 79 || action == 80; }, 3.0f))
         << "none of its strikes landed";
     for (const DumpedObject& line : horde)
     {
@@ -3355,8 +3354,9 @@ TEST(WorldRoad, H2_TheWavesMakeTheHordeAtItsSpawnPointWhereItEntersThenWalksToTh
     }
 }
 
-// The pause: once the run has gone a second, the escape key (the pause button) opens the in-game pages; while they are open no object of the play world moves; the second press (the
-// menus' escape) closes them and the objects go on from where they stood.
+// The pause: once the run has gone a second, the escape key (the pause button) opens the in-game pages; while they are
+// open no object of the play world moves; the second press (the menus' escape) closes them and the objects go on from
+// where they stood.
 namespace
 {
 // When the demo's life drop lowers the main actor's life, in ms of game time.
@@ -3402,13 +3402,12 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path pause = game.Path() / "pause", resume = game.Path() / "resume";
     const std::string press = "; key down ESCAPE; @100 key up ESCAPE";
-    RunningProgram launcher(game.Path(),
-                            game.Launch(true, {},
-                                        {{"TVM_OBJECT_DUMP", dump.string()},
-                                         {"TVM_DRAW_JOURNAL", journal.string()},
-                                         {"TVM_FIXED_FRAME", "1"},
-                                         {"TVM_INPUT", "wait " + pause.string() + press + "; wait " +
-                                                           resume.string() + press}}));
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_DRAW_JOURNAL", journal.string()},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", "wait " + pause.string() + press + "; wait " +
+                                                                        resume.string() + press}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
     // Per frame: the menu page on top (empty when none) and each loaded object's position, by key. The
@@ -3435,8 +3434,7 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
         {
             // No page opens before the press: the run begins in the room.
             firstClosed = firstClosed < 0 && pages[whole].empty() ? whole : firstClosed;
-            if (firstClosed >= 0 && whole >= firstClosed + 60 && dropAt >= 0 && whole >= dropAt + 30 &&
-                pausedAt < 0)
+            if (firstClosed >= 0 && whole >= firstClosed + 60 && dropAt >= 0 && whole >= dropAt + 30 && pausedAt < 0)
             {
                 touch(pause);
                 pausedAt = whole;
@@ -3517,7 +3515,6 @@ TEST(WorldRoad, C5_ThePauseButtonStopsThePlayWorldUnderTheInGamePageAndTheSecond
     }
 }
 
-
 TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
 {
     // The interface fades in when a value it shows changes: nothing changes until the life drop at 4 s (no
@@ -3549,7 +3546,8 @@ TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     ASSERT_GE(times[last], 2 * kLifeDropMs) << "the run ended early";
-    const auto dropped = std::find_if(times.begin(), times.end(), [](const auto& t) { return t.second >= kLifeDropMs; });
+    const auto dropped =
+        std::find_if(times.begin(), times.end(), [](const auto& t) { return t.second >= kLifeDropMs; });
     const long long drop = dropped->first;
     ASSERT_FALSE(menus[drop - 30]) << "a menu still open half a second before the drop";
     const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
@@ -3568,8 +3566,9 @@ TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
     const long long shown = drop + 10;
     const std::vector<tvm_tools::DemoTexture> atlas = tvm_tools::DemoInterfaceTextures();
     const std::vector<JournalDraw> ofShown = DrawsOfFrame(draws, static_cast<unsigned>(shown));
-    const auto gauge = std::find_if(ofShown.begin(), ofShown.end(), [&](const JournalDraw& d)
-                                    { return TextureDrawn(d, atlas) == scripts::DemoInterface::kBar; });
+    const auto gauge =
+        std::find_if(ofShown.begin(), ofShown.end(),
+                     [&](const JournalDraw& d) { return TextureDrawn(d, atlas) == scripts::DemoInterface::kBar; });
     ASSERT_NE(gauge, ofShown.end());
     ASSERT_TRUE(gauge->hasBox);
     const float W = (gauge->box[2] - gauge->box[0]) / 0.04f, H = (gauge->box[3] - gauge->box[1]) / 0.3f;
@@ -3584,8 +3583,9 @@ TEST(WorldRoad, E3_TheInGameInterfaceShowsTheLifeGaugeOnceTheMainActorLosesLife)
         int frame;
         float left, top, right, bottom; // fractions of the view
     };
-    const auto square = [&](int frame, float x, float y, float w, float h)
-    { return Part{frame, x + ox - w / 2, y + oy - h / 2, x + ox + w / 2, y + oy + h / 2}; };
+    const auto square = [&](int frame, float x, float y, float w, float h) {
+        return Part{frame, x + ox - w / 2, y + oy - h / 2, x + ox + w / 2, y + oy + h / 2};
+    };
     const Part parts[] = {{kFrameDisc, ox, oy, 0.16f + ox, 0.2f + oy},
                           square(kGaugeTrail, 0.08f, 0.099f, 0.1536f, 0.192f),
                           square(kGaugeMain, 0.08f, 0.099f, 0.1536f, 0.192f)};

@@ -51,8 +51,7 @@ std::vector<std::uint8_t> DeviceBytes(IDirect3DVertexBuffer9* buffer)
     buffer->GetDesc(&desc);
     void* data = nullptr;
     buffer->Lock(0, 0, &data, D3DLOCK_READONLY);
-    std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(data),
-                                    static_cast<std::uint8_t*>(data) + desc.Size);
+    std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + desc.Size);
     buffer->Unlock();
     return bytes;
 }
@@ -115,9 +114,9 @@ TEST_F(PCBuffersTest, ADeviceRangeIsWrittenInPlaceAndTheUploadOnlyUnlocks)
         EXPECT_EQ(ring->deviceLocked, 0);
         EXPECT_EQ(ring->cursor, row.first + row.count);
         const std::vector<std::uint8_t> device = DeviceBytes(ring->device);
-        EXPECT_EQ(std::vector<std::uint8_t>(device.begin() + row.first * 4,
-                                            device.begin() + (row.first + row.count) * 4),
-                  std::vector<std::uint8_t>(row.count * 4, row.fill))
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(device.begin() + row.first * 4, device.begin() + (row.first + row.count) * 4),
+            std::vector<std::uint8_t>(row.count * 4, row.fill))
             << row.count;
         if (row.first > 0)
         {
@@ -268,8 +267,7 @@ TEST_F(PCBuffersTest, GatherAndExpandCopyVerticesInIndexOrder)
     const std::uint16_t order[3] = {3, 0, 3};
     EXPECT_TRUE(buffer->ExpandByIndices(order, order + 3));
     EXPECT_EQ(buffer->capacity, 3u);
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer->host, buffer->host + 6),
-              (std::vector<std::uint8_t>{6, 7, 0, 1, 6, 7}));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer->host, buffer->host + 6), (std::vector<std::uint8_t>{6, 7, 0, 1, 6, 7}));
     EXPECT_EQ(DeviceBytes(buffer->device), (std::vector<std::uint8_t>{6, 7, 0, 1, 6, 7}));
     const std::uint16_t beyond[1] = {3};
     EXPECT_FALSE(buffer->ExpandByIndices(beyond, beyond + 1));
@@ -363,9 +361,8 @@ TEST_F(PCBuffersTest, AFailedCreationSets1002AndLogsTheD3DErrorLine)
     buffer->Upload();
     PLAT_D3D_FailNthCreate(PLAT_D3DCreateCall::IndexBuffer, 1);
     EXPECT_EQ(g_PCBufferRegistry.CreateIndexBuffer(3)->device, nullptr);
-    EXPECT_EQ(g_log.back(),
-              "[D3DError] PCIndexBuffer::Init() - Call to IDirect3DDevice9::CreateIndexBuffer() "
-              "failed [D3DERR_OUTOFVIDEOMEMORY]\n");
+    EXPECT_EQ(g_log.back(), "[D3DError] PCIndexBuffer::Init() - Call to IDirect3DDevice9::CreateIndexBuffer() "
+                            "failed [D3DERR_OUTOFVIDEOMEMORY]\n");
 }
 
 TEST_F(PCBuffersTest, ShutdownReturnsTheAllocatorToItsBaseline)

@@ -101,7 +101,7 @@ TEST_F(DrawListTest, TheReplayWritesOnlyTheAlphaAskedForAndRestoresTheState)
     }
     g_RenderState.SetMode(0x00040004u, 7, -1);
     g_RenderState.SetStreams(12, nullptr, nullptr, false);
-    float (*const mirror)[4] = g_RenderStateCache.constants;
+    float(*const mirror)[4] = g_RenderStateCache.constants;
     mirror[40][0] = 7.5f; // a register the snapshots do not copy
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
     list_.FlushAlphaMask();
@@ -195,8 +195,8 @@ void PutCache(DrawStates& states)
         const RenderStateLightSet& set = c.lightSets[i];
         const std::string name = "cache light set " + std::to_string(i);
         Put(states, name + " registers", set.constants, RSC_LIGHT_SET_REGISTERS * sizeof set.constants[0]);
-        const std::uint32_t fields[4] = {static_cast<std::uint32_t>(set.number),
-                                         static_cast<std::uint32_t>(set.count), set.typeBits, set.extra};
+        const std::uint32_t fields[4] = {static_cast<std::uint32_t>(set.number), static_cast<std::uint32_t>(set.count),
+                                         set.typeBits, set.extra};
         Put(states, name, fields, sizeof fields);
     }
     PutValue(states, "cache current set", c.currentSet->number);
@@ -256,8 +256,7 @@ public:
         Put(states, "device render states", state.renderStates, PLAT_D3D_RENDERSTATE_COUNT * sizeof(DWORD));
         Put(states, "device sampler states", state.samplerStates,
             sizeof state.samplerStates[0] * PLAT_D3D_SAMPLER_COUNT);
-        Put(states, "device stage states", state.stageStates,
-            sizeof state.stageStates[0] * PLAT_D3D_STAGE_COUNT);
+        Put(states, "device stage states", state.stageStates, sizeof state.stageStates[0] * PLAT_D3D_STAGE_COUNT);
         Put(states, "device vertex constants", state.vertexConstants, 256 * sizeof state.vertexConstants[0]);
         Put(states, "device pixel constants", state.pixelConstants, 32 * sizeof state.pixelConstants[0]);
         Put(states, "device textures", state.textures, sizeof state.textures);

@@ -32,10 +32,10 @@ TEST(PCDriverRequest, UnsupportedIdsWarnWithEightHexDigitsAndAllReturn0)
     {
         EXPECT_EQ(Xbox_l_Request(id, 0), 0);
     }
-    EXPECT_EQ(g_debug, (std::vector<std::string>{
-                           "\nWARNING: Xbox_l_Request(): Unsupported request id (0x00000000)\n",
-                           "\nWARNING: Xbox_l_Request(): Unsupported request id (0x00000002)\n",
-                           "\nWARNING: Xbox_l_Request(): Unsupported request id (0x00000022)\n"}));
+    EXPECT_EQ(g_debug,
+              (std::vector<std::string>{"\nWARNING: Xbox_l_Request(): Unsupported request id (0x00000000)\n",
+                                        "\nWARNING: Xbox_l_Request(): Unsupported request id (0x00000002)\n",
+                                        "\nWARNING: Xbox_l_Request(): Unsupported request id (0x00000022)\n"}));
     g_debug.clear();
     for (std::uint32_t id : {31u, 32u, 35u})
     {

@@ -173,7 +173,8 @@ TEST_F(PCElementDrawTest, DrawingKeepsTheKeyAndTheLightSet)
     EXPECT_EQ(g_RenderStateCache.lightSets[0].typeBits, 3u << VSK_LIGHT_SHIFT);
     EXPECT_NE(g_RenderStateCache.dirty & RSC_SHADER, 0u);
     const PLAT_D3DDrawRecord draw = PLAT_D3D_CurrentFrame(device_).back();
-    EXPECT_NE(draw.vertexShader, nullptr) << [this] {
+    EXPECT_NE(draw.vertexShader, nullptr) << [this]
+    {
         std::string log;
         for (const std::string& line : TakeLog())
         {

@@ -83,11 +83,11 @@ TEST(HeatPhase, StaysWithinMinusOneToOne)
 
 TEST_F(HeatDistortionTest, SourcesWithinTheirRadiusDrawAndTheListEmpties)
 {
-    Add(0, 0, 0, 2, 2, 4);   // camera at the source: the full distortion
-    Add(0, 0, 5, 2, 2, 5);   // radius not above the distance: counted, not drawn
-    Add(0, 0, 1, 0, 2, 4);   // no width: skipped
-    Add(0, 0, 1, 2, 0, 4);   // no height: skipped
-    Add(0, 0, 1, 2, 2, 0);   // no radius: skipped
+    Add(0, 0, 0, 2, 2, 4); // camera at the source: the full distortion
+    Add(0, 0, 5, 2, 2, 5); // radius not above the distance: counted, not drawn
+    Add(0, 0, 1, 0, 2, 4); // no width: skipped
+    Add(0, 0, 1, 2, 0, 4); // no height: skipped
+    Add(0, 0, 1, 2, 2, 0); // no radius: skipped
     EXPECT_EQ(heat_.sourceCount, 5u);
     heat_.Render();
     const std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);

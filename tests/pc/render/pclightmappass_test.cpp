@@ -75,18 +75,15 @@ TEST_F(PCLightmapPassTest, DrawsOnlyUnderTheSwitchTheCapabilityAndBothBuffers)
         std::size_t draws;
     };
     const Row rows[] = {
-        {"all there", 1, true, true, true, 2},
-        {"switch off", 0, true, true, true, 0},
-        {"one stream", 1, false, true, true, 0},
-        {"no lightmap buffer", 1, true, false, true, 0},
+        {"all there", 1, true, true, true, 2},           {"switch off", 0, true, true, true, 0},
+        {"one stream", 1, false, true, true, 0},         {"no lightmap buffer", 1, true, false, true, 0},
         {"no geometry buffer", 1, true, true, false, 0},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         PC_Settings().switches[PC_SWITCH_LIGHTMAPS] = row.lightmapSwitch;
-        PC_Settings().capabilities =
-            row.twoStreams ? kDefaultProfileCaps : kDefaultProfileCaps & ~PC_CAPS_TWO_STREAMS;
+        PC_Settings().capabilities = row.twoStreams ? kDefaultProfileCaps : kDefaultProfileCaps & ~PC_CAPS_TWO_STREAMS;
         visual_.vertexBuffer = row.visualBuffer ? lightmap_ : nullptr;
         geometry_.vertexBuffer = row.geometryBuffer ? positions_ : nullptr;
         const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();

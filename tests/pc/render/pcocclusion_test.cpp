@@ -133,9 +133,9 @@ TEST_F(OcclusionTest, VisibilityWaitsForTheFirstAnswerAndKeepsItsValueMeanwhile)
     };
     // Each frame asks for the oldest measurement; an answer not ready stops the update there.
     const Case cases[] = {
-        {0, 10, {1, 1, 1, 1}}, {1, 10, {0, 1, 1, 1}}, {2, 10, {0, 0, 1, 1}}, {3, 10, {0, 0, 0, 1}},
-        {5, 10, {0, 0, 0, 0}}, // three measurements in flight: none is added until one is read
-        {0, 0, {0, 0, 0, 0}},  // a sprite that rasterises nothing
+        {0, 10, {1, 1, 1, 1}}, {1, 10, {0, 1, 1, 1}}, {2, 10, {0, 0, 1, 1}},
+        {3, 10, {0, 0, 0, 1}}, {5, 10, {0, 0, 0, 0}}, // three measurements in flight: none is added until one is read
+        {0, 0, {0, 0, 0, 0}},                         // a sprite that rasterises nothing
     };
     for (const Case& c : cases)
     {

@@ -93,8 +93,8 @@ TEST_F(PostProcessTest, IdsOutsideTheSetChangeNothingReadZeroAndAreLogged)
         EXPECT_EQ(DISP_GetRenderOptionParam(id, 0), 0.0f) << id;
         const std::vector<std::string> log = TakeLog();
         ASSERT_EQ(log.size(), 5u) << id;
-        EXPECT_EQ(log[0], "DISP_SetRenderOption: renderer option " + std::to_string(id) +
-                              " is out of range (0-30), ignored\n");
+        EXPECT_EQ(log[0],
+                  "DISP_SetRenderOption: renderer option " + std::to_string(id) + " is out of range (0-30), ignored\n");
     }
     EXPECT_EQ(manager_.optionBits, before);
 }
@@ -110,13 +110,12 @@ TEST_F(PostProcessTest, ParametersAreStoredByEachEffectsRules)
         float expected;
     };
     const Case cases[] = {
-        {8, 0, 0.9f, 0, 0.9f},    {25, 0, 100.0f, 0, 128.0f}, {25, 1, 255.0f, 1, 255.0f},
-        {26, 3, 3.0f, 3, 2.0f},   {26, 3, -1.0f, 3, 0.0f},    {26, 1, 300.0f, 1, 300.0f},
-        {21, 8, 3.8f, 8, 0.0f},   {21, 4, 6.9f, 4, 6.0f},     {21, 0, 0.4f, 0, 0.0f},
-        {21, 6, 0.5f, 6, 1.0f},   {1, 0, 0.5f, 0, 0.5f},      {4, 0, 1.5f, 0, 0.0f},
-        {4, 0, 0.25f, 0, 0.25f},  {17, 8, 0.7f, 8, 1.0f},     {17, 10, 0.2f, 10, 0.0f},
-        {17, 0, 12.0f, 0, 12.0f}, {27, 3, 2.2f, 3, 2.2f},     {12, 0, 4.0f, 0, 0.0f},
-        {3, 0, 4.0f, 0, 0.0f},    {22, 0, 4.0f, 0, 0.0f},     {29, 7, 4.0f, 7, 0.0f},
+        {8, 0, 0.9f, 0, 0.9f},   {25, 0, 100.0f, 0, 128.0f}, {25, 1, 255.0f, 1, 255.0f}, {26, 3, 3.0f, 3, 2.0f},
+        {26, 3, -1.0f, 3, 0.0f}, {26, 1, 300.0f, 1, 300.0f}, {21, 8, 3.8f, 8, 0.0f},     {21, 4, 6.9f, 4, 6.0f},
+        {21, 0, 0.4f, 0, 0.0f},  {21, 6, 0.5f, 6, 1.0f},     {1, 0, 0.5f, 0, 0.5f},      {4, 0, 1.5f, 0, 0.0f},
+        {4, 0, 0.25f, 0, 0.25f}, {17, 8, 0.7f, 8, 1.0f},     {17, 10, 0.2f, 10, 0.0f},   {17, 0, 12.0f, 0, 12.0f},
+        {27, 3, 2.2f, 3, 2.2f},  {12, 0, 4.0f, 0, 0.0f},     {3, 0, 4.0f, 0, 0.0f},      {22, 0, 4.0f, 0, 0.0f},
+        {29, 7, 4.0f, 7, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -175,7 +174,7 @@ TEST(CameraBlurPasses, BinaryDigitsOfTheLargerHalfShiftAtMostSix)
         float h, t;
         int passes;
     };
-    const Case cases[] = {{80.0f, 0.0f, 6}, {0.0f, -6.0f, 2}, {1.0f, 1.5f, 0}, {2.0f, 0.0f, 1},
+    const Case cases[] = {{80.0f, 0.0f, 6}, {0.0f, -6.0f, 2}, {1.0f, 1.5f, 0},   {2.0f, 0.0f, 1},
                           {62.0f, 0.0f, 5}, {64.0f, 0.0f, 6}, {1.0e12f, 0.0f, 6}};
     for (const Case& c : cases)
     {
@@ -193,7 +192,7 @@ TEST(ColourCurve, DefaultTableAtSampleIndices)
     };
     // Black point 32 and white point 192 with gamma 1, then hue 50 degrees and saturation 0.2 at the
     // entry's lightness.
-    const Case cases[] = {{0, 0x000000}, {31, 0x000000}, {32, 0x000000}, {100, 0x827A56},
+    const Case cases[] = {{0, 0x000000},   {31, 0x000000},  {32, 0x000000},  {100, 0x827A56},
                           {112, 0x989066}, {150, 0xC3C1B5}, {192, 0xFFFFFF}, {255, 0xFFFFFF}};
     for (const Case& c : cases)
     {
@@ -342,8 +341,8 @@ TEST_F(PostProcessTest, BlurTakesFourTapsPerQuadAndAddsTheLaterGroups)
     for (const Case& c : cases)
     {
         const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
-        manager_.Blur(manager_.downsample[2].texture, 64, 64, manager_.downsample[1].texture, 128, 128, kernel,
-                      c.taps, 0.1f, 1.0f, 0.5f);
+        manager_.Blur(manager_.downsample[2].texture, 64, 64, manager_.downsample[1].texture, 128, 128, kernel, c.taps,
+                      0.1f, 1.0f, 0.5f);
         const std::vector<PLAT_D3DDrawRecord> frame = DrawsSince(before);
         ASSERT_EQ(frame.size(), c.draws);
         EXPECT_EQ(frame[0].states[0].second, FALSE);
@@ -402,8 +401,8 @@ TEST_F(PostProcessTest, EffectsThatDrawNothingInTheirQuietCases)
         std::size_t draws;
     };
     const Case cases[] = {
-        {8, 0, 0.5f, 0},    {8, 0, 0.9f, 1},     {17, 9, 0.0f, 0},   {17, 9, 255.0f, 20},
-        {17, 5, 0.0f, 0},   {29, 0, 100.0f, 1},  {25, 0, 200.0f, 1},
+        {8, 0, 0.5f, 0},  {8, 0, 0.9f, 1},    {17, 9, 0.0f, 0},   {17, 9, 255.0f, 20},
+        {17, 5, 0.0f, 0}, {29, 0, 100.0f, 1}, {25, 0, 200.0f, 1},
     };
     auto draws = [this] { return PLAT_D3D_CurrentFrame(device_).size(); };
     for (const Case& c : cases)

@@ -52,7 +52,8 @@ TEST_F(PCRenderTest, BehaviourFlagsFollowTheVertexShaderAndPureDeviceKeys)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.behaviour);
-        PC_Settings().capabilities = (kDefaultProfileCaps & ~(PC_CAPS_VERTEX_SHADERS_11 | PC_CAPS_PURE_DEVICE)) | row.caps;
+        PC_Settings().capabilities =
+            (kDefaultProfileCaps & ~(PC_CAPS_VERTEX_SHADERS_11 | PC_CAPS_PURE_DEVICE)) | row.caps;
         ASSERT_EQ(Attach(), 0);
         EXPECT_EQ(PLAT_D3D_BehaviourFlags(device_), row.behaviour);
         EXPECT_EQ(g_PCRender.GetVertexProcessingMode(), row.mode);

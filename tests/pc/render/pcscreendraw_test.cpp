@@ -3,8 +3,8 @@
 #include "engine/base/mathtypes.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
-#include "pc/render/renderstate.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
 
@@ -107,8 +107,8 @@ TEST_F(PCScreenDrawTest, ALineStripWrapsAroundItsRing)
         const PLAT_D3DDrawRecord& draw = frame.back();
         EXPECT_EQ(draw.type, D3DPT_LINESTRIP);
         EXPECT_EQ(draw.primitiveCount, 2u);
-        const auto* vertices =
-            reinterpret_cast<const float*>(g_PCRender.fillVertices->host + static_cast<std::size_t>(draw.startVertex) * 20);
+        const auto* vertices = reinterpret_cast<const float*>(g_PCRender.fillVertices->host +
+                                                              static_cast<std::size_t>(draw.startVertex) * 20);
         EXPECT_EQ(vertices[0], 3.0f) << first;
         EXPECT_EQ(vertices[5], 0.0f) << first;
         EXPECT_EQ(vertices[10], 1.0f) << first;

@@ -137,11 +137,10 @@ TEST_F(ShadowManagerTest, ShouldCastFollowsItsSixRules)
         {"modifier disabled", 1, false, true, 1, true, false, 0x02000000, false, -1, 0, 0},
         {"modifier frozen", 1, false, true, 1, true, false, 0x10000000, false, -1, 0, 0},
         {"modifier enabled", 1, false, true, 1, true, false, 0x01000000, false, -1, 0, 1},
-        {"disabled modifier, object with reference matrix", 1, false, true, 1, true, false, 0x02000000, true, -1, 0,
-         1},
+        {"disabled modifier, object with reference matrix", 1, false, true, 1, true, false, 0x02000000, true, -1, 0, 1},
         {"material list, first level disabled", 1, false, true, 1, true, false, 0xFFFFFFFF, false, 0x800, 0, 0},
-        {"material list decides over the hidden bit", 1, false, true, 1, true, false, 0xFFFFFFFF, false, 0,
-         0x200000, 1},
+        {"material list decides over the hidden bit", 1, false, true, 1, true, false, 0xFFFFFFFF, false, 0, 0x200000,
+         1},
         {"hidden from shadows", 1, false, true, 1, true, false, 0xFFFFFFFF, false, -1, 0x200000, 0},
     };
     for (const Row& row : rows)
@@ -252,8 +251,8 @@ TEST_F(ShadowManagerTest, TheMapTransformAndFloorFollowTheSettings)
         float s;
         float floor;
     };
-    for (const Row& row : {Row{true, 1, 0.5f, 0.2f}, Row{false, 1, 0.05f, 0.2f}, Row{false, 2, 0.05f, 0.4f},
-                           Row{true, 0, 0.5f, 0.2f}})
+    for (const Row& row :
+         {Row{true, 1, 0.5f, 0.2f}, Row{false, 1, 0.05f, 0.2f}, Row{false, 2, 0.05f, 0.4f}, Row{true, 0, 0.5f, 0.2f}})
     {
         PC_Settings().features = row.scaling ? PC_Settings().features | PC_FEATURE_SHADOW_SCALING
                                              : PC_Settings().features & ~PC_FEATURE_SHADOW_SCALING;
@@ -493,8 +492,7 @@ TEST_F(ShadowManagerTest, EachMapIsClearedInsideItsBorderByTechnique)
         const UINT z = g_PCTextureManager.ShadowSize();
         const D3DVIEWPORT9 whole{0, 0, z, z, 0.0f, 1.0f};
         device_->SetViewport(&whole);
-        device_->Clear(0, nullptr, depth ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, 0xFF204060u, 0.25f,
-                       0);
+        device_->Clear(0, nullptr, depth ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, 0xFF204060u, 0.25f, 0);
         PCSetRenderTarget(-1, 0);
         const std::vector<BYTE> colourBefore = PLAT_D3D_SurfaceBytes(colour);
         const std::vector<BYTE> depthBefore = depth ? PLAT_D3D_SurfaceBytes(depth) : std::vector<BYTE>{};
@@ -519,7 +517,8 @@ TEST_F(ShadowManagerTest, EachMapIsClearedInsideItsBorderByTechnique)
             const std::vector<BYTE> after = PLAT_D3D_SurfaceBytes(s.surface);
             ASSERT_EQ(after.size(), s.before.size());
             const std::size_t texel = after.size() / (static_cast<std::size_t>(z) * z);
-            auto changed = [&](UINT x, UINT y) {
+            auto changed = [&](UINT x, UINT y)
+            {
                 const std::size_t at = (static_cast<std::size_t>(y) * z + x) * texel;
                 return !std::equal(after.begin() + at, after.begin() + at + texel, s.before.begin() + at);
             };
@@ -610,9 +609,9 @@ TEST_F(ShadowManagerTest, BlendedReceiversPickTheirShaderAndBlendMode)
         int shader;
         std::uint32_t blendMode;
     };
-    for (const Row& row : {Row{1, false, false, false, 28, 12}, Row{2, true, false, true, 29, 12},
-                           Row{1, false, true, false, 30, 10}, Row{1, true, true, true, 31, 11},
-                           Row{2, false, true, false, 32, 10}, Row{2, true, true, true, 33, 11}})
+    for (const Row& row :
+         {Row{1, false, false, false, 28, 12}, Row{2, true, false, true, 29, 12}, Row{1, false, true, false, 30, 10},
+          Row{1, true, true, true, 31, 11}, Row{2, false, true, false, 32, 10}, Row{2, true, true, true, 33, 11}})
     {
         manager_.lightCount = row.lights;
         g_RenderState.SetMode(0, 0, -1);

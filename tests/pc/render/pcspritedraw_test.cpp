@@ -56,7 +56,8 @@ protected:
         return list;
     }
 
-    template <typename Vertex> const Vertex* Written(std::uint32_t stride, std::uint32_t fvf, const PLAT_D3DDrawRecord& draw)
+    template <typename Vertex>
+    const Vertex* Written(std::uint32_t stride, std::uint32_t fvf, const PLAT_D3DDrawRecord& draw)
     {
         PCDynVertexBuffer* buffer = g_PCBufferRegistry.GetDynVertexBuffer(1, stride, fvf);
         const UINT first = draw.call == "DrawIndexedPrimitive" ? static_cast<UINT>(draw.baseVertex) : draw.startVertex;
@@ -148,8 +149,8 @@ TEST_F(SpriteDrawTest, RibbonStripsJoinTwoRowsAndLeaveOutRowsPastTheVertices)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].type, D3DPT_TRIANGLESTRIP);
     EXPECT_EQ(draws[0].primitiveCount, 4u);
-    const float* v = reinterpret_cast<const float*>(g_PCRender.sharedVertices->host +
-                                                    std::size_t{draws[0].startVertex} * 36);
+    const float* v =
+        reinterpret_cast<const float*>(g_PCRender.sharedVertices->host + std::size_t{draws[0].startVertex} * 36);
     const float rows[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
     for (int c = 0; c < 6; ++c)
     {

@@ -69,8 +69,8 @@ protected:
         }
         DISP_Element& element = geometry_->elements[0];
         element.faceCount = static_cast<std::uint32_t>(faces.size());
-        element.faces = static_cast<DISP_Face*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow((faces.size() + 1) * sizeof(DISP_Face)));
+        element.faces =
+            static_cast<DISP_Face*>(MEM_GetDefaultAllocator()->MallocOrThrow((faces.size() + 1) * sizeof(DISP_Face)));
         std::memset(element.faces, 0, (faces.size() + 1) * sizeof(DISP_Face));
         for (std::size_t f = 0; f < faces.size(); ++f)
         {
@@ -104,8 +104,7 @@ protected:
 };
 
 // u along x, v along y.
-const std::vector<Corner> kSquare = {
-    {{0, 0, 0}, 0, 0}, {{1, 0, 0}, 1, 0}, {{0, 1, 0}, 0, 1}, {{1, 1, 0}, 1, 1}};
+const std::vector<Corner> kSquare = {{{0, 0, 0}, 0, 0}, {{1, 0, 0}, 1, 0}, {{0, 1, 0}, 0, 1}, {{1, 1, 0}, 1, 1}};
 
 void ExpectVector(const MATH_Vector& v, float x, float y, float z, const char* what)
 {
@@ -170,8 +169,7 @@ TEST_F(TangentFrameTest, CoincidingVerticesShareTheirSumsOnlyWhenAllAgree)
         auto mapped = [&](float x, float y) {
             return Corner{{x, y, 0}, x * std::cos(a) + y * std::sin(a), -x * std::sin(a) + y * std::cos(a)};
         };
-        Build({kSquare[0], kSquare[1], kSquare[2], mapped(0, 0), mapped(0, -1), mapped(1, -1)},
-              {{0, 1, 2}, {3, 4, 5}});
+        Build({kSquare[0], kSquare[1], kSquare[2], mapped(0, 0), mapped(0, -1), mapped(1, -1)}, {{0, 1, 2}, {3, 4, 5}});
         EXPECT_EQ(BuildFrames(), 0);
         if (row.shared)
         {
@@ -196,8 +194,8 @@ TEST_F(TangentFrameTest, TheDrawGrowsTheGeometryForGood)
     context_->currentGraphicObject = &geometry_->header;
     context_->currentVertices = geometry_->positions;
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
-    PCDynVertexBuffer* buffer = PCDrawPerPixelElement(&geometry_->elements[0], geometry_->positions,
-                                                      geometry_->coordinates);
+    PCDynVertexBuffer* buffer =
+        PCDrawPerPixelElement(&geometry_->elements[0], geometry_->positions, geometry_->coordinates);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(geometry_->vertexCount, 6u);
     EXPECT_EQ(context_->currentVertices, geometry_->positions) << "the context follows the moved positions";
@@ -220,8 +218,7 @@ TEST_F(TangentFrameTest, TemporaryNormalsAreDroppedAfterTheDraw)
 {
     Build(kSquare, {{0, 1, 2}, {1, 3, 2}}, false);
     context_->currentGraphicObject = &geometry_->header;
-    ASSERT_NE(PCDrawPerPixelElement(&geometry_->elements[0], geometry_->positions, geometry_->coordinates),
-              nullptr);
+    ASSERT_NE(PCDrawPerPixelElement(&geometry_->elements[0], geometry_->positions, geometry_->coordinates), nullptr);
     EXPECT_EQ(geometry_->normals, nullptr);
 }
 
@@ -250,8 +247,7 @@ TEST_F(TangentFrameTest, AGeometryWithoutRoomForTheSplitsIsDrawnPlainlyAndKeepsI
     EXPECT_EQ(Face(1).vertices[0], 0);
     context_->currentGraphicObject = &geometry_->header;
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
-    EXPECT_EQ(PCDrawPerPixelElement(&geometry_->elements[0], geometry_->positions, geometry_->coordinates),
-              nullptr);
+    EXPECT_EQ(PCDrawPerPixelElement(&geometry_->elements[0], geometry_->positions, geometry_->coordinates), nullptr);
     EXPECT_EQ(geometry_->vertexCount, PC_TANGENT_VERTICES);
     const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
     ASSERT_EQ(draws.size(), 1u);

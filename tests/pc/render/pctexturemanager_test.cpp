@@ -128,8 +128,8 @@ TEST_F(PCTextureManagerTest, LevelsBelowEightTakeTheTopLeftOfTheirStoredLevel)
         std::uint8_t depth;
         std::uint8_t code;
         std::uint8_t mipLevels;
-        std::uint32_t unit;      // bytes of a texel, or of a 4 x 4 block
-        std::uint32_t unitSide;  // texels along a side of that unit
+        std::uint32_t unit;     // bytes of a texel, or of a 4 x 4 block
+        std::uint32_t unitSide; // texels along a side of that unit
     };
     const Row rows[] = {
         {"32 bits, 16 down to 2", 16, 32, 0x10, 3, 4, 1},
@@ -161,10 +161,10 @@ TEST_F(PCTextureManagerTest, LevelsBelowEightTakeTheTopLeftOfTheirStoredLevel)
                 }
             }
         }
-        ASSERT_EQ(pixels.size(), row.size * row.size * row.depth / 8 +
-                                     TEX_MipChainSize(row.size, row.size, row.depth, row.mipLevels));
-        ASSERT_EQ(g_PCTextureManager.LoadTexture(8, Info(row.size, row.size, row.depth, row.code, pixels.data(),
-                                                         row.mipLevels)),
+        ASSERT_EQ(pixels.size(),
+                  row.size * row.size * row.depth / 8 + TEX_MipChainSize(row.size, row.size, row.depth, row.mipLevels));
+        ASSERT_EQ(g_PCTextureManager.LoadTexture(
+                      8, Info(row.size, row.size, row.depth, row.code, pixels.data(), row.mipLevels)),
                   D3D_OK);
         for (std::uint32_t l = 0; l <= row.mipLevels; ++l)
         {
@@ -208,8 +208,8 @@ TEST_F(PCTextureManagerTest, LoadReadsOnlyTheBytesTheReaderHeld)
         SCOPED_TRACE(row.name);
         std::vector<std::uint8_t> pixels(
             TEX_StoredImageSize(row.width, row.height, row.depth, row.blockBytes, row.mipLevels), 0x5A);
-        EXPECT_EQ(g_PCTextureManager.LoadTexture(9, Info(row.width, row.height, row.depth, row.code, pixels.data(),
-                                                         row.mipLevels)),
+        EXPECT_EQ(g_PCTextureManager.LoadTexture(
+                      9, Info(row.width, row.height, row.depth, row.code, pixels.data(), row.mipLevels)),
                   D3D_OK);
     }
 }
@@ -225,10 +225,14 @@ TEST_F(PCTextureManagerTest, FormatsByDepthAndCode)
         D3DFORMAT format;
     };
     const Row rows[] = {
-        {16, 0x33, D3D_OK, D3DFMT_V8U8},      {16, 0x10, D3D_OK, D3DFMT_A8L8},
-        {32, 0x10, D3D_OK, D3DFMT_A8R8G8B8},  {24, 0x20, D3D_OK, D3DFMT_A8R8G8B8},
-        {32, 0x60, D3D_OK, D3DFMT_DXT1},      {32, 0x80, D3D_OK, D3DFMT_DXT5},
-        {32, 0x00, D3DERR_INVALIDCALL, D3DFMT_UNKNOWN}, {32, 0x90, D3DERR_INVALIDCALL, D3DFMT_UNKNOWN},
+        {16, 0x33, D3D_OK, D3DFMT_V8U8},
+        {16, 0x10, D3D_OK, D3DFMT_A8L8},
+        {32, 0x10, D3D_OK, D3DFMT_A8R8G8B8},
+        {24, 0x20, D3D_OK, D3DFMT_A8R8G8B8},
+        {32, 0x60, D3D_OK, D3DFMT_DXT1},
+        {32, 0x80, D3D_OK, D3DFMT_DXT5},
+        {32, 0x00, D3DERR_INVALIDCALL, D3DFMT_UNKNOWN},
+        {32, 0x90, D3DERR_INVALIDCALL, D3DFMT_UNKNOWN},
         {12, 0x10, D3DERR_INVALIDCALL, D3DFMT_UNKNOWN},
     };
     for (const Row& row : rows)

@@ -89,10 +89,11 @@ TEST_F(PixelShaderTableTest, AFailedValidationClearsTheIdWithADebugLine)
         EXPECT_NE(g_PixelShaderTable.Shader(id), nullptr) << id;
         EXPECT_EQ(g_PixelShaderTable.IsAvailable(id), 0) << id;
     }
-    EXPECT_EQ(TakeDebug(), (std::vector<std::string>{
-                               "ValidatePixelShaders failed for shader 6\n", "ValidatePixelShaders failed for shader 7\n",
-                               "ValidatePixelShaders failed for shader 8\n", "ValidatePixelShaders failed for shader 9\n",
-                               "ValidatePixelShaders failed for shader 24\n"}));
+    EXPECT_EQ(TakeDebug(), (std::vector<std::string>{"ValidatePixelShaders failed for shader 6\n",
+                                                     "ValidatePixelShaders failed for shader 7\n",
+                                                     "ValidatePixelShaders failed for shader 8\n",
+                                                     "ValidatePixelShaders failed for shader 9\n",
+                                                     "ValidatePixelShaders failed for shader 24\n"}));
 }
 
 TEST_F(PixelShaderTableTest, Id25NeedsPerStageConstantsWithoutPixelShaders)
@@ -213,9 +214,9 @@ TEST_F(PixelShaderTableTest, FixedProgramsProgramTheirStages)
 // last one validated (id 40 reads a texture and takes its alpha from c7).
 TEST_F(PixelShaderTableTest, ValidationEndsOnTheDefaultPixelStage)
 {
-    for (const auto& [profile, capsOff] : {std::pair{PLAT_D3DProfileId::Default, 0u},
-                                           std::pair{PLAT_D3DProfileId::NoPixelShaders,
-                                                     PC_CAPS_PIXEL_SHADERS_11 | PC_CAPS_FFP_HAS_TEMP_REG}})
+    for (const auto& [profile, capsOff] :
+         {std::pair{PLAT_D3DProfileId::Default, 0u},
+          std::pair{PLAT_D3DProfileId::NoPixelShaders, PC_CAPS_PIXEL_SHADERS_11 | PC_CAPS_FFP_HAS_TEMP_REG}})
     {
         SCOPED_TRACE(static_cast<int>(profile));
         AttachWith(profile, 0, capsOff);

@@ -3,8 +3,8 @@
 #include "engine/base/fasttables.h"
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
-#include "pc/render/pcdriver.h"
 #include "pc/render/pcdrawlist.h"
+#include "pc/render/pcdriver.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcshellhooks.h"
@@ -81,7 +81,8 @@ void RendererTest::Detach()
 
 void RendererTest::TearDown()
 {
-    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u) << [] {
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u) << []
+    {
         std::string names;
         for (const auto& [name, count] : PLAT_D3D_Refusals())
         {

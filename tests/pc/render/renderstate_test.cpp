@@ -51,9 +51,9 @@ TEST_F(RenderStateTest, SetModeMarksWhatEachMaskCovers)
         std::uint32_t dirty;
     };
     const Row rows[] = {
-        {0x1, RS_SAMPLER},       {0x4, RS_SAMPLER},      {0x8, RS_COLOUR_WRITE},
-        {0x40, RS_COLOUR_WRITE}, {0x10, RS_ALPHA_TEST},  {0x80, RS_ALPHA_TEST | RS_BLEND},
-        {0x200, RS_DEPTH_WRITE}, {0x1000, RS_BLEND},     {0x10000, RS_BLEND | RS_FOG},
+        {0x1, RS_SAMPLER},          {0x4, RS_SAMPLER},           {0x8, RS_COLOUR_WRITE},
+        {0x40, RS_COLOUR_WRITE},    {0x10, RS_ALPHA_TEST},       {0x80, RS_ALPHA_TEST | RS_BLEND},
+        {0x200, RS_DEPTH_WRITE},    {0x1000, RS_BLEND},          {0x10000, RS_BLEND | RS_FOG},
         {0x400, RS_TEXTURE_FACTOR}, {0x2000, RS_TEXTURE_FACTOR}, {0x100, 0},
     };
     for (const Row& row : rows)
@@ -107,14 +107,14 @@ TEST_F(RenderStateTest, TheBlendTable)
         DWORD bit12[2];
     };
     const Row rows[16] = {
-        {0, {ONE, ZERO}, {ONE, ZERO}, {ONE, ZERO}},   {1, {SA, ISA}, {ISA, SA}, {SA, ISA}},
-        {1, {ONE, SA}, {ONE, SA}, {ONE, DA}},         {1, {ZERO, SA}, {ZERO, ISA}, {ZERO, DA}},
-        {1, {ONE, ONE}, {ONE, ONE}, {ONE, ONE}},      {1, {ZERO, ISC}, {ZERO, ISC}, {ZERO, ISC}},
-        {1, {SA, ONE}, {SA, ONE}, {DA, ONE}},         {kSentinel, {kSentinel, kSentinel}, {}, {}},
-        {kSentinel, {kSentinel, kSentinel}, {}, {}},  {kSentinel, {kSentinel, kSentinel}, {}, {}},
-        {1, {SA, ZERO}, {SA, ZERO}, {SA, ZERO}},      {1, {SA, SA}, {SA, SA}, {SA, SA}},
-        {1, {ZERO, SC}, {ZERO, ISC}, {ZERO, SC}},     {1, {DC, SC}, {DC, SC}, {DC, SC}},
-        {1, {ZERO, SC}, {ZERO, ISC}, {ZERO, SC}},     {1, {ZERO, ISC}, {ZERO, ISC}, {ZERO, ISC}},
+        {0, {ONE, ZERO}, {ONE, ZERO}, {ONE, ZERO}},  {1, {SA, ISA}, {ISA, SA}, {SA, ISA}},
+        {1, {ONE, SA}, {ONE, SA}, {ONE, DA}},        {1, {ZERO, SA}, {ZERO, ISA}, {ZERO, DA}},
+        {1, {ONE, ONE}, {ONE, ONE}, {ONE, ONE}},     {1, {ZERO, ISC}, {ZERO, ISC}, {ZERO, ISC}},
+        {1, {SA, ONE}, {SA, ONE}, {DA, ONE}},        {kSentinel, {kSentinel, kSentinel}, {}, {}},
+        {kSentinel, {kSentinel, kSentinel}, {}, {}}, {kSentinel, {kSentinel, kSentinel}, {}, {}},
+        {1, {SA, ZERO}, {SA, ZERO}, {SA, ZERO}},     {1, {SA, SA}, {SA, SA}, {SA, SA}},
+        {1, {ZERO, SC}, {ZERO, ISC}, {ZERO, SC}},    {1, {DC, SC}, {DC, SC}, {DC, SC}},
+        {1, {ZERO, SC}, {ZERO, ISC}, {ZERO, SC}},    {1, {ZERO, ISC}, {ZERO, ISC}, {ZERO, ISC}},
     };
     (void)IDA;
     for (std::uint32_t mode = 0; mode < 16; ++mode)
@@ -279,7 +279,9 @@ TEST_F(RenderStateTest, TheSecondTextureChoosesItsFixedShader)
         SCOPED_TRACE(shaders);
         Detach();
         PLAT_D3D_SetProfile(PLAT_D3D_Profile(shaders ? PLAT_D3DProfileId::Default : PLAT_D3DProfileId::NoPixelShaders));
-        PC_Settings().capabilities = shaders ? kDefaultProfileCaps : (kDefaultProfileCaps & ~(PC_CAPS_PIXEL_SHADERS_11 | PC_CAPS_FFP_HAS_TEMP_REG));
+        PC_Settings().capabilities =
+            shaders ? kDefaultProfileCaps
+                    : (kDefaultProfileCaps & ~(PC_CAPS_PIXEL_SHADERS_11 | PC_CAPS_FFP_HAS_TEMP_REG));
         ASSERT_EQ(Attach(), 0);
         for (const Row& row : rows)
         {

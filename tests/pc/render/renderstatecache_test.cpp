@@ -249,7 +249,7 @@ TEST_F(RenderStateCacheTest, LightsFillTheirSlotsInEitherSet)
         const RenderStateLightSet& lights = g_RenderStateCache.lightSets[set];
         EXPECT_EQ(lights.count, 3);
         EXPECT_EQ(lights.typeBits, (1u << 4) | (3u << 7) | (4u << 10));
-        float (*slot)[4] = &lights.constants[1];
+        float(*slot)[4] = &lights.constants[1];
         // Slot 0, directional: direction normalised, no position row.
         EXPECT_EQ(slot[1][2], 1.0f);
         EXPECT_EQ(slot[1][3], 0.0f);
@@ -361,7 +361,8 @@ TEST_F(RenderStateCacheTest, ASavedStateIsSentAgainFromAnotherInstance)
 TEST_F(RenderStateCacheTest, EveryChangeOfTheCopiedRegistersMovesTheWriteCount)
 {
     static RenderStateCache other;
-    static const D3DMATRIX kMatrix = [] {
+    static const D3DMATRIX kMatrix = []
+    {
         D3DMATRIX m{};
         m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 2.0f;
         return m;

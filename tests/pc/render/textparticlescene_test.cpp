@@ -166,9 +166,9 @@ protected:
         info.height = static_cast<std::uint16_t>(kSizes[kFontTexture].second);
         TEX_RegisterFont(kFontKey, &info);
         const std::vector<std::uint8_t> block = tvm_tools::FontDescBlock(SceneFont(), {});
-        ASSERT_EQ(TEX_ReadFontDescBytes(TEX_FindFontByKey(kFontKey), block.data(),
-                                        static_cast<std::uint32_t>(block.size())),
-                  1);
+        ASSERT_EQ(
+            TEX_ReadFontDescBytes(TEX_FindFontByKey(kFontKey), block.data(), static_cast<std::uint32_t>(block.size())),
+            1);
         for (std::int32_t slot = 0; slot < 3; ++slot)
         {
             levels_[slot].texture = slot;
@@ -376,8 +376,7 @@ TEST_F(TextParticleScene, EachFrameDrawsTheTextTheMeshesAndTheDeferredBatch)
                                                  Name(kFontTexture)};
                 const auto [sprayed, meshed] = run.live[f];
                 EXPECT_EQ(meshed, std::min<std::int32_t>(static_cast<std::int32_t>(f) + 1, kMeshParticles));
-                want.insert(want.end(), static_cast<std::size_t>(meshed),
-                            "TRIANGLELIST 3 " + Name(kMeshTexture));
+                want.insert(want.end(), static_cast<std::size_t>(meshed), "TRIANGLELIST 3 " + Name(kMeshTexture));
                 // Two particles a frame, each living 0.1 to 0.6 s (36 frames).
                 EXPECT_GT(sprayed, 0);
                 EXPECT_LE(sprayed, 2 * std::min(static_cast<std::int32_t>(f) + 1, 37));

@@ -72,8 +72,8 @@ TEST(VertexShaderText, ModeZeroWithThreeSetsPassesEachThrough)
 
 TEST(VertexShaderText, OnePixelLitHalfVectorLight)
 {
-    const std::uint32_t word0 = VSK_UNTRANSFORMED | VSK_NORMAL | (2u << VSK_TEXSET_SHIFT) | VSK_PIXEL_HALF_VECTORS |
-                                (3u << VSK_LIGHT_SHIFT);
+    const std::uint32_t word0 =
+        VSK_UNTRANSFORMED | VSK_NORMAL | (2u << VSK_TEXSET_SHIFT) | VSK_PIXEL_HALF_VECTORS | (3u << VSK_LIGHT_SHIFT);
     const std::string text = Text(word0, 0);
     EXPECT_TRUE(Has(text, "mov oT1, v9\n"));
     EXPECT_TRUE(Has(text, "; Output Tangent Space half way vector (Omni light)\n"));
@@ -94,8 +94,8 @@ TEST(VertexShaderText, AnEmptySlotBetweenLitSlotsIsSkipped)
 
 TEST(VertexShaderText, APairStartingAtTheLastSlotIsOneLight)
 {
-    const std::uint32_t word0 = VSK_UNTRANSFORMED | VSK_NORMAL | (2u << VSK_TEXSET_SHIFT) |
-                                VSK_PIXEL_LIGHT_VECTORS | (1u << (VSK_LIGHT_SHIFT + 9));
+    const std::uint32_t word0 = VSK_UNTRANSFORMED | VSK_NORMAL | (2u << VSK_TEXSET_SHIFT) | VSK_PIXEL_LIGHT_VECTORS |
+                                (1u << (VSK_LIGHT_SHIFT + 9));
     const std::string text = Text(word0, 3 | VSK1_TWO_LIGHTS);
     EXPECT_TRUE(Has(text, "mov oD0, c[45]\n"));
     EXPECT_FALSE(Has(text, "oD1"));
@@ -118,8 +118,8 @@ TEST_F(VertexShaderMgrTest, EveryKeyOfTheGridAssemblesAndCreates)
                     for (std::uint32_t fog : {0u, PC_CAPS_INVERT_FOG_RANGE})
                     {
                         PC_Settings().capabilities = (kDefaultProfileCaps & ~PC_CAPS_INVERT_FOG_RANGE) | fog;
-                        const std::uint32_t word0 = VSK_UNTRANSFORMED | VSK_NORMAL | (2u << VSK_TEXSET_SHIFT) |
-                                                    mode | skin | extra | light << VSK_LIGHT_SHIFT |
+                        const std::uint32_t word0 = VSK_UNTRANSFORMED | VSK_NORMAL | (2u << VSK_TEXSET_SHIFT) | mode |
+                                                    skin | extra | light << VSK_LIGHT_SHIFT |
                                                     light << (VSK_LIGHT_SHIFT + 3);
                         const VertexShaderKey key{word0, (fog ? VSK1_TWO_LIGHTS : 0u), 0};
                         g_VertexShaderMgr.SetShader(key);
@@ -206,7 +206,8 @@ TEST_F(VertexShaderMgrTest, AnAssemblyFailureKeepsThePreviousShader)
     EXPECT_EQ(g_VertexShaderMgr.CachedCount(), 1u);
     const std::vector<std::string> log = TakeLog();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].rfind("[D3DError] VertexShaderMgr::CreateShader() - Call to D3DXAssembleShader() failed [", 0), 0u);
+    EXPECT_EQ(log[0].rfind("[D3DError] VertexShaderMgr::CreateShader() - Call to D3DXAssembleShader() failed [", 0),
+              0u);
 }
 
 TEST(ShaderTextBuffer, GrowsAndKeepsItsText)

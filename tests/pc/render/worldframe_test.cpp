@@ -25,10 +25,10 @@
 
 #include <cstring>
 #include <functional>
-#include <tuple>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace worldframe_test
@@ -194,8 +194,8 @@ std::string ObjectDrawState(IDirect3DDevice9* device, const PLAT_D3DDrawRecord& 
     for (DWORD stage = 0; stage < 2; ++stage)
     {
         for (const D3DTEXTURESTAGESTATETYPE type :
-             {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1,
-              D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS})
+             {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
+              D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS})
         {
             DWORD value = 0;
             device->GetTextureStageState(stage, type, &value);
@@ -268,14 +268,16 @@ TEST_F(WorldFrameTest, EachPassLeavesTheNextObjectDrawAsAFrameWithoutIt)
     };
     const Case cases[] = {
         {"alpha-mask replay",
-         [] {
+         []
+         {
              g_RenderState.SetMode(0x8, 0, -1);
              g_PCAlphaMaskList.Add(nullptr, nullptr, new std::uint8_t[3 * PC_FORMAT9_STRIDE](), 1);
          },
          [] { g_PCAlphaMaskList.FlushAlphaMask(); }},
         {"halo occlusion", [this] { g_PCOcclusionManager.Request(&halo_); }, [] { g_PCOcclusionManager.Render(); }},
         {"water",
-         [this, &identity] {
+         [this, &identity]
+         {
              MDF_Water_BeginFrame();
              g_PCWaterPass.Add(water_->object, &identity);
          },
@@ -284,7 +286,8 @@ TEST_F(WorldFrameTest, EachPassLeavesTheNextObjectDrawAsAFrameWithoutIt)
          [] { g_PCHeatDistortion.Render(); }},
         {"post-processing", [] {}, [] { PCRunPostProcessing(); }},
         {"shadow maps",
-         [this] {
+         [this]
+         {
              context_->currentObject = &actor_;
              g_PCShadowManager.QueueCaster(&actor_, nullptr, new std::uint8_t[3 * PC_FORMAT9_STRIDE](), 1);
          },

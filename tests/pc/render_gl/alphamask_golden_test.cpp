@@ -9,7 +9,6 @@
 #include "tests/pc/render/format9_vertices.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
 
-
 namespace alphamask_golden_test
 {
 constexpr int kSize = 64;

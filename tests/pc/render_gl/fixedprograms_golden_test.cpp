@@ -122,10 +122,8 @@ struct Program
 
 // Each program as the table of fixed-function programs describes it.
 const Program kPrograms[] = {
-    {0, [](const ProgramInputs& in)
-     { return Rgb(Mul(in.texel[0], in.diffuse, 2), in.texel[0][3] * in.diffuse[3]); }},
-    {1, [](const ProgramInputs& in)
-     { return Rgb(Mul(in.texel[0], in.diffuse, 2), in.texel[0][3] * in.diffuse[3]); }},
+    {0, [](const ProgramInputs& in) { return Rgb(Mul(in.texel[0], in.diffuse, 2), in.texel[0][3] * in.diffuse[3]); }},
+    {1, [](const ProgramInputs& in) { return Rgb(Mul(in.texel[0], in.diffuse, 2), in.texel[0][3] * in.diffuse[3]); }},
     {2,
      [](const ProgramInputs& in)
      {
@@ -203,8 +201,7 @@ const Program kPrograms[] = {
          return Lerp(a, in.texel[0], Bytes(0, 0, 0, 0), 0.0f);
      }},
     {39, [](const ProgramInputs& in) { return Add(in.texel[1], Mul(in.texel[0], in.factor)); }},
-    {40, [](const ProgramInputs& in)
-     { return Rgb(Mul(in.texel[0], in.diffuse, 2), in.texel[0][3] * in.factor[3]); }},
+    {40, [](const ProgramInputs& in) { return Rgb(Mul(in.texel[0], in.diffuse, 2), in.texel[0][3] * in.factor[3]); }},
     // Every stage off: the vertex colour passes.
     {41, [](const ProgramInputs& in) { return in.diffuse; }},
 };
@@ -228,8 +225,7 @@ protected:
     IDirect3DTexture9* OneTexel(const Colour& colour)
     {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-                  D3D_OK);
+        EXPECT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
         const D3DCOLOR packed = Packed(colour);
         FillLevel(texture, 0, {BYTE(packed), BYTE(packed >> 8), BYTE(packed >> 16), BYTE(packed >> 24)});
         return texture;
@@ -258,9 +254,8 @@ protected:
         Vertex strip[4];
         for (int v = 0; v < 4; ++v)
         {
-            strip[v] = {corners[v][0], corners[v][1],
-                        0.5f,          1.0f,
-                        diffuse,       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}};
+            strip[v] = {corners[v][0], corners[v][1], 0.5f,
+                        1.0f,          diffuse,       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}};
         }
         EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(Vertex)), D3D_OK);
     }

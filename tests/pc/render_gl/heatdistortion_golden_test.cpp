@@ -31,8 +31,7 @@ protected:
         {
             light.push_back({x, 0, x + 4, kSize});
         }
-        ASSERT_EQ(device_->Clear(DWORD(light.size()), light.data(), D3DCLEAR_TARGET, kLight, 1.0f, 0),
-                  D3D_OK);
+        ASSERT_EQ(device_->Clear(DWORD(light.size()), light.data(), D3DCLEAR_TARGET, kLight, 1.0f, 0), D3D_OK);
     }
 
     static D3DCOLOR StripeAt(int x) { return (x / 4) % 2 ? kLight : kDark; }

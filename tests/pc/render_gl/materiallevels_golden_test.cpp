@@ -106,9 +106,9 @@ std::array<int, 3> Doubled(const std::array<int, 4>& texel, const std::array<int
     {
         if (std::abs(actual[c] - expected[c]) > 2)
         {
-            return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                                 << ") against (" << expected[0] << ", " << expected[1] << ", "
-                                                 << expected[2] << ")";
+            return ::testing::AssertionFailure()
+                   << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ") against (" << expected[0] << ", "
+                   << expected[1] << ", " << expected[2] << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -250,10 +250,8 @@ TEST_F(MaterialLevelsGolden, TheSecondTextureShowsWhereTheFirstIsOpaque)
     const std::optional<PngImage> frame = PresentFrame();
     ASSERT_TRUE(frame.has_value());
     ExpectTexels(*frame, 0, 0, 64, 64,
-                 [](bool even)
-                 {
-                     return even ? Doubled(kPlainTexel, {0xFF, 0xFF, 0xFF})
-                                 : Doubled(kOdd, {0xA0, 0x60, 0x30});
+                 [](bool even) {
+                     return even ? Doubled(kPlainTexel, {0xFF, 0xFF, 0xFF}) : Doubled(kOdd, {0xA0, 0x60, 0x30});
                  });
     EXPECT_TRUE(MatchesGolden(*frame, "render/two-texture-level.png"));
 }

@@ -41,8 +41,7 @@ struct TEST_LevelMaterial
 
 struct TEST_ModifierOwner
 {
-    TEST_ModifierOwner()
-        : object(OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL))
+    TEST_ModifierOwner() : object(OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL))
     {
         object->matrices[0] = MATH_IdentityMatrix;
     }

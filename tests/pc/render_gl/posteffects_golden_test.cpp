@@ -92,7 +92,9 @@ const Effect kEffects[] = {
     {"channel levels",
      25,
      {{0, 192.0f}, {1, 255.0f}, {2, 100.0f}},
-     [](const Rgb& t) { return ChannelLevels(t, {192.0f, 255.0f, 128.0f}); }}, // 100 is stored as 128
+     [](const Rgb& t) {
+         return ChannelLevels(t, {192.0f, 255.0f, 128.0f});
+     }}, // 100 is stored as 128
     // texel + 2 (texel x contrast / 2 + contrast / 4 x tint / 255).
     {"contrast and tint",
      26,
@@ -179,8 +181,8 @@ protected:
                     {
                         const int byte = int(std::lround(want[c] * 255.0f));
                         ASSERT_LE(std::abs(actual[c] - byte), 2)
-                            << where << ", quarter " << q << " at (" << x << ", " << y << "): channel " << c
-                            << " is " << actual[c] << ", expected " << byte;
+                            << where << ", quarter " << q << " at (" << x << ", " << y << "): channel " << c << " is "
+                            << actual[c] << ", expected " << byte;
                     }
                 }
             }
@@ -270,8 +272,7 @@ TEST_P(PostEffectGoldens, ThePictureMatchesItsReference)
     g_PCPostProcessManager.RenderFrame();
     const std::vector<BYTE> frame = PLAT_D3D_SurfaceBytes(g_PCRender.offscreenSurface);
     ASSERT_EQ(frame.size(), std::size_t(kSize) * kSize * 4);
-    EXPECT_TRUE(
-        MatchesGolden(PngFromBgra(frame, kSize, kSize), std::string("posteffects/") + effect.name + ".png"));
+    EXPECT_TRUE(MatchesGolden(PngFromBgra(frame, kSize, kSize), std::string("posteffects/") + effect.name + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, PostEffectGoldens, ::testing::ValuesIn(kPictureEffects),

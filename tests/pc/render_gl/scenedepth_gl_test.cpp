@@ -20,7 +20,6 @@ constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 class SceneDepthGl : public RendererGlTest
 {
 protected:
-
     // A pre-transformed rectangle in window pixels at window depth z.
     void Quad(float left, float top, float right, float bottom, float z)
     {

@@ -57,8 +57,7 @@ TEST_F(ScreenDrawOnGl, ARectangleCoversExactlyItsPixels)
         for (int x = 0; x < kSize; ++x)
         {
             const bool inside = x >= 8 && x < 24 && y >= 8 && y < 40;
-            const std::array<int, 3> expected =
-                inside ? std::array<int, 3>{0x40, 0x80, 0xC0} : std::array<int, 3>{};
+            const std::array<int, 3> expected = inside ? std::array<int, 3>{0x40, 0x80, 0xC0} : std::array<int, 3>{};
             ASSERT_EQ(At(frame, x, y), expected) << "(" << x << ", " << y << ")";
         }
     }
@@ -69,8 +68,8 @@ TEST_F(ScreenDrawOnGl, AQuadTurnedAnEighthCoversTheDiamondAroundItsCentre)
     // The middle half of the screen turned by pi / 4: a diamond of half-diagonal 16 x sqrt 2 around (32, 32).
     // Untextured, the quad shows its colours halved, as the stage set-up of an untextured mode passes them.
     const std::uint32_t white = 0xFFFFFFFF;
-    context_->driver.v_DrawQuad(0.25f, 0.25f, 0.75f, 0.75f, 0.0f, 1.0f, 1.0f, 0.0f, white, white, white,
-                                white, std::numbers::pi_v<float> / 4.0f, 0, -1);
+    context_->driver.v_DrawQuad(0.25f, 0.25f, 0.75f, 0.75f, 0.0f, 1.0f, 1.0f, 0.0f, white, white, white, white,
+                                std::numbers::pi_v<float> / 4.0f, 0, -1);
     const std::vector<BYTE> frame = Frame();
     const float reach = 16.0f * std::numbers::sqrt2_v<float>;
     int covered = 0;
@@ -82,8 +81,7 @@ TEST_F(ScreenDrawOnGl, AQuadTurnedAnEighthCoversTheDiamondAroundItsCentre)
             const float distance = std::abs(x - 32.0f) + std::abs(y - 32.0f);
             if (distance < reach - 1.0f)
             {
-                EXPECT_EQ(At(frame, x, y), (std::array<int, 3>{0x7F, 0x7F, 0x7F}))
-                    << "(" << x << ", " << y << ")";
+                EXPECT_EQ(At(frame, x, y), (std::array<int, 3>{0x7F, 0x7F, 0x7F})) << "(" << x << ", " << y << ")";
                 ++covered;
             }
             else if (distance > reach + 1.0f)

@@ -129,8 +129,10 @@ protected:
     std::deque<ShadowTestObject> objects_;
     DISP_Face wallFaces_[2] = {{{0, 1, 2}, {0, 0, 0}, 0}, {{2, 1, 3}, {0, 0, 0}, 0}};
     DISP_Element wallElement_{2, 0, wallFaces_, nullptr, nullptr};
-    const MATH_Vector wallVertices_[4] = {
-        {-12.0f, -12.0f, kWallDepth}, {12.0f, -12.0f, kWallDepth}, {-12.0f, 12.0f, kWallDepth}, {12.0f, 12.0f, kWallDepth}};
+    const MATH_Vector wallVertices_[4] = {{-12.0f, -12.0f, kWallDepth},
+                                          {12.0f, -12.0f, kWallDepth},
+                                          {-12.0f, 12.0f, kWallDepth},
+                                          {12.0f, 12.0f, kWallDepth}};
     // Every corner samples the ramp texture's white corner.
     const float wallCoordinates_[8] = {0.998f, 0.998f, 0.998f, 0.998f, 0.998f, 0.998f, 0.998f, 0.998f};
 };

@@ -179,8 +179,7 @@ TEST_F(SpriteFieldOnGl, TwelveCardsStandAtTheirPlacesAndAnEdgeOnCardFadesAway)
         }
         return true;
     };
-    const auto print = [](const std::array<int, 3>& c)
-    { return ::testing::PrintToString(c); };
+    const auto print = [](const std::array<int, 3>& c) { return ::testing::PrintToString(c); };
     for (int r = 0; r < kRows; ++r)
     {
         const float u = float(r + 1) / (kRows + 1);

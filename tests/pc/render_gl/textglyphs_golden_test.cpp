@@ -16,8 +16,8 @@
 #include "engine/display/renderobject.h"
 #include "engine/display/textlayout.h"
 #include "engine/display/textrender.h"
-#include "engine/display/textvisual.h"
 #include "engine/display/texture.h"
+#include "engine/display/textvisual.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "tests/pc/render_gl/captured_frame.h"
 #include "tests/pc/render_gl/loaded_texture.h"
@@ -248,8 +248,8 @@ TEST_F(TextGlyphsGolden, EachLetterShowsItsGlyphRectangleOnItsQuad)
             for (int n = 0; n < 2; ++n)
             {
                 const LetterQuad& q = quads[n];
-                const bool near = cx > q.left - margin && cx < q.right + margin && cy > q.top - margin &&
-                                  cy < q.bottom + margin;
+                const bool near =
+                    cx > q.left - margin && cx < q.right + margin && cy > q.top - margin && cy < q.bottom + margin;
                 if (!near)
                 {
                     continue;

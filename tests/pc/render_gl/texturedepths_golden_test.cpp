@@ -99,8 +99,8 @@ protected:
         TEX_CreateTexture(context_, TEX_GetTexture(index), &info, index);
         context_->driver.v_Clear(DISP_CLEAR_COLOUR | DISP_CLEAR_DEPTH_STENCIL, 0xFF000000);
         const std::uint32_t white = 0xFFFFFFFF;
-        context_->driver.v_DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, white, white, white, white, 0.0f,
-                                    0, index);
+        context_->driver.v_DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, white, white, white, white, 0.0f, 0,
+                                    index);
         IDirect3DSurface9* target = nullptr;
         EXPECT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
         std::vector<BYTE> frame = PLAT_D3D_SurfaceBytes(target);
@@ -118,18 +118,25 @@ TEST_F(TextureDepthsOnGl, EveryDepthShowsTheColoursOfItsSourceImage)
              return std::vector<std::uint8_t>{std::uint8_t((x + y) * 2), std::uint8_t(y * 4), std::uint8_t(x * 4),
                                               0xFF};
          },
-         [](int x, int y) { return Colour{x * 4, y * 4, (x + y) * 2}; }},
+         [](int x, int y) {
+             return Colour{x * 4, y * 4, (x + y) * 2};
+         }},
         {"24 bits", 24, 32,
          [](int x, int y) {
              return std::vector<std::uint8_t>{std::uint8_t(255 - x * 4), std::uint8_t(x + y), std::uint8_t(y * 4)};
          },
-         [](int x, int y) { return Colour{y * 4, x + y, 255 - x * 4}; }},
-        {"16 bits", 16, 48,
          [](int x, int y) {
+             return Colour{y * 4, x + y, 255 - x * 4};
+         }},
+        {"16 bits", 16, 48,
+         [](int x, int y)
+         {
              const int pixel = 0x8000 | (x / 2) << 10 | (y / 2) << 5 | (x + y) / 4;
              return std::vector<std::uint8_t>{std::uint8_t(pixel), std::uint8_t(pixel >> 8)};
          },
-         [](int x, int y) { return Colour{Fifth(x / 2), Fifth(y / 2), Fifth((x + y) / 4)}; }},
+         [](int x, int y) {
+             return Colour{Fifth(x / 2), Fifth(y / 2), Fifth((x + y) / 4)};
+         }},
     };
     for (const Depth& depth : depths)
     {
@@ -146,9 +153,8 @@ TEST_F(TextureDepthsOnGl, EveryDepthShowsTheColoursOfItsSourceImage)
                 image.pixels.insert(image.pixels.end(), texel.begin(), texel.end());
             }
         }
-        const std::vector<BYTE> frame =
-            DrawTexture(tvm_tools::TexBlock(kKey, tvm_tools::HeaderOf(1, depth.subFormat, kSize, kSize),
-                                            tvm_tools::TgaPayload(image, {}), {}));
+        const std::vector<BYTE> frame = DrawTexture(tvm_tools::TexBlock(
+            kKey, tvm_tools::HeaderOf(1, depth.subFormat, kSize, kSize), tvm_tools::TgaPayload(image, {}), {}));
         ASSERT_EQ(frame.size(), std::size_t(kSize) * kSize * 4);
         int worst = 0;
         for (int y = 0; y < kSize; ++y)

@@ -65,10 +65,7 @@ std::array<float, 3> ToLight(float x, float y)
 // The normal is (0, 0, -1).
 const LightRow kLights[] = {
     {"directional", 1, {0.0f, 0.0f, -1.0f}, [](float, float) { return 1.0f; }},
-    {"attenuated directional",
-     2,
-     {0.0f, 0.6f, -0.8f},
-     [](float x, float y) { return 0.8f * Attenuation(x, y); }},
+    {"attenuated directional", 2, {0.0f, 0.6f, -0.8f}, [](float x, float y) { return 0.8f * Attenuation(x, y); }},
     {"omni", 3, {0.0f, 0.0f, 0.0f}, [](float x, float y) { return -ToLight(x, y)[2] * Attenuation(x, y); }},
     // Inner half-angle 0, outer pi / 2: the cone factor is L.D itself.
     {"spot",
@@ -101,8 +98,7 @@ protected:
     void Begin()
     {
         AttachForFrame();
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0),
-                  D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
         const D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
         g_RenderStateCache.SetWorld(identity);
         g_RenderStateCache.SetProjection(identity);
@@ -205,8 +201,7 @@ TEST_F(VertexStageOnGl, VertexFogBlendsTowardsItsColourWithDepth)
     for (const bool forceVertexFog : {true, false})
     {
         SCOPED_TRACE(forceVertexFog ? "table fog off" : "table fog on");
-        PC_Settings().capabilities =
-            forceVertexFog ? kDefaultProfileCaps | PC_CAPS_FORCE_VS_FOG : kDefaultProfileCaps;
+        PC_Settings().capabilities = forceVertexFog ? kDefaultProfileCaps | PC_CAPS_FORCE_VS_FOG : kDefaultProfileCaps;
         Begin();
         g_RenderStateCache.SetVertexLighting(false, false);
         DISP_FogRecord fog{};
@@ -252,11 +247,8 @@ TEST_F(VertexStageOnGl, ASkinnedQuadFollowsItsWeightedBones)
     auto* buffer = new PCVertexBuffer(6, sizeof(SkinnedVertex), 0);
     for (int i = 0; i < 6; ++i)
     {
-        const SkinnedVertex v{{corners[i][0], corners[i][1], 0.5f},
-                              {0.0f, 0.0f, -1.0f},
-                              {0, 3, 0, 0},
-                              {0.25f, 0.75f, 0.0f},
-                              {}};
+        const SkinnedVertex v{
+            {corners[i][0], corners[i][1], 0.5f}, {0.0f, 0.0f, -1.0f}, {0, 3, 0, 0}, {0.25f, 0.75f, 0.0f}, {}};
         std::memcpy(buffer->host + i * sizeof v, &v, sizeof v);
     }
     buffer->Init(true);

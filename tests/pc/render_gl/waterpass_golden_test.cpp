@@ -145,8 +145,7 @@ protected:
 TEST_F(WaterPassOnGl, TheSurfaceBlendsTheSceneUnderItAndLeavesTheRestAlone)
 {
     // One patch from -0.5 to 0.5 in x and y at depth 0.5.
-    const TestWaterSurface water(
-        {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
+    const TestWaterSurface water({{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
     // The first frame builds the surface; the second draws it.
     Frame(water);
     const std::vector<BYTE> frame = Frame(water);
@@ -159,8 +158,7 @@ TEST_F(WaterPassOnGl, TheSurfaceBlendsTheSceneUnderItAndLeavesTheRestAlone)
 // channels the other way round.
 TEST_F(WaterPassOnGl, TheSurfaceIsTintedByItsMaterialColour)
 {
-    const TestWaterSurface water(
-        {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
+    const TestWaterSurface water({{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
     constexpr std::uint32_t kOrange = 0xFF0080FFu;
     MAT_Material* material = TEST_NewMaterial(nullptr, 0);
     material->colour = kOrange;
@@ -177,8 +175,7 @@ TEST_F(WaterPassOnGl, TheSurfaceIsTintedByItsMaterialColour)
 // go with the reset and come back: the frame after it is the frame before it.
 TEST_F(WaterPassOnGl, AFrameAfterADeviceResetEqualsTheFrameBeforeIt)
 {
-    const TestWaterSurface water(
-        {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
+    const TestWaterSurface water({{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
     Frame(water);
     const std::vector<BYTE> before = Frame(water);
     ASSERT_EQ(before.size(), std::size_t(kSize) * kSize * 4);

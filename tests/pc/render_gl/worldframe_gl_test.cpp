@@ -70,8 +70,7 @@ int WorstDifference(const Picture& a, const Picture& b)
 // A small triangle, alpha 0xC0, for the alpha mask.
 std::uint8_t* MaskTriangle()
 {
-    return TEST_Format9Vertices({{-0.15f, -0.1f, 0.0f}, {0.0f, 0.15f, 0.0f}, {0.15f, -0.1f, 0.0f}},
-                                0xC0FFFFFF);
+    return TEST_Format9Vertices({{-0.15f, -0.1f, 0.0f}, {0.0f, 0.15f, 0.0f}, {0.15f, -0.1f, 0.0f}}, 0xC0FFFFFF);
 }
 
 // The main actor's caster: a flat square facing the light at the camera.
@@ -115,8 +114,7 @@ protected:
         ASSERT_NE(halos_->cubeMaterial, nullptr);
 
         // The light at the camera, the actor between it and the cube.
-        light_ =
-            ShadowTestObject_AddLight(objects_, context_, {0.0f, 0.0f, 0.0f}, DISP_LIGHT_POINT, 1.4f, 10.0f);
+        light_ = ShadowTestObject_AddLight(objects_, context_, {0.0f, 0.0f, 0.0f}, DISP_LIGHT_POINT, 1.4f, 10.0f);
         actor_ = ShadowTestObject_Add(objects_, {0.5f, -1.0f, -0.3f}, 0.3f);
         wall_ = ShadowTestObject_Add(objects_, {0.0f, 0.0f, 0.0f}, 6.0f);
         actor_->identityFlags |= OBJ_ID_ANIMATED;

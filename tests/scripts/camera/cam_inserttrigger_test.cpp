@@ -34,23 +34,22 @@ protected:
     void SetUp() override
     {
         CameraScene::SetUp();
-        LoadCameraScene(kAtA, {},
-                        {{.key = kTriggerKey,
-                          .model = &T::kModel,
-                          .overrides = {{"mi_UsesLeft", 1},
-                                        {"mo_Target", kZoneBKey},
-                                        {"mi_OnMessage", kOn},
-                                        {"mi_OffMessage", kOff},
-                                        {"mi_OwnerKey", kTriggerKey},
-                                        {"mi_IOValue", 0xFFFFFFFFu}},
-                          .messageQueue = true},
-                         {.key = kCinematicKey, .model = &Cinematic::kModel},
-                         {.key = kCinematicTriggerKey,
-                          .model = &T::kModel,
-                          .overrides = {{"mi_UsesLeft", 1},
-                                        {"mo_Target", kCinematicKey},
-                                        {"mi_Flags", 2},
-                                        {"mi_IOValue", 0xFFFFFFFFu}}}});
+        LoadCameraScene(
+            kAtA, {},
+            {{.key = kTriggerKey,
+              .model = &T::kModel,
+              .overrides = {{"mi_UsesLeft", 1},
+                            {"mo_Target", kZoneBKey},
+                            {"mi_OnMessage", kOn},
+                            {"mi_OffMessage", kOff},
+                            {"mi_OwnerKey", kTriggerKey},
+                            {"mi_IOValue", 0xFFFFFFFFu}},
+              .messageQueue = true},
+             {.key = kCinematicKey, .model = &Cinematic::kModel},
+             {.key = kCinematicTriggerKey,
+              .model = &T::kModel,
+              .overrides = {
+                  {"mi_UsesLeft", 1}, {"mo_Target", kCinematicKey}, {"mi_Flags", 2}, {"mi_IOValue", 0xFFFFFFFFu}}}});
         Frames(10);
         trigger = Placed(kTriggerKey);
         self = AI_InstanceOfObject(trigger);
@@ -88,9 +87,9 @@ TEST_F(InsertTriggerTest, WhichMessagesMatch)
         std::int32_t wanted;
         bool matches, atOnce;
     } cases[] = {
-        {2, 77, 1, 0.0f, 77, true, true},    {2, 77, 0, 0.0f, 77, true, false}, {2, 76, 1, 0.0f, 77, false, false},
-        {213, 77, 0, 0.5f, 77, true, false}, {213, 77, 0, 0.4f, 77, false, false},
-        {500, 0, 0, 0.0f, 500, true, false}, {501, 0, 0, 0.0f, 500, false, false},
+        {2, 77, 1, 0.0f, 77, true, true},     {2, 77, 0, 0.0f, 77, true, false},    {2, 76, 1, 0.0f, 77, false, false},
+        {213, 77, 0, 0.5f, 77, true, false},  {213, 77, 0, 0.4f, 77, false, false}, {500, 0, 0, 0.0f, 500, true, false},
+        {501, 0, 0, 0.0f, 500, false, false},
     };
     for (const auto& c : cases)
     {

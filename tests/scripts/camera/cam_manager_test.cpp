@@ -152,7 +152,7 @@ TEST_F(CamManagerTest, AZoneIsFoundByKeyInItsRowAndWithRetryInTheOther)
         std::int32_t key, row, retry;
         ObjRef found;
     } cases[] = {
-        {40, 0, 0, chosen}, {41, 0, 0, kNoObject}, {41, 0, 1, alternate}, {40, 1, 1, chosen},
+        {40, 0, 0, chosen},    {41, 0, 0, kNoObject}, {41, 0, 1, alternate}, {40, 1, 1, chosen},
         {42, 0, 1, kNoObject}, {-1, 0, 1, kNoObject}, {40, 2, 1, kNoObject}, {40, -1, 1, kNoObject},
     };
     for (const auto& c : cases)
@@ -176,9 +176,9 @@ TEST_F(CamManagerTest, TheRequestedModeIsToldToTheCameraAndPutsItsFunctionOnTrac
         std::uint32_t function;
         std::int32_t changed;
     } cases[] = {
-        {1, true, CAM_Manager::kZoneModeKey, 1},    {2, true, CAM_Manager::kIdleModeKey, 1},
-        {3, true, CAM_Manager::kIdleModeKey, 1},    {4, true, CAM_Manager::kWaitCinematicKey, 1},
-        {5, true, CAM_Manager::kIdleModeKey, 1},    {0, false, CAM_Manager::kIdleModeKey, 1},
+        {1, true, CAM_Manager::kZoneModeKey, 1},  {2, true, CAM_Manager::kIdleModeKey, 1},
+        {3, true, CAM_Manager::kIdleModeKey, 1},  {4, true, CAM_Manager::kWaitCinematicKey, 1},
+        {5, true, CAM_Manager::kIdleModeKey, 1},  {0, false, CAM_Manager::kIdleModeKey, 1},
         {6, false, CAM_Manager::kIdleModeKey, 0},
     };
     for (const auto& c : cases)

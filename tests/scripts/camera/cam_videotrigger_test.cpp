@@ -1,7 +1,7 @@
 // The video trigger: which messages play its video, the cinematics it hands to the next load instead, and
 // the forward message to its targets the frame after, an insert trigger being switched on directly.
-#include "engine/ai/aishellhooks.h"
 #include "engine/ai/airun.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/world/engglobals.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_videotrigger_model.h"

@@ -110,9 +110,12 @@ TEST_F(CamZoneFreeCamTest, ThePreferredAngleIsBroughtIntoRangeAndWrittenBack)
     {
         float angle, expected;
         int reported;
-    } cases[] = {{540.0f, 180.0f, 1},  {-190.0f, 170.0f, 1},
-                 {180.0f, 180.0f, 0},  {-45.0f, -45.0f, 0},
-                 {-540.0f, -180.0f, 1}, {1e30f, 120.0f, 1}, // a huge angle ends too
+    } cases[] = {{540.0f, 180.0f, 1},
+                 {-190.0f, 170.0f, 1},
+                 {180.0f, 180.0f, 0},
+                 {-45.0f, -45.0f, 0},
+                 {-540.0f, -180.0f, 1},
+                 {1e30f, 120.0f, 1}, // a huge angle ends too
                  {std::numeric_limits<float>::infinity(), 0.0f, 1}};
     for (const auto& c : cases)
     {
@@ -123,8 +126,7 @@ TEST_F(CamZoneFreeCamTest, ThePreferredAngleIsBroughtIntoRangeAndWrittenBack)
         Cam_Zone::fnf_FreeCam_GetPreferredAngle(Ref(zoneA), &angle);
         EXPECT_FLOAT_EQ(angle, c.expected);
         EXPECT_FLOAT_EQ(Get(zone, Cam_Zone::mf_FreeCam_PreferredAngle), c.expected);
-        EXPECT_EQ(Diagnosed("Cam_Zone : FreeCam Preferred Angle must be between -180 and 180") - before,
-                  c.reported);
+        EXPECT_EQ(Diagnosed("Cam_Zone : FreeCam Preferred Angle must be between -180 and 180") - before, c.reported);
     }
 }
 

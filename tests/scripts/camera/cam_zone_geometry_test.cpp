@@ -53,8 +53,8 @@ TEST_F(CamZoneGeometryTest, EachAxisKindTakesItsComponentsInTheReferencesOwnAxes
         MATH_Vector result;
     };
     const Case cases[] = {
-        {0, {5, 0, 0}}, {1, {1, 0, 0}}, {2, {5, 0, 3}}, {3, {5, 2, 0}},
-        {4, {1, 0, 3}}, {5, {5, 2, 3}}, {6, {1, 2, 0}}, {7, {1, 2, 3}}, {-1, {1, 2, 3}},
+        {0, {5, 0, 0}}, {1, {1, 0, 0}}, {2, {5, 0, 3}}, {3, {5, 2, 0}},  {4, {1, 0, 3}},
+        {5, {5, 2, 3}}, {6, {1, 2, 0}}, {7, {1, 2, 3}}, {-1, {1, 2, 3}},
     };
     for (const Case& c : cases)
     {

@@ -118,8 +118,7 @@ TEST_F(CameraAlternateTest, TheSwitchFollowsThePairsRelation)
         EXPECT_EQ(Get(cam, Camera::mb_AlternateChanged), c.ok);
         EXPECT_FLOAT_EQ(Get(cam, Camera::mf_AltZoomMinFOV), c.ok != 0 ? -1.0f : 0.5f);
         EXPECT_EQ(Get(cam, Camera::mi_TransitionType), c.transition);
-        EXPECT_EQ(Diagnosed("Camera::fn_ChangeOfAlternate :  Unknown type of Transition") - unknown,
-                  c.ok != 0 ? 0 : 2);
+        EXPECT_EQ(Diagnosed("Camera::fn_ChangeOfAlternate :  Unknown type of Transition") - unknown, c.ok != 0 ? 0 : 2);
     }
     Camera::fn_SetAlternate(Ref(camera), kNoObject);
     EXPECT_EQ(Get(cam, Camera::mo_CurrentAltZone), kNoObject);

@@ -45,8 +45,8 @@ TEST(CameraAttackShakeProfile, RisesFallsAndReturnsOverThreePhaseUnits)
     const struct
     {
         float phase, angle;
-    } cases[] = {{0.0f, 0.0f}, {0.5f, 0.015f}, {1.0f, 0.03f}, {1.5f, 0.0f}, {2.0f, -0.03f},
-                 {2.5f, -0.015f}, {3.0f, 0.0f}, {4.0f, 0.0f}};
+    } cases[] = {{0.0f, 0.0f},   {0.5f, 0.015f},  {1.0f, 0.03f}, {1.5f, 0.0f},
+                 {2.0f, -0.03f}, {2.5f, -0.015f}, {3.0f, 0.0f},  {4.0f, 0.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.phase);
@@ -130,8 +130,7 @@ TEST_F(CameraAttackShakeTest, TheDrivenCameraHidesTheMainActorInHisHead)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.dx);
-        cam->tracks[2].function =
-            ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeDrivenKey));
+        cam->tracks[2].function = ADDR32_ToPtrAs<AI_Function>(AI_ResolveKey(type::Function, Camera::kModeDrivenKey));
         AI_Obj_SetPosition(camera, {head.x + c.dx, head.y, head.z});
         Frame();
         EXPECT_EQ((actor->secondFlags & OBJ_SF_HIDDEN) != 0, c.hidden);

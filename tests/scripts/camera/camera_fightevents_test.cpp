@@ -7,8 +7,8 @@
 #include "scripts/camera/camera_fightreaction.h"
 
 #include "engine/ai/aiglobals.h"
-#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/world.h"

@@ -39,7 +39,7 @@ void AnswerEngaged(ObjRef actor, AI_Message* answer, AI_Message* request)
     answer->id = request->id == static_cast<std::int32_t>(0x80000001u) && g_engaged.count(actor) != 0 ? 1 : 0;
 }
 constexpr DispatchRow<Combat_Manager::CommFn> kRows[] = {{fighter_models::kTestFighter.key, AnswerEngaged},
-                                                       {Crow::kModelKey, AnswerEngaged}};
+                                                         {Crow::kModelKey, AnswerEngaged}};
 
 class CameraFramingTest : public ScriptTest
 {
@@ -50,8 +50,7 @@ protected:
         OpenScene({&Camera::kModel, &Actor_Manager::kModel, &Combat_Manager::kModel, &fighter_models::kTestFighter,
                    &kCrowStandIn},
                   {Actor_Manager::kObjectKey, Combat_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         OBJ_GameObject* actors = Actor(Actor_Manager::kModel);
         MapObject(Actor_Manager::kObjectKey, actors);

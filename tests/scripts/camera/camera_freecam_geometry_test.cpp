@@ -86,10 +86,8 @@ TEST_F(CameraFreeCamGeometryTest, HeightModes2And3FollowOnlyOnEntry)
         std::int32_t follows;
     };
     const Case cases[] = {
-        {"mode 2 on entry", 2, true, 4, 1},
-        {"mode 2 inside", 2, false, 4, 0},
-        {"mode 3 from another type", 3, true, 2, 1},
-        {"mode 3 from the same type", 3, true, 4, 0},
+        {"mode 2 on entry", 2, true, 4, 1},          {"mode 2 inside", 2, false, 4, 0},
+        {"mode 3 from another type", 3, true, 2, 1}, {"mode 3 from the same type", 3, true, 4, 0},
         {"mode 3 inside", 3, false, 2, 0},
     };
     for (const Case& c : cases)

@@ -66,8 +66,9 @@ TEST_F(CameraFreeCamSceneTest, AWallOnTheFirstSpotMakesTheSearchTakeTheFirstFree
     {
         SCOPED_TRACE(c.what);
         const MATH_Vector centre{target.x + c.wallAt * std::cos(toWall), target.y + c.wallAt * std::sin(toWall), 0.0f};
-        OBJ_GameObject* wall = AddCollisionObject(
-            WOR_CurrentWorld, {MakeBoxElement({-0.3f, -0.3f, -5.0f}, {0.3f, 0.3f, 10.0f})}, Placement(centre, toWall), 2.0f);
+        OBJ_GameObject* wall =
+            AddCollisionObject(WOR_CurrentWorld, {MakeBoxElement({-0.3f, -0.3f, -5.0f}, {0.3f, 0.3f, 10.0f})},
+                               Placement(centre, toWall), 2.0f);
         std::int32_t step = -7;
         Camera::fn_FreeCam_FindInitialPosition(Ref(camera), &step, target, direction, 2.0f);
         EXPECT_EQ(step, c.step);

@@ -5,8 +5,8 @@
 #include "engine/ai/aiinstrec.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cinematic_model.h"
-#include "scripts/kit/vars.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/kit/vars.h"
 #include "scripts/objects/objects.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -79,11 +79,7 @@ TEST_F(CameraHelpersTest, AnObjectIsOffWhenItsFirstVariableIs0)
         std::int32_t off;
     };
     const Case cases[] = {
-        {object, 0, 0, 1},
-        {object, 5, 5, 0},
-        {object, -1, -1, 0},
-        {Plain(), 9, 0, 1},
-        {nullptr, 9, 0, 1},
+        {object, 0, 0, 1}, {object, 5, 5, 0}, {object, -1, -1, 0}, {Plain(), 9, 0, 1}, {nullptr, 9, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -136,10 +132,8 @@ TEST_F(CameraListHelpersTest, TheActorsPlacementIsTheEntryAtItsPlaceInTheOtherLi
         ObjRef actor;
         ObjRef placement;
     } cases[] = {
-        {cinematic, actor, place},
-        {cinematic, RefOf(Plain()), kNoObject},
-        {cinematic, kNoObject, kNoObject},
-        {stranger, actor, kNoObject},
+        {cinematic, actor, place},         {cinematic, RefOf(Plain()), kNoObject},
+        {cinematic, kNoObject, kNoObject}, {stranger, actor, kNoObject},
         {nullptr, actor, kNoObject},
     };
     for (const auto& c : cases)

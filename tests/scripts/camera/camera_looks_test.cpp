@@ -71,8 +71,7 @@ protected:
     }
     float HorizontalDistance() const
     {
-        const MATH_Vector d =
-            COL_Sub(Get(cam, Camera::mv_Cand_ChosenPosition), Get(cam, Camera::mv_FreeCam_OutTarget));
+        const MATH_Vector d = COL_Sub(Get(cam, Camera::mv_Cand_ChosenPosition), Get(cam, Camera::mv_FreeCam_OutTarget));
         return std::hypot(d.x, d.y);
     }
 
@@ -111,8 +110,7 @@ TEST_F(CameraLooksTest, AFollowRestartAfterARestoreKeepsTheDistanceAndDirection)
         Set(cam, Camera::mv_PrevPlanarPosition, MATH_Vector{3.0f, 0.0f, 0.0f});
         Camera::fn_Tmp_Follow_ComputePosition(Ref(camera), 1);
         EXPECT_NEAR(HorizontalDistance(), c.distance, 1e-4f);
-        const MATH_Vector d =
-            COL_Sub(Get(cam, Camera::mv_Cand_ChosenPosition), Get(cam, Camera::mv_FreeCam_OutTarget));
+        const MATH_Vector d = COL_Sub(Get(cam, Camera::mv_Cand_ChosenPosition), Get(cam, Camera::mv_FreeCam_OutTarget));
         EXPECT_GT(d.x, 0.0f);
         EXPECT_NEAR(d.y, 0.0f, 1e-4f);
     }
@@ -160,8 +158,7 @@ TEST_F(CameraLooksTest, TheRotateInputTurnsTheFollowCameraAndTheOptionInvertsIt)
         Set(cam, Camera::mf_LookStickX, 1.0f);
         Set(cam, Camera::mf_RealFrameTime, 0.1f);
         Camera::fn_Tmp_Follow_ComputePosition(Ref(camera), 0);
-        sideways[inverted] =
-            Get(cam, Camera::mv_Cand_ChosenPosition).x - Get(cam, Camera::mv_FreeCam_OutTarget).x;
+        sideways[inverted] = Get(cam, Camera::mv_Cand_ChosenPosition).x - Get(cam, Camera::mv_FreeCam_OutTarget).x;
         EXPECT_NEAR(HorizontalDistance(), 5.75f, 1e-4f) << "the turn keeps the distance";
     }
     EXPECT_NE(sideways[0], 0.0f);

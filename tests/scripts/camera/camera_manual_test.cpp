@@ -48,9 +48,8 @@ protected:
     void SetUp() override
     {
         CameraScene::SetUp();
-        LoadCameraScene(
-            kAtA, {},
-            {{.key = kSlotOneKey, .model = &kSlotOneModel}, {.key = kPlayerKey, .model = &Talvan::kModel}});
+        LoadCameraScene(kAtA, {},
+                        {{.key = kSlotOneKey, .model = &kSlotOneModel}, {.key = kPlayerKey, .model = &Talvan::kModel}});
         self = AI_InstanceOfObject(camera);
         Talvan::RecordStandIns(true);
         g_pressed = -1;
@@ -196,8 +195,7 @@ TEST_F(CameraManualTest, LeavingTheFreeLookHandsThePlayerTheCamerasSight)
     Prepare(1, 4);
     Camera::fn_LeaveFreeLook(Ref(camera));
     EXPECT_NEAR(SightOf(player).y, 1.0f, 1e-5f) << "the player turned to the camera's sight";
-    EXPECT_NEAR(Get(self, Camera::mv_MainActorSight).y, 1.0f, 1e-5f)
-        << "the actor's sight after it took the camera's";
+    EXPECT_NEAR(Get(self, Camera::mv_MainActorSight).y, 1.0f, 1e-5f) << "the actor's sight after it took the camera's";
     EXPECT_EQ(Get(self, Camera::mb_FreeLook_RestoreActor), 1);
     EXPECT_EQ(Get(self, Camera::mi_SubMode), 0);
     EXPECT_EQ(Requested(), kNoRequest) << "leaving is not a request";
@@ -215,7 +213,7 @@ TEST_F(CameraManualTest, TheLinkedZoneIsRequestedFromTheZoneOrTheFreeLook)
         bool entered;
     };
     const Case cases[] = {
-        {0, zoneC, 5, true}, {1, zoneC, 21, true}, {2, zoneC, kNoRequest, true},
+        {0, zoneC, 5, true},           {1, zoneC, 21, true},          {2, zoneC, kNoRequest, true},
         {3, zoneC, kNoRequest, false}, {0, actor, kNoRequest, false}, {0, nullptr, kNoRequest, false},
     };
     OBJ_GameObject* player = Player();
@@ -324,7 +322,7 @@ TEST_F(CameraManualTest, EachRequestBelongsToItsPlacementGroups)
         std::int32_t request;
         std::int32_t a, b, c;
     } cases[] = {
-        {3, 0, 1, 0},  {4, 1, 0, 1},  {5, 1, 0, 0},   {13, 1, 0, 1}, {16, 0, 0, 0},
+        {3, 0, 1, 0},  {4, 1, 0, 1},  {5, 1, 0, 0},  {13, 1, 0, 1},  {16, 0, 0, 0},
         {21, 1, 1, 0}, {22, 1, 0, 1}, {31, 0, 1, 0}, {102, 1, 0, 1}, {1, 0, 0, 0},
     };
     for (const auto& c : cases)

@@ -4,13 +4,13 @@
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/gameobject.h"
+#include "pc/render/renderoptions.h"
 #include "platform/addr32.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
-#include "pc/render/renderoptions.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/stored_post_effects.h"
 
@@ -39,16 +39,16 @@ protected:
         Talvan::RecordStandIns(false);
         CameraScene::TearDown();
     }
-    void SendCamera(AI_Message message)
-    {
-        AI_Msg_Send(camera, &message);
-    }
+    void SendCamera(AI_Message message) { AI_Msg_Send(camera, &message); }
     // The shake as the camera keeps it: running flags, duration, roll, amplitude, fade-in, fade-out.
     std::vector<double> Shake(const char* running)
     {
-        return {static_cast<double>(var<std::int32_t>(camera, running)), var<float>(camera, "mf_Shake_Duration"),
-                var<float>(camera, "mf_Shake_RollAmplitude"), var<float>(camera, "mf_ShakeEx_Amplitude"),
-                var<float>(camera, "mf_ShakeEx_FadeIn"), var<float>(camera, "mf_Shake_Factor")};
+        return {static_cast<double>(var<std::int32_t>(camera, running)),
+                var<float>(camera, "mf_Shake_Duration"),
+                var<float>(camera, "mf_Shake_RollAmplitude"),
+                var<float>(camera, "mf_ShakeEx_Amplitude"),
+                var<float>(camera, "mf_ShakeEx_FadeIn"),
+                var<float>(camera, "mf_Shake_Factor")};
     }
     StoredPostEffects m_effects;
     bool Track3RunsSelection()
@@ -135,7 +135,8 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              EXPECT_EQ(this->var<std::int32_t>(this->camera, "mi_RequestedMode"), 0);
              EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_PreviousZone"), kNoObject);
              EXPECT_EQ(this->var<std::int32_t>(this->camera, "mi_PreviousZoneKey"), -1);
-             EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneD)) << "the main update falls back";
+             EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneD))
+                 << "the main update falls back";
          }},
         {"7/1 is dropped", []() { return Message(7, 1); },
          [this]() { EXPECT_EQ(this->var<ObjRef>(this->camera, "mo_CurrentZone"), this->Ref(this->zoneA)); }},
@@ -176,8 +177,7 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
              m.vec2 = {2.9f, 0.5f, 0.25f};
              return m;
          },
-         [this]()
-         {
+         [this]() {
              EXPECT_EQ(this->Shake("mb_ShakeEx_Running"), (std::vector<double>{1, 1, 2, 3, 0.5, 0.25}));
          }},
         {"115 with a NaN count passes 0",

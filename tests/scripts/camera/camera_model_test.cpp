@@ -7,11 +7,11 @@
 #include "platform/addr32.h"
 #include "scripts/all/tables.h"
 #include "scripts/camera/anyobject.h"
-#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/cam_manager_vars.h"
+#include "scripts/camera/camera_alternate.h"
 #include "scripts/camera/camera_vars.h"
-#include "scripts/camera/universe_model.h"
 #include "scripts/camera/registry.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/kit/trackend.h"
 #include "tests/support/script_fixture.h"
 

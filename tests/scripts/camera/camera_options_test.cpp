@@ -60,8 +60,8 @@ TEST_F(CameraOptionsTest, EachOptionReadsItsUniverseWord)
         std::int32_t answer = -1;
         c.query(kNoObject, &answer);
         EXPECT_EQ(answer, c.answer);
-        const bool reported =
-            c.report && std::find(m_diagnostics.begin(), m_diagnostics.end(), std::string(c.report)) != m_diagnostics.end();
+        const bool reported = c.report && std::find(m_diagnostics.begin(), m_diagnostics.end(),
+                                                    std::string(c.report)) != m_diagnostics.end();
         EXPECT_EQ(reported, c.report != nullptr);
         EXPECT_EQ(m_diagnostics.empty(), c.report == nullptr);
     }

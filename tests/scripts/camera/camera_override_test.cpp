@@ -16,13 +16,20 @@ namespace camera_override_test
 {
 // A carrier that keeps the five values in an order of its own, after a word of something else.
 constexpr VarRow kCarrierVars[] = {
-    {"mi_Other", type::Int, 0},          {"mv_Override_Axis", type::Vector, 4},
-    {"mf_Override_Angle", type::Float, 16}, {"mf_Override_Distance", type::Float, 20},
-    {"mb_Override_AngleFree", type::Int, 24}, {"mb_Override_UsePlacement", type::Int, 28},
+    {"mi_Other", type::Int, 0},
+    {"mv_Override_Axis", type::Vector, 4},
+    {"mf_Override_Angle", type::Float, 16},
+    {"mf_Override_Distance", type::Float, 20},
+    {"mb_Override_AngleFree", type::Int, 24},
+    {"mb_Override_UsePlacement", type::Int, 28},
 };
-constexpr ModelDescription kCarrier{.name = "OverrideCarrier", .key = kOwnKeyFirst + 0xC1,
-                                    .variablesKey = kOwnVariablesFirst + 0xC1, .blockSize = 32,
-                                    .vars = kCarrierVars, .keys = {}, .data = {}};
+constexpr ModelDescription kCarrier{.name = "OverrideCarrier",
+                                    .key = kOwnKeyFirst + 0xC1,
+                                    .variablesKey = kOwnVariablesFirst + 0xC1,
+                                    .blockSize = 32,
+                                    .vars = kCarrierVars,
+                                    .keys = {},
+                                    .data = {}};
 constexpr Camera::OverrideVariables kCarrierOverride{
     .usesPlacement = VarOf<std::int32_t>(kCarrierVars, "mb_Override_UsePlacement"),
     .angleFree = VarOf<std::int32_t>(kCarrierVars, "mb_Override_AngleFree"),

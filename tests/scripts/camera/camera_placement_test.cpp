@@ -11,8 +11,8 @@
 #include "scripts/camera/cam_zone_vars.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_modes.h"
-#include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_selection.h"
+#include "scripts/camera/camera_startup.h"
 #include "scripts/camera/camera_state.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
@@ -204,8 +204,8 @@ TEST_F(CameraPlacementTest, AZoneAsksForItsOwnFieldOfViewOutsideTheCameraFightCa
         float fov;
     };
     const Case cases[] = {
-        {true, 1, 3, 0, 1.6f}, {true, 1, 3, 1, 1.6f}, {true, 1, 2, 1, 1.5f}, {true, 1, 2, 0, 1.2f},
-        {true, 0, 3, 1, 1.2f}, {false, 1, 3, 1, 1.2f},
+        {true, 1, 3, 0, 1.6f}, {true, 1, 3, 1, 1.6f}, {true, 1, 2, 1, 1.5f},
+        {true, 1, 2, 0, 1.2f}, {true, 0, 3, 1, 1.2f}, {false, 1, 3, 1, 1.2f},
     };
     setVar<float>(zoneA, "mf_FOV", 1.2f);
     for (const Case& c : cases)
@@ -245,7 +245,7 @@ TEST_F(CameraPlacementTest, TheShakesStopAndTheCandidateTestSeesAnyEntry)
     Set(self, Camera::mf_AttackShake_Phase, 0.3f);
     Camera::fn_StopShakes(cam);
     EXPECT_EQ(Get(self, Camera::mb_Shake_Running) + Get(self, Camera::mb_ShakeEx_Running) +
-                      Get(self, Camera::mb_AttackShake_Running),
+                  Get(self, Camera::mb_AttackShake_Running),
               0);
     EXPECT_FLOAT_EQ(Get(self, Camera::mf_AttackShake_Phase), -1.0f);
 

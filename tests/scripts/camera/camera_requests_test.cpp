@@ -71,8 +71,7 @@ protected:
     void Candidate(int i, const MATH_Vector& at, const MATH_Vector& lookAt, std::int32_t priority)
     {
         SetAt(cam, Camera::mav_Cand_Position, i, at);
-        SetAt(cam, Camera::mav_Cand_LookOffset, i,
-              MATH_Vector{lookAt.x - at.x, lookAt.y - at.y, lookAt.z - at.z});
+        SetAt(cam, Camera::mav_Cand_LookOffset, i, MATH_Vector{lookAt.x - at.x, lookAt.y - at.y, lookAt.z - at.z});
         SetAt(cam, Camera::mai_Cand_Priority, i, priority);
     }
 

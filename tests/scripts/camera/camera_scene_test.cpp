@@ -1,41 +1,41 @@
 // The camera's spine in a scene: its state after the start and every frame, the zones registering and
 // the camera choosing among them, and a zone removed while the camera holds it.
+#include "engine/ai/aimessages.h"
+#include "engine/ai/airesolve.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/base/engclock.h"
-#include "engine/world/engglobals.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
+#include "engine/base/engclock.h"
 #include "engine/sound/soundglue.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/recorder.h"
 #include "engine/world/recorderappend.h"
+#include "engine/world/soundlistener.h"
 #include "engine/world/typedrecords.h"
 #include "engine/world/worldinfo.h"
-#include "engine/world/soundlistener.h"
-#include "engine/ai/aimessages.h"
-#include "engine/ai/airesolve.h"
 #include "pc/render/renderoptions.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cam_inserttrigger.h"
 #include "scripts/camera/cam_inserttrigger_model.h"
 #include "scripts/camera/cam_manager.h"
-#include "scripts/camera/cinematic_model.h"
-#include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_model.h"
 #include "scripts/camera/cam_manager_vars.h"
-#include "scripts/camera/camera_tracks.h"
-#include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_idle.h"
 #include "scripts/camera/camera_state.h"
+#include "scripts/camera/camera_tracks.h"
+#include "scripts/camera/camera_vars.h"
 #include "scripts/camera/camera_zonemode.h"
+#include "scripts/camera/cinematic_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
+#include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/stored_post_effects.h"
 #include "tools/archive/worldwriter.h"
@@ -317,14 +317,12 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
 {
     constexpr std::uint32_t kCinematicKey = 0x5C001030;
     constexpr std::uint32_t kTriggerKey = 0x5C001031;
-    LoadCameraScene(kAtA, {.actorModel = &Talvan::kModel},
-                    {{.key = kCinematicKey,
-                      .model = &Cinematic::kModel,
-                      .overrides = {{"mb_Play", 1}},
-                      .messageQueue = true},
-                     {.key = kTriggerKey,
-                      .model = &Cam_InsertTrigger::kModel,
-                      .overrides = {{"mi_State", 6}, {"mf_OutTime", std::bit_cast<std::uint32_t>(0.5f)}}}});
+    LoadCameraScene(
+        kAtA, {.actorModel = &Talvan::kModel},
+        {{.key = kCinematicKey, .model = &Cinematic::kModel, .overrides = {{"mb_Play", 1}}, .messageQueue = true},
+         {.key = kTriggerKey,
+          .model = &Cam_InsertTrigger::kModel,
+          .overrides = {{"mi_State", 6}, {"mf_OutTime", std::bit_cast<std::uint32_t>(0.5f)}}}});
     OBJ_GameObject* cinematic = Placed(kCinematicKey);
     Frames(10);
     ASSERT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);

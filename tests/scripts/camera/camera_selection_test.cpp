@@ -45,9 +45,8 @@ TEST_F(CameraSelectionTest, TheFirstOfEqualPrioritiesWinsAndMinusOneNeverDoes)
         bool bFirst;
         OBJ_GameObject* winner;
     } cases[] = {
-        {1, 1, false, zoneA}, {1, 1, true, zoneB},
-        {1, 2, false, zoneB}, {-1, -1, false, nullptr},
-        {-1, 0, false, zoneB}, {-5, -2, true, nullptr},
+        {1, 1, false, zoneA},     {1, 1, true, zoneB},   {1, 2, false, zoneB},
+        {-1, -1, false, nullptr}, {-1, 0, false, zoneB}, {-5, -2, true, nullptr},
     };
     for (const auto& c : cases)
     {

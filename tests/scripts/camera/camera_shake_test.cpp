@@ -45,10 +45,7 @@ protected:
         Camera::fnb_Shake_Allowed(Ref(camera), &ok);
         return ok != 0;
     }
-    void StartEx(float duration)
-    {
-        Camera::fn_Shake_StartEx(Ref(camera), duration, 2.0f, 100.0f, 0, 0.2f, 0.3f);
-    }
+    void StartEx(float duration) { Camera::fn_Shake_StartEx(Ref(camera), duration, 2.0f, 100.0f, 0, 0.2f, 0.3f); }
     // The camera in a cinematic: the manager in mode 4 with the cinematic, the fixed camera on track 2.
     void InCinematic(std::int32_t allowShake)
     {
@@ -68,8 +65,8 @@ TEST(CameraShakeEnvelope, RisesHoldsAndFallsWithZeroFadesAtTheirLimits)
     {
         float t, duration, fadeIn, fadeOut, k;
     } cases[] = {
-        {0.1f, 1.0f, 0.2f, 0.3f, 0.5f},  {0.5f, 1.0f, 0.2f, 0.3f, 1.0f}, {0.85f, 1.0f, 0.2f, 0.3f, 0.5f},
-        {0.0f, 1.0f, 0.0f, 0.3f, 1.0f},  {0.5f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.2f, 1.0f, 0.2f, 0.0f, 0.0f},
+        {0.1f, 1.0f, 0.2f, 0.3f, 0.5f},   {0.5f, 1.0f, 0.2f, 0.3f, 1.0f}, {0.85f, 1.0f, 0.2f, 0.3f, 0.5f},
+        {0.0f, 1.0f, 0.0f, 0.3f, 1.0f},   {0.5f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.2f, 1.0f, 0.2f, 0.0f, 0.0f},
         {-0.1f, 1.0f, -1.0f, 0.3f, 1.0f},
     };
     for (const auto& c : cases)
@@ -204,8 +201,7 @@ TEST_F(CameraShakeTest, AZoneStartsKeepsAndEndsThePendulum)
         Camera::fn_SetZoneSpecialEffects(Ref(camera), Ref(zoneA));
         EXPECT_EQ(Get(cam, Camera::mo_Pendulum_Pattern), c.after);
         EXPECT_EQ(Get(cam, Camera::mv_Pendulum_A).y, c.restarted ? 0.0f : swing.y);
-        EXPECT_EQ(Diagnosed("Camera::fn_SetZoneSpecialEffects : Pendula effect asked but pattern is NULL"),
-                  c.reports);
+        EXPECT_EQ(Diagnosed("Camera::fn_SetZoneSpecialEffects : Pendula effect asked but pattern is NULL"), c.reports);
     }
     MATH_Vector axis{};
     AI_Obj_GetWorldAxisZ(actor, &axis);

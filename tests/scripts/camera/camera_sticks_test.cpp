@@ -42,8 +42,8 @@ protected:
     }
     void SetRamps(float value)
     {
-        for (const auto ramp : {Camera::mf_LookRampXNeg, Camera::mf_LookRampXPos, Camera::mf_LookRampYNeg,
-                                Camera::mf_LookRampYPos})
+        for (const auto ramp :
+             {Camera::mf_LookRampXNeg, Camera::mf_LookRampXPos, Camera::mf_LookRampYNeg, Camera::mf_LookRampYPos})
         {
             Set(camera, ramp, value);
         }

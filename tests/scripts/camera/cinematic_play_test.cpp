@@ -70,29 +70,30 @@ protected:
     void SetUp() override
     {
         CameraScene::SetUp();
-        LoadCameraScene(kAtA, {},
-                        {{.key = Global::kObjectKey, .model = &Global::kModel},
-                         {.key = kCinematicKey,
-                          .model = &C::kModel,
-                          .overrides = {{"mi_PlayMode", 3}, {"mi_OwnerKey", kCinematicKey}, {"mi_IOValue", 0xFFFFFFFFu}},
-                          .at = {3.0f, 0.0f, 1.0f},
-                          .messageQueue = true,
-                          .tracks = TwoSeconds()},
-                         {.key = kActorKeys[0], .model = &scene_models::kReceiver, .at = {1, 1, 0}, .messageQueue = true},
-                         {.key = kActorKeys[1], .model = &scene_models::kReceiver, .at = {1, 2, 0}, .messageQueue = true},
-                         {.key = kTriggerKey,
-                          .model = &Cam_InsertTrigger::kModel,
-                          .overrides = {{"mi_UsesLeft", 1},
-                                        {"mo_Target", kCinematicKey},
-                                        {"mi_OnMessage", kOn},
-                                        {"mi_OffMessage", kOff},
-                                        {"mi_OwnerKey", kTriggerKey},
-                                        {"mi_IOValue", 0xFFFFFFFFu}},
-                          .messageQueue = true},
-                         {.key = kHeadKey, .model = &scene_models::kReceiver, .messageQueue = true},
-                         {.key = kHairKey},
-                         {.key = kEndKeys[0], .at = {-2.0f, 6.0f, 0.0f}},
-                         {.key = kEndKeys[1], .at = {2.0f, 6.0f, 0.0f}}});
+        LoadCameraScene(
+            kAtA, {},
+            {{.key = Global::kObjectKey, .model = &Global::kModel},
+             {.key = kCinematicKey,
+              .model = &C::kModel,
+              .overrides = {{"mi_PlayMode", 3}, {"mi_OwnerKey", kCinematicKey}, {"mi_IOValue", 0xFFFFFFFFu}},
+              .at = {3.0f, 0.0f, 1.0f},
+              .messageQueue = true,
+              .tracks = TwoSeconds()},
+             {.key = kActorKeys[0], .model = &scene_models::kReceiver, .at = {1, 1, 0}, .messageQueue = true},
+             {.key = kActorKeys[1], .model = &scene_models::kReceiver, .at = {1, 2, 0}, .messageQueue = true},
+             {.key = kTriggerKey,
+              .model = &Cam_InsertTrigger::kModel,
+              .overrides = {{"mi_UsesLeft", 1},
+                            {"mo_Target", kCinematicKey},
+                            {"mi_OnMessage", kOn},
+                            {"mi_OffMessage", kOff},
+                            {"mi_OwnerKey", kTriggerKey},
+                            {"mi_IOValue", 0xFFFFFFFFu}},
+              .messageQueue = true},
+             {.key = kHeadKey, .model = &scene_models::kReceiver, .messageQueue = true},
+             {.key = kHairKey},
+             {.key = kEndKeys[0], .at = {-2.0f, 6.0f, 0.0f}},
+             {.key = kEndKeys[1], .at = {2.0f, 6.0f, 0.0f}}});
         Frames(10);
         cinematic = Placed(kCinematicKey);
         self = AI_InstanceOfObject(cinematic);

@@ -73,8 +73,8 @@ TEST_F(EventScreenTest, TheVideoIsTheEventsOrChosenByTheTitlesLength)
         std::vector<std::string> videos;
     };
     const Case cases[] = {
-        {6, {"v5"}}, {7, {"v6"}}, {8, {"v7"}}, {20, {"v1"}}, {21, {"v0"}}, {300, {"v0"}},
-        {512, {"v8"}}, {516, {"v12"}}, {517, {}}, {-1, {}}, {100000, {}},
+        {6, {"v5"}},   {7, {"v6"}},    {8, {"v7"}}, {20, {"v1"}}, {21, {"v0"}}, {300, {"v0"}},
+        {512, {"v8"}}, {516, {"v12"}}, {517, {}},   {-1, {}},     {100000, {}},
     };
     for (const Case& c : cases)
     {

@@ -3,15 +3,15 @@
 // the area groups, the world variants and the packed counters.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstrec.h"
+#include "engine/ai/airesolve.h"
 #include "engine/ai/aiscript.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aigui.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworld.h"
-#include "engine/ai/airesolve.h"
-#include "engine/ai/aishellhooks.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
@@ -67,16 +67,16 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        std::vector<tvm_tools::ListKeyEntry> lists = {
-            {static_cast<std::uint32_t>(kListA), "a"}, {static_cast<std::uint32_t>(kListB), "b"},
-            {static_cast<std::uint32_t>(kEntryWorld), "entry"}};
+        std::vector<tvm_tools::ListKeyEntry> lists = {{static_cast<std::uint32_t>(kListA), "a"},
+                                                      {static_cast<std::uint32_t>(kListB), "b"},
+                                                      {static_cast<std::uint32_t>(kEntryWorld), "entry"}};
         for (const std::uint32_t key : {tvm_tools::kListKeyTableDirect, tvm_tools::kListKeyTableStreaming})
         {
             m_archiveItems.emplace_back(key, tvm_tools::WriteListKeyTable(0, lists).bytes);
         }
-        OpenScene({&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &Talvan::kModel,
-                   &MenuInGame::kModel},
-                  {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, kAreaTitleKey});
+        OpenScene(
+            {&Global::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &Talvan::kModel, &MenuInGame::kModel},
+            {Global::kObjectKey, MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, kAreaTitleKey});
         WOR_LoadListKeyTable();
         WOR_CurrentWorld = World();
         universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
@@ -122,10 +122,7 @@ protected:
     {
         return ADDR32_FromPtr(self->tracks[2].function) == AI_ResolveKey(type::Function, key);
     }
-    GFX_Effect* Effect(std::int32_t id) const
-    {
-        return GFX_FindEffectInList(GFX_ScriptList(id), id);
-    }
+    GFX_Effect* Effect(std::int32_t id) const { return GFX_FindEffectInList(GFX_ScriptList(id), id); }
     // The messages of the id in the menu's queue (its tracks are stopped); the queue is emptied.
     int MenuMessages(std::int32_t id) const
     {
@@ -275,7 +272,8 @@ TEST_F(GlobalTest, ADeathFadesOutThenReinitialisesTheLoadedList)
     EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectInt(object, Global::kBlackFadeId, 25100)), 0xFF000000u);
     EXPECT_EQ(AI_Gui_IsPauseMenuAllowed(), 0);
     EXPECT_TRUE(Track2Runs(Global::kWaitMapChangeKey));
-    EXPECT_EQ(Get(AI_InstanceOfObject(interface), GameInterfaceManager::mi_DeactivateCount), 1) << "the interface hides";
+    EXPECT_EQ(Get(AI_InstanceOfObject(interface), GameInterfaceManager::mi_DeactivateCount), 1)
+        << "the interface hides";
     Frame();
     EXPECT_EQ(MenuMessages(111), 1);
 
@@ -452,10 +450,10 @@ TEST_F(GlobalTest, TheAreaCodeSetsItsGroup)
         std::int32_t group; // -1: the group stays as it was (0)
     };
     const Case cases[] = {
-        {0, 0, 1},    {2, 0, 1},   {3, 0, 3},   {8, 0, 3},   {9, 0, 9},    {10, 0, 9},   {11, 0, 11},
-        {12, 0, 12},  {13, 0, 12}, {13, 8, 40}, {14, 0, 14}, {14, 8, 40},  {15, 0, 12},  {16, 4, 14},
-        {17, 0, 17},  {18, 0, 17}, {19, 0, 19}, {21, 0, 19}, {22, 0, 22},  {24, 0, 24},  {25, 0, 25},
-        {28, 0, 25},  {29, 0, 29}, {30, 0, 30}, {31, 0, -1}, {1000, 0, -1},
+        {0, 0, 1},   {2, 0, 1},   {3, 0, 3},   {8, 0, 3},   {9, 0, 9},     {10, 0, 9},  {11, 0, 11},
+        {12, 0, 12}, {13, 0, 12}, {13, 8, 40}, {14, 0, 14}, {14, 8, 40},   {15, 0, 12}, {16, 4, 14},
+        {17, 0, 17}, {18, 0, 17}, {19, 0, 19}, {21, 0, 19}, {22, 0, 22},   {24, 0, 24}, {25, 0, 25},
+        {28, 0, 25}, {29, 0, 29}, {30, 0, 30}, {31, 0, -1}, {1000, 0, -1},
     };
     Start();
     for (const Case& c : cases)
@@ -521,9 +519,10 @@ TEST_F(GlobalTest, TheWordOfFourFlagsChangesOneBitAtATime)
     EXPECT_EQ(Global::fn_SetFlag4Bit3(Me(), 0), 0b0110);
     EXPECT_EQ(Global::fn_SetFlag4Bit0(Me(), 5), 0b0111);
     EXPECT_EQ(Global::fn_SetFlag4Bit1(Me(), 0), 0b0101);
-    const std::pair<void (*)(ObjRef, std::int32_t*), std::int32_t> gets[] = {
-        {Global::fnb_GetFlag4Bit0, 1}, {Global::fnb_GetFlag4Bit1, 0}, {Global::fnb_GetFlag4Bit2, 1},
-        {Global::fnb_GetFlag4Bit3, 0}};
+    const std::pair<void (*)(ObjRef, std::int32_t*), std::int32_t> gets[] = {{Global::fnb_GetFlag4Bit0, 1},
+                                                                             {Global::fnb_GetFlag4Bit1, 0},
+                                                                             {Global::fnb_GetFlag4Bit2, 1},
+                                                                             {Global::fnb_GetFlag4Bit3, 0}};
     for (const auto& [get, wanted] : gets)
     {
         std::int32_t yes = -1;
@@ -670,7 +669,8 @@ TEST_F(GlobalTest, AreasVariantsAndTheWorldAlternative)
     OBJ_GameObject* title = Receiver();
     MapObject(kAreaTitleKey, title); // before the start resolves the interface object's keys
     Start();
-    const auto titles = [&] {
+    const auto titles = [&]
+    {
         std::vector<std::int32_t> shown;
         for (const ReceivedMessage& m : Received())
         {

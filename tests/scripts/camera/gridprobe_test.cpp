@@ -95,9 +95,9 @@ TEST(GridCells, WhichCellsAreFree)
         bool free;
     };
     const Case cases[] = {
-        {0, 0, true},      {0, 32, false},          {0, 34, false},          {0, 2, true},
-        {0x20000, 34, false}, {0x20000, 32, true},  {0x20000, 2, false},     {0x10000, 32, false},
-        {0x10000, 2, true}, {0x30000, 2, false},    {0x30000, 0x21, false},  {0x30000, 1, true},
+        {0, 0, true},         {0, 32, false},      {0, 34, false},         {0, 2, true},
+        {0x20000, 34, false}, {0x20000, 32, true}, {0x20000, 2, false},    {0x10000, 32, false},
+        {0x10000, 2, true},   {0x30000, 2, false}, {0x30000, 0x21, false}, {0x30000, 1, true},
     };
     for (const Case& c : cases)
     {
@@ -114,12 +114,15 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&kProber});
-        grid = ReadGrid([] {
-            tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(std::vector<std::string>(16, std::string(16, '.')), 16);
-            desc.originX = -8.0f;
-            desc.originY = -8.0f;
-            return desc;
-        }());
+        grid = ReadGrid(
+            []
+            {
+                tvm_tools::GridDesc desc =
+                    tvm_tools::GridFromPicture(std::vector<std::string>(16, std::string(16, '.')), 16);
+                desc.originX = -8.0f;
+                desc.originY = -8.0f;
+                return desc;
+            }());
         NAV_Active.count = 1;
         NAV_Active.slots[0] = grid.get();
         AI_Grid_SetCellAtPoint(&kBlocked, 0x20);

@@ -63,10 +63,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&MainMenu::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &MenuInGame::kModel,
-                   &Global::kModel},
-                  {MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, Global::kObjectKey,
-                   Camera::kObjectKey});
+        OpenScene(
+            {&MainMenu::kModel, &Universe::kModel, &GameInterfaceManager::kModel, &MenuInGame::kModel, &Global::kModel},
+            {MenuInGame::kObjectKey, GameInterfaceManager::kObjectKey, Global::kObjectKey, Camera::kObjectKey});
         WOR_CurrentWorld = World();
         universe = AI_InstanceOfObject(QuietActor(Universe::kModel));
         ENG_UniverseInstance = universe;
@@ -314,8 +313,7 @@ TEST_F(MainMenuTest, ASavedGameLoadsBackWithItsUniverseVariantsAndCheckpoint)
     EXPECT_EQ(shell().count(80), 1);
     EXPECT_EQ(U("Univ_ChangeMapWorld"), 0x4D079720);
     EXPECT_EQ(U("Univ_EntryWorld"), 0x2B082930);
-    EXPECT_TRUE(TrackRuns(AI_InstanceOfObject(global), 2, Global::kWaitMapChangeKey))
-        << "the map change runs";
+    EXPECT_TRUE(TrackRuns(AI_InstanceOfObject(global), 2, Global::kWaitMapChangeKey)) << "the map change runs";
     EXPECT_EQ(self->tracks[3].function, nullptr);
 }
 
@@ -336,13 +334,12 @@ TEST_F(MainMenuTest, AFailedLoadShowsItsBoxAndLeavesTheMainMenuRunning)
 
 TEST_F(MainMenuTest, TheResetKeepsTheOptionsRequestsAndPresenceAndClearsTheRest)
 {
-    const char* const kept[] = {
-        "Univ_ProfileBits",         "Univ_RequestedWorld",      "Univ_LoadedWorld",
-        "Univ_EntryWorld",          "Univ_ChangeMapWorld",      "Univ_CompletionFlags",
-        "Univ_Option2003",          "mb_InterfaceEnabled",      "Univ_Option2005",
-        "Univ_BackToMainMenu",      "Univ_VcrManagerPresent",   "mb_FXManagerPresent",
-        "Univ_CamManagerPresent",   "Univ_LevelManagerPresent", "Univ_IOManagerPresent",
-        "Univ_ActorManagerPresent", "Univ_CombatManagerPresent"};
+    const char* const kept[] = {"Univ_ProfileBits",         "Univ_RequestedWorld",      "Univ_LoadedWorld",
+                                "Univ_EntryWorld",          "Univ_ChangeMapWorld",      "Univ_CompletionFlags",
+                                "Univ_Option2003",          "mb_InterfaceEnabled",      "Univ_Option2005",
+                                "Univ_BackToMainMenu",      "Univ_VcrManagerPresent",   "mb_FXManagerPresent",
+                                "Univ_CamManagerPresent",   "Univ_LevelManagerPresent", "Univ_IOManagerPresent",
+                                "Univ_ActorManagerPresent", "Univ_CombatManagerPresent"};
     std::int32_t value = 40;
     for (const char* name : kept)
     {

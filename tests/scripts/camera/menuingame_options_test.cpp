@@ -91,7 +91,11 @@ TEST(VolumeLevels, TheDecibelRuleAndItsWayBack)
         std::int32_t level;
         float decibels;
     };
-    const Case cases[] = {{-3, -96.0f}, {0, -96.0f}, {9, 0.0f}, {12, 0.0f}, {3, 20.0f * std::log10(3.0f / 9.0f)},
+    const Case cases[] = {{-3, -96.0f},
+                          {0, -96.0f},
+                          {9, 0.0f},
+                          {12, 0.0f},
+                          {3, 20.0f * std::log10(3.0f / 9.0f)},
                           {8, 20.0f * std::log10(8.0f / 9.0f)}};
     for (const Case& c : cases)
     {
@@ -117,7 +121,10 @@ TEST_F(OptionsTest, TheCameraFieldsClampTheFrequencyAndKeepTheUniversesValue)
         bool reported;
     };
     const Case cases[] = {
-        {2, 0, 0, 0x2, false}, {5, 1, 0, 0x7, true}, {-1, 0, 7, 0x8, true}, {3, 1, 1, 0xF, false},
+        {2, 0, 0, 0x2, false},
+        {5, 1, 0, 0x7, true},
+        {-1, 0, 7, 0x8, true},
+        {3, 1, 1, 0xF, false},
     };
     for (const Case& c : cases)
     {
@@ -179,10 +186,14 @@ TEST_F(OptionsTest, TheOptionCommands)
         bool changed;
     };
     const Case cases[] = {
-        {2000, 5, "Univ_Inverse_FreeLook", 1, true},   {2001, 1, "Univ_Inverse_Rotation", 1, true},
-        {2002, 2, "Univ_CameraInsertFrequency", 2, true}, {2003, 9, "Univ_Option2003", 1, false},
-        {2004, 0, "mb_InterfaceEnabled", 0, false},      {2005, 1, "Univ_Option2005", 1, false},
-        {2006, 1, "Univ_Option2006", 1, true},           {2008, 0, "Univ_Option2008", 0, true},
+        {2000, 5, "Univ_Inverse_FreeLook", 1, true},
+        {2001, 1, "Univ_Inverse_Rotation", 1, true},
+        {2002, 2, "Univ_CameraInsertFrequency", 2, true},
+        {2003, 9, "Univ_Option2003", 1, false},
+        {2004, 0, "mb_InterfaceEnabled", 0, false},
+        {2005, 1, "Univ_Option2005", 1, false},
+        {2006, 1, "Univ_Option2006", 1, true},
+        {2008, 0, "Univ_Option2008", 0, true},
         {2007, 1, "Univ_Option2005", 0, false},
     };
     for (const Case& c : cases)

@@ -3,9 +3,9 @@
 // navigation map's sectors and videos.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstrec.h"
+#include "engine/ai/airesolve.h"
 #include "engine/ai/aisaveblock.h"
 #include "engine/ai/aiscript.h"
-#include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
@@ -251,8 +251,8 @@ TEST_F(MenuInGameTest, ThePauseSuspendsTheRecorderOnlyWhileItRecords)
         int after;
     };
     // A recorder with nothing recorded yet pauses into off; one that rewinds or is off is left alone.
-    for (const Case& c : {Case{VCR_STATE_RECORDING, 1, VCR_STATE_IDLE}, Case{VCR_STATE_REWINDING, 0, VCR_STATE_REWINDING},
-                          Case{VCR_STATE_IDLE, 0, VCR_STATE_IDLE}})
+    for (const Case& c : {Case{VCR_STATE_RECORDING, 1, VCR_STATE_IDLE},
+                          Case{VCR_STATE_REWINDING, 0, VCR_STATE_REWINDING}, Case{VCR_STATE_IDLE, 0, VCR_STATE_IDLE}})
     {
         RecorderScope recorder(c.state);
         AI_Time_SetTimeScale(0.25f);

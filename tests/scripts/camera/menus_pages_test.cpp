@@ -90,8 +90,7 @@ TEST_F(MenusPagesTest, FiveBoxesAreBoundWithTheirAnswersAndStringNumbersFourToNi
         {
             numbers.push_back(LineOf(item).stringNumber);
         }
-        EXPECT_EQ(title->StringCount(), slot >= 1 && slot <= 3 ? 2 : 1)
-            << "the extra line of the answer boxes";
+        EXPECT_EQ(title->StringCount(), slot >= 1 && slot <= 3 ? 2 : 1) << "the extra line of the answer boxes";
     }
     std::sort(numbers.begin(), numbers.end());
     std::vector<std::int32_t> expected;

@@ -71,7 +71,8 @@ TEST_F(MenusStartupTest, TheBlackScreenTheVideosInOrderAndTheMainMenusWorld)
     Frames(4);
     EXPECT_TRUE(videos.names().empty()) << "the storage checks and a turn of delay come first";
     Frames(4);
-    EXPECT_EQ(videos.names(), (std::vector<std::string>{"LOGOCRED.BIK", "LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik"}));
+    EXPECT_EQ(videos.names(),
+              (std::vector<std::string>{"LOGOCRED.BIK", "LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik"}));
     EXPECT_EQ(videos.skippable(), (std::vector<int>{0, 1, 1, 0})) << "the first and the last cannot be skipped";
     EXPECT_EQ(Get(universe, Universe::kRequestedWorld), -1);
     Frame();

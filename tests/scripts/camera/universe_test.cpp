@@ -1,8 +1,8 @@
 // The universe's world requests and the map-change trigger: the first list loads without a world change,
 // later ones after the load delay with one; the trigger's messages arm, disarm and fire it.
 #include "engine/ai/aiinstrec.h"
-#include "engine/ai/aiscript.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/aiscript.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
@@ -159,7 +159,8 @@ TEST_F(UniverseTest, TheMapChangeTriggerTakesItsMessages)
     Set(self, Trig_ChangeMap::mf_FadeTime, 0.75f);
     const std::uint32_t watch = AI_ResolveKey(type::Function, Trig_ChangeMap::kWatchKey);
     auto watching = [&] { return ADDR32_FromPtr(self->tracks[2].function) == watch; };
-    auto send = [&](std::int32_t id, std::int32_t parameter) {
+    auto send = [&](std::int32_t id, std::int32_t parameter)
+    {
         AI_Message message{};
         message.id = id;
         message.i1 = parameter;

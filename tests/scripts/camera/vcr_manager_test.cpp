@@ -1,10 +1,10 @@
 // The rewind manager: a rewind's start and refusal, its speed ramp and its end by the button or the
 // recorder, the screen effect's messages, the rewind block and the presence flag.
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/airun.h"
-#include "engine/ai/aiinstance.h"
-#include "engine/ai/natives/aitime.h"
 #include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/gfx/effectscript.h"
 #include "engine/world/engglobals.h"

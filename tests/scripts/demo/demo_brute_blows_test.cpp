@@ -88,8 +88,8 @@ TEST_F(DemoBruteBlowsTest, EachAttackArmsTheZoneOfItsLimbWhileItsBlowLands)
     const struct
     {
         int action, zone;
-    } attacks[] = {{116, 0}, {107, 0}, {117, 1}, {113, 1}, {126, 2}, {102, 2}, {115, 2},
-                   {128, 3}, {109, 3}, {108, 3}, {122, 4}, {123, 4}};
+    } attacks[] = {{116, 0}, {107, 0}, {117, 1}, {113, 1}, {126, 2}, {102, 2},
+                   {115, 2}, {128, 3}, {109, 3}, {108, 3}, {122, 4}, {123, 4}};
     for (const auto& attack : attacks)
     {
         SCOPED_TRACE(testing::Message() << "attack " << attack.action);

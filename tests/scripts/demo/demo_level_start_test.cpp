@@ -67,7 +67,6 @@
 #include <iterator>
 #include <memory>
 #include <set>
-#include <vector>
 #include <string>
 #include <vector>
 
@@ -140,8 +139,7 @@ protected:
         for (int frame = 0; frame < frames && !child; ++frame)
         {
             RunFrames(1);
-            child = scripts::ObjectOf(
-                scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
+            child = scripts::ObjectOf(scripts::GetAt(spawner->extended->ai, scripts::Enemies_Spawner::mao_Children, 0));
         }
         return child;
     }
@@ -334,7 +332,11 @@ TEST_F(DemoLevelStartTest, AKillingBlowEndsInTheGameOverPageWhoseRetryPutsThePla
     menuMessages.clear();
     const AI_ShellHooks before = AI_GetShellHooks();
     AI_ShellHooks shell = before;
-    shell.sendMenuMessage = [](int message, int) { menuMessages.push_back(message); return 0; };
+    shell.sendMenuMessage = [](int message, int)
+    {
+        menuMessages.push_back(message);
+        return 0;
+    };
     AI_SetShellHooks(shell);
     scripts::Set(self, scripts::Talvan::mi_Life, 1);
     SendBlow(player, sword);
@@ -559,8 +561,7 @@ TEST_F(DemoLevelStartTest, AReinitialisationBeforeAnyCheckpointPutsTheDoorTheLev
     {
         SCOPED_TRACE(cases[i].name);
         const Placement now = PlacementOf(cases[i].key);
-        EXPECT_LT(Distance(now.at, start[i].at), cases[i].near)
-            << now.at.x << " " << now.at.y << " " << now.at.z;
+        EXPECT_LT(Distance(now.at, start[i].at), cases[i].near) << now.at.x << " " << now.at.y << " " << now.at.z;
         EXPECT_LT(Distance(now.sight, start[i].sight), 1e-3f);
     }
     const tvm_tools::Vec3 place = tvm_tools::kDemoRoutePickupAt;

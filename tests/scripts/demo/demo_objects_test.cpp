@@ -9,13 +9,11 @@
 // grabs the rope.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinstrec.h"
+#include "engine/ai/aiload.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
-#include "scripts/camera/camera_vars.h"
-#include "tools/demo/democamera.h"
-#include "engine/ai/aiload.h"
-#include "engine/ai/airun.h"
 #include "engine/base/engclock.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigread.h"
@@ -30,8 +28,9 @@
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 #include "platform/dialog.h"
-#include "scripts/camera/universe_model.h"
 #include "scripts/all/tables.h"
+#include "scripts/camera/camera_vars.h"
+#include "scripts/camera/universe_model.h"
 #include "scripts/demo/demofxcube_model.h"
 #include "scripts/demo/demointerface_model.h"
 #include "scripts/demo/demojoiner_model.h"
@@ -53,6 +52,7 @@
 #include "tests/support/alloc_balance.h"
 #include "tests/support/diag_reports.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/democamera.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
@@ -65,9 +65,9 @@
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
-#include "tools/demo/demovolumes.h"
 #include "tools/demo/demotracer.h"
 #include "tools/demo/demotracks.h"
+#include "tools/demo/demovolumes.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,8 +213,7 @@ TEST_F(DemoObjectsTest, TheTriggersCompiledTwinSeesTheCrateOnlyInsideItsZone)
 {
     const OBJ_GameObject* trigger = LoadStartListAiObject(tvm_tools::kDemoTrigger);
     ExpectCompiledTracks(trigger);
-    ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(trigger,
-                                                  SuperWorldObject(scripts::DemoProbes::kCrateObjectKey));
+    ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(trigger, SuperWorldObject(scripts::DemoProbes::kCrateObjectKey));
 }
 
 TEST_F(DemoObjectsTest, TheDirectorsCompiledTwinPlaysTheSpinnerScene)
@@ -348,8 +347,7 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     ASSERT_TRUE(copy->base && copy->base->visual);
     EXPECT_EQ(copy->base->visual->graphicObject, templateObject->base->visual->graphicObject) << "the cube";
     ASSERT_NE(copy->base->visual->material, nullptr);
-    EXPECT_NE(copy->base->visual->material, templateObject->base->visual->material)
-        << "a material of its own";
+    EXPECT_NE(copy->base->visual->material, templateObject->base->visual->material) << "a material of its own";
     // Both stop at the update whose timer reaches 0: one second of 1/60 s frames, one frame of slack for
     // the float sum; the copy does not move afterwards. Echo, a loaded object, is taken out (0x200000 and
     // 0x400000) at the update whose timer first reaches the removal time; the copy stays, frozen.
@@ -358,8 +356,7 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     MATH_Matrix frozen{};
     for (int frame = 2; frame <= 720; ++frame)
     {
-        const bool removalDue =
-            scripts::Get(instance, echo::mf_CopyTimer) - TIM_Clock.frameTime <= echo::kRemoveAfter;
+        const bool removalDue = scripts::Get(instance, echo::mf_CopyTimer) - TIM_Clock.frameTime <= echo::kRemoveAfter;
         ENG_EngineUpdate();
         SCOPED_TRACE(frame);
         if (removedAt == 0 && (effect->secondFlags & kRemoved))
@@ -571,8 +568,8 @@ TEST_F(DemoManagersTest, TheUniverseAnswersTheGameStateKeyAndTheManagersRaiseIts
               ADDR32_FromPtr(ENG_UniverseInstance));
     OBJ_GameObject* manager = LoadStartListAiObject(combat::kObjectKey);
     ASSERT_NE(manager, nullptr);
-    for (const std::uint32_t key : {scripts::Enemies_FightManager::kObjectKey,
-                                    scripts::Actor_Manager::kObjectKey, scripts::DemoJoiner::kObjectKey})
+    for (const std::uint32_t key : {scripts::Enemies_FightManager::kObjectKey, scripts::Actor_Manager::kObjectKey,
+                                    scripts::DemoJoiner::kObjectKey})
     {
         ASSERT_NE(SuperWorldObject(key), nullptr) << std::hex << key;
     }
@@ -585,8 +582,7 @@ TEST_F(DemoManagersTest, TheUniverseAnswersTheGameStateKeyAndTheManagersRaiseIts
     }
     for (const tvm_tools::DemoUniverseFlag& flag : tvm_tools::kDemoUniverseFlags)
     {
-        EXPECT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Var<std::int32_t>{flag.offset}), 1)
-            << flag.name;
+        EXPECT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Var<std::int32_t>{flag.offset}), 1) << flag.name;
     }
     const AI_Instance* self = manager->extended->ai;
     const scripts::ObjRef actor = scripts::RefOf(SuperWorldObject(tvm_tools::kDemoActor));
@@ -616,25 +612,22 @@ TEST_F(DemoManagersTest, TheUniverseAnswersTheGameStateKeyAndTheManagersRaiseIts
     const long long last = lines.at("ffffffff").back().frame;
     std::vector<DumpLine> dumped;
     std::copy_if(lines.at("ffffffff").begin(), lines.at("ffffffff").end(), std::back_inserter(dumped),
-                 [&](const DumpLine& line) {
-                     return line.frame == last &&
-                            std::fabs(line.scale[0] - tvm_tools::kDemoProbeScale) < 1e-6f;
-                 });
+                 [&](const DumpLine& line)
+                 { return line.frame == last && std::fabs(line.scale[0] - tvm_tools::kDemoProbeScale) < 1e-6f; });
     ASSERT_EQ(dumped.size(), combat::kSlotsPerTarget);
     for (std::int64_t j = 0; j < combat::kSlotsPerTarget; ++j)
     {
         const OBJ_GameObject* probe = scripts::ObjectOf(scripts::GetAt(self, combat::mao_SlotProbe, {j, 0}));
-        const auto at =
-            std::find_if(dumped.begin(), dumped.end(),
-                         [&](const DumpLine& line)
-                         {
-                             bool same = true;
-                             for (int c = 0; c < 3; ++c)
-                             {
-                                 same &= std::fabs(line.position[c] - probe->matrices[0].m[3][c]) < 1e-5f;
-                             }
-                             return same;
-                         });
+        const auto at = std::find_if(dumped.begin(), dumped.end(),
+                                     [&](const DumpLine& line)
+                                     {
+                                         bool same = true;
+                                         for (int c = 0; c < 3; ++c)
+                                         {
+                                             same &= std::fabs(line.position[c] - probe->matrices[0].m[3][c]) < 1e-5f;
+                                         }
+                                         return same;
+                                     });
         EXPECT_NE(at, dumped.end()) << "probe " << j;
     }
 }

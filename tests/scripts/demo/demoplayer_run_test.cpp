@@ -1,7 +1,7 @@
 // The demo's actor playing the player in-process: the demo archive loaded with the start list as the game
 // loads it, the compiled scripts in place, 9 s of engine frames at 1/60 s with the black-box row's input on
-// pad 0: nothing for the first four seconds (the player's start-up holds the input), forward toward the ledge, the jump button within
-// 1.5 m of it, the let-go or the jump button two seconds after the catch. The actor runs along its sight,
+// pad 0: nothing for the first four seconds (the player's start-up holds the input), forward toward the ledge, the jump
+// button within 1.5 m of it, the let-go or the jump button two seconds after the catch. The actor runs along its sight,
 // jumps, hangs with its hands on the ledge's edge on the low set's hang action and drops back to the floor
 // or pulls himself up onto the ledge.
 #include "engine/ai/aishellhooks.h"
@@ -147,8 +147,8 @@ TEST_P(DemoPlayerHangTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGoOrPullsHimse
     bool pulled = false;
     for (const Line& line : lines)
     {
-        SCOPED_TRACE(testing::Message() << "frame " << line.frame << ": " << line.y << " " << line.z
-                                        << " action " << line.action);
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << ": " << line.y << " " << line.z << " action "
+                                        << line.action);
         if (line.frame <= 240)
         {
             EXPECT_NEAR(line.y, tvm_tools::kDemoActorStart.y, 1e-3f) << "the input is held for four seconds";

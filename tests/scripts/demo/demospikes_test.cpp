@@ -2,8 +2,8 @@
 // pushing him away from the tile as soon as he stands within it, and the next one a second later.
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/demo/demospikes_model.h"
-#include "tests/support/script_test_models.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 

@@ -49,9 +49,8 @@ TEST(KitArith, APositiveTurnKeepsAFullTurnInTheClosedInterval)
         float out;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},          {kTurn, kTurn},           {2.0f * kTurn, kTurn},
-        {-0.5f, 5.783185f},    {-kTurn, 0.0f},           {kTurn + 0.25f, 0.25f},
-        {3.15f, 3.15f},        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {0.0f, 0.0f},   {kTurn, kTurn},         {2.0f * kTurn, kTurn}, {-0.5f, 5.783185f},
+        {-kTurn, 0.0f}, {kTurn + 0.25f, 0.25f}, {3.15f, 3.15f},        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     for (const Case& c : cases)
     {

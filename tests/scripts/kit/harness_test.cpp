@@ -124,12 +124,12 @@ constexpr std::uint32_t kAbsentKey = 0x5C00E0FF;
 
 TEST_F(HarnessTest, ADriverMovesAndSendsOnItsScheduleAndKeepsItsNodes)
 {
-    LoadScene({{.key = kMovedKey},
-               {.key = kToldKey, .model = &scene_models::kReceiver, .messageQueue = true},
-               {.key = kDriverKey,
-                .driver = {MoveAt(2, kMovedKey, {4, 5, 6}), SendAt(3, kToldKey, 110, 1.5f), SendAt(3, kToldKey, 103),
-                           SendAt(3, kAbsentKey, 7), MoveAt(4, kAbsentKey, {1, 1, 1}),
-                           MoveAt(5, kMovedKey, {-1, 0, 0})}}});
+    LoadScene(
+        {{.key = kMovedKey},
+         {.key = kToldKey, .model = &scene_models::kReceiver, .messageQueue = true},
+         {.key = kDriverKey,
+          .driver = {MoveAt(2, kMovedKey, {4, 5, 6}), SendAt(3, kToldKey, 110, 1.5f), SendAt(3, kToldKey, 103),
+                     SendAt(3, kAbsentKey, 7), MoveAt(4, kAbsentKey, {1, 1, 1}), MoveAt(5, kMovedKey, {-1, 0, 0})}}});
     OBJ_GameObject* moved = Placed(kMovedKey);
     OBJ_GameObject* self = Placed(kDriverKey);
     ASSERT_NE(self, nullptr);
@@ -184,12 +184,7 @@ TEST_F(HarnessTest, ACompiledPlayerReadsPadZerosArraysInALoadedScene)
 
     constexpr std::uint32_t kBit = 1u << kPadButton;
     constexpr std::uint32_t kOther = 1u << (kPadButton + 1);
-    PlayInput({{0, {1.0f, 0.0f}},
-               {kBit, {0.0f, -0.5f}},
-               {kBit, {}, {0.25f, 0.75f}},
-               {0},
-               {kBit | kOther},
-               {kOther}});
+    PlayInput({{0, {1.0f, 0.0f}}, {kBit, {0.0f, -0.5f}}, {kBit, {}, {0.25f, 0.75f}}, {0}, {kBit | kOther}, {kOther}});
     // A quarter-second frame at speed 4: a full stick moves one unit.
     struct Row
     {
@@ -197,13 +192,13 @@ TEST_F(HarnessTest, ACompiledPlayerReadsPadZerosArraysInALoadedScene)
         std::int32_t presses, releases, held;
     };
     const Row expected[] = {
-        {{2, 2, 3}, 0, 0, 0},      // the stick alone
-        {{2, 1.5f, 3}, 1, 0, 1},   // a press: counted and told
-        {{2, 1.5f, 3}, 1, 0, 2},   // held; the camera stick kept
-        {{2, 1.5f, 3}, 1, 1, 2},   // let go
-        {{2, 1.5f, 3}, 2, 1, 3},   // pressed again with another button
-        {{2, 1.5f, 3}, 2, 2, 3},   // only the other button: a release
-        {{2, 1.5f, 3}, 2, 2, 3},   // past the arrays the pad is idle
+        {{2, 2, 3}, 0, 0, 0},    // the stick alone
+        {{2, 1.5f, 3}, 1, 0, 1}, // a press: counted and told
+        {{2, 1.5f, 3}, 1, 0, 2}, // held; the camera stick kept
+        {{2, 1.5f, 3}, 1, 1, 2}, // let go
+        {{2, 1.5f, 3}, 2, 1, 3}, // pressed again with another button
+        {{2, 1.5f, 3}, 2, 2, 3}, // only the other button: a release
+        {{2, 1.5f, 3}, 2, 2, 3}, // past the arrays the pad is idle
     };
     for (std::size_t i = 0; i < std::size(expected); ++i)
     {

@@ -1,5 +1,5 @@
-#include "scripts/kit/registration.h"
 #include "engine/ai/aiinstance.h"
+#include "scripts/kit/registration.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/ai/aimodeldesc.h"
 
@@ -24,8 +24,7 @@ TEST_F(RegistrationTest, GivenPositionsComeFirstAndTheRestTakeTheLowestFree)
 {
     AiScriptGuard guard({{1, 0x5C00F201, One}});
     const Row first[] = {{kAnyPosition, 0x5C00F202, One}, {0, 0x5C00F203, One}};
-    const Row second[] = {
-        {kAnyPosition, 0x5C00F204, One}, {3, 0x5C00F205, One}, {kAnyPosition, 0x5C00F206, One}};
+    const Row second[] = {{kAnyPosition, 0x5C00F204, One}, {3, 0x5C00F205, One}, {kAnyPosition, 0x5C00F206, One}};
     const Table tables[] = {first, second};
     const std::vector<AI_ScriptRow> placed = PlaceRows(tables);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
@@ -63,10 +62,20 @@ constexpr std::uint32_t kSecondKey = 0x5C00F402;
 constexpr VarRow kOneInt[] = {{"mi_Value", type::Int, 0}};
 constexpr KeyRow kFirstKeys[] = {{kFirstKey, "counts (track 0)"}};
 constexpr KeyRow kSecondKeys[] = {{kSecondKey, "counts (track 0)"}};
-constexpr ModelDescription kFirst = {"FirstCounter", kOwnKeyFirst + 0xF4, kOwnVariablesFirst + 0xF4, 4, kOneInt,
-                                     kFirstKeys, {.tracks = {kFirstKey}, .events = {}}};
-constexpr ModelDescription kSecond = {"SecondCounter", kOwnKeyFirst + 0xF5, kOwnVariablesFirst + 0xF5, 4, kOneInt,
-                                      kSecondKeys, {.tracks = {kSecondKey}, .events = {}}};
+constexpr ModelDescription kFirst = {"FirstCounter",
+                                     kOwnKeyFirst + 0xF4,
+                                     kOwnVariablesFirst + 0xF4,
+                                     4,
+                                     kOneInt,
+                                     kFirstKeys,
+                                     {.tracks = {kFirstKey}, .events = {}}};
+constexpr ModelDescription kSecond = {"SecondCounter",
+                                      kOwnKeyFirst + 0xF5,
+                                      kOwnVariablesFirst + 0xF5,
+                                      4,
+                                      kOneInt,
+                                      kSecondKeys,
+                                      {.tracks = {kSecondKey}, .events = {}}};
 
 TEST_F(RegistrationTest, OneFunctionUnderTwoKeysServesTwoModels)
 {

@@ -105,7 +105,8 @@ TEST_F(KitTrackTest, EachEndingGivesTheNextRunItsPoint)
     };
     const Runs atTheTop{{-1, 0}, {-1, 1}, {-1, 2}, {-1, 3}};
     const Case cases[] = {
-        {"a wait at the last point", [] { return Wait(kMaxResumePoint, 0.5f); },
+        {"a wait at the last point",
+         [] { return Wait(kMaxResumePoint, 0.5f); },
          {{-1, 0}, {kMaxResumePoint, 2}, {-1, 3}}},
         {"a stop", StopTrack, atTheTop},
         {"a wait at a negative point", [] { return Wait(-1, 0.5f); }, atTheTop},

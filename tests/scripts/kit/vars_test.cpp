@@ -38,7 +38,8 @@ constexpr VarRow kAliased[] = {{"a", type::Int, 0}, {"b", type::Float, 0, Storag
 constexpr VarRow kMisaligned[] = {{"a", type::Int, 2}};
 constexpr VarRow kPastBlock[] = {{"a", type::Int, 0, Storage::AiArray, 4}};
 // A row inside a long run listed before it, with a row between them that overlaps neither.
-constexpr VarRow kInsideRun[] = {{"run", type::Int, 0, Storage::PlainRun, 4}, {"x", type::Int, 20}, {"in", type::Int, 8}};
+constexpr VarRow kInsideRun[] = {
+    {"run", type::Int, 0, Storage::PlainRun, 4}, {"x", type::Int, 20}, {"in", type::Int, 8}};
 // An alias row across two rows that do not overlap each other.
 constexpr VarRow kAliasAcross[] = {
     {"a", type::Int, 0}, {"b", type::Int, 4}, {"v", type::Vector, 0, Storage::Scalar, 1, 0, 0, true}};
@@ -117,7 +118,11 @@ TEST_F(AccessorTest, ElementsAreBoundedByTheirArrayOrRun)
 constexpr VarRow kGridVars[] = {
     {.name = "mai_Grid", .type = type::Int, .offset = 0, .storage = Storage::AiArray, .count = 6, .dims = {3, 2}},
     {.name = "mi_AfterGrid", .type = type::Int, .offset = 32},
-    {.name = "maf_Cube", .type = type::Float, .offset = 36, .storage = Storage::AiArray, .count = 12,
+    {.name = "maf_Cube",
+     .type = type::Float,
+     .offset = 36,
+     .storage = Storage::AiArray,
+     .count = 12,
      .dims = {2, 3, 2}},
     {.name = "mi_AfterCube", .type = type::Int, .offset = 96},
 };
@@ -133,16 +138,16 @@ constexpr auto mi_AfterGrid = VarOf<std::int32_t>(kGridVars, "mi_AfterGrid");
 constexpr auto mi_AfterCube = VarOf<std::int32_t>(kGridVars, "mi_AfterCube");
 
 // Dimensions that do not multiply to the count, have a gap or stand on a scalar.
-constexpr VarRow kBadProduct[] = {{.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray,
-                                   .count = 5, .dims = {3, 2}}};
-constexpr VarRow kGap[] = {{.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray,
-                            .count = 6, .dims = {6, 0, 1}}};
+constexpr VarRow kBadProduct[] = {
+    {.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray, .count = 5, .dims = {3, 2}}};
+constexpr VarRow kGap[] = {
+    {.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray, .count = 6, .dims = {6, 0, 1}}};
 constexpr VarRow kScalarDims[] = {{.name = "a", .type = type::Int, .offset = 0, .count = 6, .dims = {3, 2}}};
 static_assert(!LayoutIsSound(kBadProduct, 64));
 static_assert(!LayoutIsSound(kGap, 64));
 static_assert(!LayoutIsSound(kScalarDims, 64));
-constexpr VarRow kGridPastBlock[] = {{.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray,
-                                      .count = 6, .dims = {3, 2}}};
+constexpr VarRow kGridPastBlock[] = {
+    {.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray, .count = 6, .dims = {3, 2}}};
 static_assert(!LayoutIsSound(kGridPastBlock, 28), "both dimension words count");
 static_assert(LayoutIsSound(kGridPastBlock, 32));
 
@@ -183,7 +188,7 @@ TEST_F(GridAccessorTest, EachIndexIsBoundedByItsWordAndItsLayoutAndTheAddressIsT
     struct Case
     {
         const char* name;
-        std::vector<std::uint32_t> words; // the header, outermost first
+        std::vector<std::uint32_t> words;  // the header, outermost first
         std::array<std::int64_t, 3> index; // fastest first; the grid reads the first two
         bool reaches;
     };
@@ -214,9 +219,9 @@ TEST_F(GridAccessorTest, EachIndexIsBoundedByItsWordAndItsLayoutAndTheAddressIsT
             << "the row read once, then its element";
         if (c.reaches)
         {
-            const void* engine = AI_Array_GetElement2(intType, instance->live + mai_Grid.offset,
-                                                      static_cast<std::int32_t>(c.index[0]),
-                                                      static_cast<std::int32_t>(c.index[1]));
+            const void* engine =
+                AI_Array_GetElement2(intType, instance->live + mai_Grid.offset, static_cast<std::int32_t>(c.index[0]),
+                                     static_cast<std::int32_t>(c.index[1]));
             std::int32_t there = 0;
             std::memcpy(&there, engine, 4);
             EXPECT_EQ(there, 77) << "the element the engine addresses";
@@ -250,9 +255,9 @@ TEST_F(GridAccessorTest, EachIndexIsBoundedByItsWordAndItsLayoutAndTheAddressIsT
             << "the row read once, then its element";
         if (c.reaches)
         {
-            const void* engine = AI_Array_GetElement3(
-                floatType, instance->live + maf_Cube.offset, static_cast<std::int32_t>(c.index[0]),
-                static_cast<std::int32_t>(c.index[1]), static_cast<std::int32_t>(c.index[2]));
+            const void* engine =
+                AI_Array_GetElement3(floatType, instance->live + maf_Cube.offset, static_cast<std::int32_t>(c.index[0]),
+                                     static_cast<std::int32_t>(c.index[1]), static_cast<std::int32_t>(c.index[2]));
             float there = 0.0f;
             std::memcpy(&there, engine, 4);
             EXPECT_EQ(there, 1.5f) << "the element the engine addresses";
@@ -264,11 +269,8 @@ TEST_F(GridAccessorTest, EachIndexIsBoundedByItsWordAndItsLayoutAndTheAddressIsT
 // Every type the descriptions hold, on a block that has it and through the same handles on another
 // model's block that ends before it.
 constexpr VarRow kTypedVars[] = {
-    {"mi_Int", type::Int, 0},
-    {"mf_Float", type::Float, 4},
-    {"mo_Object", type::Object, 8},
-    {"mv_Vector", type::Vector, 12},
-    {"mp_Function", type::Function, 24},
+    {"mi_Int", type::Int, 0},        {"mf_Float", type::Float, 4},        {"mo_Object", type::Object, 8},
+    {"mv_Vector", type::Vector, 12}, {"mp_Function", type::Function, 24},
 };
 static_assert(LayoutIsSound(kTypedVars, 28));
 constexpr ModelDescription kTyped = {

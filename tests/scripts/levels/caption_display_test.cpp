@@ -105,9 +105,9 @@ TEST_F(CaptionTest, TheCodeTableGivesEachCodesTextKey)
         std::int32_t code;
         std::uint32_t key;
     };
-    for (const Case c : {Case{1, 0x2f00a53d}, Case{103, 0x2f008f17}, Case{7152, 0x2f00a589}, Case{71033, 0x2f00b77f},
-                         Case{9001, 0x2f00b854}, Case{9070, 0x2f00b899}, Case{9000, 0}, Case{9071, 0}, Case{0, 0},
-                         Case{-1, 0}})
+    for (const Case c :
+         {Case{1, 0x2f00a53d}, Case{103, 0x2f008f17}, Case{7152, 0x2f00a589}, Case{71033, 0x2f00b77f},
+          Case{9001, 0x2f00b854}, Case{9070, 0x2f00b899}, Case{9000, 0}, Case{9071, 0}, Case{0, 0}, Case{-1, 0}})
     {
         std::int32_t key = -1;
         Caption_Display::fn_Caption_GetTextKey(RefOf(caption), &key, c.code);

@@ -43,8 +43,7 @@ namespace gate_members_test
 {
 constexpr float kFrame = 1.0f / 60.0f;
 // The test list; its last two worlds are the one the weapon gate jumps to and the late world of a switch-off.
-constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004,
-                                    0x0F000005, 0x3300c43d, 0x3300c41d};
+constexpr std::int32_t kWorlds[] = {0x0F000001, 0x0F000002, 0x0F000003, 0x0F000004, 0x0F000005, 0x3300c43d, 0x3300c41d};
 // Two entry worlds of the world-variant table: 0x100:1 0x200:1, and 0x400:3 0x200:2 0x4000:1.
 constexpr std::int32_t kSettingsP = 0x2B08277A;
 constexpr std::int32_t kSettingsQ = 0x3300C43D;
@@ -67,17 +66,17 @@ protected:
     {
         LevelTest::SetUp();
         UseWorldList(kWorlds);
-        OpenLevel({&gates::kGate22Model, &gates::kGate36Model, &gates::kGate45Model, &gates::kGate49Model,
-                   &gates::kGate54Model, &gates::kGate68Model, &gates::kGate72Model, &gates::kGate77Model,
-                   &gates::kGate95Model, &gates::kGate100Model, &gates::kGate109Model, &gates::kGate128Model,
-                   &gates::kGate132Model, &gates::kGate81Model, &gates::kGate86Model, &gates::kGate90Model,
-                   &gates::kGate105Model, &gates::kGate114Model, &gates::kGate62Model,
-                   &gates::kGate119Model, &gates::kGate136Model, &gates::kGate140Model, &kIndicatorModel,
-                   &gates::kGate124Model, &RotatingLeverEx::kModel,
-                   &IO_RotatingLever::kModel, &IO_Mover::kModel, &IO_TrapezeTrigger::kModel,
-                   &IO_MovingDoor::kModel,
-                   &MenuInGame::kModel, &Global::kModel, &Talvan::kModel, &scene_models::kReceiver},
-                  MenuInGame::kObjectKey);
+        OpenLevel(
+            {&gates::kGate22Model,     &gates::kGate36Model,      &gates::kGate45Model,  &gates::kGate49Model,
+             &gates::kGate54Model,     &gates::kGate68Model,      &gates::kGate72Model,  &gates::kGate77Model,
+             &gates::kGate95Model,     &gates::kGate100Model,     &gates::kGate109Model, &gates::kGate128Model,
+             &gates::kGate132Model,    &gates::kGate81Model,      &gates::kGate86Model,  &gates::kGate90Model,
+             &gates::kGate105Model,    &gates::kGate114Model,     &gates::kGate62Model,  &gates::kGate119Model,
+             &gates::kGate136Model,    &gates::kGate140Model,     &kIndicatorModel,      &gates::kGate124Model,
+             &RotatingLeverEx::kModel, &IO_RotatingLever::kModel, &IO_Mover::kModel,     &IO_TrapezeTrigger::kModel,
+             &IO_MovingDoor::kModel,   &MenuInGame::kModel,       &Global::kModel,       &Talvan::kModel,
+             &scene_models::kReceiver},
+            MenuInGame::kObjectKey);
         puppetModel = mainModel;
         Puppet();
         AI_Wor_SetCurrentIndex(0);
@@ -513,7 +512,7 @@ TEST_F(GateMemberTest, MessageWindowsKeepASavedObjectAfterItsEnd)
         const char* what;
         std::int32_t id;
         std::uint32_t index;
-        std::int32_t owner; // the lever's owner key, with a record when not -1
+        std::int32_t owner;    // the lever's owner key, with a record when not -1
         std::int32_t expected; // 110, 111 or 0 (nothing)
     };
     const Case cases[] = {
@@ -552,8 +551,8 @@ TEST_F(GateMemberTest, MessageWindowsKeepASavedObjectAfterItsEnd)
 
 TEST_F(GateMemberTest, TheTwoListGlobalIdsAndTheirSwitchOffWindow)
 {
-    OBJ_GameObject* gate = Gate(gates::kGate77, {{"mk_Y0", kWorlds[2]}, {"mk_Y1", kWorlds[4]},
-                                                 {"mk_WA", kWorlds[1]}, {"mk_WB", -1}});
+    OBJ_GameObject* gate =
+        Gate(gates::kGate77, {{"mk_Y0", kWorlds[2]}, {"mk_Y1", kWorlds[4]}, {"mk_WA", kWorlds[1]}, {"mk_WB", -1}});
     OBJ_GameObject* target = Receiver();
     struct Case
     {
@@ -564,12 +563,9 @@ TEST_F(GateMemberTest, TheTwoListGlobalIdsAndTheirSwitchOffWindow)
         std::vector<std::int32_t> got; // ids, Events as code * 1000 + 2
     };
     const Case cases[] = {
-        {"list A, id 1", 0x08137dbf, 1, 0, {107002}},
-        {"list B, id 2", 0x081394bc, 2, 0, {107002}},
-        {"neither list", 0x0F0000AA, 3, 3, {}},
-        {"list A inside the window", 0x110058ef, 3, 3, {111}},
-        {"list A past WA", 0x110058ef, 4, 1, {110}},
-        {"list A before WA", 0x110058ef, 4, 0, {}},
+        {"list A, id 1", 0x08137dbf, 1, 0, {107002}}, {"list B, id 2", 0x081394bc, 2, 0, {107002}},
+        {"neither list", 0x0F0000AA, 3, 3, {}},       {"list A inside the window", 0x110058ef, 3, 3, {111}},
+        {"list A past WA", 0x110058ef, 4, 1, {110}},  {"list A before WA", 0x110058ef, 4, 0, {}},
         {"list B without WB", 0x110058f1, 3, 3, {}},
     };
     for (const Case& c : cases)
@@ -1055,15 +1051,15 @@ TEST_F(GateMemberTest, OwnWindowsAndSharedWindowsOnlyEverSwitchOff)
     OBJ_GameObject* gate = Gate(gates::kGate105);
     AI_Instance* self = AI_InstanceOfObject(gate);
     auto key = [&](std::uint32_t offset, std::int32_t world) { Set(self, Var<std::int32_t>{offset}, world); };
-    key(8 + 4 * 5, kWorlds[0]);   // 8505's own window [0, 1)
+    key(8 + 4 * 5, kWorlds[0]); // 8505's own window [0, 1)
     key(100 + 4 * 5, kWorlds[1]);
-    key(8 + 4 * 6, kWorlds[0]);   // 8506's [0, 1)
+    key(8 + 4 * 6, kWorlds[0]); // 8506's [0, 1)
     key(100 + 4 * 6, kWorlds[1]);
-    key(152, kWorlds[3]);         // W2 = [3, 4)
+    key(152, kWorlds[3]); // W2 = [3, 4)
     key(0, kWorlds[4]);
-    key(80, kWorlds[1]);          // W1 = [1, 2)
+    key(80, kWorlds[1]); // W1 = [1, 2)
     key(64, kWorlds[2]);
-    key(88, kWorlds[2]);          // W3, the window of range slot 0: [2, 3)
+    key(88, kWorlds[2]); // W3, the window of range slot 0: [2, 3)
     key(72, kWorlds[3]);
     OBJ_GameObject* counted = Registered(QuietActor(Sector::kModel), 8510);
     struct Case
@@ -1206,7 +1202,8 @@ TEST_F(GateMemberTest, TwoSignalsActOncePerChangeAndTheFinalStepWhenBothAreOn)
     EXPECT_TRUE(told(10519).empty()) << "signal 6 is off";
     EXPECT_EQ(told(10520), (Events{{objects::kEventOn, 0}}));
     // The receiver takes a frame's messages last in, first out: the sequences read backwards.
-    EXPECT_EQ(told(10527), (Events{{objects::kMsgSwitchOff, 5}, {objects::kMsgSwitchOn, 3}, {objects::kMsgSwitchOn, 1}}));
+    EXPECT_EQ(told(10527),
+              (Events{{objects::kMsgSwitchOff, 5}, {objects::kMsgSwitchOn, 3}, {objects::kMsgSwitchOn, 1}}));
     Global::fn_SetFlag4Bit1(RefOf(global), 0);
     EXPECT_EQ(told(10527), (Events{{objects::kMsgSwitchOff, 7}, {objects::kMsgSwitchOn, 1}})) << "neither bit";
     AI_Instance* self = AI_InstanceOfObject(reloaded);
@@ -1281,8 +1278,8 @@ TEST_F(GateMemberTest, TheStartWorldAndTheWeaponCountDecideTheStateOfTheRangeIds
 
 TEST_F(GateMemberTest, TheMainIdsCombineTheirWorldsWithThePlayersTests)
 {
-    OBJ_GameObject* gate = Gate(gates::kGate62, {{"mk_Start", kWorlds[2]}, {"mk_U", kWorlds[3]},
-                                                 {"mk_V", kWorlds[3]}, {"mk_X", kWorlds[4]}});
+    OBJ_GameObject* gate = Gate(
+        gates::kGate62, {{"mk_Start", kWorlds[2]}, {"mk_U", kWorlds[3]}, {"mk_V", kWorlds[3]}, {"mk_X", kWorlds[4]}});
     struct Case
     {
         const char* what;
@@ -1729,19 +1726,17 @@ TEST_F(GateMemberTest, TheStoredIndicesAndTheirFlagsFollowTheCurrentWorld)
     struct Case
     {
         std::uint32_t index;
-        bool flag4, flag8;       // before
+        bool flag4, flag8; // before
         bool after4, after8;
         std::int32_t hi, lo;
     };
     const Case cases[] = {
-        {1, false, false, false, false, 9, 9}, // at P: nothing
-        {2, false, false, true, false, 2, 9},  // between: flag 4, hi = p + 1
-        {3, true, false, true, false, 9, 9},   // between with a flag set: nothing
-        {3, false, true, false, true, 9, 9},
-        {4, false, false, true, true, 1, 3},   // beyond Q: hi = p, lo = q
-        {4, true, false, true, true, 9, 3},    // only the clear flag's index
-        {4, false, true, true, true, 1, 9},
-        {4, true, true, true, true, 9, 9},
+        {1, false, false, false, false, 9, 9},                                      // at P: nothing
+        {2, false, false, true, false, 2, 9},                                       // between: flag 4, hi = p + 1
+        {3, true, false, true, false, 9, 9},                                        // between with a flag set: nothing
+        {3, false, true, false, true, 9, 9},   {4, false, false, true, true, 1, 3}, // beyond Q: hi = p, lo = q
+        {4, true, false, true, true, 9, 3},                                         // only the clear flag's index
+        {4, false, true, true, true, 1, 9},    {4, true, true, true, true, 9, 9},
     };
     const ObjRef interface = RefOf(global);
     for (const Case& c : cases)

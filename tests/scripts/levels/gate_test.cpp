@@ -45,7 +45,9 @@ protected:
         const auto all = ReceivedBy(receiver);
         for (std::size_t i = from; i < all.size(); ++i)
         {
-            got.push_back(all[i].message.id == objects::kMsgSwitchOn ? 1 : all[i].message.id == objects::kMsgSwitchOff ? 0 : -1);
+            got.push_back(all[i].message.id == objects::kMsgSwitchOn    ? 1
+                          : all[i].message.id == objects::kMsgSwitchOff ? 0
+                                                                        : -1);
         }
         return got;
     }
@@ -83,8 +85,10 @@ TEST_F(GateTest, RangeIdsFollowTheDigitTable)
     {
         targets.push_back(Registered(Receiver(), 40100 + d));
     }
-    OBJ_GameObject* gate = Gate(gates::kGate12, {{"mak_From", kMissingWorld}, {"mak_Until", kMissingWorld},
-                                                  {"mak_RFrom", kWorlds[1]}, {"mak_RUntil", kWorlds[3]}});
+    OBJ_GameObject* gate = Gate(gates::kGate12, {{"mak_From", kMissingWorld},
+                                                 {"mak_Until", kMissingWorld},
+                                                 {"mak_RFrom", kWorlds[1]},
+                                                 {"mak_RUntil", kWorlds[3]}});
     struct Case
     {
         std::uint32_t index;
@@ -92,10 +96,8 @@ TEST_F(GateTest, RangeIdsFollowTheDigitTable)
         std::vector<int> expected; // digits 0 to 9: 1 on, 0 off, -1 nothing
     };
     const Case cases[] = {
-        {0, kWorlds[1], {0, 0, 1, 0, -1, 1, -1, -1, -1, -1}},
-        {2, kWorlds[1], {1, 1, 1, 0, -1, 0, -1, -1, -1, -1}},
-        {3, kWorlds[1], {0, 1, 0, 1, -1, 1, -1, -1, -1, -1}},
-        {4, kWorlds[1], {0, 1, 0, 1, -1, 1, -1, -1, -1, -1}},
+        {0, kWorlds[1], {0, 0, 1, 0, -1, 1, -1, -1, -1, -1}},    {2, kWorlds[1], {1, 1, 1, 0, -1, 0, -1, -1, -1, -1}},
+        {3, kWorlds[1], {0, 1, 0, 1, -1, 1, -1, -1, -1, -1}},    {4, kWorlds[1], {0, 1, 0, 1, -1, 1, -1, -1, -1, -1}},
         {2, kMissingWorld, {0, 1, 1, 0, -1, 1, -1, -1, -1, -1}},
     };
     for (const Case& c : cases)

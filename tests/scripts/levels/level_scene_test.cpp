@@ -7,14 +7,15 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/liveobjects.h"
-#include "engine/world/worldtables.h"
 #include "engine/world/worldinfo.h"
+#include "engine/world/worldtables.h"
 #include "scripts/camera/global.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/vars.h"
 #include "scripts/levels/gate.h"
 #include "scripts/levels/levels.h"
 #include "scripts/levels/sector.h"
+#include "scripts/levels/sector_checkpoint.h"
 #include "scripts/levels/sector_manager.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_debrisburst.h"
@@ -23,7 +24,6 @@
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_tentacletrigger.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/levels/sector_checkpoint.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/script_fixture.h"
@@ -71,31 +71,32 @@ protected:
     }
     void Load(const std::vector<SceneObject>& more = {})
     {
-        std::vector<SceneObject> objects = {{.key = IO_Manager::kObjectKey, .model = &IO_Manager::kModel, .messageQueue = true},
-                   {.key = Sector_Manager::kObjectKey, .model = &Sector_Manager::kModel, .messageQueue = true},
-                   {.key = Global::kObjectKey},
-                   {.key = kGpKey, .model = &scene_models::kReceiver, .messageQueue = true},
-                   {.key = kGateKey, .model = &gates::kGate12Model, .messageQueue = true},
-                   {.key = kDoorKey,
-                    .model = &IO_MovingDoor::kModel,
-                    .overrides = {{"mi_IOId", 8},
-                                  {"mk_owner", kDoorKey},
-                                  {"mf_OpenDuration", std::bit_cast<std::uint32_t>(1.0f)},
-                                  {"mf_CloseDuration", std::bit_cast<std::uint32_t>(1.0f)},
-                                  {"mf_OpenWait", std::bit_cast<std::uint32_t>(2.0f)}},
-                    .messageQueue = true},
-                   {.key = kSectorKey,
-                    .model = &Sector::kModel,
-                    .overrides = {{"mi_IOId", 77}, {"mi_Type", 10}, {"mk_owner", kSectorKey}},
-                    .messageQueue = true},
-                   {.key = kBoxKey,
-                    .model = &IO_Box::kModel,
-                    .overrides = {{"mi_IOId", 7},
-                                  {"mk_owner", kBoxKey},
-                                  {"mf_EventObject_Length_A", std::bit_cast<std::uint32_t>(1.0f)},
-                                  {"mf_EventObject_Length_B", std::bit_cast<std::uint32_t>(1.0f)}},
-                    .at = {2, 0, 0.5f},
-                    .messageQueue = true}};
+        std::vector<SceneObject> objects = {
+            {.key = IO_Manager::kObjectKey, .model = &IO_Manager::kModel, .messageQueue = true},
+            {.key = Sector_Manager::kObjectKey, .model = &Sector_Manager::kModel, .messageQueue = true},
+            {.key = Global::kObjectKey},
+            {.key = kGpKey, .model = &scene_models::kReceiver, .messageQueue = true},
+            {.key = kGateKey, .model = &gates::kGate12Model, .messageQueue = true},
+            {.key = kDoorKey,
+             .model = &IO_MovingDoor::kModel,
+             .overrides = {{"mi_IOId", 8},
+                           {"mk_owner", kDoorKey},
+                           {"mf_OpenDuration", std::bit_cast<std::uint32_t>(1.0f)},
+                           {"mf_CloseDuration", std::bit_cast<std::uint32_t>(1.0f)},
+                           {"mf_OpenWait", std::bit_cast<std::uint32_t>(2.0f)}},
+             .messageQueue = true},
+            {.key = kSectorKey,
+             .model = &Sector::kModel,
+             .overrides = {{"mi_IOId", 77}, {"mi_Type", 10}, {"mk_owner", kSectorKey}},
+             .messageQueue = true},
+            {.key = kBoxKey,
+             .model = &IO_Box::kModel,
+             .overrides = {{"mi_IOId", 7},
+                           {"mk_owner", kBoxKey},
+                           {"mf_EventObject_Length_A", std::bit_cast<std::uint32_t>(1.0f)},
+                           {"mf_EventObject_Length_B", std::bit_cast<std::uint32_t>(1.0f)}},
+             .at = {2, 0, 0.5f},
+             .messageQueue = true}};
         objects.insert(objects.end(), more.begin(), more.end());
         LoadScene(objects);
         manager = RefOf(Placed(IO_Manager::kObjectKey));
@@ -122,7 +123,8 @@ protected:
         const std::int32_t count = var<std::int32_t>(ObjectOf(sectors), "mi_SectorCount");
         for (std::int32_t i = 0; i < count && i < 85; ++i)
         {
-            if (Get(InstanceOf(sectors), Var<std::uint32_t>{Offset(ObjectOf(sectors), "mao_Sectors") + 4u * i}) == sector)
+            if (Get(InstanceOf(sectors), Var<std::uint32_t>{Offset(ObjectOf(sectors), "mao_Sectors") + 4u * i}) ==
+                sector)
             {
                 return true;
             }
@@ -151,8 +153,8 @@ TEST_F(LevelSceneTest, TheDoorRegistersAndItsRequestReachesTheGatesWhileTheStage
     EXPECT_EQ(found, box);
     for (auto [lowest, highest, expected] : {std::tuple{-1.0f, 1.0f, box}, std::tuple{1.0f, 2.0f, kNoObject}})
     {
-        IO_Manager::fn_FindNearestIO(manager, &found, 0x26, objects::kTypeBox, {0, 0, 0}, {1, 0, 0}, 5.0f,
-                                     0.5f, lowest, highest);
+        IO_Manager::fn_FindNearestIO(manager, &found, 0x26, objects::kTypeBox, {0, 0, 0}, {1, 0, 0}, 5.0f, 0.5f, lowest,
+                                     highest);
         EXPECT_EQ(found, expected) << "the height band " << lowest << " to " << highest;
     }
     Frames(4, kFrame);
@@ -188,8 +190,7 @@ TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)
     IO_Manager::fn_GetTypedIOCount(manager, &boxes, objects::kTypeBox);
     ASSERT_EQ(boxes, 2);
     ObjRef nearest = kNoObject;
-    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 0, 0}, {1, 0, 0}, 3, 0.5f,
-                                 -1, 1);
+    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 0, 0}, {1, 0, 0}, 3, 0.5f, -1, 1);
     ASSERT_EQ(nearest, RefOf(box));
     AI_Obj_Destroy(sector);
     AI_Obj_Destroy(box);
@@ -204,8 +205,7 @@ TEST_F(LevelSceneTest, ObjectsDuplicatedAndRemovedMidRunLeaveEveryList)
         EXPECT_NE(found, RefOf(sector));
         EXPECT_NE(found, RefOf(box));
     }
-    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 0, 0}, {1, 0, 0}, 3, 0.5f,
-                                 -1, 1);
+    IO_Manager::fn_FindNearestIO(manager, &nearest, 0x20, objects::kTypeBox, {1, 0, 0}, {1, 0, 0}, 3, 0.5f, -1, 1);
     EXPECT_EQ(nearest, RefOf(Placed(kBoxKey)));
     AI_Msg_SendFull(Placed(kGateKey), objects::kMsgNotify, gp, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
     Frames(3, kFrame);

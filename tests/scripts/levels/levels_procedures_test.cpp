@@ -6,16 +6,16 @@
 #include "engine/ai/natives/airecord.h"
 #include "engine/world/world.h"
 #include "platform/addr32.h"
-#include "scripts/kit/procedure.h"
-#include "scripts/enemies/brute/actor_manager_model.h"
-#include "scripts/enemies/disciple/disciple_model.h"
-#include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/cinematic.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/global_vars.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/disciple/disciple_model.h"
+#include "scripts/enemies/silhouette/silhouette_vars.h"
+#include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
@@ -64,8 +64,8 @@ protected:
     // A storage object: its first word is the owner key.
     ObjRef Storage(std::int32_t owner)
     {
-        AI_Instance* instance = Instance(
-            tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {4})}});
+        AI_Instance* instance =
+            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {4})}});
         Set(instance, Var<std::int32_t>{0}, owner);
         return RefOf(Object(instance));
     }
@@ -91,9 +91,14 @@ TEST_F(LevelProceduresTest, AStorageObjectKeepsItsValueVectorsAndWordsUnderItsOw
         MATH_Vector vector;
     };
     const Case cases[] = {
-        {again, -1, 77, {}},         {again, 0, 0x3F800000, {1, 2, 3}}, {again, 1, 0x40000000, {4, 5, 6}},
-        {again, 2, 0x40400000, {}},  {again, -2, 0, {}},                {wordsAgain, 5, -5, {}},
-        {wordsAgain, 4, 0, {}},      {wordsAgain, -1, 0, {}},
+        {again, -1, 77, {}},
+        {again, 0, 0x3F800000, {1, 2, 3}},
+        {again, 1, 0x40000000, {4, 5, 6}},
+        {again, 2, 0x40400000, {}},
+        {again, -2, 0, {}},
+        {wordsAgain, 5, -5, {}},
+        {wordsAgain, 4, 0, {}},
+        {wordsAgain, -1, 0, {}},
     };
     for (const Case& c : cases)
     {
@@ -139,12 +144,8 @@ TEST_F(LevelProceduresTest, VectorsAreEqualOnlyWhenEachDifferenceIsAZero)
         std::int32_t equal;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {-0.0f, 0, 0}, 1},
-        {{1, 2, 3}, {1, 2, 3}, 1},
-        {{1, 2, 3}, {1, 2, next}, 0},
-        {{next, 0, 0}, {1, 0, 0}, 0},
-        {{NAN, 0, 0}, {NAN, 0, 0}, 0},
-        {{INFINITY, 0, 0}, {INFINITY, 0, 0}, 0},
+        {{0, 0, 0}, {-0.0f, 0, 0}, 1},   {{1, 2, 3}, {1, 2, 3}, 1},     {{1, 2, 3}, {1, 2, next}, 0},
+        {{next, 0, 0}, {1, 0, 0}, 0},    {{NAN, 0, 0}, {NAN, 0, 0}, 0}, {{INFINITY, 0, 0}, {INFINITY, 0, 0}, 0},
         {{FLT_MIN, 0, 0}, {0, 0, 0}, 0},
     };
     OBJ_GameObject* before = AI_CurObject;
@@ -191,8 +192,8 @@ TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTarg
     {
         SCOPED_TRACE(c.flags);
         Talvan::RecordStandIns(true);
-        AI_Instance* block = Instance(
-            tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {40})}});
+        AI_Instance* block =
+            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {40})}});
         Set(block, Var<std::int32_t>{148}, c.flags);
         Set(block, Var<std::uint32_t>{80}, RefOf(c.target));
         const ObjRef cinematic = RefOf(Object(block));
@@ -279,9 +280,8 @@ TEST_F(LevelProceduresTest, AnAttackIsSetUpFromTheBitFieldsOfTheDisciplesActionW
         const std::size_t before = Received().size();
         levels::fn_SetupAttackFromActionBits(RefOf(enemy), RefOf(victim));
         Frame(); // the victim reads its messages
-        EXPECT_EQ(
-            std::count(m_diagnostics.begin(), m_diagnostics.end(), "DISCIPLE:: Invalid Attack Direction"),
-            c.invalid ? 1 : 0);
+        EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "DISCIPLE:: Invalid Attack Direction"),
+                  c.invalid ? 1 : 0);
         ASSERT_EQ(Received().size(), before + 1) << "one hurt, at once";
         const AI_Message& hurt = Received().back().message;
         EXPECT_EQ(Received().back().receiver, victim);

@@ -1,6 +1,6 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
-#include "scripts/levels/life_upgrade_display.h"
 #include "scripts/levels/levels.h"
+#include "scripts/levels/life_upgrade_display.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/scripts/levels/sector_fixture.h"
 #include "tests/support/player_weapon.h"

@@ -64,8 +64,9 @@ protected:
     }
     void SetUniverse(std::uint32_t offset, std::int32_t value) { Set(universe, Var<std::int32_t>{offset}, value); }
     // A switched-on checkpoint of the type with its world and map and the respawn object.
-    OBJ_GameObject* Checkpoint(std::int32_t world, std::int32_t map, std::int32_t type = 5,
-                               const std::function<void(OBJ_GameObject*)>& more = [](OBJ_GameObject*) {})
+    OBJ_GameObject* Checkpoint(
+        std::int32_t world, std::int32_t map, std::int32_t type = 5,
+        const std::function<void(OBJ_GameObject*)>& more = [](OBJ_GameObject*) {})
     {
         return NewSector(
             [&](OBJ_GameObject* s)
@@ -93,8 +94,8 @@ protected:
         int count = 0;
         for (const ReceivedMessage& r : ReceivedBy(receiver))
         {
-            count += r.message.id == objects::kMsgNotify && r.message.i1 == objects::kNotifyCheckpoint &&
-                     r.message.i2 == 70;
+            count +=
+                r.message.id == objects::kMsgNotify && r.message.i1 == objects::kNotifyCheckpoint && r.message.i2 == 70;
         }
         return count;
     }

@@ -33,19 +33,18 @@ protected:
     // The scene's models beside the managers and the sector; one more object key the test maps.
     // The interface object runs its model's block (tracks stopped) when the scene holds the model, else it is
     // a plain object.
-    void OpenLevel(std::initializer_list<const scripts::ModelDescription*> more = {},
-                   std::uint32_t key = kSpareKey)
+    void OpenLevel(std::initializer_list<const scripts::ModelDescription*> more = {}, std::uint32_t key = kSpareKey)
     {
-        std::vector<const scripts::ModelDescription*> models = {
-            &scripts::Sector_Manager::kModel, &scripts::Sector::kModel, &scripts::IO_Manager::kModel};
+        std::vector<const scripts::ModelDescription*> models = {&scripts::Sector_Manager::kModel,
+                                                                &scripts::Sector::kModel, &scripts::IO_Manager::kModel};
         models.insert(models.end(), more.begin(), more.end());
         m_models = models;
-        std::vector<std::uint32_t> keys = {
-            scripts::Sector_Manager::kObjectKey, scripts::IO_Manager::kObjectKey,
-            scripts::Caption_Display::kObjectKey, scripts::Global::kObjectKey, key};
+        std::vector<std::uint32_t> keys = {scripts::Sector_Manager::kObjectKey, scripts::IO_Manager::kObjectKey,
+                                           scripts::Caption_Display::kObjectKey, scripts::Global::kObjectKey, key};
         keys.insert(keys.end(), moreKeys.begin(), moreKeys.end());
         OpenScene(std::span<const scripts::ModelDescription* const>(m_models), keys);
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
+        universe =
+            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
         ENG_UniverseInstance = universe;
         caption = Plain();
         MapObject(scripts::Caption_Display::kObjectKey, caption);
@@ -149,7 +148,10 @@ protected:
         object->secondFlags |= OBJ_SF_ACTIVE;
         return object;
     }
-    std::int32_t Universe(std::uint32_t offset) const { return scripts::Get(universe, scripts::Var<std::int32_t>{offset}); }
+    std::int32_t Universe(std::uint32_t offset) const
+    {
+        return scripts::Get(universe, scripts::Var<std::int32_t>{offset});
+    }
     std::vector<ReceivedMessage> ReceivedBy(OBJ_GameObject* receiver) const
     {
         std::vector<ReceivedMessage> got;

@@ -31,8 +31,9 @@ protected:
         Sector_Manager::fn_AddGate(RefOf(manager), RefOf(gate));
     }
     // A switched-on sector of the type with the receiver as its first target.
-    OBJ_GameObject* OnSector(std::int32_t type, std::int32_t id = -1,
-                             const std::function<void(OBJ_GameObject*)>& more = [](OBJ_GameObject*) {})
+    OBJ_GameObject* OnSector(
+        std::int32_t type, std::int32_t id = -1,
+        const std::function<void(OBJ_GameObject*)>& more = [](OBJ_GameObject*) {})
     {
         return NewSector(
             [&](OBJ_GameObject* s)
@@ -63,7 +64,8 @@ protected:
 
 TEST_F(SectorTest, AnActorWalkingInAndOutTriggersOneEntryAndOneExitAndTellsTheGates)
 {
-    OBJ_GameObject* sector = OnSector(1, 500, [&](OBJ_GameObject* s)
+    OBJ_GameObject* sector = OnSector(1, 500,
+                                      [&](OBJ_GameObject* s)
                                       {
                                           setVar<std::int32_t>(s, "mai_EntryCodes", 0);
                                           setVar<std::int32_t>(s, "mai_ExitCodes", 1);
@@ -115,7 +117,8 @@ TEST_F(SectorTest, TheDetectionTestsOneActorUnlessTheSecondSlotHoldsOneAndHonour
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        OBJ_GameObject* sector = OnSector(10, -1, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mi_ActorMask", c.mask); });
+        OBJ_GameObject* sector =
+            OnSector(10, -1, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mi_ActorMask", c.mask); });
         Sector_Manager::fn_AddIO(RefOf(manager), RefOf(puppet));
         Sector_Manager::fn_AddIO(RefOf(manager), RefOf(second));
         if (c.secondSlot)
@@ -308,18 +311,10 @@ TEST_F(SectorTest, TheTypesActionsReachTheirReceivers)
         bool stays = false; // the entry action stays on track 4 (a checkpoint the lifeless puppet cannot take)
     };
     const Case cases[] = {
-        {4, false, 1, {110}, {}},
-        {4, false, 0, {}, {}},
-        {4, true, 0, {111}, {}},
-        {5, false, 0, {}, {}, true},
-        {6, false, 0, {200002}, {}},
-        {6, true, 0, {201002}, {}},
-        {10, true, 0, {110}, {}},
-        {11, false, 0, {111}, {}},
-        {11, true, 0, {111}, {}},
-        {13, false, 0, {}, {}, true},
-        {16, false, 0, {}, {}},
-        {7, false, 0, {}, {}},
+        {4, false, 1, {110}, {}},     {4, false, 0, {}, {}},       {4, true, 0, {111}, {}},
+        {5, false, 0, {}, {}, true},  {6, false, 0, {200002}, {}}, {6, true, 0, {201002}, {}},
+        {10, true, 0, {110}, {}},     {11, false, 0, {111}, {}},   {11, true, 0, {111}, {}},
+        {13, false, 0, {}, {}, true}, {16, false, 0, {}, {}},      {7, false, 0, {}, {}},
     };
     for (const Case& c : cases)
     {
@@ -373,8 +368,9 @@ TEST_F(SectorTest, TheOnStateMembershipAndFlagsComeBackFromTheRecord)
         Frame(kFrame);
         m_diagnostics.clear();
         OBJ_GameObject* again = NewSector([&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mk_owner", c.owner); });
-        EXPECT_EQ(Diagnosed("Sector: The Owner's Key is not set. The sector status will act as if it was the first time"),
-                  c.owner == -1);
+        EXPECT_EQ(
+            Diagnosed("Sector: The Owner's Key is not set. The sector status will act as if it was the first time"),
+            c.owner == -1);
         if (c.restored)
         {
             EXPECT_EQ(var<std::int32_t>(again, "mi_OnFlag"), c.on);
@@ -425,7 +421,8 @@ TEST_F(SectorTest, TheZoneActorSearchRunsOnAnEmptyZone)
 TEST_F(SectorTest, RemovalSavesAndLeavesBothManagers)
 {
     OBJ_GameObject* withId = OnSector(10, 31);
-    OBJ_GameObject* owned = OnSector(10, -1, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mk_owner", 0x5C00E211); });
+    OBJ_GameObject* owned =
+        OnSector(10, -1, [&](OBJ_GameObject* s) { setVar<std::int32_t>(s, "mk_owner", 0x5C00E211); });
     ObjRef found = kNoObject;
     AI_Obj_ChangeControlFlags(withId, kOn, 0);
     IO_Manager::fn_GetIO(RefOf(ioManager), &found, 31);

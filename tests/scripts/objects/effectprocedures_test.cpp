@@ -21,9 +21,9 @@ namespace effectprocedures_test
 {
 // The glow's holder: a block with the glow's words at the offsets the procedure uses.
 constexpr VarRow kGlowVars[] = {
-    {"mf_GlowBase", type::Float, 112},  {"mi_GaugeMode", type::Int, 164},    {"mi_LastHealth", type::Int, 284},
-    {"mf_Drop", type::Float, 288},      {"mf_LastRatio", type::Float, 316},  {"mi_Pulsing", type::Int, 376},
-    {"mf_PulseAmplitude", type::Float, 380}, {"mi_EffectId", type::Int, 400}, {"mf_PulseStart", type::Float, 416},
+    {"mf_GlowBase", type::Float, 112},       {"mi_GaugeMode", type::Int, 164},   {"mi_LastHealth", type::Int, 284},
+    {"mf_Drop", type::Float, 288},           {"mf_LastRatio", type::Float, 316}, {"mi_Pulsing", type::Int, 376},
+    {"mf_PulseAmplitude", type::Float, 380}, {"mi_EffectId", type::Int, 400},    {"mf_PulseStart", type::Float, 416},
 };
 constexpr ModelDescription kGlowModel = {.name = "GlowHolder",
                                          .key = kOwnKeyFirst + 0x5AA,

@@ -5,15 +5,15 @@
 
 #include "engine/ai/airun.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aicolvolume.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aiworld.h"
 #include "engine/display/textvisual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/textblocks.h"
-#include "engine/ai/natives/aicolvolume.h"
-#include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/natives/aiworld.h"
 #include "engine/world/worldinfo.h"
 #include "platform/addr32.h"
 #include "scripts/camera/cam_zone_model.h"
@@ -227,22 +227,14 @@ TEST_F(HintManagerTest, ActorCommunicationRecordsItsCodesAndAnswersThemWithOne)
         std::int32_t reply;
     };
     const Case cases[] = {
-        {kInteraction | 3, 0, "mi_CommState", 3, 1},
-        {kInteraction | 56, 0, "mi_CommState", 56, 1},
-        {kInteraction | 29, 0, "mi_LastCommEvent", 29, 1},
-        {kInteraction | 41, 0, "mi_LastCommEvent", 41, 1},
-        {kInteraction | 301, 6.6f, "mi_CommValue", 7, 1},
-        {kInteraction | 310, 0, "mi_Comm310", 1, 1},
-        {kInteraction | 313, 0, "mi_Comm313", 1, 1},
-        {kInteraction | 316, 0, "mi_Comm316", 1, 1},
-        {kInteraction | 318, 0, "mi_Comm318", 1, 1},
-        {kInteraction | 70, 0.5f, "mi_Comm70", 1, 1},
-        {kInteraction | 70, -1.0f, "mi_Comm70", 0, 1},
-        {kInteraction | 43, 0, "mi_CommState", -1, 1},
-        {kInteraction | 400, 0, "mi_CommState", -1, 1},
-        {kInteraction | 5, 0, "mi_CommState", -1, 0},
-        {0x00800000 | 301, 2.0f, "mi_CommValue", 2, 1},
-        {301, 9.0f, "mi_CommValue", -1, 0},
+        {kInteraction | 3, 0, "mi_CommState", 3, 1},       {kInteraction | 56, 0, "mi_CommState", 56, 1},
+        {kInteraction | 29, 0, "mi_LastCommEvent", 29, 1}, {kInteraction | 41, 0, "mi_LastCommEvent", 41, 1},
+        {kInteraction | 301, 6.6f, "mi_CommValue", 7, 1},  {kInteraction | 310, 0, "mi_Comm310", 1, 1},
+        {kInteraction | 313, 0, "mi_Comm313", 1, 1},       {kInteraction | 316, 0, "mi_Comm316", 1, 1},
+        {kInteraction | 318, 0, "mi_Comm318", 1, 1},       {kInteraction | 70, 0.5f, "mi_Comm70", 1, 1},
+        {kInteraction | 70, -1.0f, "mi_Comm70", 0, 1},     {kInteraction | 43, 0, "mi_CommState", -1, 1},
+        {kInteraction | 400, 0, "mi_CommState", -1, 1},    {kInteraction | 5, 0, "mi_CommState", -1, 0},
+        {0x00800000 | 301, 2.0f, "mi_CommValue", 2, 1},    {301, 9.0f, "mi_CommValue", -1, 0},
         {0x10000000 | 3, 0, "mi_CommState", -1, 0},
     };
     for (const Case& c : cases)
@@ -380,10 +372,14 @@ TEST_F(HintManagerTest, TheTenQuestionsAskTheMainActorTheirKindMaskAndCode)
         Question question;
     };
     const Case cases[] = {
-        {Hint_Manager::fni_AskPlayer_A2_1, {2, 0x10000000, 1}},  {Hint_Manager::fni_AskPlayer_A2_2, {2, 0x10000000, 2}},
-        {Hint_Manager::fni_AskPlayer_A2_3, {2, 0x10000000, 3}},  {Hint_Manager::fni_AskPlayer_A4_3, {4, 0x10000000, 3}},
-        {Hint_Manager::fni_AskPlayer_A4_5, {4, 0x10000000, 5}},  {Hint_Manager::fni_AskPlayer_A4_6, {4, 0x10000000, 6}},
-        {Hint_Manager::fni_AskPlayer_B9_4, {9, 0x20000000, 4}},  {Hint_Manager::fni_AskPlayer_B12_1, {12, 0x20000000, 1}},
+        {Hint_Manager::fni_AskPlayer_A2_1, {2, 0x10000000, 1}},
+        {Hint_Manager::fni_AskPlayer_A2_2, {2, 0x10000000, 2}},
+        {Hint_Manager::fni_AskPlayer_A2_3, {2, 0x10000000, 3}},
+        {Hint_Manager::fni_AskPlayer_A4_3, {4, 0x10000000, 3}},
+        {Hint_Manager::fni_AskPlayer_A4_5, {4, 0x10000000, 5}},
+        {Hint_Manager::fni_AskPlayer_A4_6, {4, 0x10000000, 6}},
+        {Hint_Manager::fni_AskPlayer_B9_4, {9, 0x20000000, 4}},
+        {Hint_Manager::fni_AskPlayer_B12_1, {12, 0x20000000, 1}},
         {Hint_Manager::fni_AskPlayer_C1_0, {1, 0x40000000, 0}},
     };
     for (const Case& c : cases)
@@ -725,13 +721,13 @@ TEST_F(HintZoneTest, EachZoneProposesItsHintsInItsWorldAndHandsBackWhenDone)
     for (const Case& c : cases)
     {
         const auto row = static_cast<std::size_t>(c.position - 484);
-        const std::uint32_t world = c.position == 491 ? 0x0812FF32u
-                                    : c.position == 493 ? 0x04000EE3u
-                                    : c.position == 495 ? 0x3B0012D2u
-                                    : c.position == 501 ? 0x2B08277Au
+        const std::uint32_t world = c.position == 491                                               ? 0x0812FF32u
+                                    : c.position == 493                                             ? 0x04000EE3u
+                                    : c.position == 495                                             ? 0x3B0012D2u
+                                    : c.position == 501                                             ? 0x2B08277Au
                                     : (c.position == 487 || c.position == 497 || c.position == 502) ? 0x11003240u
-                                    : (c.position >= 498 && c.position <= 500) ? 0x2B082848u
-                                                                                : 0x3B001283u;
+                                    : (c.position >= 498 && c.position <= 500)                      ? 0x2B082848u
+                                                                                                    : 0x3B001283u;
         PlayerAnswers(c.yes);
         setVar<std::int32_t>(Puppet(), "mi_MainWeaponHandPos", c.flag ? 2 : 0);
         Inside(c.inside);
@@ -739,8 +735,8 @@ TEST_F(HintZoneTest, EachZoneProposesItsHintsInItsWorldAndHandsBackWhenDone)
         Frame(kFrame);
         const std::string what = std::to_string(c.position) + " with " + std::to_string(c.yes.size()) + " yes";
         EXPECT_EQ(Int("mi_Chosen"), c.chosen) << what;
-        EXPECT_EQ(Running(zone), c.after == After::Waits ? Function(HelpZone::kWaitKey)
-                                                          : Function(HelpZone::kHintZoneKeys[row]))
+        EXPECT_EQ(Running(zone),
+                  c.after == After::Waits ? Function(HelpZone::kWaitKey) : Function(HelpZone::kHintZoneKeys[row]))
             << what;
         Stop(zone);
         Frame(kFrame);

@@ -159,9 +159,8 @@ TEST_F(AlignPuzzleTest, AnglesAreNormalisedWithAFullTurnKeptAndComparedWithBothE
         std::int32_t correct;
     };
     const Case cases[] = {
-        {kTurn, kTurn, 1},         {-0.5f, 5.783185f, 1}, {1.0f, 1.0f, 1},
-        {2.5f, 2.5f, 0},           {-kTurn + 1.5f, 1.5f, 1}, {2.0f * kTurn + 4.5f, 4.5f, 1},
-        {3.0f, 3.0f, 0},
+        {kTurn, kTurn, 1},        {-0.5f, 5.783185f, 1},          {1.0f, 1.0f, 1}, {2.5f, 2.5f, 0},
+        {-kTurn + 1.5f, 1.5f, 1}, {2.0f * kTurn + 4.5f, 4.5f, 1}, {3.0f, 3.0f, 0},
     };
     for (const Case& c : cases)
     {

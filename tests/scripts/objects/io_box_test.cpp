@@ -15,8 +15,8 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
-#include "engine/world/worldtables.h"
 #include "engine/world/world.h"
+#include "engine/world/worldtables.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -53,8 +53,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey, kSharedDustKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         manager = Actor(IO_Manager::kModel, false);
         MapObject(IO_Manager::kObjectKey, manager);
@@ -135,8 +134,7 @@ protected:
 
 TEST_F(BoxTest, TheSetUpRegistersTheBoxAndWithoutARecordAsksItsGate)
 {
-    OBJ_GameObject* box =
-        Box([](OBJ_GameObject* b) { Set(AI_InstanceOfObject(b), mk_owner, 0x5C00E501); }, {2, 3, 1});
+    OBJ_GameObject* box = Box([](OBJ_GameObject* b) { Set(AI_InstanceOfObject(b), mk_owner, 0x5C00E501); }, {2, 3, 1});
     ObjRef found = kNoObject;
     IO_Manager::fn_GetIO(RefOf(manager), &found, 7);
     EXPECT_EQ(found, RefOf(box));
@@ -240,8 +238,7 @@ TEST_F(BoxTest, AShoveMovesThreeTenthsInASixthOfASecondThenPausesTwoSeconds)
         SCOPED_TRACE(refusal);
         OBJ_GameObject* other = Box();
         fn_GrabFace(RefOf(other), &grabbed);
-        setVar<std::int32_t>(other, std::string(refusal) == "locked" ? "mb_PushLocked" : "mi_MotionState",
-                             kFalling);
+        setVar<std::int32_t>(other, std::string(refusal) == "locked" ? "mb_PushLocked" : "mi_MotionState", kFalling);
         fn_Push(RefOf(other), {1, 0, 0});
         Frames(3, kStep);
         EXPECT_EQ(At(other).x, 0.0f);
@@ -258,8 +255,7 @@ TEST_F(BoxTest, BlockersComeFromReportsAndGoWithTheMovement)
     Report(box, Puppet(), COL_RF_WALL, {1, 0, 0});
     fn_UpdateBlockers(RefOf(box));
     EXPECT_EQ(Get(AI_InstanceOfObject(box), Var<std::uint32_t>{68}), RefOf(wall)) << "the +X slot";
-    EXPECT_EQ(Get(AI_InstanceOfObject(box), Var<std::uint32_t>{72}), kNoObject)
-        << "the main actor never blocks";
+    EXPECT_EQ(Get(AI_InstanceOfObject(box), Var<std::uint32_t>{72}), kNoObject) << "the main actor never blocks";
     struct Case
     {
         MATH_Vector direction;
@@ -449,8 +445,7 @@ TEST_F(BoxTest, TheGrabTakesTheFaceTheInteractionFound)
         float grabbed;
         bool diagnosed;
     };
-    const Case cases[] = {
-        {1.0f, 1.0f, false}, {1.505f, 1.5f, false}, {1.2f, 1.5f, true}, {0.995f, 1.0f, false}};
+    const Case cases[] = {{1.0f, 1.0f, false}, {1.505f, 1.5f, false}, {1.2f, 1.5f, true}, {0.995f, 1.0f, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.width);
@@ -459,10 +454,9 @@ TEST_F(BoxTest, TheGrabTakesTheFaceTheInteractionFound)
         float out = 0;
         fn_GrabFace(RefOf(box), &out);
         EXPECT_EQ(out, c.grabbed);
-        EXPECT_EQ(
-            Diagnosed("Bad event object length. It does not match the one entered in mf_EventObject_Length_A "
-                      "or mf_EventObject_Length_B."),
-            c.diagnosed);
+        EXPECT_EQ(Diagnosed("Bad event object length. It does not match the one entered in mf_EventObject_Length_A "
+                            "or mf_EventObject_Length_B."),
+                  c.diagnosed);
         EXPECT_EQ(Track(box, 2), Function(kPushedKey));
         EXPECT_FALSE(AI_Obj_TestExtendedBits(box, AI_kWaitForMessage));
     }
@@ -603,8 +597,7 @@ TEST_F(BoxTest, Message103EndsThePushOfABoxThatCannotTip)
     Frame(kStep);
     EXPECT_EQ(Track(box, 2), nullptr);
     EXPECT_EQ(State(box), kResting);
-    EXPECT_EQ(GetAt(AI_InstanceOfObject(box), mao_Blockers, 0), 0x1234u)
-        << "only a box that tips drops its blockers";
+    EXPECT_EQ(GetAt(AI_InstanceOfObject(box), mao_Blockers, 0), 0x1234u) << "only a box that tips drops its blockers";
     const float x = At(box).x;
     Frames(5, kStep);
     EXPECT_EQ(At(box).x, x);
@@ -832,8 +825,7 @@ TEST_F(BoxTest, ThePositionIsSavedInTheBoxsRecordOrItsStorageObjectsAndComesBack
         bool memory;
         bool memory2;
     };
-    const Case cases[] = {
-        {"own record", false, false}, {"storage object", true, false}, {"both storages", true, true}};
+    const Case cases[] = {{"own record", false, false}, {"storage object", true, false}, {"both storages", true, true}};
     std::int32_t key = 0x5C00E510;
     for (const Case& c : cases)
     {

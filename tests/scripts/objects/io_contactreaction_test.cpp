@@ -33,8 +33,8 @@ protected:
     {
         ActorManagerScene::SetUp();
         OpenWithActorManager({&IO_ContactReaction::kModel, &fighter_models::kStranger});
-        runner = ListedActor(1, {0.0f, 0.0f, 0.0f}, 0,
-                             Actor(fighter_models::kStranger, false, OBJ_ID_AI | OBJ_ID_DYNAMIC));
+        runner =
+            ListedActor(1, {0.0f, 0.0f, 0.0f}, 0, Actor(fighter_models::kStranger, false, OBJ_ID_AI | OBJ_ID_DYNAMIC));
         volume = Plain();
         ActiveBox(volume, 1.0f);
         Frame(kStep);
@@ -58,10 +58,7 @@ protected:
         AI_RaiseEvent(object, kEventStart);
         return object;
     }
-    static bool Watching(OBJ_GameObject* object)
-    {
-        return AI_InstanceOfObject(object)->tracks[2].function != nullptr;
-    }
+    static bool Watching(OBJ_GameObject* object) { return AI_InstanceOfObject(object)->tracks[2].function != nullptr; }
     void Speed(float x)
     {
         const MATH_Vector speed{x, 0.0f, 0.0f};
@@ -169,8 +166,7 @@ TEST_F(ContactReactionTest, ItsOnAndReadyStatesComeBackAfterAReload)
     AI_Msg_SendId(object, objects::kMsgNotify, objects::kNotifyCheckpoint);
     Frame(kStep);
     OBJ_GameObject* reloaded = Reaction(0, kOwner);
-    EXPECT_EQ(var<std::int32_t>(reloaded, "mb_On"), 1)
-        << "a saved on state starts it without custom messages";
+    EXPECT_EQ(var<std::int32_t>(reloaded, "mb_On"), 1) << "a saved on state starts it without custom messages";
     EXPECT_EQ(var<std::int32_t>(reloaded, "mb_Ready"), 1);
     EXPECT_TRUE(Watching(reloaded));
 }

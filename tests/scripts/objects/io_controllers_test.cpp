@@ -14,16 +14,15 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/worldtables.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
-#include "engine/world/worldtables.h"
 #include "tests/support/io_manager_fixture.h"
 #include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
-
 
 using namespace scripts;
 
@@ -125,9 +124,9 @@ TEST_F(ControllersTest, TheColourArithmeticSplitsAndJoinsInTheMachinesOperators)
         std::int32_t b0, b1, b2, b3, colour;
     };
     const Case cases[] = {
-        {0x33, 0x33, 0x33, 0, 0x00333333},   // white at a pulse of 0.2
-        {0xFF, 0xFF, 0xFF, 0, 0x00FFFFFF},   // white at a pulse of 1
-        {0, 0x1000001, 0, 0, 0x100},         // byte 1 keeps its low 24 bits only
+        {0x33, 0x33, 0x33, 0, 0x00333333},                       // white at a pulse of 0.2
+        {0xFF, 0xFF, 0xFF, 0, 0x00FFFFFF},                       // white at a pulse of 1
+        {0, 0x1000001, 0, 0, 0x100},                             // byte 1 keeps its low 24 bits only
         {0, 0, 0, 0x80, static_cast<std::int32_t>(0x80000000u)}, // the shift wraps
     };
     for (const Case& c : cases)

@@ -85,8 +85,7 @@ TEST_F(CountdownTest, StartedByItsControllerItCountsDownAndSendsTimeUpOnce)
     EXPECT_EQ(var<std::int32_t>(timer, "mi_Halted"), 0);
     Frames(4, kFrame);
     EXPECT_EQ(var<float>(timer, "mf_TimeLeft"), 0.0f);
-    EXPECT_TRUE(TimeUpFrames().empty())
-        << "the time-up test runs only on a frame that begins at 0.05 or less";
+    EXPECT_TRUE(TimeUpFrames().empty()) << "the time-up test runs only on a frame that begins at 0.05 or less";
     Frame(kFrame);
     EXPECT_EQ(TimeUpFrames(), std::vector<int>{m_frame});
     EXPECT_EQ(var<std::int32_t>(timer, "mi_Halted"), 1);

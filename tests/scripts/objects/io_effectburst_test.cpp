@@ -132,8 +132,8 @@ TEST_F(EffectBurstTest, ABurstSwitchesItsSystemsShakesTheCameraAndRampsTheLightT
     EXPECT_FLOAT_EQ(Get(cam, Camera::mf_ShakeEx_Amplitude), 10.0f);
 
     // The light over the 4 s burst: 50 at 0.5 s, 100 from 1 s to 3 s, 50 at 3.5 s.
-    const float levels[] = {25.0f, 50.0f, 75.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f,
-                            100.0f, 75.0f, 50.0f, 25.0f};
+    const float levels[] = {25.0f,  50.0f,  75.0f,  100.0f, 100.0f, 100.0f, 100.0f, 100.0f,
+                            100.0f, 100.0f, 100.0f, 100.0f, 75.0f,  50.0f,  25.0f};
     for (float level : levels)
     {
         Frame(kStep);

@@ -33,8 +33,8 @@ const auto kValues = RunOf<std::int32_t>(IO_EnemyBreakable::kVars, "mai_BreakMsg
 const auto kPieces = RunOf<ObjRef>(IO_EnemyBreakable::kVars, "mao_BreakPieces");
 const auto kHidden = RunOf<ObjRef>(IO_EnemyBreakable::kVars, "mao_HiddenOnBreak");
 
-constexpr ModelDescription kBreaker = fighter_models::Bare("Breaker", IO_EnemyBreakable::kBreakerModelKey,
-                                                           kOwnVariablesFirst + 0x2EA);
+constexpr ModelDescription kBreaker =
+    fighter_models::Bare("Breaker", IO_EnemyBreakable::kBreakerModelKey, kOwnVariablesFirst + 0x2EA);
 
 class EnemyBreakableTest : public ScriptTest
 {

@@ -164,8 +164,7 @@ TEST_F(FallingBoxTest, WithoutAnOwnerTheLoadTellsTheHookAndTheBoxHangs)
 {
     m_diagnostics.clear();
     OBJ_GameObject* box = Box();
-    EXPECT_EQ(m_diagnostics,
-              std::vector<std::string>{"IO Box: Object has no mk_owner to use to save it's data"});
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"IO Box: Object has no mk_owner to use to save it's data"});
     AI_Msg_SendId(box, objects::kMsgNotify, objects::kNotifyCheckpoint);
     Frame(kStep);
     EXPECT_EQ(m_diagnostics.size(), 1u) << "the save is skipped silently";

@@ -38,8 +38,7 @@ protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
-        OpenScene({&kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel, &Talvan::kModel},
-                  {IO_Manager::kObjectKey});
+        OpenScene({&kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel, &Talvan::kModel}, {IO_Manager::kObjectKey});
         StartIoManager();
         ioManager = manager;
         gate = gp;

@@ -1,8 +1,8 @@
 #include "scripts/objects/io_manager.h"
 
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/airun.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/worldinfo.h"
 #include "platform/addr32.h"
@@ -64,8 +64,8 @@ protected:
     // An object whose block holds the word at the byte (a container's content, a throw target's order).
     ObjRef WithWord(std::uint32_t offset, std::int32_t value, MATH_Vector point)
     {
-        OBJ_GameObject* object = Object(Instance(
-            tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {8})}}));
+        OBJ_GameObject* object =
+            Object(Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {8})}}));
         Set(AI_InstanceOfObject(object), Var<std::int32_t>{offset}, value);
         AI_Obj_SetPosition(object, point);
         return RefOf(object);
@@ -291,9 +291,9 @@ TEST_F(IOManagerTest, TheMessageFunctionRelaysByParameterWhateverTheId)
         bool stage;
     };
     const Case cases[] = {
-        {2, 278, true, false}, {9, 278, true, false}, {2, 352, true, false}, {2, 900, true, false},
-        {2, 901, true, false}, {2, 902, true, false}, {2, 903, false, true}, {2, 206, false, false},
-        {110, 0, false, false},
+        {2, 278, true, false}, {9, 278, true, false},  {2, 352, true, false},
+        {2, 900, true, false}, {2, 901, true, false},  {2, 902, true, false},
+        {2, 903, false, true}, {2, 206, false, false}, {110, 0, false, false},
     };
     for (const Case& c : cases)
     {
@@ -345,12 +345,9 @@ TEST_F(IOManagerTest, TheNearestSearchAppliesEachSelectedFilter)
         ObjRef expected;
     };
     const Case cases[] = {
-        {"no filter: the nearest of all", 0, 1, emptyBox},
-        {"type only", 0x20, 1, behind},
-        {"type and distance", 0x24, 12, pickup},
-        {"type, height band and distance", 0x26, 1, behind},
-        {"type, distance and cone", 0x2C, 1, nearBox},
-        {"a container holding a weapon", 0x4E, 10, weaponBox},
+        {"no filter: the nearest of all", 0, 1, emptyBox}, {"type only", 0x20, 1, behind},
+        {"type and distance", 0x24, 12, pickup},           {"type, height band and distance", 0x26, 1, behind},
+        {"type, distance and cone", 0x2C, 1, nearBox},     {"a container holding a weapon", 0x4E, 10, weaponBox},
         {"a type nobody has", 0x20, 4, kNoObject},
     };
     for (const Case& c : cases)

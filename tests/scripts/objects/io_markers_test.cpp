@@ -25,10 +25,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&IO_ThrowTarget::kModel, &IO_TeleportPoint::kModel, &IO_Manager::kModel},
-                  {IO_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        OpenScene({&IO_ThrowTarget::kModel, &IO_TeleportPoint::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         manager = Actor(IO_Manager::kModel, false);
         MapObject(IO_Manager::kObjectKey, manager);
@@ -76,8 +74,7 @@ TEST_F(MarkerTest, ASingleUseTargetSwitchedOffStaysOffAfterACheckpointAndAReload
     objects::fni_GetFirstInt(RefOf(target), &first);
     EXPECT_EQ(first, 1) << "active after its set-up";
     IO_ThrowTarget::fn_SetActiveStatus(RefOf(target), 0);
-    AI_Msg_SendFull(target, objects::kMsgNotify, manager, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint,
-                    0);
+    AI_Msg_SendFull(target, objects::kMsgNotify, manager, nullptr, {}, {}, 0, 0, objects::kNotifyCheckpoint, 0);
     Frame();
     OBJ_GameObject* again = Marker(IO_ThrowTarget::kModel, 0x5C00E601, {});
     objects::fni_GetFirstInt(RefOf(again), &first);
@@ -133,8 +130,7 @@ TEST_F(MarkerTest, ATeleportPointKeepsSixBitsOfItsLevelAndValue)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.value);
-        OBJ_GameObject* point =
-            Marker(IO_TeleportPoint::kModel, owner, {{"mi_Level", c.level}, {"mi_Value", c.value}});
+        OBJ_GameObject* point = Marker(IO_TeleportPoint::kModel, owner, {{"mi_Level", c.level}, {"mi_Value", c.value}});
         EXPECT_EQ(Typed(objects::kTypeTeleportPoint), 1);
         AI_RaiseEvent(point, kEventRemoval);
         EXPECT_EQ(Typed(objects::kTypeTeleportPoint), 0);

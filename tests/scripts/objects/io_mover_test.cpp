@@ -85,7 +85,8 @@ TEST_F(MoverTest, ItsPartReachesItsEndExactlyAndItTellsItsLinkedObjectsAndTheGPs
     EXPECT_EQ(Told(first), (std::vector<std::pair<int, std::int32_t>>{{Told(first)[0].first, objects::kEventOn}}));
     EXPECT_EQ(Told(second).size(), 1u);
     const auto told = Told(gp);
-    EXPECT_EQ(std::count_if(told.begin(), told.end(), [](const auto& t) { return t.second == objects::kEventReport; }), 1)
+    EXPECT_EQ(std::count_if(told.begin(), told.end(), [](const auto& t) { return t.second == objects::kEventReport; }),
+              1)
         << "two starts in one frame start it once";
     EXPECT_EQ(told.front().second, objects::kEventRequest) << "it asked for its state at its start";
     AI_Msg_SendId(mover, objects::kMsgSwitchOn, 0);

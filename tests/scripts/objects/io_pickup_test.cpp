@@ -112,7 +112,8 @@ TEST_F(PickupTest, ItHoversAboutItsRestAndPulsesBetweenItsTwoScales)
         const char* what;
         float pulseTime, divisor;
     };
-    for (const Case& c : {Case{"no divisor: no hover", 1.0f, 0.0f}, Case{"no pulse time: each pulse ends at once", 0.0f, 4.0f}})
+    for (const Case& c :
+         {Case{"no divisor: no hover", 1.0f, 0.0f}, Case{"no pulse time: each pulse ends at once", 0.0f, 4.0f}})
     {
         SCOPED_TRACE(c.what);
         OBJ_GameObject* still = Pickup(2, -1, c.pulseTime, c.divisor);
@@ -207,7 +208,6 @@ TEST_F(PickupTest, TheMessageLoopTakesEachMessageAsItsTableSays)
                                           { return r.receiver == menu && r.message.id == 50 && r.message.i1 == 1031; });
         EXPECT_EQ(menuTold, c.rewarded);
     }
-
 }
 
 TEST_F(PickupTest, ThePlayersProceduresAnswerForRewardPickupsWithAReceiverOnly)
@@ -237,9 +237,9 @@ TEST_F(PickupTest, ThePlayersProceduresAnswerForRewardPickupsWithAReceiverOnly)
         const std::size_t before = Received().size();
         IO_Pickup::fn_ActivateReceiver(RefOf(pickup));
         Frame(kStep);
-        const auto switched = std::find_if(Received().begin() + static_cast<std::ptrdiff_t>(before), Received().end(),
-                                           [&](const ReceivedMessage& r)
-                                           { return r.receiver == receiver && r.message.id == 110; });
+        const auto switched =
+            std::find_if(Received().begin() + static_cast<std::ptrdiff_t>(before), Received().end(),
+                         [&](const ReceivedMessage& r) { return r.receiver == receiver && r.message.id == 110; });
         ASSERT_EQ(switched != Received().end(), c.reward == 1);
         if (c.reward == 1)
         {

@@ -7,12 +7,12 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aivideooverlay.h"
 #include "engine/world/gameobject.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
-#include "engine/ai/natives/aivideooverlay.h"
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
@@ -90,10 +90,7 @@ protected:
         AI_Msg_SendFull(to, objects::kMsgEvent, nullptr, nullptr, {}, {}, 0, 0, code, value);
     }
     std::int32_t Player(const Var<std::int32_t>& var) const { return Get(AI_InstanceOfObject(player), var); }
-    void SetPlayer(const Var<std::int32_t>& var, std::int32_t value)
-    {
-        Set(AI_InstanceOfObject(player), var, value);
-    }
+    void SetPlayer(const Var<std::int32_t>& var, std::int32_t value) { Set(AI_InstanceOfObject(player), var, value); }
     int SwitchedOn(OBJ_GameObject* receiver) const
     {
         int count = 0;
@@ -149,8 +146,7 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         MATH_Vector sight{};
         AI_Obj_GetSight(player, &sight);
         EXPECT_NEAR(sight.y, 1.0f, 1e-5f);
-        EXPECT_EQ(PositionOf(RefOf(player)).z, 7.0f)
-            << "no ground below: the snap to the ground keeps his height";
+        EXPECT_EQ(PositionOf(RefOf(player)).z, 7.0f) << "no ground below: the snap to the ground keeps his height";
         EXPECT_EQ(Player(Talvan::mi_Power), 1) << "the upgrade and refill come the next frame";
         Frame(kStep);
         EXPECT_EQ(Player(Talvan::mi_Power), 4) << "refilled";

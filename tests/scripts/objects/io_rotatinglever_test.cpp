@@ -49,8 +49,7 @@ TEST_F(SimpleLeverTest, TheGrabDistanceFollowsTheLeverType)
         float distance;
         bool reported;
     };
-    for (const Case& c :
-         {Case{0, 1.2f, false}, Case{2, 1.2f, false}, Case{3, 1.0f, true}, Case{-1, 1.0f, true}})
+    for (const Case& c : {Case{0, 1.2f, false}, Case{2, 1.2f, false}, Case{3, 1.0f, true}, Case{-1, 1.0f, true}})
     {
         SCOPED_TRACE(c.type);
         m_diagnostics.clear();
@@ -113,8 +112,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&IO_RotatingLever::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         ioManager = Actor(IO_Manager::kModel, false);
         MapObject(IO_Manager::kObjectKey, ioManager);
@@ -182,11 +180,11 @@ TEST_F(PlainLeverTest, TheMessageFunctionTakesEachMessageAsItsTableSays)
         std::int32_t param;
         float f1;
         std::int32_t flagsBefore;
-        std::int32_t flagsAfter;  // a turn's movement has ended by then
-        float angle;              // after the message
-        bool saved;               // a record exists for the owner
-        bool registered;          // still in the manager's lists
-        const char* diagnostic;   // nullptr: none
+        std::int32_t flagsAfter; // a turn's movement has ended by then
+        float angle;             // after the message
+        bool saved;              // a record exists for the owner
+        bool registered;         // still in the manager's lists
+        const char* diagnostic;  // nullptr: none
     };
     const float max = 90.0f * 0.017453f;
     for (const Case& c : {
@@ -297,8 +295,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
     }
     void TearDown() override
@@ -344,8 +341,7 @@ TEST_F(PlainLeverSceneTest, ALeverTurnedToItsLimitOpensTheDoorAndReportsEverySte
     // The player looks 45 degrees to the left of the lever's rest sight and pulls: the lever turns right.
     const MATH_Vector rest = var<MATH_Vector>(lever, "mv_RestSight");
     OBJ_GameObject* player = Plain();
-    AI_Obj_SetSightAndUp(player, {(rest.x - rest.y) * 0.7071068f, (rest.x + rest.y) * 0.7071068f, 0},
-                         {0, 0, 1});
+    AI_Obj_SetSightAndUp(player, {(rest.x - rest.y) * 0.7071068f, (rest.x + rest.y) * 0.7071068f, 0}, {0, 0, 1});
     const float closed = PositionOf(RefOf(door)).x;
     const float max = var<float>(lever, "mf_MaxAngle");
 

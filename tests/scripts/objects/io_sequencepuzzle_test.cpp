@@ -164,7 +164,7 @@ TEST_F(SequencePuzzleTest, AWrongReportPutsOutTheLitOnesAndAfter111EveryReportRe
     OBJ_GameObject* puzzle = Puzzle();
     AI_Instance* self = AI_InstanceOfObject(puzzle);
     Press(puzzle, elements[2]);
-    Frames(40, kStep); // its fade in is over
+    Frames(40, kStep);          // its fade in is over
     Press(puzzle, elements[3]); // expected 0
     EXPECT_EQ(var<std::int32_t>(puzzle, "mi_Step"), 0);
     EXPECT_EQ(GetAt(self, kLit, 2), 0);

@@ -7,9 +7,9 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
+#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/camera/vcr_manager_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
 #include "scripts/player/talvan_calllog.h"
@@ -121,8 +121,7 @@ TEST_F(TrapezeTest, AMessageFireSkipsItsFlaggedTargetsAndTheGPsAndADisabledOneTe
     OBJ_GameObject* skipped = Receiver();
     Target(trapeze, 0, told, 2, 0.0f);
     Target(trapeze, 1, skipped, 0, 0.0f);
-    SetAt(AI_InstanceOfObject(trapeze), RunOf<std::int32_t>(IO_TrapezeTrigger::kVars, "mai_TargetSkipOnMessage"),
-          1, 1);
+    SetAt(AI_InstanceOfObject(trapeze), RunOf<std::int32_t>(IO_TrapezeTrigger::kVars, "mai_TargetSkipOnMessage"), 1, 1);
     Frame(kStep);
     AI_Msg_SendId(trapeze, objects::kMsgSwitchOnFire, 0);
     Frames(3, kStep);
@@ -235,7 +234,8 @@ TEST_F(TrapezeTest, ItsSavedStateAndPositionComeBackAndWithoutARecordItAsks)
     const auto asks = [&]
     {
         const auto told = Told(gp);
-        return std::count_if(told.begin(), told.end(), [](const auto& t) { return t.second == objects::kEventRequest; });
+        return std::count_if(told.begin(), told.end(),
+                             [](const auto& t) { return t.second == objects::kEventRequest; });
     };
     EXPECT_EQ(asks(), 1) << "the first had no record yet and asked; the restored one does not";
     OBJ_GameObject* fresh = Trapeze(kOwner + 1);

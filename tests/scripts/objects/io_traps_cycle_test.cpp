@@ -3,16 +3,16 @@
 // queue of holes with its driven trap.
 #include "scripts/objects/io_traps.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
-#include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aigrid.h"
-#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aicolzonetests.h"
-#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/gameobject.h"
@@ -310,11 +310,10 @@ TEST_F(TrapCycleTest, EachKindIsSetUpOnItsThirdRunWithItsHurtTypeAndWeapons)
         bool unknown, weapons;
     };
     const Case cases[] = {
-        {1, 2, 1, false, false},   {2, 2, 2, false, false},   {3, 5, 3, false, true},
-        {4, 8, 4, false, true},    {5, 6, 5, false, false},   {6, 4, 6, false, true},
-        {8, 3, 8, false, true},    {9, 11, 9, false, false},  {12, 4, 6, false, true},
-        {13, 7, 13, false, false}, {14, 2, 14, false, false}, {15, 3, 15, false, true},
-        {7, -1, 7, true, false},   {16, -1, 16, true, false},
+        {1, 2, 1, false, false}, {2, 2, 2, false, false},   {3, 5, 3, false, true},    {4, 8, 4, false, true},
+        {5, 6, 5, false, false}, {6, 4, 6, false, true},    {8, 3, 8, false, true},    {9, 11, 9, false, false},
+        {12, 4, 6, false, true}, {13, 7, 13, false, false}, {14, 2, 14, false, false}, {15, 3, 15, false, true},
+        {7, -1, 7, true, false}, {16, -1, 16, true, false},
     };
     for (const Case& c : cases)
     {

@@ -2,11 +2,11 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
-#include "engine/ai/natives/aigrid.h"
-#include "engine/ai/natives/airecord.h"
-#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "scripts/kit/keycache.h"
@@ -557,9 +557,9 @@ TEST_F(TrapTest, TheHurtMessageCarriesTheAmountAndPackedWordOfTheKind)
         std::int32_t side; // after the message
     };
     const Case cases[] = {
-        {1, 30, false, 0}, {3, 40, true, 0},  {4, 50, false, 0},  {5, 20, false, 0},  {6, 75, false, 1},
-        {8, 35, true, 0},  {9, 30, false, 0}, {13, 50, false, 0}, {14, 30, false, 0}, {15, 35, true, 0},
-        {2, 0, false, 0},
+        {1, 30, false, 0},  {3, 40, true, 0},  {4, 50, false, 0}, {5, 20, false, 0},
+        {6, 75, false, 1},  {8, 35, true, 0},  {9, 30, false, 0}, {13, 50, false, 0},
+        {14, 30, false, 0}, {15, 35, true, 0}, {2, 0, false, 0},
     };
     OBJ_GameObject* victim = Receiver();
     for (const Case& c : cases)

@@ -43,10 +43,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&RotatingLeverEx::kModel, &IO_RotatingLever::kModel, &IO_Manager::kModel},
-                  {IO_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        OpenScene({&RotatingLeverEx::kModel, &IO_RotatingLever::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         ioManager = Actor(IO_Manager::kModel, false);
         MapObject(IO_Manager::kObjectKey, ioManager);
@@ -102,9 +100,9 @@ TEST_F(LeverCoreTest, OneUseGivesEachModelItsOwnValuesCodesAndReports)
     struct Case
     {
         const LeverModel* model;
-        std::vector<std::int32_t> told;   // the Event codes to the event object, sorted
-        bool releaseCarriesAngle;         // 261 with the angle in +32
-        std::vector<std::int32_t> gpIds;  // the ids the GPs got, sorted
+        std::vector<std::int32_t> told;  // the Event codes to the event object, sorted
+        bool releaseCarriesAngle;        // 261 with the angle in +32
+        std::vector<std::int32_t> gpIds; // the ids the GPs got, sorted
     };
     // The lever with step tables sends its step value only with a due step (none in the first direction).
     for (const Case& c : {Case{&kWithTables, {0, 260, 261, 4321}, true, {2}},

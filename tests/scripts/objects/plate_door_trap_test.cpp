@@ -46,9 +46,9 @@ protected:
     {
         IoManagerTest::SetUp();
         UseTestWorld();
-        OpenScene({&fs::kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel, &tr::kModel, &Global::kModel,
-                   &Talvan::kModel},
-                  {IO_Manager::kObjectKey, Global::kObjectKey});
+        OpenScene(
+            {&fs::kModel, &IO_Manager::kModel, &IO_MovingDoor::kModel, &tr::kModel, &Global::kModel, &Talvan::kModel},
+            {IO_Manager::kObjectKey, Global::kObjectKey});
         StartIoManager();
         MapObject(Global::kObjectKey, QuietActor(Global::kModel));
         Talvan::RecordStandIns(true);

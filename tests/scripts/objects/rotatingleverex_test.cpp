@@ -38,8 +38,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&kModel, &IO_MovingDoor::kModel, &IO_Manager::kModel}, {IO_Manager::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         ioManager = Actor(IO_Manager::kModel, false);
         MapObject(IO_Manager::kObjectKey, ioManager);
@@ -160,8 +159,7 @@ TEST_F(LeverTest, ATurnPastALimitStopsOnItReportsOnlyThePartUpToItAndLocksWhereA
 TEST_F(LeverTest, TheTurnSpeedIsTheFramesShareWithTheSignOfPushOrPull)
 {
     OBJ_GameObject* lever = Lever();
-    OBJ_GameObject* quarter =
-        Lever([](OBJ_GameObject* l) { Set(AI_InstanceOfObject(l), mi_QuarterMode, 1); });
+    OBJ_GameObject* quarter = Lever([](OBJ_GameObject* l) { Set(AI_InstanceOfObject(l), mi_QuarterMode, 1); });
     AI_Obj_SetSightAndUp(watcher, {1, 1, 0}, {0, 0, 1});
     Frame(kStep);
     float push = 0.0f, pull = 0.0f, slow = 0.0f;
@@ -178,8 +176,7 @@ TEST_F(LeverTest, TheTurnSpeedIsTheFramesShareWithTheSignOfPushOrPull)
 
 TEST_F(LeverTest, AMovementEndsInTheFirstFrameWithoutATurnAndAReleaseWhileMovingSaysSo)
 {
-    OBJ_GameObject* lever =
-        Lever([](OBJ_GameObject* l) { Set(AI_InstanceOfObject(l), mi_LimitMessagesOn, 1); });
+    OBJ_GameObject* lever = Lever([](OBJ_GameObject* l) { Set(AI_InstanceOfObject(l), mi_LimitMessagesOn, 1); });
     Rotate(lever, 0.1f);
     EXPECT_EQ(Flags(lever) & kMoving, kMoving);
     Frame(kStep);
@@ -398,11 +395,10 @@ TEST_F(LeverTest, TheSavedAngleFlagsDirectionAndQuarterComeBackUnderTheOwnerKey)
     m_diagnostics.clear();
     OBJ_GameObject* unowned = Lever();
     fn_Mem_Save(RefOf(unowned));
-    EXPECT_EQ(
-        std::count(m_diagnostics.begin(), m_diagnostics.end(),
-                   "The Owner's Key is not set. The object will not be where it is currently, but will be "
-                   "replace to it's original position"),
-        2)
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
+                         "The Owner's Key is not set. The object will not be where it is currently, but will be "
+                         "replace to it's original position"),
+              2)
         << "at load and at save";
 }
 
@@ -425,8 +421,7 @@ TEST_F(LeverTest, SetAngleNormalisesSnapsToAQuarterAndSurvivesAHugeAngle)
         fn_SetAngle(RefOf(lever), c.given);
         if (c.quarter < 0)
         {
-            EXPECT_TRUE(std::isfinite(Angle(lever)))
-                << "a huge angle ends in the turn, not in an endless loop";
+            EXPECT_TRUE(std::isfinite(Angle(lever))) << "a huge angle ends in the turn, not in an endless loop";
             continue;
         }
         EXPECT_NEAR(Angle(lever), c.angle, 1e-5f);
@@ -494,8 +489,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
     }
     void TearDown() override

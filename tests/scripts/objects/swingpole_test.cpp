@@ -82,9 +82,8 @@ TEST_F(SwingPoleTest, AFullSwingOscillatesDiesOutAndAnUnknownGrabOnlySparks)
     m_diagnostics.clear();
     SwingPole::fn_Grab(RefOf(pole), 3);
     EXPECT_EQ(var<float>(pole, "mf_Lean"), 1.0f);
-    EXPECT_NE(
-        std::find(m_diagnostics.begin(), m_diagnostics.end(), "SwingPole : Invalid grab type recieved."),
-        m_diagnostics.end());
+    EXPECT_NE(std::find(m_diagnostics.begin(), m_diagnostics.end(), "SwingPole : Invalid grab type recieved."),
+              m_diagnostics.end());
 }
 
 TEST_F(SwingPoleTest, AReleasedPoleSettlesUprightAndStopsItsTrack)
@@ -97,8 +96,7 @@ TEST_F(SwingPoleTest, AReleasedPoleSettlesUprightAndStopsItsTrack)
     }
     ASSERT_GT(Lean(), 0.05f);
     SwingPole::fn_Release(RefOf(pole));
-    const AI_Function* settle =
-        ADDR32_ToPtrAs<AI_Function>(ResolveChecked({type::Function, SwingPole::kSettleKey}));
+    const AI_Function* settle = ADDR32_ToPtrAs<AI_Function>(ResolveChecked({type::Function, SwingPole::kSettleKey}));
     EXPECT_EQ(AI_InstanceOfObject(pole)->tracks[2].function, settle);
     Frames(12, kStep);
     EXPECT_NEAR(Lean(), 0.0f, 1e-4f);

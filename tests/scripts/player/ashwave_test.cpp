@@ -4,20 +4,20 @@
 // behaviour of its mode, and the walk of a wave made as the player makes it: start, main behaviour, clock
 // past 1.05 s, vanish, destroyed, with its rings kept out of the update and nothing reading it afterwards.
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
-#include "engine/world/gameobject.h"
-#include "engine/world/world.h"
-#include "scripts/kit/vars.h"
-#include "scripts/player/ashwave.h"
-#include "scripts/player/ashwave_vars.h"
-#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/ashwave.h"
+#include "scripts/player/ashwave_vars.h"
 #include "tests/support/collision_fixture.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/stored_post_effects.h"
@@ -212,9 +212,8 @@ TEST_F(AshwaveTest, RampOneIsUnclampedAndARampWithoutLengthIsAtItsEnd)
         float clock, expected;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 25.0f, 0, 0.5f, 12.5f},  {0.0f, 1.0f, 25.0f, 1, 0.25f, 18.75f},
-        {0.5f, 1.5f, 10.0f, 0, 0.0f, -5.0f},  {0.5f, 1.5f, 10.0f, 0, 2.5f, 20.0f},
-        {0.3f, 0.3f, 255.0f, 0, 0.0f, 255.0f}, {0.3f, 0.3f, 255.0f, 1, 0.9f, 0.0f},
+        {0.0f, 1.0f, 25.0f, 0, 0.5f, 12.5f}, {0.0f, 1.0f, 25.0f, 1, 0.25f, 18.75f}, {0.5f, 1.5f, 10.0f, 0, 0.0f, -5.0f},
+        {0.5f, 1.5f, 10.0f, 0, 2.5f, 20.0f}, {0.3f, 0.3f, 255.0f, 0, 0.0f, 255.0f}, {0.3f, 0.3f, 255.0f, 1, 0.9f, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -287,9 +286,9 @@ TEST_F(AshwaveTest, TheStartUpScalesTheRingsCentresTheDistortionAndHandsOverToIt
 
         const MATH_Vector screen = Get(block, Ashwave::mv_ScreenPos);
         EXPECT_EQ(DISP_IsRenderOptionOn(17), 1);
-        const std::pair<int, float> parameters[] = {{0, 10.0f},           {1, 0.0f}, {2, 0.0f},
-                                                    {3, screen.x - 0.5f}, {4, screen.y - 0.5f},
-                                                    {5, 0.0f},            {6, 0.3f}, {7, 1.0f}, {9, 255.0f}};
+        const std::pair<int, float> parameters[] = {{0, 10.0f},           {1, 0.0f}, {2, 0.0f}, {3, screen.x - 0.5f},
+                                                    {4, screen.y - 0.5f}, {5, 0.0f}, {6, 0.3f}, {7, 1.0f},
+                                                    {9, 255.0f}};
         for (const auto& [number, value] : parameters)
         {
             EXPECT_FLOAT_EQ(DISP_GetRenderOptionParam(17, number), value) << mode << " parameter " << number;

@@ -2,8 +2,8 @@
 // player's camera slots, the action pack's lend and unload leaving the main actor's kit as it was, the
 // followers made once and dropped from every slot, the update mirror, and the attachment model without a
 // channel.
-#include "engine/ai/airun.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
@@ -88,10 +88,7 @@ protected:
         const AI_Instance* global = AI_InstanceOfObject(m_global);
         return {GetAt(global, table, 0), GetAt(global, table, 1)};
     }
-    static bool OutOfUpdate(OBJ_GameObject* object)
-    {
-        return (AI_Obj_GetControlFlags(object) & kOutOfUpdate) != 0;
-    }
+    static bool OutOfUpdate(OBJ_GameObject* object) { return (AI_Obj_GetControlFlags(object) & kOutOfUpdate) != 0; }
 
     OBJ_GameObject* m_main = nullptr;
     OBJ_GameObject* m_global = nullptr;

@@ -152,10 +152,10 @@ TEST_F(TalvanActorCommTest, TheQueriesRefuseByTheChannelsAndTheBufferedRequest)
 
 TEST_F(TalvanActorCommTest, ARemovedObjectIsForgottenInEveryVariableThroughTheGlobalSlotsOnEitherSide)
 {
-    const char* const singles[] = {"mo_HangObject", "mo_PrevFather",   "mo_MainWeapon",   "mo_WeaponOffer",
-                                   "mo_Target",     "mo_PresetTarget", "mo_PreviousTarget", "mo_GrabTarget",
-                                   "mo_AttackTarget", "mo_CloseThrowTarget", "mo_CarryObject", "mo_PlaceTo",
-                                   "mo_PlaceFrom",  "mo_WaveObject"};
+    const char* const singles[] = {"mo_HangObject",   "mo_PrevFather",       "mo_MainWeapon",     "mo_WeaponOffer",
+                                   "mo_Target",       "mo_PresetTarget",     "mo_PreviousTarget", "mo_GrabTarget",
+                                   "mo_AttackTarget", "mo_CloseThrowTarget", "mo_CarryObject",    "mo_PlaceTo",
+                                   "mo_PlaceFrom",    "mo_WaveObject"};
     OBJ_GameObject* gone = Plain();
     OBJ_GameObject* other = Plain();
     AI_Glob_SetObject(gone, 1);

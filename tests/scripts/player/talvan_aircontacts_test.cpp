@@ -18,8 +18,8 @@
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 #include "tests/support/fighter_models.h"
@@ -261,7 +261,7 @@ TEST_F(TalvanAirContactsTest, AnActorsWallAnswerDecidesBetweenAFallAKnockBackAnd
         bool hurt;
     };
     const Case cases[] = {
-        {"answer 0", 1, 0, false, false}, {"answer 1", 1, 1, false, true}, {"answer 2", 1, 2, true, false},
+        {"answer 0", 1, 0, false, false}, {"answer 1", 1, 1, false, true},    {"answer 2", 1, 2, true, false},
         {"answer 7", 1, 7, false, false}, {"another id", 3, 2, false, false},
     };
     OBJ_GameObject* actor = Actor(fighter_models::kTestFighter, false);
@@ -306,9 +306,9 @@ TEST_F(TalvanAirContactsTest, TheFallClassComesFromTheNextItemFirstThenTheAction
         std::int32_t fallClass;
     };
     const Case cases[] = {
-        {44, 0, 2},   {430, 0, 2},    {436, 0, 2},  {422, 0, 4}, {426, 0, 4}, {429, 0, 4}, {438, 0, 4},
-        {457, 0, 3},  {458, 0, 3},    {459, 0, 3},  {45, 0, 0},  {-2, 0, 0},  {44, 0x1000, 1},
-        {7, 0x1000, 1}, {44, 0x0800, 2},
+        {44, 0, 2},  {430, 0, 2}, {436, 0, 2},     {422, 0, 4},    {426, 0, 4},
+        {429, 0, 4}, {438, 0, 4}, {457, 0, 3},     {458, 0, 3},    {459, 0, 3},
+        {45, 0, 0},  {-2, 0, 0},  {44, 0x1000, 1}, {7, 0x1000, 1}, {44, 0x0800, 2},
     };
     for (const Case& c : cases)
     {
@@ -351,8 +351,13 @@ TEST_F(TalvanAirContactsTest, WallingActionsComeInThreeVariantsBelowTheirBase)
         std::int32_t variant;
     };
     const Case cases[] = {
-        {"kind 0", 0, 87, 87}, {"kind 1", 1, 87, 86}, {"kind 2", 2, 87, 85}, {"the lowest base", 2, 82, 80},
-        {"the highest base", 1, 105, 104}, {"below the range", 0, 81, -2}, {"above the range", 2, 106, -2},
+        {"kind 0", 0, 87, 87},
+        {"kind 1", 1, 87, 86},
+        {"kind 2", 2, 87, 85},
+        {"the lowest base", 2, 82, 80},
+        {"the highest base", 1, 105, 104},
+        {"below the range", 0, 81, -2},
+        {"above the range", 2, 106, -2},
         {"a kind from data outside the three", 5, 90, 90},
     };
     for (const Case& c : cases)
@@ -394,8 +399,8 @@ TEST_F(TalvanAirContactsTest, AVaultNeedsTheTargetsAgreementWithinThree)
         std::int32_t ok;
     };
     const Case cases[] = {
-        {"at 3.0", 3.0f, 1, 0, 1},           {"at 3.01", 3.01f, 1, 0, 0},
-        {"refused", 1.0f, 0, 0, 0},          {"any answer agrees", 1.0f, 7, 0, 1},
+        {"at 3.0", 3.0f, 1, 0, 1},      {"at 3.01", 3.01f, 1, 0, 0},
+        {"refused", 1.0f, 0, 0, 0},     {"any answer agrees", 1.0f, 7, 0, 1},
         {"not a brute", 1.0f, 1, 1, 0},
     };
     OBJ_GameObject* target = Actor(fighter_models::kTestFighter, false);

@@ -101,10 +101,7 @@ protected:
     }
     std::int32_t Action() const { return AI_Act_GetAction(m_player) & 0xFFFF; }
     std::int32_t Level() const { return Get(m_instance, Talvan::mi_ChargeLevel); }
-    AI_Instance* Wave() const
-    {
-        return AI_InstanceOfObject(ObjectOf(Get(m_instance, Talvan::mo_WaveObject)));
-    }
+    AI_Instance* Wave() const { return AI_InstanceOfObject(ObjectOf(Get(m_instance, Talvan::mo_WaveObject))); }
     std::vector<std::int32_t> CameraIds() const
     {
         std::vector<std::int32_t> ids;
@@ -190,8 +187,7 @@ TEST_F(TalvanAshwaveChargeTest, EachStepSpendsOneUnitOnceAndLevelTwoReleasesThe6
     EndActionAndCharge(false);
     EXPECT_EQ(Get(m_instance, Talvan::mi_State), 10) << "the release's end: the fight";
     Run(Talvan::bhv_AshwaveCharge_OnLeave);
-    EXPECT_NE(AI_InstanceOfObject(ObjectOf(waveRef)), nullptr)
-        << "a released wave is not the charge's to destroy";
+    EXPECT_NE(AI_InstanceOfObject(ObjectOf(waveRef)), nullptr) << "a released wave is not the charge's to destroy";
     EXPECT_FALSE(AI_Obj_WasDestroyed(ObjectOf(waveRef)));
 }
 
@@ -226,8 +222,7 @@ TEST_F(TalvanAshwaveChargeTest, LeavingTheChargeDestroysAWaveNeverReleasedAndTid
         EXPECT_EQ(Get(m_instance, Talvan::mf_ChargeStartTime), 0.0f);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SlowMotionMode), 0) << "slow motion stopped";
         EXPECT_EQ(AI_Time_GetTimeScale(), 1.0f);
-        EXPECT_EQ(CameraIds(), (std::vector<std::int32_t>{1001, 1003}))
-            << "slow motion's end, then the charge's";
+        EXPECT_EQ(CameraIds(), (std::vector<std::int32_t>{1001, 1003})) << "slow motion's end, then the charge's";
     }
 }
 

@@ -327,8 +327,7 @@ TEST_F(TalvanAttackTriggersTest, EachKindStartsItsOwnBlowAndTheTargetHearsOfIt)
             MATH_Vector at{};
             AI_Obj_GetPosition(enemy, &at);
             const MATH_Vector p = Position();
-            const float toward =
-                (s.x * (at.x - p.x) + s.y * (at.y - p.y)) / std::hypot(at.x - p.x, at.y - p.y);
+            const float toward = (s.x * (at.x - p.x) + s.y * (at.y - p.y)) / std::hypot(at.x - p.x, at.y - p.y);
             EXPECT_GT(toward, 0.999f);
         }
         AI_Obj_SetSightAndUp(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});

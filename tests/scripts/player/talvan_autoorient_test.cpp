@@ -53,10 +53,7 @@ TEST_F(TalvanAutoOrientTest, TheElementClosestInAngleWithinTheLimitsWins)
          {Upright(0.0f, 4.0f, -1.0f, 3.0f, 0x800000, {0.0f, -1.0f, 0.0f})},
          0.0f,
          0.0f},
-        {"a swing column facing away",
-         {Upright(0.0f, 4.0f, -1.0f, 3.0f, 0x800000, {0.0f, 1.0f, 0.0f})},
-         0.0f,
-         1.0f},
+        {"a swing column facing away", {Upright(0.0f, 4.0f, -1.0f, 3.0f, 0x800000, {0.0f, 1.0f, 0.0f})}, 0.0f, 1.0f},
         {"outside the mask", {Upright(0.0f, 4.0f, -1.0f, 3.0f, 0x1)}, 0.0f, 0.0f},
     };
     for (const Case& k : cases)
@@ -79,11 +76,9 @@ TEST_F(TalvanAutoOrientTest, AScanDirectionThatIsNotUnitIsReportedAndStillScans)
 {
     AddEdges({Upright(0.0f, 4.0f, -1.0f, 3.0f, 0x20)});
     MATH_Vector out{};
-    Talvan::fn_vScanForNearbyAutoOrientObject(m_ref, &out, {0.0f, 1.01f, 0.0f}, 3.0f, 7.0f, kThirtyDegrees,
-                                              0x20);
-    EXPECT_EQ(m_diagnostics,
-              std::vector<std::string>{
-                  "Talvan->fn_vScanForNearbyAutoOrientObject : v_ScanDirection is not normalized."});
+    Talvan::fn_vScanForNearbyAutoOrientObject(m_ref, &out, {0.0f, 1.01f, 0.0f}, 3.0f, 7.0f, kThirtyDegrees, 0x20);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{
+                                 "Talvan->fn_vScanForNearbyAutoOrientObject : v_ScanDirection is not normalized."});
     EXPECT_NEAR(out.y, 1.0f, 1e-5f);
 }
 

@@ -13,8 +13,8 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
@@ -208,7 +208,13 @@ TEST_F(TalvanBeamTest, TheMountTakesBeamsWithinEightyDegreesAndWalkableEdgesAtTh
         std::uint32_t next;
     };
     const Case cases[] = {
-        {"short beam: its midpoint", {0.0f, 0.8f, 0.0f}, {0.0f, -0.4f, 0.0f}, kBeam, true, {0.0f, 0.2f, 0.0f}, 348,
+        {"short beam: its midpoint",
+         {0.0f, 0.8f, 0.0f},
+         {0.0f, -0.4f, 0.0f},
+         kBeam,
+         true,
+         {0.0f, 0.2f, 0.0f},
+         348,
          Talvan::kBeamWalkKey},
         {"beam across at 80 degrees", {-3.0f, -0.5289f, 0.0f}, {3.0f, 0.5289f, 0.0f}, kBeam, false, {}, 0, 0},
         {"walkable edge: the first point, not the nearest",

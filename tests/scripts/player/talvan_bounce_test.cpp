@@ -1,7 +1,7 @@
 // The bounces off walls: the refusal by a wall the body already touches, the bounce action and its fall,
 // and the push out of a wall ledge.
-#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
@@ -9,8 +9,8 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
@@ -44,10 +44,7 @@ protected:
         Talvan::RecordStandIns(false);
         TalvanProbeTest::TearDown();
     }
-    void Wall(std::uint32_t flags)
-    {
-        AddEdges({Edge({-1.0f, 0.3f, 0.0f}, {1.0f, 0.3f, 0.0f}, kTowardPlayer, flags)});
-    }
+    void Wall(std::uint32_t flags) { AddEdges({Edge({-1.0f, 0.3f, 0.0f}, {1.0f, 0.3f, 0.0f}, kTowardPlayer, flags)}); }
     void BodyReport(const MATH_Vector& normal)
     {
         WOR_World* world = m_room->world;

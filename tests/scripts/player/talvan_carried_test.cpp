@@ -90,8 +90,8 @@ TEST_F(TalvanCarriedTest, TheHooksTellTheCameraAndSetTheirFlags)
         int (*hook)();
         std::int32_t cameraId; // -1: the camera is not told
     } cases[] = {
-        {"grab enter", Talvan::bhv_Grab_OnEnter, 1},   {"death enter", Talvan::bhv_Death_OnEnter, 20},
-        {"death leave", Talvan::bhv_Death_OnLeave, 21}, {"push-pull enter", Talvan::bhv_PushPull_OnEnter, -1},
+        {"grab enter", Talvan::bhv_Grab_OnEnter, 1},           {"death enter", Talvan::bhv_Death_OnEnter, 20},
+        {"death leave", Talvan::bhv_Death_OnLeave, 21},        {"push-pull enter", Talvan::bhv_PushPull_OnEnter, -1},
         {"push-back leave", Talvan::bhv_PushBack_OnLeave, -1}, {"nothing", Talvan::bhv_DoNothing, -1},
     };
     for (const auto& c : cases)

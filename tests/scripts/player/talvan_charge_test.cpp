@@ -86,8 +86,8 @@ TEST_F(TalvanChargeTest, AChargedAttackIsReleasedOnceChargedElseGoesBackToTheSta
     const struct Case
     {
         const char* what;
-        float hold;       // seconds held after the charge started
-        bool windUpEnds;  // the wind-up action ends while the button is still held
+        float hold;      // seconds held after the charge started
+        bool windUpEnds; // the wind-up action ends while the button is still held
         bool released;
     } cases[] = {
         {"held past the least time", 0.8f, false, true},

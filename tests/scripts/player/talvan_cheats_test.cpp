@@ -91,9 +91,15 @@ TEST_F(TalvanCheatTest, SequencesAreReadWithTheModifierAndBreakOrRestartAsEntere
         {"sequence 1 fills the power", {3, 2, 1, 0, 3, 2, 1, 0}, true, 0.1f, 0, {0, 0}, 10, 3},
         {"without the modifier nothing counts", {0, 1, 2}, false, 0.1f, 0, {0, 0}, 10, 0},
         {"a wrong button breaks only the sequence it misses", {3, 2}, true, 0.1f, 0, {-1, 2}, 10, 0},
-        {"presses more than half a second apart start each again", {0, 1, 2, 3, 0, 1, 2, 3}, true, 0.6f, 0, {-1, 1}, 10, 0},
-        {"in a cinematic freeze nothing is read", {0, 1, 2}, true, 0.1f, Talvan::state::CinematicFreeze, {0, 0},
-         10, 0},
+        {"presses more than half a second apart start each again",
+         {0, 1, 2, 3, 0, 1, 2, 3},
+         true,
+         0.6f,
+         0,
+         {-1, 1},
+         10,
+         0},
+        {"in a cinematic freeze nothing is read", {0, 1, 2}, true, 0.1f, Talvan::state::CinematicFreeze, {0, 0}, 10, 0},
     };
     for (const auto& c : cases)
     {

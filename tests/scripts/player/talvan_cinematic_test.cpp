@@ -100,8 +100,7 @@ TEST_F(TalvanCinematicTest, ALivePlayerTakesTheKnownCommandsAndADeadOneOnlySaves
         std::int32_t life, command, handled;
     };
     const Case cases[] = {
-        {100, 1, 1}, {100, 5, 1}, {100, 4, 0}, {100, 0, 0}, {100, 2, 1},
-        {0, 1, 1},   {0, 2, 0},   {0, 3, 0},   {-5, 5, 1},
+        {100, 1, 1}, {100, 5, 1}, {100, 4, 0}, {100, 0, 0}, {100, 2, 1}, {0, 1, 1}, {0, 2, 0}, {0, 3, 0}, {-5, 5, 1},
     };
     for (const Case& c : cases)
     {
@@ -111,7 +110,8 @@ TEST_F(TalvanCinematicTest, ALivePlayerTakesTheKnownCommandsAndADeadOneOnlySaves
         MarkRecord();
         EXPECT_EQ(Handle(Command(c.command)), c.handled);
         EXPECT_EQ(Saved(), c.command == 1);
-        EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.handled && c.command == 2 ? Talvan::state::CinematicFreeze : Talvan::state::Ground);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State),
+                  c.handled && c.command == 2 ? Talvan::state::CinematicFreeze : Talvan::state::Ground);
     }
 }
 
@@ -145,10 +145,8 @@ TEST_F(TalvanCinematicTest, TheWeaponFlagsSnapBothWeaponsBeforeEitherPair)
     const Case cases[] = {
         {0x108, kSheathed, kSheathed}, // both sheathed wins over both drawn
         {0x900, kInHand, kInHand},     // both drawn wins over the second's pair
-        {0x1400, kSheathed, kSheathed},
-        {0x2400, kInHand, kSheathed},
-        {0x1800, kSheathed, kInHand},
-        {0x3c00, kSheathed, kSheathed}, // the sheath wins within each pair
+        {0x1400, kSheathed, kSheathed}, {0x2400, kInHand, kSheathed},
+        {0x1800, kSheathed, kInHand},   {0x3c00, kSheathed, kSheathed}, // the sheath wins within each pair
     };
     for (const Case& c : cases)
     {
@@ -194,8 +192,9 @@ TEST_F(TalvanCinematicTest, TheExitModeChoosesTheStateAndOnlyTheHangKeepsTheZone
         bool zonesReset;
     };
     const Case cases[] = {
-        {1.0f, Talvan::state::Ground, true}, {2.0f, Talvan::state::Fight, true},    {3.0f, Talvan::state::Fight, true},
-        {4.0f, Talvan::state::Stance15, true}, {5.0f, Talvan::state::Hanging, false}, {9.0f, Talvan::state::Ground, true},
+        {1.0f, Talvan::state::Ground, true},   {2.0f, Talvan::state::Fight, true},
+        {3.0f, Talvan::state::Fight, true},    {4.0f, Talvan::state::Stance15, true},
+        {5.0f, Talvan::state::Hanging, false}, {9.0f, Talvan::state::Ground, true},
     };
     for (const Case& c : cases)
     {

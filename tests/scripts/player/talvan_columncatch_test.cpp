@@ -66,8 +66,7 @@ protected:
         {
             AddFloor({-0.5f, ahead - 0.5f, foot - 1.0f}, {0.5f, ahead + 0.5f, foot - 0.05f});
         }
-        OBJ_GameObject* column =
-            AddEdges({Edge({0.0f, ahead, top}, {0.0f, ahead, foot}, kTowardPlayer, kColumnFlag)});
+        OBJ_GameObject* column = AddEdges({Edge({0.0f, ahead, top}, {0.0f, ahead, foot}, kTowardPlayer, kColumnFlag)});
         AI_Col_QuerySphereLocal(m_player, 0, {0.0f, 0.0f, 0.8f}, 2.0f);
         return column;
     }
@@ -134,8 +133,8 @@ TEST_F(TalvanColumnCatchTest, ARefusalKeepsEverythingButTheColumnLength)
         std::int32_t mode;
         float stick;
         std::int32_t slot;
-        bool wall;         // between the player and the column
-        bool alreadyHeld;  // the column is the contact object
+        bool wall;        // between the player and the column
+        bool alreadyHeld; // the column is the contact object
         bool lengthWritten;
     };
     const Case cases[] = {

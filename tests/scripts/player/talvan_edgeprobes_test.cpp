@@ -62,8 +62,7 @@ TEST_F(TalvanEdgeProbeTest, HangEdgeHeightBoundsCountAndTheFlagsGiveTheHangType)
 
 TEST_F(TalvanEdgeProbeTest, OfTwoEdgesAtTheSameAngleTheFirstWins)
 {
-    for (const auto& [first, second, type] :
-         {std::tuple{0x3C00Cu, 0x1000u, 2}, std::tuple{0x1000u, 0x3C00Cu, 16}})
+    for (const auto& [first, second, type] : {std::tuple{0x3C00Cu, 0x1000u, 2}, std::tuple{0x1000u, 0x3C00Cu, 16}})
     {
         NewRoom();
         AddEdges({Edge({-1.0f, 1.0f, 1.5f}, {1.0f, 1.0f, 1.5f}, kTowardPlayer, first),
@@ -112,9 +111,9 @@ TEST_F(TalvanEdgeProbeTest, DropHeightIsMinusOneOnlyForASteepHitWithinTheMaximum
     // A flat floor at -3 under x < 2 and a 60-degree slope (its top 3 below the start) under x >= 4.
     AddFloor({-2.0f, -2.0f, -4.0f}, {2.0f, 2.0f, -3.0f});
     AddFloor({-2.0f, 10.0f, -4.0f}, {2.0f, 12.0f, -3.0f}, 1); // its flags have 0x100: no usable ground
-    COL_Element* slope = MakeMeshElement(
-        {{4.0f, -2.0f, -3.0f}, {4.0f, 2.0f, -3.0f}, {6.0f, 2.0f, -6.46f}, {6.0f, -2.0f, -6.46f}},
-        {{{0, 2, 1}, {0, 3, 2}}});
+    COL_Element* slope =
+        MakeMeshElement({{4.0f, -2.0f, -3.0f}, {4.0f, 2.0f, -3.0f}, {6.0f, 2.0f, -6.46f}, {6.0f, -2.0f, -6.46f}},
+                        {{{0, 2, 1}, {0, 3, 2}}});
     m_room->Add({slope}, Placement({0, 0, 0}), 50.0f);
     struct Case
     {
@@ -171,15 +170,14 @@ TEST_F(TalvanEdgeProbeTest, TheTransferPointLiesOnTheFirstEdgeWhereTheSecondBegi
 {
     MATH_Vector out{};
     // Parallel edges hand over at the first edge's end.
-    Talvan::fn_vGetEdgeTransferPoint(m_ref, &out, {0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {4, 1, 0}, {1, 0, 0},
-                                     {0, 1, 0}, 0.5f);
+    Talvan::fn_vGetEdgeTransferPoint(m_ref, &out, {0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {4, 1, 0}, {1, 0, 0}, {0, 1, 0},
+                                     0.5f);
     EXPECT_FLOAT_EQ(out.x, 4.0f);
     // A second edge across x = 3: the crossing moves back by the offset when the side faces along it.
-    for (const auto& [side, x] :
-         {std::pair{MATH_Vector{0, 1, 0}, 2.5f}, std::pair{MATH_Vector{0, -1, 0}, 3.5f}})
+    for (const auto& [side, x] : {std::pair{MATH_Vector{0, 1, 0}, 2.5f}, std::pair{MATH_Vector{0, -1, 0}, 3.5f}})
     {
-        Talvan::fn_vGetEdgeTransferPoint(m_ref, &out, {0, 0, 0}, {4, 0, 0}, {3, -1, 0}, {3, 1, 0}, {1, 0, 0},
-                                         side, 0.5f);
+        Talvan::fn_vGetEdgeTransferPoint(m_ref, &out, {0, 0, 0}, {4, 0, 0}, {3, -1, 0}, {3, 1, 0}, {1, 0, 0}, side,
+                                         0.5f);
         EXPECT_NEAR(out.x, x, 1e-4f);
         EXPECT_NEAR(out.y, 0.0f, 1e-4f);
     }

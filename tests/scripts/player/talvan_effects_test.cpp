@@ -17,8 +17,7 @@ using namespace scripts;
 namespace talvan_effects_test
 {
 // A movable object's block with its three sounds.
-constexpr VarRow kMovableVars[] = {
-    {"stop", type::Int, 204}, {"start", type::Int, 224}, {"loop", type::Int, 364}};
+constexpr VarRow kMovableVars[] = {{"stop", type::Int, 204}, {"start", type::Int, 224}, {"loop", type::Int, 364}};
 constexpr ModelDescription kMovable = {.name = "Movable",
                                        .key = kOwnKeyFirst + 0x7A,
                                        .variablesKey = kOwnVariablesFirst + 0x7A,
@@ -114,8 +113,7 @@ TEST_F(TalvanEffectsTest, TheContactSoundsComeFromTheObjectsBlock)
         ObjRef object;
         std::uint32_t start, loop, stop;
     };
-    for (const Case& c :
-         {Case{RefOf(movable), 22, 33, 11}, Case{RefOf(small), 0, 0, 0}, Case{kNoObject, 0, 0, 0}})
+    for (const Case& c : {Case{RefOf(movable), 22, 33, 11}, Case{RefOf(small), 0, 0, 0}, Case{kNoObject, 0, 0, 0}})
     {
         std::uint32_t start = 9, loop = 9, stop = 9;
         Talvan::fn_GetContactStartSound(c.object, &start);

@@ -114,17 +114,15 @@ TEST_F(TalvanEntriesTest, EachEntrySetsItsStateAndHandsTrackTwoToItsBehaviour)
          Talvan::kGroundMoveKey, 12},
         {"state 7 with its action", [](ObjRef a) { Talvan::fn_EnterState7(a, 1073, 0, 130); }, false, 7, 1073,
          Talvan::kHangKey, 130},
-        {"state 7 keeping the track", [](ObjRef a) { Talvan::fn_EnterState7(a, 1072, 1, -2); }, false, 7, 1072, 0,
-         -1},
-        {"state 7 without an action", [](ObjRef a) { Talvan::fn_EnterState7WithoutAction(a, 1071, 0); }, false, 7,
-         1071, Talvan::kHangKey, -1},
+        {"state 7 keeping the track", [](ObjRef a) { Talvan::fn_EnterState7(a, 1072, 1, -2); }, false, 7, 1072, 0, -1},
+        {"state 7 without an action", [](ObjRef a) { Talvan::fn_EnterState7WithoutAction(a, 1071, 0); }, false, 7, 1071,
+         Talvan::kHangKey, -1},
         {"the fight", [](ObjRef a) { Talvan::fn_EnterFight(a, 1100, 0); }, false, 10, 1100, kFightKey, -1},
-        {"the fight by default", [](ObjRef a) { Talvan::fn_EnterFightDefault(a, 1104); }, false, 10, 1104,
-         kFightKey, -1},
+        {"the fight by default", [](ObjRef a) { Talvan::fn_EnterFightDefault(a, 1104); }, false, 10, 1104, kFightKey,
+         -1},
         {"state 15", [](ObjRef a) { Talvan::fn_EnterState15(a, 40); }, false, 15, 1501, Talvan::kBeamWalkKey, 40},
         {"the hang idle", [](ObjRef a) { Talvan::fn_EnterHangIdle(a); }, false, 7, 1073, Talvan::kHangKey, 136},
-        {"movement under the behaviour lock", [](ObjRef a) { Talvan::fn_EnterMovement(a, -2); }, true, 3, 1031, 0,
-         -1},
+        {"movement under the behaviour lock", [](ObjRef a) { Talvan::fn_EnterMovement(a, -2); }, true, 3, 1031, 0, -1},
     };
     Set(m_instance, Talvan::mi_HangAction136, 136);
     for (const Case& c : cases)
@@ -197,8 +195,9 @@ TEST_F(TalvanEntriesTest, TheTransitionPlaysTheWaitWalkOrRunActionOfTheMoveSet)
     }
     m_diagnostics.clear();
     Talvan::fn_TransitionToMovementOnSight(m_ref, 3, -2, 0, 0);
-    EXPECT_EQ(m_diagnostics, (std::vector<std::string>{"Talvan->fn_TransitionToMovement : Action is not wait walk or run",
-                                                        "index outside its array"}))
+    EXPECT_EQ(m_diagnostics,
+              (std::vector<std::string>{"Talvan->fn_TransitionToMovement : Action is not wait walk or run",
+                                        "index outside its array"}))
         << "reported, and the table's accessor reads no row 3";
     EXPECT_EQ(State(), 3) << "the entry goes on";
 }
@@ -211,8 +210,8 @@ TEST_F(TalvanEntriesTest, TheMovementEntryEmptiesTheFollowUpButtonsAndChoosesThe
         bool special, drawn;
         std::int32_t set;
     };
-    const Case cases[] = {{"unarmed", false, false, 0}, {"the weapon drawn", false, true, 1},
-                          {"the special set first", true, true, 2}};
+    const Case cases[] = {
+        {"unarmed", false, false, 0}, {"the weapon drawn", false, true, 1}, {"the special set first", true, true, 2}};
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
     for (const Case& c : cases)
     {
@@ -273,7 +272,7 @@ TEST_F(TalvanEntriesTest, TheFightIsEnteredInTheSubStateItsActionCallsFor)
         std::int32_t action, attack;
         bool carried, drawn;
         std::int32_t subState;
-        std::int32_t action2;     // the action played, -1 not looked at
+        std::int32_t action2; // the action played, -1 not looked at
     };
     const Case cases[] = {
         {"a requested move without a request is a combo step", 768, 0, false, true, 1113, -1},

@@ -70,10 +70,7 @@ protected:
         EXPECT_EQ(Talvan::ProcessEventMessages(m_ref, &handled, message), kGoOn);
         return handled;
     }
-    std::vector<std::uint8_t> Block() const
-    {
-        return {m_instance->live, m_instance->live + Talvan::kModel.blockSize};
-    }
+    std::vector<std::uint8_t> Block() const { return {m_instance->live, m_instance->live + Talvan::kModel.blockSize}; }
     // The feet as objects of their own at known points.
     void PlaceFeet()
     {
@@ -205,10 +202,8 @@ TEST_F(TalvanEventsTest, ThePushOrPullIsLetGoOnTheWordAndOnlyEvent274WithASender
         std::int32_t answer;
     };
     const Case cases[] = {
-        {"274 while pushing", 274, true, 25, 2501, true, 1},
-        {"274 on a lever", 274, true, 25, 2503, true, 1},
-        {"274 walking", 274, true, 3, 1031, true, 0},
-        {"274 with no sender", 274, false, 25, 2502, false, 0},
+        {"274 while pushing", 274, true, 25, 2501, true, 1},  {"274 on a lever", 274, true, 25, 2503, true, 1},
+        {"274 walking", 274, true, 3, 1031, true, 0},         {"274 with no sender", 274, false, 25, 2502, false, 0},
         {"202 while pushing", 202, true, 25, 2501, false, 0},
     };
     for (const Case& c : cases)

@@ -144,8 +144,7 @@ TEST_F(TalvanFallStartTest, GroundTooFarBelowStartsTheFall)
     Set(m_instance, Talvan::mv_TakeOffPos, leftFrom);
     EXPECT_EQ(Start(0), 1);
     EXPECT_EQ(FallAction(), 54) << "no catch allowed";
-    EXPECT_EQ(Get(m_instance, Talvan::mv_TakeOffPos).x, leftFrom.x)
-        << "without a catch the leaving point stays";
+    EXPECT_EQ(Get(m_instance, Talvan::mv_TakeOffPos).x, leftFrom.x) << "without a catch the leaving point stays";
     EXPECT_EQ(Get(m_instance, mi_FootPlacementMode), 0) << "the feet follow the animation";
     const MATH_Vector carried = Get(m_instance, mv_CarriedVelocity);
     EXPECT_EQ(carried.x, 0.0f);

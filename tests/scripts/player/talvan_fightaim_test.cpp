@@ -3,18 +3,18 @@
 // quarter second, then a walk or a stop, a slide along it at 30 to 45 degrees, and never a change for a
 // weak push, which still starts the wall timer.
 #include "engine/ai/natives/aianimation.h"
-#include "engine/world/animation.h"
-#include "engine/world/aniplayer.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_entryvars.h"
+#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -35,10 +35,7 @@ constexpr std::int32_t kWallTimer = 20;
 class TalvanFightAimTest : public TalvanProbeTest
 {
 protected:
-    TalvanFightAimTest()
-    {
-        m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED | OBJ_ID_EIGHT_LAYERS;
-    }
+    TalvanFightAimTest() { m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED | OBJ_ID_EIGHT_LAYERS; }
     void SetUp() override
     {
         TalvanProbeTest::SetUp();
@@ -113,8 +110,7 @@ TEST_F(TalvanFightAimTest, TheStrafeLayersFollowTheAngleAndLengthOfTheMove)
         // The angle runs from the move to the sight: the move is the sight turned back by it.
         const float s = std::sin(-c.angle);
         const float co = std::cos(-c.angle);
-        const MATH_Vector move{(sight.x * co - sight.y * s) * c.length, (sight.x * s + sight.y * co) * c.length,
-                               0.0f};
+        const MATH_Vector move{(sight.x * co - sight.y * s) * c.length, (sight.x * s + sight.y * co) * c.length, 0.0f};
         setVar<MATH_Vector>(m_player, "mv_FightMove", move);
         setVar<float>(m_player, "mf_WallRunSpeedBlend", c.speedBlend);
         Talvan::fn_UpdateFightStrafeBlend(m_ref, move);
@@ -199,7 +195,10 @@ TEST_F(TalvanFightAimTest, WalkingStraightIntoAWallPassesThenWalksOrStopsThenSto
         float strength;
     };
     const Case cases[] = {
-        {0.1f, 2, -1, 1.0f}, {0.3f, 2, 1, 0.3f}, {0.3f, 1, 0, 1.0f}, {0.6f, 2, 0, 1.0f},
+        {0.1f, 2, -1, 1.0f},
+        {0.3f, 2, 1, 0.3f},
+        {0.3f, 1, 0, 1.0f},
+        {0.6f, 2, 0, 1.0f},
     };
     for (const Case& c : cases)
     {

@@ -20,9 +20,9 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
-#include "scripts/objects/io_manager_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fight.h"
@@ -154,8 +154,8 @@ protected:
         const float c = std::cos(angle);
         const float n = std::sin(angle);
         const MATH_Vector at = Position();
-        AI_Obj_SetPosition(object, {at.x + distance * (s.x * c - s.y * n), at.y + distance * (s.x * n + s.y * c),
-                                    at.z});
+        AI_Obj_SetPosition(object,
+                           {at.x + distance * (s.x * c - s.y * n), at.y + distance * (s.x * n + s.y * c), at.z});
     }
     // A second weapon of the kind held (0: none).
     void HoldSecondWeaponOfKind(std::int32_t kind)
@@ -167,7 +167,8 @@ protected:
             setVar<std::int32_t>(weapon, "mi_WeaponType", kind);
         }
         scripts::Set(m_instance, scripts::Talvan::mb_HasSecondWeapon, kind != 0 ? 1 : 0);
-        scripts::Set(m_instance, scripts::Talvan::mo_SecondWeapon, weapon ? scripts::RefOf(weapon) : scripts::kNoObject);
+        scripts::Set(m_instance, scripts::Talvan::mo_SecondWeapon,
+                     weapon ? scripts::RefOf(weapon) : scripts::kNoObject);
     }
     // A press of the button now, as the input reading stamps it.
     void Press(int button)

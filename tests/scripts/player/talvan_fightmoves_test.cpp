@@ -1,18 +1,18 @@
 // The fight moves: the sector a move falls in, the strikes, counters, heavy, special and second-weapon
 // moves by sector and distance band with their result messages, the moves handed to later parts, and the
 // request that the stick, the buttons and the opponent in the stick direction make.
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aivector.h"
-#include "engine/ai/airun.h"
 #include "engine/world/engglobals.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/objects/io_breakablecontainer_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fightaim.h"
-#include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_timevars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 #include "tests/support/restore_on_exit.h"
@@ -97,8 +97,8 @@ TEST_F(TalvanFightMovesTest, TheMoveDirectionFallsInOneOfFourSectors)
         std::int32_t sector;
         float quarter;
     } cases[] = {
-        {0.0f, 0, 0.0f},          {-0.785397f, 0, 0.0f},    {-0.785398f, 1, -1.570796f}, {0.785398f, 2, 1.570796f},
-        {-2.3f, 1, -1.570796f},    {2.3f, 2, 1.570796f},     {-2.356194f, 3, 3.1415929f}, {2.356194f, 3, 3.1415929f},
+        {0.0f, 0, 0.0f},        {-0.785397f, 0, 0.0f}, {-0.785398f, 1, -1.570796f}, {0.785398f, 2, 1.570796f},
+        {-2.3f, 1, -1.570796f}, {2.3f, 2, 1.570796f},  {-2.356194f, 3, 3.1415929f}, {2.356194f, 3, 3.1415929f},
         {3.1f, 3, 3.1415929f},
     };
     for (const auto& c : cases)
@@ -308,8 +308,8 @@ TEST_F(TalvanFightMovesTest, TheRequestNeedsTheStickAndPicksTheMoveByButtonAndOp
         std::int32_t air, vaultOnly;
         bool timePower;
         Result result;
-        std::int32_t action; // 0: none started
-        bool dash;           // whether the player dashed round the opponent
+        std::int32_t action;    // 0: none started
+        bool dash;              // whether the player dashed round the opponent
         std::int32_t state = 0; // the state a grab or vault entered; 0 when none is checked
     } cases[] = {
         {"button 2 strikes the opponent ahead", {2}, 0, 0, false, kCombo, 768, false},

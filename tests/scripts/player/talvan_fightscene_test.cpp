@@ -26,8 +26,8 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_attacks.h"
+#include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
@@ -407,10 +407,7 @@ protected:
         SetAt(combat, Combat_Manager::mai_TargetSlotCount, 0, 1);
         SetAt(combat, Combat_Manager::mao_SlotOccupant, {0, 0}, attacks ? RefOf(m_fighter) : kNoObject);
     }
-    bool Shouted()
-    {
-        return Get(m_instance, Talvan::mi_DialogLine) != 0 && m_music.Journal().size() == 1;
-    }
+    bool Shouted() { return Get(m_instance, Talvan::mi_DialogLine) != 0 && m_music.Journal().size() == 1; }
 
     AI_Instance* m_dialogs = nullptr;
     MusicRecorderScope m_music;
@@ -425,7 +422,7 @@ TEST_F(TalvanFightRemarks, TheComboBlowsOfTheRemarkShoutWhileTheFighterAttacks)
         std::int32_t action;
         bool attacks;
         bool shouts;
-    } cases[] = {{742, true, true},  {744, true, true},  {751, true, true}, {753, true, true},
+    } cases[] = {{742, true, true},  {744, true, true},  {751, true, true},  {753, true, true},
                  {745, true, false}, {736, true, false}, {742, false, false}};
     for (const Case& c : cases)
     {

@@ -70,8 +70,7 @@ protected:
     {
         for (std::size_t i = 0; i < 6; ++i)
         {
-            SetAt(m_instance, Talvan::mai_AttackQueue, static_cast<std::int64_t>(i),
-                  i < slots.size() ? slots[i] : -1);
+            SetAt(m_instance, Talvan::mai_AttackQueue, static_cast<std::int64_t>(i), i < slots.size() ? slots[i] : -1);
         }
         Set(m_instance, Talvan::mi_AttackQueueIndex, index);
     }
@@ -95,10 +94,7 @@ protected:
         }
         return Get(m_instance, Talvan::mi_AttackQueueIndex) == 0;
     }
-    void Target(float distance)
-    {
-        Set(m_instance, Talvan::mo_Target, RefOf(Enemy(distance)));
-    }
+    void Target(float distance) { Set(m_instance, Talvan::mo_Target, RefOf(Enemy(distance))); }
 };
 
 TEST_F(TalvanFightStepTest, AFrozenItemAnswersNothingAndQueuesNoButton)
@@ -148,9 +144,9 @@ TEST_F(TalvanFightStepTest, TheEvadeFollowsTheStickAngle)
         std::int32_t action;
         std::int32_t subState;
     };
-    for (const Case& c : {Case{0.3f, 541, 1107}, Case{-0.7f, 541, 1107}, Case{1.2f, 554, 1104},
-                          Case{2.2f, 554, 1104}, Case{-1.2f, 549, 1103}, Case{-2.3f, 549, 1103},
-                          Case{2.8f, 546, 1105}, Case{-3.0f, 546, 1105}})
+    for (const Case& c :
+         {Case{0.3f, 541, 1107}, Case{-0.7f, 541, 1107}, Case{1.2f, 554, 1104}, Case{2.2f, 554, 1104},
+          Case{-1.2f, 549, 1103}, Case{-2.3f, 549, 1103}, Case{2.8f, 546, 1105}, Case{-3.0f, 546, 1105}})
     {
         SCOPED_TRACE(c.angle);
         Set(m_instance, Talvan::mi_SubState, 1123);

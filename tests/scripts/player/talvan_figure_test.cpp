@@ -1,10 +1,10 @@
 // The linked figure's tables, draws and idle chaining, its showing and the player's freeze, and the small
 // world links: the game state's bits, one world's resources, the contact release, the camera follower and
 // the dialog line's end.
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiview.h"
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
@@ -132,8 +132,7 @@ TEST_F(TalvanFigureTest, DrawsTakeOnlyTheRowsNonEmptyCellsAndEachOfThem)
         {
             Talvan::fn_PlayFigureAction(m_ref, row, 0.0f);
             drawn.insert(Get(m_instance, Talvan::mi_FigureActionColumn));
-            ASSERT_EQ(AI_Act_GetAction(m_figure),
-                      RequestedAction(Get(m_instance, Talvan::mi_FigureActionColumn), row));
+            ASSERT_EQ(AI_Act_GetAction(m_figure), RequestedAction(Get(m_instance, Talvan::mi_FigureActionColumn), row));
         }
         for (std::int32_t c : drawn)
         {
@@ -302,8 +301,7 @@ TEST_F(TalvanFigureTest, TheFollowerTakesViewZerosCameraPlaceAndSight)
     ASSERT_EQ(WOR_AddView(world.get()), 0);
     OBJ_GameObject* camera = Plain();
     AI_Obj_SetPosition(camera, {3.0f, 4.0f, 5.0f});
-    AI_Obj_SetSightAndUp(camera, MATH_Vector{1.0f, 0.0f, -1.0f},
-                         MATH_Vector{0.0f, 0.0f, 1.0f});
+    AI_Obj_SetSightAndUp(camera, MATH_Vector{1.0f, 0.0f, -1.0f}, MATH_Vector{0.0f, 0.0f, 1.0f});
     AI_View_SetCameraObject(camera, 0);
 
     ObjRef out = kNoObject;
@@ -354,17 +352,26 @@ TEST_F(TalvanFigureTest, NoGenericLineWithoutOtherAttackersOrInTheSecondShape)
 }
 
 // The behaviours the rest actions know, each registered under its key by a function of its own.
-constexpr std::uint32_t kRestKeys[] = {0xBB000019, 0x4E000910, 0xBB000024, 0x057CC71E, 0xBB00001A,
-                                       0x3E000114, 0x057CC848, 0x057CCA46, 0x330008D9, 0x057CCB4D,
+constexpr std::uint32_t kRestKeys[] = {0xBB000019, 0x4E000910, 0xBB000024,         0x057CC71E, 0xBB00001A,
+                                       0x3E000114, 0x057CC848, 0x057CCA46,         0x330008D9, 0x057CCB4D,
                                        0x26000046, 0x1E000078, kOwnKeyFirst + 0x84};
 template <int N> int RestBehaviour()
 {
     return 1000;
 }
-constexpr KeyRow kRestKeyRows[] = {
-    {kRestKeys[0], "hang"},   {kRestKeys[1], "b"},  {kRestKeys[2], "c"},  {kRestKeys[3], "d"},  {kRestKeys[4], "e"},
-    {kRestKeys[5], "f"},      {kRestKeys[6], "g"},  {kRestKeys[7], "h"},  {kRestKeys[8], "i"},  {kRestKeys[9], "j"},
-    {kRestKeys[10], "k"},     {kRestKeys[11], "l"}, {kRestKeys[12], "another behaviour"}};
+constexpr KeyRow kRestKeyRows[] = {{kRestKeys[0], "hang"},
+                                   {kRestKeys[1], "b"},
+                                   {kRestKeys[2], "c"},
+                                   {kRestKeys[3], "d"},
+                                   {kRestKeys[4], "e"},
+                                   {kRestKeys[5], "f"},
+                                   {kRestKeys[6], "g"},
+                                   {kRestKeys[7], "h"},
+                                   {kRestKeys[8], "i"},
+                                   {kRestKeys[9], "j"},
+                                   {kRestKeys[10], "k"},
+                                   {kRestKeys[11], "l"},
+                                   {kRestKeys[12], "another behaviour"}};
 constexpr ModelDescription kRestHolder =
     OneWordModel("RestBehaviours", kOwnKeyFirst + 0x85, kOwnVariablesFirst + 0x85, kRestKeyRows);
 
@@ -375,13 +382,14 @@ protected:
     {
         m_otherModels = {&kRestHolder};
         m_playerFlags = OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED;
-        m_testRows = {{kAnyPosition, kRestKeys[0], RestBehaviour<0>},   {kAnyPosition, kRestKeys[1], RestBehaviour<1>},
-                      {kAnyPosition, kRestKeys[2], RestBehaviour<2>},   {kAnyPosition, kRestKeys[3], RestBehaviour<3>},
-                      {kAnyPosition, kRestKeys[4], RestBehaviour<4>},   {kAnyPosition, kRestKeys[5], RestBehaviour<5>},
-                      {kAnyPosition, kRestKeys[6], RestBehaviour<6>},   {kAnyPosition, kRestKeys[7], RestBehaviour<7>},
-                      {kAnyPosition, kRestKeys[8], RestBehaviour<8>},   {kAnyPosition, kRestKeys[9], RestBehaviour<9>},
-                      {kAnyPosition, kRestKeys[10], RestBehaviour<10>}, {kAnyPosition, kRestKeys[11], RestBehaviour<11>},
-                      {kAnyPosition, kRestKeys[12], RestBehaviour<12>}};
+        m_testRows = {
+            {kAnyPosition, kRestKeys[0], RestBehaviour<0>},   {kAnyPosition, kRestKeys[1], RestBehaviour<1>},
+            {kAnyPosition, kRestKeys[2], RestBehaviour<2>},   {kAnyPosition, kRestKeys[3], RestBehaviour<3>},
+            {kAnyPosition, kRestKeys[4], RestBehaviour<4>},   {kAnyPosition, kRestKeys[5], RestBehaviour<5>},
+            {kAnyPosition, kRestKeys[6], RestBehaviour<6>},   {kAnyPosition, kRestKeys[7], RestBehaviour<7>},
+            {kAnyPosition, kRestKeys[8], RestBehaviour<8>},   {kAnyPosition, kRestKeys[9], RestBehaviour<9>},
+            {kAnyPosition, kRestKeys[10], RestBehaviour<10>}, {kAnyPosition, kRestKeys[11], RestBehaviour<11>},
+            {kAnyPosition, kRestKeys[12], RestBehaviour<12>}};
     }
     void SetUp() override
     {
@@ -415,10 +423,10 @@ TEST_F(TalvanRestTest, TheRestActionFollowsTheBehaviourOnTrackTwoAndTheWeaponInH
         std::int32_t inHand, outOfHand;
     };
     const Case cases[] = {
-        {kRestKeys[0], 0, 52, 36},   {kRestKeys[1], 8, 228, 214}, {kRestKeys[1], 0, 228, 215},
-        {kRestKeys[2], 0, 255, 244}, {kRestKeys[3], 0, 293, 293}, {kRestKeys[4], 0, 293, 293},
-        {kRestKeys[5], 0, 293, 293}, {kRestKeys[6], 64, 331, 300}, {kRestKeys[6], 0, 331, 301},
-        {kRestKeys[7], 0, 361, 339}, {kRestKeys[8], 0, 470, 470}, {kRestKeys[9], 0, 522, 522},
+        {kRestKeys[0], 0, 52, 36},    {kRestKeys[1], 8, 228, 214},  {kRestKeys[1], 0, 228, 215},
+        {kRestKeys[2], 0, 255, 244},  {kRestKeys[3], 0, 293, 293},  {kRestKeys[4], 0, 293, 293},
+        {kRestKeys[5], 0, 293, 293},  {kRestKeys[6], 64, 331, 300}, {kRestKeys[6], 0, 331, 301},
+        {kRestKeys[7], 0, 361, 339},  {kRestKeys[8], 0, 470, 470},  {kRestKeys[9], 0, 522, 522},
         {kRestKeys[10], 0, 522, 522}, {kRestKeys[11], 0, 908, 908}, {kRestKeys[12], 0, 2, 1},
     };
     Set(m_instance, Talvan::mi_HangAction152, 52);
@@ -427,8 +435,8 @@ TEST_F(TalvanRestTest, TheRestActionFollowsTheBehaviourOnTrackTwoAndTheWeaponInH
     {
         for (const bool inHand : {true, false})
         {
-            SCOPED_TRACE(testing::Message() << std::hex << c.key << " flags " << int(c.itemFlags) << " in hand "
-                                            << inHand);
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << c.key << " flags " << int(c.itemFlags) << " in hand " << inHand);
             RunOnTrack2(c.key);
             m_kit->Play({{c.itemFlags, 0}}, 0);
             Set(m_instance, Talvan::mi_MainWeaponHandPos, inHand ? 2 : 1);

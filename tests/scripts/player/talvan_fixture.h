@@ -62,8 +62,8 @@ protected:
     // the fight manager whose free zones the player's moves reserve (its tracks stopped).
     void OpenPlayerScene(std::initializer_list<std::uint32_t> objectKeys)
     {
-        std::vector<const scripts::ModelDescription*> models = {
-            &scripts::Talvan::kModel, &scripts::FX_Manager::kModel, &scripts::Enemies_FightManager::kModel};
+        std::vector<const scripts::ModelDescription*> models = {&scripts::Talvan::kModel, &scripts::FX_Manager::kModel,
+                                                                &scripts::Enemies_FightManager::kModel};
         models.insert(models.end(), m_otherModels.begin(), m_otherModels.end());
         std::vector<std::uint32_t> keys(objectKeys);
         keys.push_back(scripts::FX_Manager::kObjectKey);

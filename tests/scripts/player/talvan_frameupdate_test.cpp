@@ -279,18 +279,8 @@ TEST_F(TalvanFrameTest, TheUpkeepRunsTheLaterPartsProceduresByTheirConditions)
         bool timePowers; // the running time power's ramp moved on
     };
     const Case cases[] = {
-        {"all of them",
-         0,
-         0,
-         100,
-         true,
-         true},
-        {"the interface object's flag holds back B, 3124 C and no life the time powers",
-         1,
-         1,
-         0,
-         false,
-         false},
+        {"all of them", 0, 0, 100, true, true},
+        {"the interface object's flag holds back B, 3124 C and no life the time powers", 1, 1, 0, false, false},
     };
     Install(0, m_upkeep);
     for (const Case& c : cases)

@@ -52,8 +52,7 @@ TEST_F(TalvanFreeDirectionTest, TheDirectionAskedOrTheOppositeOrNone)
         }
         MATH_Vector free{9.0f, 9.0f, 9.0f};
         MATH_Vector direction{0.0f, 3.0f, 0.0f}; // its length does not matter
-        Talvan::fn_FindFreeDirection(m_ref, &free, {0.0f, 0.0f, 0.0f}, &direction, {0.0f, 0.0f, 1.0f},
-                                     c.oneWay);
+        Talvan::fn_FindFreeDirection(m_ref, &free, {0.0f, 0.0f, 0.0f}, &direction, {0.0f, 0.0f, 1.0f}, c.oneWay);
         EXPECT_NEAR(free.x, c.free.x, 1e-5f);
         EXPECT_NEAR(free.y, c.free.y, 1e-5f);
         EXPECT_NEAR(free.z, c.free.z, 1e-5f);

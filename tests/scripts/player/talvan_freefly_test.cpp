@@ -63,12 +63,9 @@ TEST_F(TalvanFreeFlyTest, TheStickBeyondItsDeadZoneFliesAtFiveTimesItsShareAndTh
         float speed;
     };
     const Case cases[] = {
-        {"at the dead zone", 0.25f, 0, 0.0f},
-        {"full stick", 1.0f, 0, 5.0f},
-        {"half past the dead zone", 0.625f, 0, 2.5f},
-        {"button 5", 1.0f, 1u << 5, 15.0f},
-        {"button 7", 1.0f, 1u << 7, 50.0f},
-        {"buttons 5 and 7", 1.0f, (1u << 5) | (1u << 7), 150.0f},
+        {"at the dead zone", 0.25f, 0, 0.0f},         {"full stick", 1.0f, 0, 5.0f},
+        {"half past the dead zone", 0.625f, 0, 2.5f}, {"button 5", 1.0f, 1u << 5, 15.0f},
+        {"button 7", 1.0f, 1u << 7, 50.0f},           {"buttons 5 and 7", 1.0f, (1u << 5) | (1u << 7), 150.0f},
     };
     for (const Case& c : cases)
     {

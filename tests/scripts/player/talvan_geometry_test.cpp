@@ -36,28 +36,86 @@ TEST_F(TalvanGeometryTest, NumbersAndTheirReports)
         const char* report; // null: none
     };
     const Case cases[] = {
-        {"travel time", [] { float r; Talvan::fn_fGetTimeToTravelAtSpeed(kNoObject, &r, 6.0f, 2.0f); return r; }, 3.0f,
-         nullptr},
-        {"negative distance", [] { float r; Talvan::fn_fGetTimeToTravelAtSpeed(kNoObject, &r, -1.0f, 2.0f); return r; },
+        {"travel time",
+         []
+         {
+             float r;
+             Talvan::fn_fGetTimeToTravelAtSpeed(kNoObject, &r, 6.0f, 2.0f);
+             return r;
+         },
+         3.0f, nullptr},
+        {"negative distance",
+         []
+         {
+             float r;
+             Talvan::fn_fGetTimeToTravelAtSpeed(kNoObject, &r, -1.0f, 2.0f);
+             return r;
+         },
          0.0f, "Talvan->fn_fGetTimeToTravelAtSpeed : f_Distance is < 0"},
-        {"too slow", [] { float r; Talvan::fn_fGetTimeToTravelAtSpeed(kNoObject, &r, 1.0f, 0.0005f); return r; }, 0.0f,
-         "Talvan->fn_fGetTimeToTravelAtSpeed : f_Speed is < 0.001"},
+        {"too slow",
+         []
+         {
+             float r;
+             Talvan::fn_fGetTimeToTravelAtSpeed(kNoObject, &r, 1.0f, 0.0005f);
+             return r;
+         },
+         0.0f, "Talvan->fn_fGetTimeToTravelAtSpeed : f_Speed is < 0.001"},
         {"coefficient 1 gives the maximum",
-         [] { float r; Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 1.0f, 2.0f, 5.0f); return r; }, 5.0f, nullptr},
+         []
+         {
+             float r;
+             Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 1.0f, 2.0f, 5.0f);
+             return r;
+         },
+         5.0f, nullptr},
         {"minimum equal to the maximum",
-         [] { float r; Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 0.3f, 4.0f, 4.0f); return r; }, 4.0f, nullptr},
+         []
+         {
+             float r;
+             Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 0.3f, 4.0f, 4.0f);
+             return r;
+         },
+         4.0f, nullptr},
         {"coefficient above 1 is tested first",
-         [] { float r; Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 1.5f, 5.0f, 2.0f); return r; }, 0.0f,
-         "Talvan->fn_fGetCoefNormWithBoundary : f_NormCoef is not normalised"},
+         []
+         {
+             float r;
+             Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 1.5f, 5.0f, 2.0f);
+             return r;
+         },
+         0.0f, "Talvan->fn_fGetCoefNormWithBoundary : f_NormCoef is not normalised"},
         {"minimum above the maximum",
-         [] { float r; Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 0.5f, 5.0f, 2.0f); return r; }, 0.0f,
-         "Talvan->fn_fGetCoefNormWithBoundary : f_Min > f_Max"},
-        {"angle difference across the wrap", [] { float r; Talvan::fn_fGetAngleDiff(kNoObject, &r, 3.0f, -3.0f); return r; },
+         []
+         {
+             float r;
+             Talvan::fn_fGetCoefNormWithBoundary(kNoObject, &r, 0.5f, 5.0f, 2.0f);
+             return r;
+         },
+         0.0f, "Talvan->fn_fGetCoefNormWithBoundary : f_Min > f_Max"},
+        {"angle difference across the wrap",
+         []
+         {
+             float r;
+             Talvan::fn_fGetAngleDiff(kNoObject, &r, 3.0f, -3.0f);
+             return r;
+         },
          -0.283185f, nullptr},
-        {"angle difference the other way", [] { float r; Talvan::fn_fGetAngleDiff(kNoObject, &r, -3.0f, 3.0f); return r; },
+        {"angle difference the other way",
+         []
+         {
+             float r;
+             Talvan::fn_fGetAngleDiff(kNoObject, &r, -3.0f, 3.0f);
+             return r;
+         },
          0.283185f, nullptr},
-        {"plain angle difference", [] { float r; Talvan::fn_fGetAngleDiff(kNoObject, &r, 1.0f, 0.5f); return r; }, 0.5f,
-         nullptr},
+        {"plain angle difference",
+         []
+         {
+             float r;
+             Talvan::fn_fGetAngleDiff(kNoObject, &r, 1.0f, 0.5f);
+             return r;
+         },
+         0.5f, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -82,7 +140,8 @@ TEST_F(TalvanGeometryTest, TheCubeIsInclusive)
     {
         MATH_Vector q;
         std::int32_t inside;
-    } cases[] = {{{1.0f, 1.0f, 1.0f}, 1}, {{-1.0f, 0.0f, 1.0f}, 1}, {{1.001f, 0.0f, 0.0f}, 0}, {{0.0f, 0.0f, -1.5f}, 0}};
+    } cases[] = {
+        {{1.0f, 1.0f, 1.0f}, 1}, {{-1.0f, 0.0f, 1.0f}, 1}, {{1.001f, 0.0f, 0.0f}, 0}, {{0.0f, 0.0f, -1.5f}, 0}};
     for (const auto& c : cases)
     {
         std::int32_t out = -1;
@@ -96,7 +155,8 @@ TEST_F(TalvanGeometryTest, LinesMeetPlanes)
     const MATH_Vector up{0.0f, 0.0f, 1.0f};
     MATH_Vector out{};
     // Down onto the floor along a slanted direction.
-    Talvan::fn_vProjectOnPlaneAlongDir(kNoObject, &out, {1.0f, 1.0f, 2.0f}, {5.0f, 5.0f, 0.0f}, up, {1.0f, 0.0f, -1.0f});
+    Talvan::fn_vProjectOnPlaneAlongDir(kNoObject, &out, {1.0f, 1.0f, 2.0f}, {5.0f, 5.0f, 0.0f}, up,
+                                       {1.0f, 0.0f, -1.0f});
     ExpectVector(out, {3.0f, 1.0f, 0.0f}, "slanted projection");
     // A normal equal to the direction counts as a unit product.
     Talvan::fn_vProjectOnPlaneAlongDir(kNoObject, &out, {1.0f, 1.0f, 2.0f}, {0.0f, 0.0f, 0.5f}, up, up);

@@ -78,8 +78,7 @@ TEST_F(TalvanGrabAttackTest, TheStartTakesTheActionOfTheKindsTableAndTheQuarters
         std::int32_t action;
         float angle;
     };
-    const Case cases[] = {
-        {1, 0, 600, 0.0f}, {1, 1, 601, -3.141593f}, {2, 2, 702, -1.570796f}, {2, 3, 703, 1.570796f}};
+    const Case cases[] = {{1, 0, 600, 0.0f}, {1, 1, 601, -3.141593f}, {2, 2, 702, -1.570796f}, {2, 3, 703, 1.570796f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.quarter);

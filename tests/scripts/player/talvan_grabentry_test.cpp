@@ -117,7 +117,7 @@ TEST_F(TalvanGrabEntryTest, TheEnemyHearsTheQuartersRequestOrTheShieldsAndTheSta
         std::int32_t quarter, side, request, action;
         float angle;
     } cases[] = {
-        {0, 0, 15, 800, 0.0f},     {1, 0, 16, 810, -3.1415927f}, {2, 0, 15, 820, -1.570796f},
+        {0, 0, 15, 800, 0.0f},      {1, 0, 16, 810, -3.1415927f}, {2, 0, 15, 820, -1.570796f},
         {3, 0, 15, 830, 1.570796f}, {1, 1, 17, 812, -3.1415927f}, {3, 1, 17, 832, 1.570796f},
     };
     for (const auto& c : cases)
@@ -172,7 +172,7 @@ TEST_F(TalvanGrabEntryTest, AnInvalidSideStopsAfterTheSetUpAndAnInvalidQuarterOn
         }
     }
     EXPECT_EQ(grab, (std::vector<std::string>{"Talvan : i_Quarter not valid for Grab",
-                                                       "mi_GrabStartSide has not a valid value "}));
+                                              "mi_GrabStartSide has not a valid value "}));
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1101);
     EXPECT_EQ(var<std::uint32_t>(m_player, "mo_GrabTarget"), RefOf(m_enemy));
     EXPECT_EQ(var<std::int32_t>(m_player, "mi_GrabStartSide"), 2);

@@ -81,7 +81,8 @@ TEST_F(TalvanGrabLeaveTest, TheHeldEnemyIsLetGoOnceAndTheGrabsZoneGoes)
 {
     OBJ_GameObject* enemy = Enemy(1.0f);
     Set(m_instance, mo_GrabTarget, RefOf(enemy));
-    Enemies_FightManager::fn_FreeZone_Insert(m_freeZones, m_ref, m_ref, 1, 8, {}, 1.0f, {}, 0.0f, Enemies_FightManager::kZonePermanent, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(m_freeZones, m_ref, m_ref, 1, 8, {}, 1.0f, {}, 0.0f,
+                                             Enemies_FightManager::kZonePermanent, 0.0f);
     ASSERT_NE(FreeZone8(), -1);
     Leave();
     const std::vector<std::int32_t> heard = IdsHeardBy(enemy);

@@ -257,14 +257,12 @@ TEST_P(TalvanArmedGroundTest, WithTheWeaponDrawnTheButtonStartsItsMove)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, TalvanArmedGroundTest,
-                         ::testing::Values(ArmedButton{"button 5: the fight move", 5, false, 523, -1},
-                                           ArmedButton{"button 1 with the second weapon drawn: its attack", 1,
-                                                       true, 774, 1000},
-                                           ArmedButton{"button 3 with a second weapon: its combo move", 3, true,
-                                                       -2, 1113}),
-                         [](const ::testing::TestParamInfo<ArmedButton>& info)
-                         { return "Button" + std::to_string(info.param.button); });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, TalvanArmedGroundTest,
+    ::testing::Values(ArmedButton{"button 5: the fight move", 5, false, 523, -1},
+                      ArmedButton{"button 1 with the second weapon drawn: its attack", 1, true, 774, 1000},
+                      ArmedButton{"button 3 with a second weapon: its combo move", 3, true, -2, 1113}),
+    [](const ::testing::TestParamInfo<ArmedButton>& info) { return "Button" + std::to_string(info.param.button); });
 
 TEST_F(TalvanGroundTest, ALowHangEdgeAheadIsTheJumpsTargetLessTheHandOffset)
 {

@@ -124,8 +124,8 @@ TEST_F(TalvanHandPlacementTest, TheHangPointsFlagsGiveTheHangType)
         std::int32_t flags;
         std::int32_t type;
     };
-    for (const Case& c : {Case{0x400, 4}, Case{0x402, 1}, Case{0x80000, 8}, Case{0x80004, 2}, Case{0x1000, 16},
-                          Case{0x40000, 32}})
+    for (const Case& c :
+         {Case{0x400, 4}, Case{0x402, 1}, Case{0x80000, 8}, Case{0x80004, 2}, Case{0x1000, 16}, Case{0x40000, 32}})
     {
         SCOPED_TRACE(c.flags);
         Talvan::fn_SetHangTypeFromFlags(m_ref, c.flags);

@@ -13,11 +13,11 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_hangtype.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
-#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -47,7 +47,8 @@ int Leave()
     return 1000;
 }
 constexpr KeyRow kHookKeys[] = {{kEnterKey, "hang enter"}, {kLeaveKey, "hang leave"}};
-constexpr ModelDescription kHooks = OneWordModel("HangHooks", kOwnKeyFirst + 0x88, kOwnVariablesFirst + 0x88, kHookKeys);
+constexpr ModelDescription kHooks =
+    OneWordModel("HangHooks", kOwnKeyFirst + 0x88, kOwnVariablesFirst + 0x88, kHookKeys);
 
 class TalvanHangTest : public TalvanProbeTest
 {

@@ -152,7 +152,8 @@ TEST_F(TalvanHangEdgesTest, TheCornerKindFollowsTheJoiningEdgesSlopeAndTurn)
                   Edge(joint, Plus(joint, c.direction), kTowardPlayer, 0x2)});
         Query();
         const std::int32_t held = HitNear({-0.5f, 0.0f, 0.0f});
-        const std::int32_t joining = HitNear(Plus(joint, {c.direction.x * 0.8f, c.direction.y * 0.8f, c.direction.z * 0.8f}));
+        const std::int32_t joining =
+            HitNear(Plus(joint, {c.direction.x * 0.8f, c.direction.y * 0.8f, c.direction.z * 0.8f}));
         ASSERT_NE(held, joining);
         AI_Message corner{};
         Talvan::fn_GetCornerInfo(m_ref, &corner, 0, held, joining);
@@ -230,8 +231,8 @@ TEST_F(TalvanHangEdgesTest, TheDropActionComesFromTheWallBelowAndTheHangFamily)
 {
     struct Case
     {
-        std::int32_t type;  // the hang type: 1 the first family, 2 the second
-        std::int32_t wall;  // the flags of the edge below the feet, 0 for none
+        std::int32_t type; // the hang type: 1 the first family, 2 the second
+        std::int32_t wall; // the flags of the edge below the feet, 0 for none
         std::int32_t action;
     };
     const Case cases[] = {
@@ -243,7 +244,8 @@ TEST_F(TalvanHangEdgesTest, TheDropActionComesFromTheWallBelowAndTheHangFamily)
         NewRoom();
         if (c.wall)
         {
-            AddEdges({Edge({-1.0f, 0.2f, -1.0f}, {1.0f, 0.2f, -1.0f}, kTowardPlayer, static_cast<std::uint32_t>(c.wall))});
+            AddEdges(
+                {Edge({-1.0f, 0.2f, -1.0f}, {1.0f, 0.2f, -1.0f}, kTowardPlayer, static_cast<std::uint32_t>(c.wall))});
         }
         AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});

@@ -67,8 +67,7 @@ TEST_F(TalvanHangTypeTest, EachTypeSetsItsFamilysActionsAndOnlyASingleBitItsOffs
     {
         SCOPED_TRACE(c.type);
         m_diagnostics.clear();
-        for (const char* name :
-             {"mi_HangAction136", "mi_HangAction144", "mi_HangAction152", "mi_HangAction154"})
+        for (const char* name : {"mi_HangAction136", "mi_HangAction144", "mi_HangAction152", "mi_HangAction154"})
         {
             setVar<std::int32_t>(m_player, name, -1);
         }

@@ -11,9 +11,9 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
-#include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
+#include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -76,8 +76,7 @@ TEST_F(TalvanHurtTest, APushTurnsThePlayerAgainstItThroughOneShortOrientStep)
     const MATH_Vector facing = GetAt(m_instance, Talvan::mav_BlendToSight, 0);
     EXPECT_NEAR(facing.y, 1.0f, 1e-5f) << "facing against the flattened push";
     EXPECT_NEAR(facing.z, 0.0f, 1e-5f);
-    EXPECT_EQ(GetAt(m_instance, Talvan::map_BlendSlotBehaviour, 0),
-              ADDR32_FromPtr(Function(Talvan::kHurtReactionKey)));
+    EXPECT_EQ(GetAt(m_instance, Talvan::map_BlendSlotBehaviour, 0), ADDR32_FromPtr(Function(Talvan::kHurtReactionKey)));
 }
 
 TEST_F(TalvanHurtTest, WithoutADeathActionNoDeathStartsAndASecondDeathNeedsForce)

@@ -16,11 +16,10 @@ inline int Later()
 {
     return 1000;
 }
-inline constexpr scripts::KeyRow kLaterKeys[] = {
-    {scripts::Talvan::kHurtReactionKey, "hurt reaction (the test's)"},
-    {scripts::Talvan::kLandingKey, "landing (the test's)"}};
-inline constexpr scripts::ModelDescription kLater = OneWordModel(
-    "HurtLaterBehaviours", scripts::kOwnKeyFirst + 0x200, scripts::kOwnVariablesFirst + 0x200, kLaterKeys);
+inline constexpr scripts::KeyRow kLaterKeys[] = {{scripts::Talvan::kHurtReactionKey, "hurt reaction (the test's)"},
+                                                 {scripts::Talvan::kLandingKey, "landing (the test's)"}};
+inline constexpr scripts::ModelDescription kLater =
+    OneWordModel("HurtLaterBehaviours", scripts::kOwnKeyFirst + 0x200, scripts::kOwnVariablesFirst + 0x200, kLaterKeys);
 
 class TalvanHurtTest : public TalvanAnimatedTest
 {

@@ -81,8 +81,8 @@ protected:
     const Talvan::StandInCall* Logged(const char* name) const
     {
         const auto& log = Talvan::StandInLog();
-        const auto it = std::find_if(log.begin(), log.end(),
-                                     [&](const Talvan::StandInCall& c) { return c.name == name; });
+        const auto it =
+            std::find_if(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; });
         return it == log.end() ? nullptr : &*it;
     }
     bool Reported(const char* text) const

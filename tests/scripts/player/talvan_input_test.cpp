@@ -205,8 +205,8 @@ TEST_F(TalvanInputTest, SceneTheReaderFollowsTheStickAndButtonsAndTheLockTimer)
     EXPECT_EQ(var<float>(m_player, "mf_InputResetTime"), realTime[61]);
     // The reset shuts every latch, and the reading then opens those whose button the gate reports up: all
     // of them while the input is off.
-    for (const char* latch : {"mb_Button0Used", "mb_Button1Used", "mb_Button2Used", "mb_Button3Used",
-                              "mb_Button4Used", "mb_Button5Used"})
+    for (const char* latch :
+         {"mb_Button0Used", "mb_Button1Used", "mb_Button2Used", "mb_Button3Used", "mb_Button4Used", "mb_Button5Used"})
     {
         EXPECT_EQ(var<std::int32_t>(m_player, latch), 0) << latch;
     }

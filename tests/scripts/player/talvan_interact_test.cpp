@@ -145,7 +145,7 @@ TEST_F(TalvanInteractTest, TheBrutesPushOffPlaysItsVariantAndStartsThePushBack)
         std::int32_t transition; // not played by the test's kit
     };
     const Case cases[] = {
-        {164, 978, 488, 975}, {164, 1, 488, 980}, {165, 978, 485, 976},
+        {164, 978, 488, 975}, {164, 1, 488, 980},   {165, 978, 485, 976},
         {165, 1, 485, 981},   {166, 978, 488, 977}, {166, 1, 485, 982},
     };
     for (const Case& c : cases)

@@ -113,12 +113,9 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
         float rumbleSeconds;
     };
     const Case cases[] = {
-        {8.75f, Talvan::state::Dead, 47, 1, 5.0f, 0.2f},
-        {8.74f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f},
-        {6.25f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f},
-        {6.24f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},
-        {3.0f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},
-        {2.99f, Talvan::state::Ground, 0, 0, 3.0f, 0.1f},
+        {8.75f, Talvan::state::Dead, 47, 1, 5.0f, 0.2f},   {8.74f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f},
+        {6.25f, Talvan::state::Ground, 46, 0, 5.0f, 0.1f}, {6.24f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},
+        {3.0f, Talvan::state::Ground, 0, 0, 5.0f, 0.1f},   {2.99f, Talvan::state::Ground, 0, 0, 3.0f, 0.1f},
     };
     for (const Case& c : cases)
     {

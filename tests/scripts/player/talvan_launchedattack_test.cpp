@@ -288,7 +288,7 @@ TEST_F(TalvanLoopedActionsTest, EachActionsLastItemChoosesTheNextOrTheWayOut)
     {
         const char* what;
         std::uint8_t flags;
-        bool refillWaits; // the refill's timer 34 runs
+        bool refillWaits;  // the refill's timer 34 runs
         std::int32_t next; // 0: left
     } cases[] = {
         {"refill, then the loop", 1, false, 402},

@@ -58,11 +58,16 @@ TEST(TalvanLayout, ReinterpretationsAreAliasesOverAnotherRow)
         const char* over;
         std::uint16_t type;
     } cases[] = {
-        {"mo_StrandObject", "mb_ColumnHoldFlag", type::Object}, {"mf_JumpHeight", "mi_TargetJumpValue", type::Float},
-        {"mi_DriveSlot", "mf_PushPullDistance", type::Int},     {"mf_GroundSpeed", "mi_MoveEntryClear2", type::Float},
-        {"mf_PushBlendCap", "mi_PushBlockMode", type::Float},   {"mi_Int1900", "mo_CarryObject", type::Int},
-        {"mf_BeamSway", "mi_State15Clear", type::Float},        {"mf_PushLimit", "mi_PushBlockEnd", type::Float},
-        {"mf_StickX", "mv_Stick", type::Float},                 {"mai_UTurnAction", "mi_InitCountA", type::Int},
+        {"mo_StrandObject", "mb_ColumnHoldFlag", type::Object},
+        {"mf_JumpHeight", "mi_TargetJumpValue", type::Float},
+        {"mi_DriveSlot", "mf_PushPullDistance", type::Int},
+        {"mf_GroundSpeed", "mi_MoveEntryClear2", type::Float},
+        {"mf_PushBlendCap", "mi_PushBlockMode", type::Float},
+        {"mi_Int1900", "mo_CarryObject", type::Int},
+        {"mf_BeamSway", "mi_State15Clear", type::Float},
+        {"mf_PushLimit", "mi_PushBlockEnd", type::Float},
+        {"mf_StickX", "mv_Stick", type::Float},
+        {"mai_UTurnAction", "mi_InitCountA", type::Int},
     };
     for (const auto& c : cases)
     {

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace scripts;
 
 namespace talvan_leaveground_test

@@ -84,7 +84,7 @@ TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
     struct Case
     {
         std::int32_t cheat;
-        const char* line; // none for an unknown cheat
+        const char* line;    // none for an unknown cheat
         bool raised, filled; // the life maximum raised, the life filled
         bool ashFilled;
         std::int32_t maxAsh;
@@ -228,8 +228,7 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
 
     {
         Procedure frame(m_ref, Talvan::kModel);
-        const std::int32_t words[] = {(100 << 16) | 50, (6 << 16) | 3, static_cast<std::int32_t>(0xFFFE0009u),
-                                      2};
+        const std::int32_t words[] = {(100 << 16) | 50, (6 << 16) | 3, static_cast<std::int32_t>(0xFFFE0009u), 2};
         for (int i = 0; i < 4; ++i)
         {
             AI_InstRec_AttachExtended(kKey);
@@ -248,8 +247,7 @@ TEST_F(TalvanLifeTest, TheStatsComeBackFromTheRecord)
     EXPECT_EQ(Get(m_instance, Talvan::mi_LifeUpgradeBits), 9);
     EXPECT_EQ(Get(m_instance, Talvan::mo_SecondWeapon), kNoObject) << "no weapon template";
     EXPECT_EQ(Get(m_instance, Talvan::mo_MainWeapon), RefOf(m_player)) << "slot 2's weapon";
-    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 24}))
-        << "slot 2's weapon found: flag 56";
+    EXPECT_EQ(ProfileFlags(), (std::vector<std::uint32_t>{0, 0, 0, 1u << 24})) << "slot 2's weapon found: flag 56";
 }
 
 TEST_F(TalvanLifeTest, TheSavedStatsComeBackAfterAReloadAndNoKeyWritesNothing)

@@ -7,10 +7,10 @@
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -275,8 +275,7 @@ TEST_F(TalvanOrientWallRunTest, WhileWallRunningASlipperyOrUnfacedWallEndsTheSte
         Set(m_instance, Talvan::mi_CurrentAction, c.action);
         Set(m_instance, Talvan::mf_WallingSideTime, 0.0f);
         Talvan::fn_SetNbBhv_OrientToObjectTransitions(m_ref, 1);
-        Talvan::fn_TransitionToBhv_OrientToObject(m_ref, 0, {3.0f, 0.0f, 0.0f}, kNull, kNull, 1.0f, -2, 0, m_next,
-                                                  -2);
+        Talvan::fn_TransitionToBhv_OrientToObject(m_ref, 0, {3.0f, 0.0f, 0.0f}, kNull, kNull, 1.0f, -2, 0, m_next, -2);
         Talvan::fn_StartOrientStep(m_ref, 0, 0);
         Wall(c.normal, c.materialFlags);
         RealFrame(kFrame);

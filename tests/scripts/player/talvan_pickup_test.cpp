@@ -111,10 +111,8 @@ TEST_F(TalvanPickUpTest, ThePickUpPlaysTheQuartersActionAndASecondOneWithinItsLo
     };
     // The sight is +Y; the angle runs from the weapon's direction to the sight about +Z.
     const Case cases[] = {
-        {"straight ahead", {0.0f, 0.5f, 0.0f}, 785},
-        {"ahead, slightly right", {0.1f, 0.5f, 0.0f}, 783},
-        {"ahead, slightly left", {-0.1f, 0.5f, 0.0f}, 784},
-        {"behind on the right", {0.3f, -0.5f, 0.0f}, 786},
+        {"straight ahead", {0.0f, 0.5f, 0.0f}, 785},        {"ahead, slightly right", {0.1f, 0.5f, 0.0f}, 783},
+        {"ahead, slightly left", {-0.1f, 0.5f, 0.0f}, 784}, {"behind on the right", {0.3f, -0.5f, 0.0f}, 786},
         {"behind on the left", {-0.3f, -0.5f, 0.0f}, 785},
     };
     for (const Case& c : cases)

@@ -17,8 +17,8 @@
 #include "scripts/player/talvan_vars.h"
 #include "tests/engine/ai/rope_rig.h"
 #include "tests/scripts/player/talvan_actionkit.h"
-#include "tests/support/free_zones.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // the landing when the feet touch the floor, fast above 8 m/s.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
-#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/collision/reports.h"
@@ -88,9 +88,9 @@ protected:
     // A pole from z = -1 to 6 at y = 1, in an object of the scale (its radius).
     void Pole(float scale)
     {
-        AddEdges({Edge({0.0f, 1.0f / scale, -1.0f / scale}, {0.0f, 1.0f / scale, 6.0f / scale}, {0.0f, -1.0f, 0.0f},
-                       kPole)},
-                 scale);
+        AddEdges(
+            {Edge({0.0f, 1.0f / scale, -1.0f / scale}, {0.0f, 1.0f / scale, 6.0f / scale}, {0.0f, -1.0f, 0.0f}, kPole)},
+            scale);
     }
     // One frame with the stick's axes as a new stick event, at the strength.
     void Stick(float x, float y)

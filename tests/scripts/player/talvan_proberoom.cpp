@@ -64,8 +64,8 @@ OBJ_GameObject* TalvanProbeTest::Listed(OBJ_GameObject* object)
     return object;
 }
 
-OBJ_GameObject* TalvanProbeTest::AddFloor(const MATH_Vector& min, const MATH_Vector& max,
-                                          std::uint32_t material, std::uint8_t byte)
+OBJ_GameObject* TalvanProbeTest::AddFloor(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t material,
+                                          std::uint8_t byte)
 {
     COL_Element* element = MakeBoxElement(min, max, material);
     AttachTable(element, {material});
@@ -76,13 +76,11 @@ OBJ_GameObject* TalvanProbeTest::AddFloor(const MATH_Vector& min, const MATH_Vec
 OBJ_GameObject* TalvanProbeTest::AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, float scale,
                                           std::uint32_t identity)
 {
-    return Listed(
-        m_room->Add({MakeLineItemElement(edges)}, Placement({0, 0, 0}, 0.0f, scale), 50.0f, identity));
+    return Listed(m_room->Add({MakeLineItemElement(edges)}, Placement({0, 0, 0}, 0.0f, scale), 50.0f, identity));
 }
 
-tvm_tools::LineEventDesc TalvanProbeTest::Edge(const MATH_Vector& a, const MATH_Vector& b,
-                                               const MATH_Vector& normal, std::uint32_t flags,
-                                               std::uint32_t extra)
+tvm_tools::LineEventDesc TalvanProbeTest::Edge(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& normal,
+                                               std::uint32_t flags, std::uint32_t extra)
 {
     return LineItem(a, b, 1, normal, flags, extra);
 }

@@ -34,9 +34,8 @@ protected:
     // adds parts (as CollisionWorld::Add's), for an edge object that hangs from another.
     OBJ_GameObject* AddEdges(const std::vector<tvm_tools::LineEventDesc>& edges, float scale = 1.0f,
                              std::uint32_t identity = 0);
-    static tvm_tools::LineEventDesc Edge(const MATH_Vector& a, const MATH_Vector& b,
-                                         const MATH_Vector& normal, std::uint32_t flags,
-                                         std::uint32_t extra = 0);
+    static tvm_tools::LineEventDesc Edge(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& normal,
+                                         std::uint32_t flags, std::uint32_t extra = 0);
 
     // A ground report under the player, on the material when given, until the next collision pass (the room
     // has none of its own).

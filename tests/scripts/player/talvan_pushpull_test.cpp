@@ -84,9 +84,9 @@ TEST_F(TalvanPushPullTest, TheStickAngleChoosesThePushCaseAndItsAction)
         std::int32_t action;
     };
     const Row rows[] = {
-        {0.0f, 1.0f, 4, 294},      {0.6981f, 1.0f, 4, 294},  {0.69812f, 1.0f, 6, 293}, {-1.5f, 1.0f, 2, 297},
-        {1.5f, 1.0f, 3, 298},      {2.5f, 1.0f, 5, 295},     {-2.5f, 1.0f, 5, 295},    {2.35f, 1.0f, 6, 293},
-        {0.0f, 0.25f, 6, 293},     {1.5f, 0.2f, 6, 293},
+        {0.0f, 1.0f, 4, 294},  {0.6981f, 1.0f, 4, 294}, {0.69812f, 1.0f, 6, 293}, {-1.5f, 1.0f, 2, 297},
+        {1.5f, 1.0f, 3, 298},  {2.5f, 1.0f, 5, 295},    {-2.5f, 1.0f, 5, 295},    {2.35f, 1.0f, 6, 293},
+        {0.0f, 0.25f, 6, 293}, {1.5f, 0.2f, 6, 293},
     };
     Set(m_instance, Talvan::mi_ContactKind, 9);
     for (const Row& r : rows)

@@ -66,8 +66,7 @@ protected:
     OBJ_GameObject* Lever()
     {
         AI_Obj_SetPosition(m_player, {0.0f, -1.8f, 0.0f});
-        OBJ_GameObject* holder =
-            AddEdges({Edge({-0.3f, -1.2f, 0.8f}, {1.7f, -1.2f, 0.8f}, kFacingPlayer, kLeverEdge)});
+        OBJ_GameObject* holder = AddEdges({Edge({-0.3f, -1.2f, 0.8f}, {1.7f, -1.2f, 0.8f}, kFacingPlayer, kLeverEdge)});
         m_lever = Actor(RotatingLeverEx::kModel, false);
         m_holder = holder;
         holder->extended->ai = AI_InstanceOfObject(m_lever);

@@ -39,7 +39,7 @@ TEST(TalvanRegistry, TheFirstHalfsBehavioursStandAtTheirPositions)
     } cases[] = {
         {kGroundMoveKey, 946}, {kOrientToObjectKey, 947}, {0xBB000016, 949}, {0xBB000019, 951},
         {kWallingKey, 953},    {kWallRunKey, 961},        {0xBB00002F, 959}, {0xBB000030, 960},
-        {0x057CCA46, 965},     {0x3D000444, 939},     {0x3300F1AC, 935}, {0x057CCBAF, 937},
+        {0x057CCA46, 965},     {0x3D000444, 939},         {0x3300F1AC, 935}, {0x057CCBAF, 937},
     };
     for (const auto& c : cases)
     {

@@ -1,11 +1,11 @@
 // The player holding on to objects that the level generates and destroys (a column it climbs, an edge it
 // hangs from, ground that carries it): nothing it keeps may name a freed object in the frames after, and
 // its behaviour goes on from where it stands.
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aiflow.h"
-#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjflags.h"
-#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
@@ -19,13 +19,13 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
-#include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_calllog.h"
-#include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_climbvars.h"
+#include "scripts/player/talvan_fightaim.h"
+#include "scripts/player/talvan_hangtype.h"
+#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
-#include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -125,7 +125,8 @@ protected:
 // column climb hands the player to the fall.
 TEST_F(TalvanRemovalTest, ACaughtGeneratedColumnDestroyedLeavesNothingNamingIt)
 {
-    OBJ_GameObject* source = AddEdges({Edge({0.0f, 1.0f, 4.0f}, {0.0f, 1.0f, -3.0f}, {0.0f, -1.0f, 0.0f}, kColumnFlag)});
+    OBJ_GameObject* source =
+        AddEdges({Edge({0.0f, 1.0f, 4.0f}, {0.0f, 1.0f, -3.0f}, {0.0f, -1.0f, 0.0f}, kColumnFlag)});
     AI_Function* climb = Behaviour(Talvan::kColumnClimbKey);
     ASSERT_NE(climb, nullptr);
     struct Case
@@ -199,9 +200,8 @@ TEST_F(TalvanRemovalTest, AGeneratedCarrierDestroyedWhileThePlayerHangsFromItsEd
 // stood, no longer carried, and with the ground gone under its feet it falls.
 TEST_F(TalvanRemovalTest, AGeneratedCarrierDestroyedUnderThePlayerLeavesItWhereItStood)
 {
-    OBJ_GameObject* source =
-        m_room->Add({MakeBoxElement({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 0.0f})}, Placement({0, 0, 0}), 50.0f,
-                    OBJ_ID_EXTENDED_DATA);
+    OBJ_GameObject* source = m_room->Add({MakeBoxElement({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 0.0f})},
+                                         Placement({0, 0, 0}), 50.0f, OBJ_ID_EXTENDED_DATA);
     ASSERT_NE(source->extended, nullptr);
     source->extended->extendedBits |= kCarries; // as loaded, which the copy's reset restores
     source->extended->extendedBitsLoaded |= kCarries;

@@ -1,7 +1,7 @@
 // The player's shared procedures: the unscaled clock and its timers, the angle wrap, the frequency
 // clamp, the setters, and the behaviour switches under the lock.
-#include "engine/ai/natives/aitime.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "platform/addr32.h"
 #include "scripts/player/talvan.h"
@@ -20,10 +20,7 @@ namespace talvan_shared_test
 class TalvanSharedTest : public TalvanTest
 {
 protected:
-    void SetUp() override
-    {
-        TalvanTest::SetUp();
-    }
+    void SetUp() override { TalvanTest::SetUp(); }
     void TearDown() override
     {
         AI_Time_SetTimeScale(1.0f);
@@ -178,10 +175,8 @@ TEST_F(TalvanSharedTest, SettersAndSmallProcedures)
         ObjRef excluded;
         ObjRef expected;
     } cases[] = {
-        {kMainActor, m_ref, kNoObject},
-        {m_ref, kMainActor, kNoObject},
-        {kMainActor, RefOf(other), kMainActor},
-        {RefOf(other), RefOf(other), kNoObject},
+        {kMainActor, m_ref, kNoObject},         {m_ref, kMainActor, kNoObject},
+        {kMainActor, RefOf(other), kMainActor}, {RefOf(other), RefOf(other), kNoObject},
         {kSecondSlot, kNoObject, kSecondSlot},
     };
     for (const auto& c : cases)

@@ -2,8 +2,8 @@
 // the time power's start waiting for its calling action, the approach of an obstacle that gives up
 // after a quarter second, the attack stance while hanging, the turn off a support into a drop, the
 // push of a heavy lever, the touch-down back onto a wall run and the world slowed as the time power starts.
-#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/gameobject.h"
@@ -113,8 +113,8 @@ TEST_F(TalvanShortBehavioursTest, TheHangingStanceChoosesOnlyWhenItsActionLetsIt
         std::uint8_t itemFlags; // 1: the action may not be broken off
         bool inFirstAction;     // the current action is the stance's first, past its frame 8
         bool attack;
-        int button;             // pressed now (-1: none)
-        std::int32_t action;    // the action that plays afterwards
+        int button;          // pressed now (-1: none)
+        std::int32_t action; // the action that plays afterwards
         bool leave;
     } cases[] = {
         {"free: the attack", 0, false, true, -1, 153, false},

@@ -1,5 +1,5 @@
-// The side landing probe: the ground a metre to the stick's side and half a metre along the local -y, none behind a wall
-// on the way, none on the held object, and the local +x side with the stick centred.
+// The side landing probe: the ground a metre to the stick's side and half a metre along the local -y, none behind a
+// wall on the way, none on the held object, and the local +x side with the stick centred.
 #include "engine/ai/natives/aivector.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -57,9 +57,12 @@ TEST_F(TalvanSideLandingTest, TheGroundBesideAndBehindIsTheLandingPointUnlessAWa
         bool found;
     };
     const Case cases[] = {
-        {"stick to the right", 0.8f, kNone, true},     {"stick to the left", -0.8f, kNone, true},
-        {"stick centred", 0.0f, kNone, true},          {"a wall within a metre", 0.8f, kSideWall, false},
-        {"a wall behind that point", 0.8f, kBackWall, false}, {"the held object's ground", 0.8f, kHeldGround, false},
+        {"stick to the right", 0.8f, kNone, true},
+        {"stick to the left", -0.8f, kNone, true},
+        {"stick centred", 0.0f, kNone, true},
+        {"a wall within a metre", 0.8f, kSideWall, false},
+        {"a wall behind that point", 0.8f, kBackWall, false},
+        {"the held object's ground", 0.8f, kHeldGround, false},
     };
     for (const Case& c : cases)
     {

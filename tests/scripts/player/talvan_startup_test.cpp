@@ -80,8 +80,8 @@ protected:
         ScriptTest::TearDown();
     }
 
-    void StoreRecord(std::int32_t life, std::int32_t lifeMax, std::int32_t power, std::int32_t level,
-                     std::int32_t bits, std::int32_t secondWord, std::int32_t mainSlot)
+    void StoreRecord(std::int32_t life, std::int32_t lifeMax, std::int32_t power, std::int32_t level, std::int32_t bits,
+                     std::int32_t secondWord, std::int32_t mainSlot)
     {
         Set(m_instance, Talvan::mi_SaveRecordId, kRecordKey);
         Procedure frame(m_ref, Talvan::kModel);

@@ -101,10 +101,8 @@ TEST_F(TalvanStateTest, TheEffectRampWritesItsOwnBytesAndTheSharedLevel)
         float fade;
         bool started;
     } cases[] = {
-        {0.05f, 1, 1.0f, 0.0f, 0.1f, true},
-        {0.025f, 0, 0.75f, 0.0f, 0.4f, true},
-        {0.3f, 0, 1.0f, 0.05f, 0.4f, true},
-        {0.0f, 1, -7.0f, -7.0f, -7.0f, false},
+        {0.05f, 1, 1.0f, 0.0f, 0.1f, true},     {0.025f, 0, 0.75f, 0.0f, 0.4f, true},
+        {0.3f, 0, 1.0f, 0.05f, 0.4f, true},     {0.0f, 1, -7.0f, -7.0f, -7.0f, false},
         {-1.0f, 0, -7.0f, -7.0f, -7.0f, false},
     };
     for (const auto& c : cases)
@@ -216,9 +214,8 @@ TEST_F(TalvanStateTest, FreeOnlyWithInputAndOutsideTheExcludedActionsStatesAndSt
         std::int32_t value;
     };
     const Case cases[] = {
-        {"mi_State", 4},      {"mi_State", 5},       {"mi_State", 18},      {"mi_State", 19},
-        {"mi_State", 21},     {"mi_SubState", 1034}, {"mi_SubState", 1074}, {"mi_SubState", 1118},
-        {"mb_InputOn", 0},
+        {"mi_State", 4},       {"mi_State", 5},       {"mi_State", 18},      {"mi_State", 19},  {"mi_State", 21},
+        {"mi_SubState", 1034}, {"mi_SubState", 1074}, {"mi_SubState", 1118}, {"mb_InputOn", 0},
     };
     for (const Case& c : cases)
     {

@@ -38,7 +38,7 @@ TEST_F(TalvanStickTest, TheStickIsForwardPastItsStrengthAndWithinItsTolerance)
         std::int32_t forward;
     };
     const Case cases[] = {{0.6f, 0.4f, 0, 1}, {0.6f, -0.4f, 0, 1}, {0.6f, 0.5f, 0, 0},
-                          {0.5f, 0.0f, 0, 0}, {0.6f, 0.4f, 1, 1}, {0.6f, 6.2831853f + 0.4f, 0, 1}};
+                          {0.5f, 0.0f, 0, 0}, {0.6f, 0.4f, 1, 1},  {0.6f, 6.2831853f + 0.4f, 0, 1}};
     for (const Case& c : cases)
     {
         Set(m_instance, c.alt ? Talvan::mf_StickAmountCopy : Talvan::mf_StickStrength, c.strength);

@@ -113,8 +113,7 @@ TEST_F(TalvanSurroundingsTest, SidesAreFreeOnlyWithoutAWallOnEitherSide)
         float wallX; // a thin wall across the way back at this side; 0 for none
         std::int32_t free;
     };
-    for (const Case& c :
-         {Case{"open", 0.0f, 1}, Case{"left blocked", 0.48f, 0}, Case{"right blocked", -0.48f, 0}})
+    for (const Case& c : {Case{"open", 0.0f, 1}, Case{"left blocked", 0.48f, 0}, Case{"right blocked", -0.48f, 0}})
     {
         SCOPED_TRACE(c.what);
         NewRoom();
@@ -170,8 +169,7 @@ TEST_F(TalvanJumpTargetTest, ATargetOnlyWithAGapWithinTwoMetres)
         }
         if (c.wallEdge != 0.0f)
         {
-            edges.push_back(
-                Edge({-1.0f, c.wallEdge, 0.0f}, {1.0f, c.wallEdge, 0.0f}, kTowardPlayer, kHangEdge));
+            edges.push_back(Edge({-1.0f, c.wallEdge, 0.0f}, {1.0f, c.wallEdge, 0.0f}, kTowardPlayer, kHangEdge));
             if (c.wallEdge > c.floorEnd)
             {
                 AddFloor({-2.0f, c.wallEdge, -1.0f}, {2.0f, c.wallEdge + 2.0f, 0.0f});

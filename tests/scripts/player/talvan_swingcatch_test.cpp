@@ -131,8 +131,7 @@ TEST_F(TalvanSwingCatchTest, TheCatchSpeedIsTiltedTowardTheColumnAndNeverSlow)
         MATH_Vector expected;
     };
     const Case cases[] = {
-        {"falling straight down turns 45 degrees toward it", 1042, {0.0f, 0.0f, -5.0f},
-         {0.0f, 3.535534f, -3.535534f}},
+        {"falling straight down turns 45 degrees toward it", 1042, {0.0f, 0.0f, -5.0f}, {0.0f, 3.535534f, -3.535534f}},
         {"falling steeply turns to 45 degrees", 1042, {0.0f, 1.0f, -10.0f}, {0.0f, 7.106335f, -7.106335f}},
         {"falling flatter keeps its tilt", 1042, {0.0f, 4.0f, -3.0f}, {0.0f, 4.0f, -3.0f}},
         {"a slow flight is taken at 2.5", 1042, {0.0f, 0.5f, 0.0f}, {0.0f, 2.5f, 0.0f}},

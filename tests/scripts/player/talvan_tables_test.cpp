@@ -20,8 +20,8 @@ TEST_F(TalvanTablesTest, ComboActionsReachEachSectionByTheTablesIndex)
         std::int64_t index;
         std::uint32_t byte; // 0: outside the three sections
     } cases[] = {
-        {0, 4304},   {26, 4408},  {84, 4640}, {90, 4664}, {206, 5128}, {208, 5136},
-        {-1, 0},     {27, 0},     {83, 0},    {91, 0},    {205, 0},    {209, 0},
+        {0, 4304}, {26, 4408}, {84, 4640}, {90, 4664}, {206, 5128}, {208, 5136},
+        {-1, 0},   {27, 0},    {83, 0},    {91, 0},    {205, 0},    {209, 0},
     };
     for (const auto& c : cases)
     {
@@ -55,11 +55,11 @@ TEST_F(TalvanTablesTest, TwoDimensionalTablesHaveTheirRowsAndColumnsInTheirHeade
         std::uint32_t columns;
         std::uint32_t next; // the byte of the next row: each table ends at or before it
     } cases[] = {
-        {"mai_FightMoveTable2", 3, 4, 2592},      {"mai_HighVaultActions", 4, 4, 2704},
-        {"mai_FightMoveTable", 3, 4, 2788},       {"mai_ComboTreeCarry", 2, 3, 3084},
-        {"mai_GrabFinishActions", 6, 4, 3572},    {"mai_WallAttackActions", 2, 4, 3612},
-        {"mai_GrabActions", 4, 4, 4484},          {"mai_CounterMoveTable", 3, 4, 4620},
-        {"mai_CheatSequences", 9, 5, 4860},       {"maf_BladeSegment", 2, 3, 4952},
+        {"mai_FightMoveTable2", 3, 4, 2592},       {"mai_HighVaultActions", 4, 4, 2704},
+        {"mai_FightMoveTable", 3, 4, 2788},        {"mai_ComboTreeCarry", 2, 3, 3084},
+        {"mai_GrabFinishActions", 6, 4, 3572},     {"mai_WallAttackActions", 2, 4, 3612},
+        {"mai_GrabActions", 4, 4, 4484},           {"mai_CounterMoveTable", 3, 4, 4620},
+        {"mai_CheatSequences", 9, 5, 4860},        {"maf_BladeSegment", 2, 3, 4952},
         {"mai_SecondWeaponMoveTable", 3, 4, 5344}, {"mai_ComboTree", 2, 27, 5568},
         {"mai_ComboTreeTimePower", 2, 7, 5692},
     };

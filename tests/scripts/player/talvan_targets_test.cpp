@@ -237,7 +237,9 @@ TEST_F(TalvanTargetLockTest, BehindAnAnsweringSeeThroughPaneThePaneBecomesTheTar
         for (const auto& [fifth, target] : LockOverFiveFrames())
         {
             seen = seen || fifth;
-            EXPECT_EQ(target, !seen ? fighter : material == 54u ? pane : kNoObject)
+            EXPECT_EQ(target, !seen             ? fighter
+                              : material == 54u ? pane
+                                                : kNoObject)
                 << material << " fifth frame " << fifth;
         }
     }

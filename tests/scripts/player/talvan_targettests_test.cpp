@@ -102,12 +102,9 @@ TEST_F(TalvanTargetTestsTest, InTheForcedLocationsATargetIsAlwaysPresentAndTheWe
         std::int32_t forced;
     };
     const Case cases[] = {
-        {"an ordinary location", 0x04000163, 0, 0},
-        {"location 0x04000162", 0x04000162, 0, 1},
-        {"location 0x04000F64", 0x04000F64, 0, 1},
-        {"location 0x4D07964A", 0x4D07964A, 0, 1},
-        {"location 0x4D07964B", 0x4D07964B, 0, 1},
-        {"elsewhere the saved word is the answer", 0x04000163, 1, 1},
+        {"an ordinary location", 0x04000163, 0, 0}, {"location 0x04000162", 0x04000162, 0, 1},
+        {"location 0x04000F64", 0x04000F64, 0, 1},  {"location 0x4D07964A", 0x4D07964A, 0, 1},
+        {"location 0x4D07964B", 0x4D07964B, 0, 1},  {"elsewhere the saved word is the answer", 0x04000163, 1, 1},
     };
     for (const Case& c : cases)
     {

@@ -150,10 +150,9 @@ TEST_F(TalvanTimePowersTest, EachUpgradeUnlocksItsPowerAndEverySecondFromTheFour
         std::int32_t rewind, slowDown, fastForward, wave;
     };
     const Row rows[] = {
-        {1, 3, false, 1, 0, 0, 0}, {2, 3, false, 1, 1, 0, 0}, {3, 3, false, 1, 1, 0, 1},
-        {4, 4, true, 1, 1, 0, 1},  {5, 4, false, 1, 1, 1, 1}, {6, 5, true, 1, 1, 1, 1},
-        {7, 5, false, 1, 1, 1, 2}, {8, 6, true, 1, 1, 1, 2},  {9, 6, false, 1, 1, 1, 3},
-        {9, 6, false, 1, 1, 1, 3}, // a tenth changes nothing
+        {1, 3, false, 1, 0, 0, 0}, {2, 3, false, 1, 1, 0, 0}, {3, 3, false, 1, 1, 0, 1}, {4, 4, true, 1, 1, 0, 1},
+        {5, 4, false, 1, 1, 1, 1}, {6, 5, true, 1, 1, 1, 1},  {7, 5, false, 1, 1, 1, 2}, {8, 6, true, 1, 1, 1, 2},
+        {9, 6, false, 1, 1, 1, 3}, {9, 6, false, 1, 1, 1, 3}, // a tenth changes nothing
     };
     Set(m_instance, Talvan::mi_UpgradeLevel, 0);
     for (const Row& row : rows)
@@ -217,8 +216,7 @@ TEST_F(TalvanTimePowersTest, TheRewindIsAllowedWithItsUpgradeTimeInTheRecorderAn
         Talvan::fn_TryStartRewind(m_ref, &started);
         EXPECT_EQ(started, c.may);
         EXPECT_EQ(Power(), c.may ? c.power - 1 : c.power) << "a started rewind spends one unit";
-        EXPECT_EQ(Get(m_instance, Talvan::mb_BehaviourLock), c.may)
-            << "the rewind behaviour forced on track 2";
+        EXPECT_EQ(Get(m_instance, Talvan::mb_BehaviourLock), c.may) << "the rewind behaviour forced on track 2";
     }
 }
 
@@ -417,8 +415,7 @@ TEST_F(TalvanTimePowersTest, TheFightsButtonsStartTheTimePowerForTwoUnitsAndRefu
         const bool started = power == 2;
         EXPECT_EQ(Power(), started ? 0 : 1);
         EXPECT_EQ(Get(m_instance, Talvan::mi_State), started ? 23 : 10);
-        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState),
-                  started ? 1050 : Get(m_instance, Talvan::mi_SubState));
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), started ? 1050 : Get(m_instance, Talvan::mi_SubState));
         std::int32_t special = -1;
         Combat_Manager::fni_MainActorSpecialMode_Get(RefOf(m_manager), &special);
         EXPECT_EQ(special, started ? 1 : 0);

@@ -175,8 +175,7 @@ TEST_F(TalvanTouchedTest, TheFreeZoneIsClearedAndMovedOnlyWhileSet)
     Talvan::fn_MoveFreeZone(m_ref);
     zones = LiveFreeZones(m_freeZones);
     ASSERT_EQ(zones.size(), 1u);
-    EXPECT_EQ((std::vector<float>{zones[0].start.x, zones[0].start.y, zones[0].start.z}),
-              (std::vector<float>{4, 5, 6}))
+    EXPECT_EQ((std::vector<float>{zones[0].start.x, zones[0].start.y, zones[0].start.z}), (std::vector<float>{4, 5, 6}))
         << "moved to the player";
     EXPECT_FLOAT_EQ(zones[0].lifetime, 0.2f) << "and its lifetime renewed";
     Talvan::fn_SetFreeZone(m_ref, 0);

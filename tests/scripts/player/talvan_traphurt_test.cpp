@@ -115,8 +115,7 @@ TEST_F(TalvanTrapHurtTest, EachTrapTypeSetsItsDeathActionsReactionFollowUpAndFac
         {"6 deflected a right angle", 6, 0, {0.0f, -1.0f, 0.0f}, kSide, 2, 431, 432, 419, 422, {0.0f, -1.0f, 0.0f}},
         {"7", 7, 0, ahead, kSide, 9, 431, 432, 449, 441, none},
         {"8", 8, 0, ahead, kSide, 2, 431, 432, 428, 429, kSide},
-        {"11 deflected by the least angle", 11, 0, ahead, kSide, 3, 431, 432, 419, 422,
-         {-0.707107f, 0.707107f, 0.0f}},
+        {"11 deflected by the least angle", 11, 0, ahead, kSide, 3, 431, 432, 419, 422, {-0.707107f, 0.707107f, 0.0f}},
         {"13", 13, 0, ahead, kSide, 9, 1, 1, 459, 459, none},
         {"an unknown type", 9, 0, ahead, kSide, 9, 1, 1, 0, 0, none},
     };

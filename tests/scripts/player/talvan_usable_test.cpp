@@ -68,8 +68,8 @@ TEST_F(TalvanUsableTest, ARewardPickupInReachOrSplashGroundIsUsable)
     EXPECT_EQ(Usable(), 1) << "splash ground";
     Set(m_instance, Talvan::mb_MoveSetSpecial, 0);
 
-    Pickup({0.0f, 2.0f, 2.5f}, 1);  // above the height band
-    Pickup({0.0f, 3.5f, 0.0f}, 1);  // beyond reach
+    Pickup({0.0f, 2.0f, 2.5f}, 1);    // above the height band
+    Pickup({0.0f, 3.5f, 0.0f}, 1);    // beyond reach
     Pickup({0.0f, 1.0f, 0.0f}, 1, 3); // not a pickup
     EXPECT_EQ(Usable(), 0);
     Pickup({0.0f, 2.5f, -0.4f}, 1);

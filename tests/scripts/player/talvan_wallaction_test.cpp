@@ -96,8 +96,7 @@ TEST_F(TalvanWallActionTest, TheDeferredActionStartsOnlyJustAfterItsTimerOrWhenF
         if (c.parameter == 1)
         {
             EXPECT_EQ(AI_Time_GetTimerLeft(33), -10.0f) << "stopped";
-            EXPECT_FLOAT_EQ(GetAt(m_instance, Talvan::mav_BlendToPos, 0).z, 3.0f)
-                << "the step goes to the target";
+            EXPECT_FLOAT_EQ(GetAt(m_instance, Talvan::mav_BlendToPos, 0).z, 3.0f) << "the step goes to the target";
             EXPECT_FLOAT_EQ(GetAt(m_instance, Talvan::mav_BlendToSight, 0).y, 1.0f) << "facing the wall";
             EXPECT_EQ(GetAt(m_instance, Talvan::mai_BlendSlotActionA, 0), 120);
             EXPECT_EQ(GetAt(m_instance, Talvan::mai_BlendSlotActionB, 0), 121);

@@ -126,8 +126,8 @@ TEST_F(TalvanWallingTest, TheContactTable)
 TEST_F(TalvanWallingTest, ABindingContactNormalWithoutAReportWithinFortyFiveDegreesFalls)
 {
     // A report within 45 degrees of the binding normal sets the wall normal (here a glancing contact).
-    for (const auto& [contact, falls] : {std::pair{MATH_Vector{0.0f, -1.0f, 0.0f}, false},
-                                         std::pair{MATH_Vector{1.0f, 0.0f, 0.0f}, true}})
+    for (const auto& [contact, falls] :
+         {std::pair{MATH_Vector{0.0f, -1.0f, 0.0f}, false}, std::pair{MATH_Vector{1.0f, 0.0f, 0.0f}, true}})
     {
         SCOPED_TRACE(falls);
         Step(1051);

@@ -6,14 +6,14 @@
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
-#include "scripts/player/talvan_weaponvars.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
-#include "scripts/player/talvan_wallvars.h"
 #include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
+#include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -125,8 +125,10 @@ TEST_F(TalvanWallingEntryTest, AWallAtFortyFiveDegreesGivesTheSideEntryOfItsSide
         std::int32_t action;
     };
     const Case cases[] = {
-        {"right of the wall", 1.0f, 0, 87}, {"left of the wall", -1.0f, 0, 84},
-        {"kind 1", 1.0f, 1, 86},           {"kind 2", -1.0f, 2, 82},
+        {"right of the wall", 1.0f, 0, 87},
+        {"left of the wall", -1.0f, 0, 84},
+        {"kind 1", 1.0f, 1, 86},
+        {"kind 2", -1.0f, 2, 82},
     };
     for (const Case& c : cases)
     {

@@ -70,8 +70,7 @@ protected:
 
     // The run line from `behind` units behind the player to `ahead` units ahead along X, and the line that
     // joins its far end turning by the angle about +Z (none for flags 0).
-    void Wall(float behind, float ahead, std::uint32_t joinFlags = 0, float turn = 0.0f,
-              float joinLength = 2.0f)
+    void Wall(float behind, float ahead, std::uint32_t joinFlags = 0, float turn = 0.0f, float joinLength = 2.0f)
     {
         NewRoom();
         const MATH_Vector normal = Mul(m_sight, -1.0f);
@@ -235,8 +234,7 @@ TEST_F(TalvanWallRunTest, AJumpUpToALedgeLeavesTheGroundWithTheLedgesAction)
 {
     Wall(5.0f, 5.0f);
     AddEdges({Edge(Add(Mul(m_x, -1.0f), Add(Mul(m_sight, 0.3f), {0.0f, 0.0f, 2.5f})),
-                   Add(Mul(m_x, 1.0f), Add(Mul(m_sight, 0.3f), {0.0f, 0.0f, 2.5f})), Mul(m_sight, -1.0f),
-                   kLedgeLine)});
+                   Add(Mul(m_x, 1.0f), Add(Mul(m_sight, 0.3f), {0.0f, 0.0f, 2.5f})), Mul(m_sight, -1.0f), kLedgeLine)});
     Stick(0.8f, 1.0f);
     JumpOnNextFrame();
     Run();

@@ -63,7 +63,8 @@ protected:
         std::vector<std::pair<ObjRef, std::int32_t>> hits;
         for (std::int32_t i = 0; i < Get(m_instance, Talvan::mi_HitCount); ++i)
         {
-            hits.emplace_back(GetAt(m_instance, Talvan::mao_HitObjects, i), GetAt(m_instance, Talvan::mai_HitWeapons, i));
+            hits.emplace_back(GetAt(m_instance, Talvan::mao_HitObjects, i),
+                              GetAt(m_instance, Talvan::mai_HitWeapons, i));
         }
         return hits;
     }

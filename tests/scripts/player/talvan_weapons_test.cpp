@@ -12,9 +12,9 @@
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
-#include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -139,8 +139,8 @@ TEST_F(TalvanWeaponsTest, ActivationSwitchesTheHittingBitAndTheHitsOfEachCollide
         std::int32_t index;
         std::int32_t active;
         std::int32_t clear;
-        std::vector<std::int32_t> flags;     // mai_WeaponActive after
-        std::vector<bool> hitting;           // the zone bit of colliders 0 and 2 after
+        std::vector<std::int32_t> flags;    // mai_WeaponActive after
+        std::vector<bool> hitting;          // the zone bit of colliders 0 and 2 after
         std::vector<std::int32_t> hitsLeft; // colliders of the live entries after
     };
     const Case cases[] = {
@@ -213,9 +213,9 @@ TEST_F(TalvanWeaponsTest, SeveralReasonsHoldTheGlowTogether)
     };
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
     const Step steps[] = {
-        {1, 1, 0x1, 0x1, 0}, {1, 1, 0x4, 0x5, 0}, {0, 1, 0x1, 0x4, 0}, {0, 1, 0x4, 0, 0},
-        {1, 3, 0x2, 0x2, 0}, // draw type 3 with only the main weapon held
-        {1, 4, 0x8, 0x2, 0}, // an invalid draw type touches nothing
+        {1, 1, 0x1, 0x1, 0}, {1, 1, 0x4, 0x5, 0}, {0, 1, 0x1, 0x4, 0},
+        {0, 1, 0x4, 0, 0},   {1, 3, 0x2, 0x2, 0}, // draw type 3 with only the main weapon held
+        {1, 4, 0x8, 0x2, 0},                      // an invalid draw type touches nothing
     };
     for (const Step& s : steps)
     {
@@ -265,7 +265,9 @@ TEST_F(TalvanWeaponPosesTest, SheathingPlaysTheLayerPoseOfTheWeaponAndItsEndPuts
         std::int32_t kind; // the second weapon's
         std::int32_t flag;
     };
-    const Case cases[] = {{"a light weapon", 1, 0}, {"a light weapon, flagged", 0, 1}, {"a heavy weapon", 2, 0},
+    const Case cases[] = {{"a light weapon", 1, 0},
+                          {"a light weapon, flagged", 0, 1},
+                          {"a heavy weapon", 2, 0},
                           {"a heavy weapon, flagged", 5, 1}};
     for (const Case& c : cases)
     {
@@ -516,7 +518,7 @@ TEST_F(TalvanWeaponQueriesTest, TheDamageFactorFallsBackToThePreviousCollectedSl
                 SetAt(m_instance, Talvan::mai_WeaponDamage, c.collected - 1, c.previous);
             }
         }
-        const ObjRef main = c.collected >= 0   ? RefOf(m_collected[static_cast<std::size_t>(c.collected)])
+        const ObjRef main = c.collected >= 0    ? RefOf(m_collected[static_cast<std::size_t>(c.collected)])
                             : c.collected == -1 ? RefOf(Plain())
                                                 : kNoObject;
         Set(m_instance, Talvan::mo_MainWeapon, main);

@@ -49,7 +49,7 @@ TEST_F(TalvanZonesTest, ModesOutsideTheTableAreReportedAndStored)
         std::int32_t mode;
         float size;
         float height;
-    } cases[] = {{0, 0.4f, 0.9f}, {1, 0.4f, 0.6f}, {2, 0.3f, -0.9f}, {3, 0.4f, 0.5f}, {4, 0.5f, 0.9f},
+    } cases[] = {{0, 0.4f, 0.9f}, {1, 0.4f, 0.6f},  {2, 0.3f, -0.9f},   {3, 0.4f, 0.5f}, {4, 0.5f, 0.9f},
                  {6, 0.5f, 0.9f}, {-1, 0.5f, 0.9f}, {1000, 0.5f, 0.9f}, {5, 0.3f, 0.9f}};
     for (const auto& c : cases)
     {
@@ -77,8 +77,8 @@ TEST_F(TalvanZonesTest, TheStickRatioPicksTheHighestLevelReached)
         float ratio;
         std::int32_t action;
         bool reported;
-    } cases[] = {{0.0f, 0, false}, {0.29f, 0, false}, {0.3f, 1, false}, {0.75f, 2, false},
-                 {1.0f, 2, false}, {1.0001f, 2, false}, {1.5f, 2, true},   {-1.0f, 0, false}};
+    } cases[] = {{0.0f, 0, false}, {0.29f, 0, false},   {0.3f, 1, false}, {0.75f, 2, false},
+                 {1.0f, 2, false}, {1.0001f, 2, false}, {1.5f, 2, true},  {-1.0f, 0, false}};
     for (const auto& c : cases)
     {
         m_diagnostics.clear();

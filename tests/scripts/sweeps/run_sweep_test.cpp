@@ -22,8 +22,8 @@ TEST_F(RunSweep, EveryRegisteredFunctionRunsOnInitialAndHostileFillings)
         {
             for (int filling = 0; filling <= kFillings; ++filling)
             {
-                SCOPED_TRACE(testing::Message() << model->name << " key 0x" << std::hex << key.key << std::dec
-                                                << " filling " << filling);
+                SCOPED_TRACE(testing::Message()
+                             << model->name << " key 0x" << std::hex << key.key << std::dec << " filling " << filling);
                 Run(*model, key.key, filling, 3);
             }
         }

@@ -16,7 +16,6 @@ class ScriptWorldFuzzSeeds : public ScriptTest
 TEST_F(ScriptWorldFuzzSeeds, ReplayToTheirFatesAndWithDamagedCopies)
 {
     const RestoreOnExit speedMode(LOA_SpeedModeEnabled);
-    const std::set<FUZZ_Outcome> fates =
-        FUZZ_Replay(FUZZ_ScriptWorldSeeds(), FUZZ_ScriptWorld, {997, 5, 331, {0xFF}});
+    const std::set<FUZZ_Outcome> fates = FUZZ_Replay(FUZZ_ScriptWorldSeeds(), FUZZ_ScriptWorld, {997, 5, 331, {0xFF}});
     EXPECT_EQ(fates, std::set{FUZZ_Outcome::Ran});
 }

@@ -135,8 +135,8 @@ void CheckCrossRows(std::span<const CrossRow> rows)
         const ModelDescription* target = Described(write.targetModel);
         if (!target)
         {
-            std::cout << "pending: " << write.writer << " reaches " << write.targetModel << " at "
-                      << write.offset << '\n';
+            std::cout << "pending: " << write.writer << " reaches " << write.targetModel << " at " << write.offset
+                      << '\n';
             continue;
         }
         bool found = false;
@@ -145,8 +145,8 @@ void CheckCrossRows(std::span<const CrossRow> rows)
             const std::uint32_t size = TypeSize(v.type);
             const bool inRun = v.storage == Storage::PlainRun && write.offset >= v.offset &&
                                write.offset < v.offset + v.count * size && (write.offset - v.offset) % size == 0;
-            found |= size == TypeSize(write.type) &&
-                     ((v.offset == write.offset && v.storage == Storage::Scalar) || inRun);
+            found |=
+                size == TypeSize(write.type) && ((v.offset == write.offset && v.storage == Storage::Scalar) || inRun);
         }
         EXPECT_TRUE(found) << write.writer << " writes " << write.targetModel << " at " << write.offset;
     }

@@ -41,8 +41,8 @@ protected:
 
 TEST_P(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
 {
-    std::vector<ObjRef> actors = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, RefOf(Plain()),
-                                  ADDR32_FromPtr(ENG_UniverseInstance)};
+    std::vector<ObjRef> actors = {kNoObject,  kMainActor,     kSecondSlot,
+                                  kNotLoaded, RefOf(Plain()), ADDR32_FromPtr(ENG_UniverseInstance)};
     for (const ModelDescription* model : scene_models::kSweptModels)
     {
         actors.push_back(RefOf(SweepActor(*model)));
@@ -55,8 +55,7 @@ TEST_P(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
             {
                 for (int k = 0; k < 8; ++k)
                 {
-                    SCOPED_TRACE(testing::Message()
-                                 << row.name << " actor 0x" << std::hex << actor << " k " << k);
+                    SCOPED_TRACE(testing::Message() << row.name << " actor 0x" << std::hex << actor << " k " << k);
                     AI_CurObject = AI_CallObject = caller;
                     AI_CurInstance = AI_CallInstance = caller->extended->ai;
                     row.call(actor, k);

@@ -158,8 +158,8 @@ std::int32_t SNDG_PlayEvent(const OBJ_GameObject* object, int channel, std::uint
     return Start(event, object, SNDG_ChannelOf(channel));
 }
 
-std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel,
-                                    std::uint32_t event, int force, float fadeIn)
+std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
+                                    int force, float fadeIn)
 {
     if (!Plays(force))
     {
@@ -195,7 +195,8 @@ std::int32_t SNDG_PlayEventByIdOnPart(std::int32_t part, const OBJ_GameObject* o
 int SNDG_IsSoundPlaying(std::int32_t handle)
 {
     return SNDG_IsSoundActive() && handle != -1 &&
-           std::any_of(g_playing.begin(), g_playing.end(), [handle](const PlayingSound& s) { return s.handle == handle; });
+           std::any_of(g_playing.begin(), g_playing.end(),
+                       [handle](const PlayingSound& s) { return s.handle == handle; });
 }
 
 void SNDG_StopSound(std::int32_t handle)

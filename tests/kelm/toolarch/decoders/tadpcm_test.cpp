@@ -2,8 +2,8 @@
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "tests/kelm/toolarch/decoders/byte_feed.h"
-#include "tools/sound/sounddata.h"
 #include "tools/sound/soundadpcm.h"
+#include "tools/sound/sounddata.h"
 
 #include <gtest/gtest.h>
 

@@ -35,14 +35,15 @@ TEST(TImaAdpcm, WholeFilesInAnyRequestSizesEqualTheEncodersReconstruction)
         std::uint32_t most; // bytes per source read
         bool stalls;
     };
-    for (const Case& c : {Case{1, 5001, UINT32_MAX, false}, Case{1, 5000, UINT32_MAX, false},
-                          Case{2, 4000, UINT32_MAX, false}, Case{1, 5001, 7, false}, Case{2, 3001, 7, true},
-                          Case{1, 7, UINT32_MAX, false}, Case{1, 12, 1, true}})
+    for (const Case& c :
+         {Case{1, 5001, UINT32_MAX, false}, Case{1, 5000, UINT32_MAX, false}, Case{2, 4000, UINT32_MAX, false},
+          Case{1, 5001, 7, false}, Case{2, 3001, 7, true}, Case{1, 7, UINT32_MAX, false}, Case{1, 12, 1, true}})
     {
         for (std::uint32_t seed : {1u, 2u})
         {
             SCOPED_TRACE(testing::Message() << c.channels << " " << c.frames << " " << c.most << " " << seed);
-            const tvm_tools::SoundImaEncoded encoded = tvm_tools::EncodeSoundIma(Tone(c.channels, c.frames), c.channels);
+            const tvm_tools::SoundImaEncoded encoded =
+                tvm_tools::EncodeSoundIma(Tone(c.channels, c.frames), c.channels);
             Decoder d(encoded.bytes, c.channels, c.most, c.stalls);
             int status = 0;
             const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, c.channels, 700, seed, &status);
@@ -107,8 +108,8 @@ TEST(TImaAdpcm, NibblesSaturateAtTheTopStepAndStereoSplitsItsByte)
     std::int16_t out[2];
     const std::uint8_t byte = 0x8F;
     SND_DecodeImaAdpcm(&byte, out, 1, true, stereo);
-    EXPECT_EQ(out[0], 1000 - (16 >> 3));          // step 16, code 8: step / 8 subtracted
-    EXPECT_EQ(out[1], 1000 - ((16 * 15) >> 3));  // code 15
+    EXPECT_EQ(out[0], 1000 - (16 >> 3));        // step 16, code 8: step / 8 subtracted
+    EXPECT_EQ(out[1], 1000 - ((16 * 15) >> 3)); // code 15
     EXPECT_EQ(stereo[0].index, 7);
     EXPECT_EQ(stereo[1].index, 16);
 }
@@ -118,8 +119,8 @@ TEST(TImaAdpcm, NibblesSaturateAtTheTopStepAndStereoSplitsItsByte)
 // pair of codes, and near both ends of the range (where the sums saturate).
 TEST(TImaAdpcm, EveryPairOfCodesFromEveryIndexDecodesAsItsNibblesOneByOne)
 {
-    for (const std::int16_t predictor : {std::int16_t{0}, std::int16_t{-32768}, std::int16_t{-31000},
-                                         std::int16_t{31000}, std::int16_t{32767}})
+    for (const std::int16_t predictor :
+         {std::int16_t{0}, std::int16_t{-32768}, std::int16_t{-31000}, std::int16_t{31000}, std::int16_t{32767}})
     {
         for (std::int8_t index = 0; index <= 88; ++index)
         {

@@ -31,7 +31,8 @@ std::vector<std::int16_t> Reference(const std::vector<std::uint8_t>& bytes)
 {
     Memory memory{&bytes, 0};
     ov_callbacks callbacks{};
-    callbacks.read_func = [](void* to, size_t size, size_t count, void* source) -> size_t {
+    callbacks.read_func = [](void* to, size_t size, size_t count, void* source) -> size_t
+    {
         auto* m = static_cast<Memory*>(source);
         const std::size_t n = std::min(size * count, m->bytes->size() - m->at);
         std::memcpy(to, m->bytes->data() + m->at, n);
@@ -136,8 +137,7 @@ TEST(TOggVorbis, AResetDecoderDecodesEachNextStreamLikeTheReference)
             }
             ASSERT_EQ(decoder->AddInput(feeds.back().get()), 0);
             int status = 0;
-            EXPECT_TRUE(DecodeAll(*decoder, 1, 3000, static_cast<std::uint32_t>(i), &status) ==
-                        Reference(bytes));
+            EXPECT_TRUE(DecodeAll(*decoder, 1, 3000, static_cast<std::uint32_t>(i), &status) == Reference(bytes));
             EXPECT_EQ(status, SND_kReadEndNow);
         }
     }
@@ -163,13 +163,12 @@ TEST(TOggVorbis, TheConversionClampsGroupsOfFourAndSaturatesTheRest)
 // values inside the range, at and past its ends, infinities and not-a-number.
 TEST(TOggVorbis, EveryFrameOfOneOrTwoChannelsConvertsByItsRule)
 {
-    const float values[] = {0.0f,   -0.0f,   0.5f,    -0.5f,          0.99999f,  -0.99999f, 1.0f,     -1.0f,
-                            1.5f,   -1.5f,   1e10f,   -1e10f,         3e-5f,     -3e-5f,    0.25f,    -0.7f,
-                            INFINITY, -INFINITY, NAN, 1.0000001f, -1.0000001f, 0.123456f, -0.654321f};
+    const float values[] = {0.0f,     -0.0f,     0.5f,  -0.5f,      0.99999f,    -0.99999f, 1.0f,      -1.0f,
+                            1.5f,     -1.5f,     1e10f, -1e10f,     3e-5f,       -3e-5f,    0.25f,     -0.7f,
+                            INFINITY, -INFINITY, NAN,   1.0000001f, -1.0000001f, 0.123456f, -0.654321f};
     const std::size_t count = sizeof values / sizeof values[0];
-    const auto cut = [](double scaled) {
-        return static_cast<std::int16_t>(std::isnan(scaled) ? 0 : std::clamp(std::trunc(scaled), -32768.0, 32767.0));
-    };
+    const auto cut = [](double scaled)
+    { return static_cast<std::int16_t>(std::isnan(scaled) ? 0 : std::clamp(std::trunc(scaled), -32768.0, 32767.0)); };
     for (const int channelCount : {1, 2})
     {
         for (const bool packed : {true, false})

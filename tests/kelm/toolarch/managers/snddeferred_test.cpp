@@ -22,7 +22,8 @@ TEST(SndDeferredQueue, CallsRunInOrderAndThoseQueuedMeanwhileRunInTheSameStep)
     current = &recorder;
     queue.Queue([](void*) { current->ran.push_back(1); }, nullptr);
     queue.Queue(
-        [](void*) {
+        [](void*)
+        {
             current->ran.push_back(2);
             current->queue->Queue([](void*) { current->ran.push_back(3); }, nullptr);
         },
@@ -73,26 +74,33 @@ TEST(SndDeferredQueue, QueuePurgeAndStepMeetOnThreeThreads)
     constexpr int kCalls = 20000;
     std::atomic<bool> queued{false};
     std::atomic<int> purgedUsers{0};
-    std::thread producer([&] {
-        for (int i = 0; i < kCalls; ++i)
+    std::thread producer(
+        [&]
         {
-            queue.Queue([](void*) { ran.fetch_add(1); }, reinterpret_cast<void*>(static_cast<std::intptr_t>(i % 4)));
-        }
-        queued = true;
-    });
-    std::thread purger([&] {
-        while (!queued)
+            for (int i = 0; i < kCalls; ++i)
+            {
+                queue.Queue([](void*) { ran.fetch_add(1); },
+                            reinterpret_cast<void*>(static_cast<std::intptr_t>(i % 4)));
+            }
+            queued = true;
+        });
+    std::thread purger(
+        [&]
         {
-            queue.Purge(reinterpret_cast<void*>(std::intptr_t{3}));
-            purgedUsers.fetch_add(1);
-        }
-    });
-    std::thread stepper([&] {
-        while (!queued || queue.Count() != 0)
+            while (!queued)
+            {
+                queue.Purge(reinterpret_cast<void*>(std::intptr_t{3}));
+                purgedUsers.fetch_add(1);
+            }
+        });
+    std::thread stepper(
+        [&]
         {
-            queue.RunAll();
-        }
-    });
+            while (!queued || queue.Count() != 0)
+            {
+                queue.RunAll();
+            }
+        });
     producer.join();
     purger.join();
     queue.Purge(reinterpret_cast<void*>(std::intptr_t{3}));

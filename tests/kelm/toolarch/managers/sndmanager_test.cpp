@@ -1,15 +1,15 @@
-#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanager.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndconvert.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndlevels.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanager.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ctool.h"
 
+#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
-#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "platform/sound_control.h"
 #include "tests/kelm/sndlibrary_fixture.h"
 #include "tests/support/audio_analysis.h"
@@ -66,8 +66,7 @@ TEST_F(SoundManagerTest, A3DSampleIsHeardOnTheRightAtItsDistance)
     EXPECT_NEAR(curve, -18.03, 0.01);
     for (std::size_t first : {441u, 4410u})
     {
-        EXPECT_NEAR(AudioDecibels(AudioToneLevel(right, first, 2205, 440.0, 44100.0), kFullLevel), curve,
-                    0.1);
+        EXPECT_NEAR(AudioDecibels(AudioToneLevel(right, first, 2205, 440.0, 44100.0), kFullLevel), curve, 0.1);
         EXPECT_LT(AudioToneLevel(left, first, 2205, 440.0, 44100.0), 1.0);
     }
     EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 1);
@@ -141,9 +140,8 @@ TEST_F(SoundManagerTest, UnloadingStopsTheSoundAndReleasesItsBuffers)
     SND_fn_vStopBeforeUnLoadResSnd(resource);
     ASSERT_EQ(SND_ErrorReportCount(), 1u);
     EXPECT_EQ(SND_ErrorReport(0).code, 8);
-    EXPECT_EQ(SND_ErrorReport(0).text,
-              "WARNING: Resource 0x10001 needed to be stopped because an unload needs to be "
-              "done. The gamedata should be modified so that never happens again.");
+    EXPECT_EQ(SND_ErrorReport(0).text, "WARNING: Resource 0x10001 needed to be stopped because an unload needs to be "
+                                       "done. The gamedata should be modified so that never happens again.");
     EXPECT_EQ(RendererVoices(), 0);
     // The handle stays its owner's until the owner stops it.
     EXPECT_EQ(SND_PlayHandlesInUse(), 1);
@@ -270,8 +268,7 @@ TEST_F(SoundManagerTest, EncodedSamplesAreHeardAtTheirTone)
     {
         SCOPED_TRACE(testing::Message() << c.decoder << " " << c.frequency << " " << c.channels);
         const std::uint32_t frames = c.frequency;
-        const std::vector<std::uint8_t> pcm =
-            tvm_tools::SoundTone({c.frequency, c.channels, 16}, c.tone, 0.5, frames);
+        const std::vector<std::uint8_t> pcm = tvm_tools::SoundTone({c.frequency, c.channels, 16}, c.tone, 0.5, frames);
         std::vector<std::int16_t> samples(pcm.size() / 2);
         std::memcpy(samples.data(), pcm.data(), pcm.size());
         std::vector<std::uint8_t> data;
@@ -367,8 +364,8 @@ TEST_F(SoundManagerTest, ASoftwareMixedSampleEndsByItself)
     const long start = AudioFirstSound(right, 100.0f);
     ASSERT_GE(start, 0);
     // 100 ms of tone, then nothing.
-    EXPECT_NEAR(AudioToneLevel(right, static_cast<std::size_t>(start) + 441, 2205, 440.0, 44100.0),
-                kFullLevel, kFullLevel * 0.03);
+    EXPECT_NEAR(AudioToneLevel(right, static_cast<std::size_t>(start) + 441, 2205, 440.0, 44100.0), kFullLevel,
+                kFullLevel * 0.03);
     EXPECT_LT(AudioRms(right, static_cast<std::size_t>(start) + 4410 + 100, 4410), 1.0);
     EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 0);
 }
@@ -551,8 +548,7 @@ TEST_F(SoundManagerTest, TransitionsTakeOnlyPartsMixedInSoftware)
     for (const Case& c : cases)
     {
         SND_ClearErrorReports();
-        EXPECT_EQ(SND_fn_vPlayTransitionSnd(&theme, c.first, c.next, &par, 1, 0, nullptr),
-                  SND_C_INVALID_PLAY_HANDLE);
+        EXPECT_EQ(SND_fn_vPlayTransitionSnd(&theme, c.first, c.next, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE);
         if (c.text != nullptr)
         {
             ASSERT_EQ(SND_ErrorReportCount(), 1u) << c.text;

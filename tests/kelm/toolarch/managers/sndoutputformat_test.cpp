@@ -19,10 +19,10 @@ TEST(SndOutputFormat, TheRateComesFromTheOptionsWithinItsRange)
         bool reported;
     };
     for (const Case& c : {Case{"", 44100, false}, Case{"Output frequency=22050\n", 22050, false},
-                          Case{"Output frequency=8000\n", 8000, false}, Case{"Output frequency=192000\n", 192000, false},
-                          Case{"Output frequency=0\n", 44100, true}, Case{"Output frequency=abc\n", 44100, true},
-                          Case{"Output frequency=999999\n", 44100, true}, Case{"Output frequency=-8000\n", 44100, true},
-                          Case{"Output frequency=7999\n", 44100, true}})
+                          Case{"Output frequency=8000\n", 8000, false},
+                          Case{"Output frequency=192000\n", 192000, false}, Case{"Output frequency=0\n", 44100, true},
+                          Case{"Output frequency=abc\n", 44100, true}, Case{"Output frequency=999999\n", 44100, true},
+                          Case{"Output frequency=-8000\n", 44100, true}, Case{"Output frequency=7999\n", 44100, true}})
     {
         SCOPED_TRACE(c.file);
         folder.Write("KELM.INI", std::string("[Renderer options]\n") + c.file);

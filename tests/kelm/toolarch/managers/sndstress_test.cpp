@@ -108,8 +108,8 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
                     case 0:
                     {
                         SndResource* resource = &samples[random.Next(4)]->resource;
-                        SndPlayHandle* handle = SND_fn_vPlaySnd(
-                            resource, -1, &par, static_cast<std::int32_t>(random.Next(8)), 0, nullptr);
+                        SndPlayHandle* handle =
+                            SND_fn_vPlaySnd(resource, -1, &par, static_cast<std::int32_t>(random.Next(8)), 0, nullptr);
                         if (handle != SND_C_INVALID_PLAY_HANDLE)
                         {
                             handles.push_back(handle);
@@ -141,8 +141,8 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
                 SND_fn_vReArbitrateSnd();
                 {
                     SND_M_LOCK_TOOL();
-                    SND_UpdateHWStreamTool(
-                        tool, SndPar{0x10000, 0, 64, {0x10000, 0, 0}, {}, 0, 0, {}, {}, {}, 0, {}, {}});
+                    SND_UpdateHWStreamTool(tool,
+                                           SndPar{0x10000, 0, 64, {0x10000, 0, 0}, {}, 0, 0, {}, {}, {}, 0, {}, {}});
                 }
             }
             next += std::chrono::microseconds(16667);

@@ -126,7 +126,8 @@ TEST(SPartPlayer, ANearEndNoticeDuringTheCountdownComesAtItsEnd)
         Journal* journal;
     } swap{p.player.get(), &second, &p.journal};
     p.player->SetEndOfPartCallback(
-        [](void* user) {
+        [](void* user)
+        {
             auto* s = static_cast<Swap*>(user);
             s->journal->Note("end");
             s->player->RemoveInput(0);

@@ -1,9 +1,9 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tgainpan.h"
 
+#include "Extern/Kelm/private/engine/common/src/playback/sndlevels.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ctool.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tfade.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tsilence.h"
-#include "Extern/Kelm/private/engine/common/src/playback/sndlevels.h"
 #include "tests/kelm/toolarch/nodes/fake_source.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ namespace tgainpan_test
 {
 constexpr std::uint32_t kRate = 44100;
 
-template <typename Node>
-std::unique_ptr<Node> Make(int (*create)(SSource**, const SndFormat&), const SndFormat& format)
+template <typename Node> std::unique_ptr<Node> Make(int (*create)(SSource**, const SndFormat&), const SndFormat& format)
 {
     SSource* node = nullptr;
     EXPECT_EQ(create(&node, format), 0);
@@ -94,10 +93,8 @@ TEST(TGainPan, EverySampleFollowsThePackedAndExactFormsWhateverTheGainsAndCount)
                            {SND_C_ONE / 5, 2 * SND_C_ONE + 4},
                            {0x3FFFF, SND_C_ONE}};
     // What a sample becomes through a 14-bit gain, in 64 bits.
-    const auto exact = [](std::int16_t s, std::int64_t g)
-    { return static_cast<std::int16_t>((s * g) >> 14); };
-    const auto packed = [](std::int16_t s, std::int64_t g)
-    { return static_cast<std::int16_t>(((s * g) >> 16) * 4); };
+    const auto exact = [](std::int16_t s, std::int64_t g) { return static_cast<std::int16_t>((s * g) >> 14); };
+    const auto packed = [](std::int16_t s, std::int64_t g) { return static_cast<std::int16_t>(((s * g) >> 16) * 4); };
     std::uint32_t seed = 7;
     for (const Layout layout : {Layout{1, 1}, Layout{1, 2}, Layout{2, 2}})
     {
@@ -105,8 +102,8 @@ TEST(TGainPan, EverySampleFollowsThePackedAndExactFormsWhateverTheGainsAndCount)
         {
             for (const std::uint32_t frames : {1u, 4u, 7u, 8u, 33u, 441u})
             {
-                SCOPED_TRACE(testing::Message() << layout.in << "->" << layout.out << " gains " << g.left
-                                                << "," << g.right << " frames " << frames);
+                SCOPED_TRACE(testing::Message() << layout.in << "->" << layout.out << " gains " << g.left << ","
+                                                << g.right << " frames " << frames);
                 std::vector<std::int16_t> samples(std::size_t{frames} * layout.in);
                 for (std::int16_t& s : samples)
                 {
@@ -125,8 +122,7 @@ TEST(TGainPan, EverySampleFollowsThePackedAndExactFormsWhateverTheGainsAndCount)
                     expected.push_back(form(samples[std::size_t{f} * layout.in], g.left >> 2));
                     if (layout.out == 2)
                     {
-                        expected.push_back(
-                            form(samples[std::size_t{f} * layout.in + layout.in - 1], g.right >> 2));
+                        expected.push_back(form(samples[std::size_t{f} * layout.in + layout.in - 1], g.right >> 2));
                     }
                 }
                 int status = 0;
@@ -181,8 +177,7 @@ TEST(TFade, AOneSecondFadeSetsItsProgressPerBlockAndEndsAfterTheEleventhRead)
     ASSERT_EQ(probe.levels.size(), 12u);
     for (int read = 0; read <= 10; ++read)
     {
-        const SndReal progress =
-            SND_C_ONE - static_cast<SndReal>((std::int64_t{44100 - 4410 * read} << 16) / 44100);
+        const SndReal progress = SND_C_ONE - static_cast<SndReal>((std::int64_t{44100 - 4410 * read} << 16) / 44100);
         EXPECT_EQ(probe.levels[read], SND_fn_rCrossFadeSnd(progress, 0, from, to)) << read;
     }
     EXPECT_EQ(probe.levels[11], to);

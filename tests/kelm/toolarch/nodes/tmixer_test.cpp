@@ -151,13 +151,12 @@ TEST(TMixer, InputStatusesFoldIntoTheAnswer)
         bool silent; // nothing mixed: the whole request produced and answered 3
     };
     const Case cases[] = {
-        {{0}, 0, false},      {{1}, 0, false},      {{2}, 2, false},       {{4}, 4, false},
-        {{5}, 5, false},      {{6}, 6, false},      {{-1}, -1, false},     {{3}, 3, true},
-        {{7}, 3, true},       {{8}, 3, true},       {{0, 5}, 5, false},    {{5, 0}, 5, false},
-        {{-1, 0}, -1, false}, {{2, 2}, 2, false},   {{2, 4}, 4, false},    {{0, 2}, 0, false},
-        {{1, 6}, 0, false},   {{6, 6}, 6, false},   {{4, 0}, 0, false},    {{8, 0}, 5, false},
-        {{3, 3}, 3, true},    {{7, 2}, 4, false},   {{2, 7, 6}, 4, false}, {{3, 5, -1}, -1, false},
-        {{6, 2, 1}, 0, false}, {{3, 7, 8}, 3, true},
+        {{0}, 0, false},      {{1}, 0, false},    {{2}, 2, false},       {{4}, 4, false},         {{5}, 5, false},
+        {{6}, 6, false},      {{-1}, -1, false},  {{3}, 3, true},        {{7}, 3, true},          {{8}, 3, true},
+        {{0, 5}, 5, false},   {{5, 0}, 5, false}, {{-1, 0}, -1, false},  {{2, 2}, 2, false},      {{2, 4}, 4, false},
+        {{0, 2}, 0, false},   {{1, 6}, 0, false}, {{6, 6}, 6, false},    {{4, 0}, 0, false},      {{8, 0}, 5, false},
+        {{3, 3}, 3, true},    {{7, 2}, 4, false}, {{2, 7, 6}, 4, false}, {{3, 5, -1}, -1, false}, {{6, 2, 1}, 0, false},
+        {{3, 7, 8}, 3, true},
     };
     for (const Case& c : cases)
     {

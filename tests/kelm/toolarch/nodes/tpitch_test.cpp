@@ -149,8 +149,8 @@ TEST(TPitchLinear, HalfStepsGiveTheSampleAndTheMidpoint)
         int quality;
         std::vector<std::int16_t> expected;
     };
-    for (const Case& c : {Case{0, {0, 50, 100, 0, -100, 450, 1000, 1000}},
-                          Case{1, {0, 100, 100, -100, -100, 1000, 1000, 1000}}})
+    for (const Case& c :
+         {Case{0, {0, 50, 100, 0, -100, 450, 1000, 1000}}, Case{1, {0, 100, 100, -100, -100, 1000, 1000, 1000}}})
     {
         SCOPED_TRACE(c.quality);
         auto pitch = MakePitch(1, 44100);

@@ -167,8 +167,8 @@ TEST(SynthNodes, TheLowPassIsThreeDecibelsDownAtItsCutoff)
     const std::vector<std::int16_t> out = Read(*filter, 44100);
     const std::vector<float> in = AudioChannel(tone, 1, 0);
     const std::vector<float> filtered = AudioChannel(out, 1, 0);
-    const double gain = AudioToneLevel(filtered, 4410, 22050, 2000.0, 44100.0) /
-                        AudioToneLevel(in, 4410, 22050, 2000.0, 44100.0);
+    const double gain =
+        AudioToneLevel(filtered, 4410, 22050, 2000.0, 44100.0) / AudioToneLevel(in, 4410, 22050, 2000.0, 44100.0);
     EXPECT_NEAR(20.0 * std::log10(gain), -3.01, 0.1);
 }
 // Sources of one mode set share a bank; a group left without sources serves the next set.

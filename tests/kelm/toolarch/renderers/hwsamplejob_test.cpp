@@ -75,15 +75,15 @@ TEST_F(HwSampleTest, BufferFlagsFollowTheSampleAndTheMode)
 
     SndHwSample* pair = SND_PrepareHwSampleNow(renderer_, spatial, 0);
     ASSERT_NE(pair, nullptr);
-    EXPECT_EQ(State(pair->intro).flags, DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME |
-                                            DSBCAPS_LOCDEFER | DSBCAPS_GLOBALFOCUS);
+    EXPECT_EQ(State(pair->intro).flags,
+              DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLVOLUME | DSBCAPS_LOCDEFER | DSBCAPS_GLOBALFOCUS);
     EXPECT_NE(pair->intro->buffer3D, nullptr);
     SND_DestroyHwSample(pair);
 
     pair = SND_PrepareHwSampleNow(renderer_, flat, 0);
     ASSERT_NE(pair, nullptr);
-    EXPECT_EQ(State(pair->intro).flags, DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
-                                            DSBCAPS_LOCDEFER | DSBCAPS_GLOBALFOCUS);
+    EXPECT_EQ(State(pair->intro).flags,
+              DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_LOCDEFER | DSBCAPS_GLOBALFOCUS);
     EXPECT_EQ(pair->intro->buffer3D, nullptr);
     SND_DestroyHwSample(pair);
 

@@ -80,7 +80,8 @@ protected:
         SND_fn_bInitProjectSettings();
         tvm_tools::SoundProject project;
         std::vector<std::uint8_t> properties(232, 0);
-        auto put = [&](std::size_t at, std::uint32_t v) {
+        auto put = [&](std::size_t at, std::uint32_t v)
+        {
             for (int i = 0; i < 4; ++i)
             {
                 properties[at - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));

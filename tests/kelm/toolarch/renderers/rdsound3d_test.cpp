@@ -350,8 +350,8 @@ TEST_F(RendererTest, TicksMixTheInputIntoTheOutput)
     // what one tick measured between the cursors, which can be nothing when the device's thread stood at
     // the write position: ticks go on until a tick has measured some.
     std::vector<std::int16_t> captured;
-    for (int i = 0;
-         i < 200 && (i < 50 || captured.empty() || captured.back() != 3000 || SND_GetRendererLatency() <= 0); ++i)
+    for (int i = 0; i < 200 && (i < 50 || captured.empty() || captured.back() != 3000 || SND_GetRendererLatency() <= 0);
+         ++i)
     {
         AdvanceMs(10);
         PLAT_WaitForDueTimers();
@@ -446,7 +446,8 @@ TEST_F(RendererTest, AHardwareStreamToolStartsRunsAndDrains)
     // No renderer, no device.
     EXPECT_EQ(SND_CreateHWStreamTool(&input, &resource, 0), SND_kInvalidStreamTool);
     ASSERT_EQ(SND_CreateRenderer(&renderer_, &kStereo, nullptr), 0);
-    const auto count = [] {
+    const auto count = []
+    {
         SND_M_LOCK_TOOL();
         return SND_StreamToolCount();
     };

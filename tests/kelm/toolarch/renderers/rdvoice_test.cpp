@@ -16,8 +16,8 @@ TEST(SndPanToDirectSound, ThePanLawInHundredthsOfADecibel)
         std::uint32_t pan;
         std::int32_t expected;
     };
-    for (const Case& c : {Case{0, -10000}, Case{1, -3612}, Case{32, -602}, Case{64, 0}, Case{96, 602},
-                          Case{127, 3612}, Case{128, 10000}, Case{200, 10000}})
+    for (const Case& c : {Case{0, -10000}, Case{1, -3612}, Case{32, -602}, Case{64, 0}, Case{96, 602}, Case{127, 3612},
+                          Case{128, 10000}, Case{200, 10000}})
     {
         EXPECT_EQ(SND_PanToDirectSound(c.pan), c.expected) << c.pan;
     }
@@ -278,8 +278,8 @@ TEST_F(VoiceTest, TransfersFillTheResourceAndMakeItsPairsAStepAtATime)
     tvm_tools::SoundSampleDescriptor words = Mono();
     words.pairs = 2;
     VoiceSample* sample = Make(words, 2000);
-    SndSampleTransfer* transfer = renderer_->CreateTransfer(sample->descriptor, &sample->resource,
-                                                            sample->block.data(), sample->block.size());
+    SndSampleTransfer* transfer =
+        renderer_->CreateTransfer(sample->descriptor, &sample->resource, sample->block.data(), sample->block.size());
     ASSERT_NE(transfer, nullptr);
     int steps = 1;
     std::int32_t result;

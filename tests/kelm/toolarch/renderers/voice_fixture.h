@@ -52,15 +52,13 @@ protected:
     }
 
     // A 16-bit sample of a tone at 16 bytes into its block.
-    VoiceSample* Make(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames,
-                      double tone = 440.0)
+    VoiceSample* Make(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames, double tone = 440.0)
     {
         samples_.push_back(SndMakeToneSample(words, frames, tone, 0.5, 16));
         return samples_.back().get();
     }
     // Made and handed to the renderer at once.
-    SndResource* Load(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames,
-                      double tone = 440.0)
+    SndResource* Load(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames, double tone = 440.0)
     {
         VoiceSample* sample = Make(words, frames, tone);
         EXPECT_TRUE(renderer_->PrepareResource(sample->descriptor, &sample->resource, sample->block.data(),

@@ -84,10 +84,10 @@ TEST(SMemory, SetPosByteRestartsClampsOrRefuses)
         int state;
         std::size_t reports;
     };
-    for (const Case& c : {Case{0, 0, SND_kNodeRunning, 0}, Case{1000, 1000, SND_kNodeRunning, 0},
-                          Case{1001, SND_kPositionEnded, SND_kNodeEnded, 0},
-                          Case{1500, SND_kPositionEnded, SND_kNodeEnded, 0},
-                          Case{1501, SND_kPositionEnded, SND_kNodeEnded, 1}})
+    for (const Case& c :
+         {Case{0, 0, SND_kNodeRunning, 0}, Case{1000, 1000, SND_kNodeRunning, 0},
+          Case{1001, SND_kPositionEnded, SND_kNodeEnded, 0}, Case{1500, SND_kPositionEnded, SND_kNodeEnded, 0},
+          Case{1501, SND_kPositionEnded, SND_kNodeEnded, 1}})
     {
         SCOPED_TRACE(c.to);
         SND_ClearErrorReports();

@@ -338,11 +338,13 @@ TEST(TMultiTrack, DamagedFiles)
         const char* name;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> words; // header words replaced
         std::function<void(std::vector<std::uint8_t>&)> damage;     // then the bytes damaged
-        int firstStatus;                                             // of track 0's first read
+        int firstStatus;                                            // of track 0's first read
         const char* report;
     };
-    const auto put = [](std::size_t at, std::uint32_t value) {
-        return [=](std::vector<std::uint8_t>& bytes) {
+    const auto put = [](std::size_t at, std::uint32_t value)
+    {
+        return [=](std::vector<std::uint8_t>& bytes)
+        {
             for (int i = 0; i < 4; ++i)
             {
                 bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -362,14 +364,23 @@ TEST(TMultiTrack, DamagedFiles)
         {"chunk size 1 GB", {{6, 1u << 30}}, nothing, SND_kReadError, nullptr},
         {"track 0 bytes per chunk 0", {{7, 0}}, nothing, SND_kReadError, nullptr},
         {"track 1 bytes per chunk 0", {{8, 0}}, nothing, SND_kReadError, nullptr},
-        {"unused tracks' words 0", {{9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}}, nothing, SND_kReadMore,
+        {"unused tracks' words 0",
+         {{9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}},
+         nothing,
+         SND_kReadMore,
          nullptr},
         {"preload size 0", {{15, 0}}, nothing, SND_kReadError, nullptr},
         {"preload too small for its sizes", {{15, 4}}, nothing, SND_kReadError, nullptr},
         {"preload 4 GB", {{15, 0xFFFFFFFF}}, nothing, SND_kReadError, nullptr},
-        {"preload sizes past the block", {}, put(64, 0xFFFFFFF0), SND_kReadError,
+        {"preload sizes past the block",
+         {},
+         put(64, 0xFFFFFFF0),
+         SND_kReadError,
          "Initialize : Problem getting data from source!"},
-        {"track counts past the chunk", {}, put(kFirstChunk + 12, 5000), SND_kReadError,
+        {"track counts past the chunk",
+         {},
+         put(kFirstChunk + 12, 5000),
+         SND_kReadError,
          "GetDataByte : Problem getting data from source!"},
         {"cut in the header", {}, cut(40), SND_kReadError, "Initialize : Problem getting data from source!"},
         {"cut in the preload", {}, cut(68), SND_kReadError, "Initialize : Problem getting data from source!"},

@@ -97,9 +97,9 @@ using ToolPtr = std::unique_ptr<CTool, ToolDeleter>;
 ToolPtr MakeTool(SndResource& resource, std::uint32_t channels = 2)
 {
     CTool* tool = nullptr;
-    EXPECT_EQ(SND_CreateMemorySampleTool(&tool, &resource.multiTrack.block, {1, 16, channels, 22050}, &resource,
-                                         Centre()),
-              0);
+    EXPECT_EQ(
+        SND_CreateMemorySampleTool(&tool, &resource.multiTrack.block, {1, 16, channels, 22050}, &resource, Centre()),
+        0);
     return ToolPtr(tool);
 }
 
@@ -200,9 +200,9 @@ TEST_F(CToolMultiTrackTest, TrackTablesThatCannotPlayAreRefusedBeforeAnyNode)
         MultiTrackResource mt;
         c.damage(mt);
         CTool* tool = nullptr;
-        EXPECT_EQ(SND_CreateMemorySampleTool(&tool, &mt.resource.multiTrack.block, {1, 16, 2, 22050}, &mt.resource,
-                                             Centre()),
-                  -1);
+        EXPECT_EQ(
+            SND_CreateMemorySampleTool(&tool, &mt.resource.multiTrack.block, {1, 16, 2, 22050}, &mt.resource, Centre()),
+            -1);
         EXPECT_EQ(tool, nullptr);
     }
 }

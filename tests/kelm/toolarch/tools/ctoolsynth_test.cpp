@@ -133,8 +133,7 @@ TEST_F(SynthToolTest, AnImpactsAmplitudeFollowsTheSpeedUpToTheMaximum)
         EXPECT_FLOAT_EQ(tool->sine->amplitude, expected.amplitude) << c.speed;
         EXPECT_FLOAT_EQ(tool->sine->omega, expected.omega) << c.speed;
         const std::vector<std::int16_t> out = ReadAll(*tool->GetOutput(), 4410);
-        EXPECT_EQ(std::any_of(out.begin(), out.end(), [](std::int16_t s) { return s != 0; }),
-                  c.amplitude > 0.0f);
+        EXPECT_EQ(std::any_of(out.begin(), out.end(), [](std::int16_t s) { return s != 0; }), c.amplitude > 0.0f);
     }
 }
 
@@ -164,8 +163,7 @@ TEST_F(SynthToolTest, AnImpactNeedsAPositiveDampingAndASlot)
         words.id += static_cast<std::uint32_t>(&c - cases);
         words.dampingOffset = c.offset;
         SynthPtr tool = Make(LoadSynth(words));
-        EXPECT_EQ(tool->Excite(SND_C_SYNTH_IMPACT, Excitation(c.key, c.texture, 1.0f, 1.0f)), c.excited)
-            << c.what;
+        EXPECT_EQ(tool->Excite(SND_C_SYNTH_IMPACT, Excitation(c.key, c.texture, 1.0f, 1.0f)), c.excited) << c.what;
     }
 }
 
@@ -236,8 +234,7 @@ TEST_F(SynthToolTest, TheRollingCutoffFollowsTheSpeedUpToHalfTheRate)
         float speed;
         float cutoff;
     };
-    const Case cases[] = {
-        {0.0f, 200.0f}, {1.0f, 3180.0f}, {5.0f, 11025.0f}, {20.0f, 11025.0f}, {-4.0f, 200.0f}};
+    const Case cases[] = {{0.0f, 200.0f}, {1.0f, 3180.0f}, {5.0f, 11025.0f}, {20.0f, 11025.0f}, {-4.0f, 200.0f}};
     ASSERT_TRUE(tool->Excite(SND_C_SYNTH_ROLLING, {2, 6, 0.5f, 0.0f, 0}));
     ASSERT_NE(tool->rolling.filter, nullptr);
     for (const Case& c : cases)
@@ -313,8 +310,7 @@ TEST_F(SynthToolTest, ASynthFormatTheChainCannotCarryIsRefused)
         std::uint32_t bits;
         std::uint32_t channels;
     };
-    const Case cases[] = {{0, 16, 1},    {99, 16, 1},    {200001, 16, 1},
-                          {22050, 8, 1}, {22050, 16, 3}, {22050, 16, 0}};
+    const Case cases[] = {{0, 16, 1}, {99, 16, 1}, {200001, 16, 1}, {22050, 8, 1}, {22050, 16, 3}, {22050, 16, 0}};
     for (const Case& c : cases)
     {
         tvm_tools::SoundSynthDescriptor words = Words();

@@ -159,7 +159,8 @@ TEST_F(ThemeToolTest, AFadeStopsTheThemeAndCallsItsDoneFunction)
     ThemePtr tool = Make(a, a);
     ASSERT_TRUE(tool);
     int done = 0;
-    tool->FadeVolume(2 * SND_C_ONE, 0, SND_C_SILENCE_DB, [](void* flag) { ++*static_cast<int*>(flag); }, &done);
+    tool->FadeVolume(
+        2 * SND_C_ONE, 0, SND_C_SILENCE_DB, [](void* flag) { ++*static_cast<int*>(flag); }, &done);
     Read(*tool, 2 * kRate - 4410);
     EXPECT_EQ(done, 0);
     Read(*tool, 8820);

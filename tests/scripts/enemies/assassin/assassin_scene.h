@@ -1,6 +1,7 @@
-// An Assassin's scene (a derived fixture may add models and keys first): the combat manager's fixture with the puppet main actor (whose answers to the
-// jump question the test sets), the two wall-zone templates under their keys with box volumes, walls and
-// edges the test adds to the current world, and an Assassin with an action kit whose actions the test ends.
+// An Assassin's scene (a derived fixture may add models and keys first): the combat manager's fixture with the puppet
+// main actor (whose answers to the jump question the test sets), the two wall-zone templates under their keys with box
+// volumes, walls and edges the test adds to the current world, and an Assassin with an action kit whose actions the
+// test ends.
 #pragma once
 
 #include "engine/ai/aiinstance.h"
@@ -41,7 +42,6 @@ inline constexpr std::int32_t kJumpQuestion = 0x20000004;
 class AssassinScene : public CombatManagerTest
 {
 protected:
-
     void SetUp() override
     {
         extraModels.insert(extraModels.end(), {&A::kModel, &Weapon::kModel, &scene_models::kReceiver});
@@ -84,19 +84,20 @@ protected:
     static void AddWall(const MATH_Vector& low, const MATH_Vector& high)
     {
         const MATH_Vector c{(low.x + high.x) / 2.0f, (low.y + high.y) / 2.0f, (low.z + high.z) / 2.0f};
-        AddCollisionObject(WOR_CurrentWorld,
-                           {MakeBoxElement({low.x - c.x, low.y - c.y, low.z - c.z}, {high.x - c.x, high.y - c.y, high.z - c.z})},
-                           Placement(c), 20.0f);
+        AddCollisionObject(
+            WOR_CurrentWorld,
+            {MakeBoxElement({low.x - c.x, low.y - c.y, low.z - c.z}, {high.x - c.x, high.y - c.y, high.z - c.z})},
+            Placement(c), 20.0f);
     }
     // An edge from a to b in the current world, which the box queries meet (its object at its middle).
     static void AddEdge(const MATH_Vector& a, const MATH_Vector& b, std::uint32_t flags = kEdgeFlag)
     {
         const MATH_Vector c{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f};
-        AddCollisionObject(WOR_CurrentWorld,
-                           {MakeLineItemElement({LineItem({a.x - c.x, a.y - c.y, a.z - c.z},
-                                                          {b.x - c.x, b.y - c.y, b.z - c.z}, 1, {0.0f, 0.0f, 1.0f},
-                                                          flags)})},
-                           Placement(c), 20.0f);
+        AddCollisionObject(
+            WOR_CurrentWorld,
+            {MakeLineItemElement({LineItem({a.x - c.x, a.y - c.y, a.z - c.z}, {b.x - c.x, b.y - c.y, b.z - c.z}, 1,
+                                           {0.0f, 0.0f, 1.0f}, flags)})},
+            Placement(c), 20.0f);
     }
     // The location at the point facing the sight, given to the Assassin by the combat manager's set-up.
     void Locate(const MATH_Vector& at, const MATH_Vector& sight = {0.0f, 1.0f, 0.0f})
@@ -108,10 +109,7 @@ protected:
     }
     AI_Instance* Block() const { return AI_InstanceOfObject(assassin); }
     std::int32_t Flags() const { return Get(Block(), A::mi_Flags); }
-    bool Runs(A::Behaviour behaviour) const
-    {
-        return Block()->tracks[2].function == A::BehaviourFunction(behaviour);
-    }
+    bool Runs(A::Behaviour behaviour) const { return Block()->tracks[2].function == A::BehaviourFunction(behaviour); }
     void RunBehaviour(A::Behaviour behaviour) { Block()->tracks[2].function = A::BehaviourFunction(behaviour); }
     MATH_Vector Position() const
     {

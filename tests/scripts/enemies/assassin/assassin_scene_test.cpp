@@ -218,40 +218,90 @@ TEST_F(AssassinSceneTest, TheCombatManagersDispatchersReachTheAssassinsOwnProced
     const Case cases[] = {
         {"the spawner", [&] { return static_cast<std::int64_t>(Get(self, A::mo_Spawner)); },
          static_cast<std::int64_t>(RefOf(spawner))},
-        {"a weapon made from the template", [&] { fn_Setup_Actor_Weapon(manager, me, RefOf(weapon));
-                                                  return std::int64_t{Get(self, A::mo_Weapon) != kNoObject}; },
+        {"a weapon made from the template",
+         [&]
+         {
+             fn_Setup_Actor_Weapon(manager, me, RefOf(weapon));
+             return std::int64_t{Get(self, A::mo_Weapon) != kNoObject};
+         },
          1},
-        {"location", [&] { fn_Setup_Actor_Location(manager, me, location);
-                           return static_cast<std::int64_t>(Get(self, A::mo_Location)); },
+        {"location",
+         [&]
+         {
+             fn_Setup_Actor_Location(manager, me, location);
+             return static_cast<std::int64_t>(Get(self, A::mo_Location));
+         },
          static_cast<std::int64_t>(location)},
-        {"set-up flags", [&] { fn_Setup_Actor_Flags(manager, me, 0x31);
-                               return static_cast<std::int64_t>(Get(self, A::mi_SetupFlags)); },
+        {"set-up flags",
+         [&]
+         {
+             fn_Setup_Actor_Flags(manager, me, 0x31);
+             return static_cast<std::int64_t>(Get(self, A::mi_SetupFlags));
+         },
          0x31},
-        {"allied type", [&] { fn_Setup_Actor_AlliedType(manager, me, 3);
-                              return static_cast<std::int64_t>(Get(self, A::mi_AlliedType)); },
+        {"allied type",
+         [&]
+         {
+             fn_Setup_Actor_AlliedType(manager, me, 3);
+             return static_cast<std::int64_t>(Get(self, A::mi_AlliedType));
+         },
          3},
-        {"hit points", [&] { std::int32_t out = 0; fni_GetActorHP(manager, &out, me); return std::int64_t{out}; },
+        {"hit points",
+         [&]
+         {
+             std::int32_t out = 0;
+             fni_GetActorHP(manager, &out, me);
+             return std::int64_t{out};
+         },
          10},
-        {"actor type", [&] { std::int32_t out = 0; fni_GetActorType(manager, &out, me); return std::int64_t{out}; },
+        {"actor type",
+         [&]
+         {
+             std::int32_t out = 0;
+             fni_GetActorType(manager, &out, me);
+             return std::int64_t{out};
+         },
          128},
-        {"can attack", [&] { std::int32_t out = -1; fni_ActorInfo_CanAttack(manager, &out, me);
-                             return std::int64_t{out}; },
+        {"can attack",
+         [&]
+         {
+             std::int32_t out = -1;
+             fni_ActorInfo_CanAttack(manager, &out, me);
+             return std::int64_t{out};
+         },
          1},
-        {"can perform", [&] { std::int32_t out = -1; fni_ActorInfo_CanPerformAttack(manager, &out, me);
-                              return std::int64_t{out}; },
+        {"can perform",
+         [&]
+         {
+             std::int32_t out = -1;
+             fni_ActorInfo_CanPerformAttack(manager, &out, me);
+             return std::int64_t{out};
+         },
          1},
-        {"its weapon taken", [&] { ObjRef out = kNoObject; fno_ActorInteraction_TakeWeapon(manager, &out, me, 0);
-                                   return std::int64_t{out != kNoObject && out == Get(self, A::mo_Weapon)}; },
+        {"its weapon taken",
+         [&]
+         {
+             ObjRef out = kNoObject;
+             fno_ActorInteraction_TakeWeapon(manager, &out, me, 0);
+             return std::int64_t{out != kNoObject && out == Get(self, A::mo_Weapon)};
+         },
          1},
-        {"a removed location is forgotten", [&] { fn_Reference_RemoveFromActor(manager, me, location);
-                                                  return static_cast<std::int64_t>(Get(self, A::mo_Location)); },
+        {"a removed location is forgotten",
+         [&]
+         {
+             fn_Reference_RemoveFromActor(manager, me, location);
+             return static_cast<std::int64_t>(Get(self, A::mo_Location));
+         },
          0},
-        {"a hurt kills", [&] {
+        {"a hurt kills",
+         [&]
+         {
              AI_Message hurt{};
              hurt.sender = RefOf(puppet);
              std::int32_t out = -1;
              fni_ActorInteraction_Hurt(manager, &out, me, hurt);
-             return std::int64_t{out}; },
+             return std::int64_t{out};
+         },
          1},
     };
     for (const Case& c : cases)

@@ -187,8 +187,8 @@ TEST_F(AssassinTest, ItsQuestionsAndInformationAnswerByTheirBits)
         std::uint32_t id;
         std::int32_t answer;
     };
-    const Case cases[] = {{0x1000002, 1}, {0x1000200, 1}, {0x1000001, 0}, {0x2000002, 1},
-                          {0x2000004, 0}, {0x0000002, 0}};
+    const Case cases[] = {{0x1000002, 1}, {0x1000200, 1}, {0x1000001, 0},
+                          {0x2000002, 1}, {0x2000004, 0}, {0x0000002, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);

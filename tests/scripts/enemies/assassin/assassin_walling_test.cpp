@@ -99,14 +99,14 @@ TEST_F(AssassinWallingTest, TheSearchTakesANearEdgeElseTheFartherWallElseStaysWh
     struct Case
     {
         const char* what;
-        bool edge;       // an edge 0.2 beside the location
-        bool farEdge;    // an edge the box meets 0.56 away
-        float plusWall;  // the face's distance along +X (0: none)
-        float minusWall; // along -X
+        bool edge;           // an edge 0.2 beside the location
+        bool farEdge;        // an edge the box meets 0.56 away
+        float plusWall;      // the face's distance along +X (0: none)
+        float minusWall;     // along -X
         std::int32_t before; // flags before the search
         std::int32_t result;
-        std::int32_t flags;  // of 0x1 and 0x8 after it
-        float along;         // the wall point's offset along the X axis
+        std::int32_t flags; // of 0x1 and 0x8 after it
+        float along;        // the wall point's offset along the X axis
         bool reported;
     };
     const Case cases[] = {

@@ -50,17 +50,13 @@ TEST_F(SivrenaActionsTest, EachActionEnteredGivesItsStateAndBehaviour)
         std::int32_t state;
         std::uint32_t behaviour;
     } rows[] = {
-        {1, false, 0, S::kIdleKey},      {5, true, 53, S::kFightKey},
-        {5, false, 51, S::kIdleKey},     {17, true, 53, S::kFightKey},
-        {6, false, 62, S::kIdleKey},     {10, false, 61, S::kIdleKey},
-        {24, true, 151, S::kFightKey},   {35, true, 152, S::kFightKey},
-        {30, true, 160, S::kFightKey},   {127, true, 162, S::kFightKey},
-        {40, true, 202, S::kFightKey},   {51, true, 203, S::kFightKey},
-        {90, true, 450, S::kSpecialKey}, {119, true, 351, S::kFightKey},
-        {69, true, 503, S::kSpecialKey}, {75, true, 502, S::kSpecialKey},
-        {77, true, 501, S::kSpecialKey}, {70, true, 501, S::kSpecialKey},
-        {85, true, 460, S::kFightKey},   {113, true, 1020, S::kSpecialKey},
-        {114, true, 1200, S::kSpecialKey},
+        {1, false, 0, S::kIdleKey},      {5, true, 53, S::kFightKey},       {5, false, 51, S::kIdleKey},
+        {17, true, 53, S::kFightKey},    {6, false, 62, S::kIdleKey},       {10, false, 61, S::kIdleKey},
+        {24, true, 151, S::kFightKey},   {35, true, 152, S::kFightKey},     {30, true, 160, S::kFightKey},
+        {127, true, 162, S::kFightKey},  {40, true, 202, S::kFightKey},     {51, true, 203, S::kFightKey},
+        {90, true, 450, S::kSpecialKey}, {119, true, 351, S::kFightKey},    {69, true, 503, S::kSpecialKey},
+        {75, true, 502, S::kSpecialKey}, {77, true, 501, S::kSpecialKey},   {70, true, 501, S::kSpecialKey},
+        {85, true, 460, S::kFightKey},   {113, true, 1020, S::kSpecialKey}, {114, true, 1200, S::kSpecialKey},
     };
     for (const auto& row : rows)
     {
@@ -100,11 +96,10 @@ TEST_F(SivrenaActionsTest, EnteringTheDuelKillsOnceTheDeadlyFlagIsSetElseCostsNo
         std::int32_t flag; // the flag set before the duel
         bool kills;
         std::int32_t sets;
-    } rows[] = {{S::kKindSivrena, 0, 0, false, -1}, {S::kKindSivrena, 0, 1, true, 2},
-                {S::kKindSivrena, 1, 1, false, -1}, {S::kKindSivrena, 1, 2, true, 3},
-                {S::kKindTorveli, 0, 1, true, 2},   {S::kKindTorveli, 1, 0, true, 1},
-                {S::kKindSivrena, 2, 2, false, -1}, {S::kKindTorveli, 2, 1, false, -1},
-                {0, 0, 1, false, -1}};
+    } rows[] = {
+        {S::kKindSivrena, 0, 0, false, -1}, {S::kKindSivrena, 0, 1, true, 2},   {S::kKindSivrena, 1, 1, false, -1},
+        {S::kKindSivrena, 1, 2, true, 3},   {S::kKindTorveli, 0, 1, true, 2},   {S::kKindTorveli, 1, 0, true, 1},
+        {S::kKindSivrena, 2, 2, false, -1}, {S::kKindTorveli, 2, 1, false, -1}, {0, 0, 1, false, -1}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.kind << " fight " << row.fight << " flag " << row.flag);

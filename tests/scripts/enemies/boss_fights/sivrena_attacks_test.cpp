@@ -38,8 +38,10 @@ TEST_F(SivrenaAttacksTest, TheTableIsFilledByBossAndFight)
         std::int32_t kind;
         std::int32_t fight;
         std::vector<std::int32_t> actions;
-    } rows[] = {{S::kKindSivrena, 0, {62, 63, 56}},         {S::kKindSivrena, 1, {62, 63, 56, 57}},
-                {S::kKindTorveli, 2, {62, 63, 58, 65}},     {S::kKindTorveli, 1, {62, 63, 58, 65, 38}}};
+    } rows[] = {{S::kKindSivrena, 0, {62, 63, 56}},
+                {S::kKindSivrena, 1, {62, 63, 56, 57}},
+                {S::kKindTorveli, 2, {62, 63, 58, 65}},
+                {S::kKindTorveli, 1, {62, 63, 58, 65, 38}}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.kind << " fight " << row.fight);

@@ -56,13 +56,10 @@ TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
              Combat_Manager::fni_ActorInfo_IsOtherAlliedType(manager, &other, 2, me);
              return other == 1;
          }},
-        {"can attack", [&]
-         { return SameAnswer(manager, me, Combat_Manager::fni_ActorInfo_CanAttack, S::fnb_Attack_InReach); }},
-        {"can perform attack",
-         [&] {
-             return SameAnswer(manager, me, Combat_Manager::fni_ActorInfo_CanPerformAttack,
-                               S::fni_CanPerformAttack);
-         }},
+        {"can attack",
+         [&] { return SameAnswer(manager, me, Combat_Manager::fni_ActorInfo_CanAttack, S::fnb_Attack_InReach); }},
+        {"can perform attack", [&]
+         { return SameAnswer(manager, me, Combat_Manager::fni_ActorInfo_CanPerformAttack, S::fni_CanPerformAttack); }},
         {"toggle attack",
          [&]
          {
@@ -70,12 +67,9 @@ TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
              return Get(b, S::mi_Attack_Requested) == 1;
          }},
         {"info vector",
-         [&] {
-             return SameAnswer(manager, me, Combat_Manager::fnv_GetActorInfoVector,
-                               S::fnv_GetBodyPartPosition);
-         }},
-        {"aim point", [&]
-         { return SameAnswer(manager, me, Combat_Manager::fnv_GetActorAimPoint, S::fnv_GetAimPosition); }},
+         [&] { return SameAnswer(manager, me, Combat_Manager::fnv_GetActorInfoVector, S::fnv_GetBodyPartPosition); }},
+        {"aim point",
+         [&] { return SameAnswer(manager, me, Combat_Manager::fnv_GetActorAimPoint, S::fnv_GetAimPosition); }},
         {"take weapon",
          [&]
          {
@@ -97,8 +91,7 @@ TEST_F(SivrenaTest, EachDispatcherOfTheCombatManagerReachesTheBoss)
              hurt.f1 = 30.0f;
              std::int32_t reply = -1;
              Combat_Manager::fni_ActorInteraction_Hurt(manager, &reply, me, hurt);
-             return reply == 0 &&
-                    m_diagnostics == std::vector<std::string>{"Real Hurt are NOT supported yet."};
+             return reply == 0 && m_diagnostics == std::vector<std::string>{"Real Hurt are NOT supported yet."};
          }},
         {"grid status",
          [&]

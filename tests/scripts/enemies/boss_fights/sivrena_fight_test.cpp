@@ -5,8 +5,8 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/base/engclock.h"
-#include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/boss_fights/sivrena_fight.h"
+#include "scripts/enemies/boss_fights/sivrena_hooks.h"
 #include "scripts/enemies/boss_fights/sivrena_small.h"
 
 #include <gtest/gtest.h>
@@ -219,8 +219,8 @@ TEST_F(SivrenaFightTest, TheBlendPlacesTheBossFromWhereItStoodToItsDistanceFromT
     OBJ_GameObject* boss = OnlineBoss();
     const ObjRef me = RefOf(boss);
     const MATH_Vector from{4.0f, 0.0f, 0.0f};
-    for (const auto& [t, x] : {std::pair{0.0f, 4.0f}, std::pair{0.5f, 2.625f}, std::pair{1.0f, 1.25f},
-                               std::pair{2.0f, 1.25f}})
+    for (const auto& [t, x] :
+         {std::pair{0.0f, 4.0f}, std::pair{0.5f, 2.625f}, std::pair{1.0f, 1.25f}, std::pair{2.0f, 1.25f}})
     {
         SCOPED_TRACE(t);
         S::fn_Place_Blend(me, kMainActor, 1.25f, from, 0, t);
@@ -264,9 +264,9 @@ TEST_F(SivrenaFightTest, TheActionTestsAnswerOnlyWhileTheirActionRuns)
         void (*test)(ObjRef, std::int32_t*, std::int32_t);
         std::int32_t yes;
         std::int32_t no;
-    } rows[] = {{S::fnb_Action_IsTurning, 24, 27},  {S::fnb_Action_IsEvasive, 128, 125},
-                {S::fnb_Action_IsMoving, 32, 33},   {S::fnb_Action_IsMoving, 20, 21},
-                {S::fnb_Action30_Running, 30, 31},  {S::fnb_ActionWalk_Running, 20, 30}};
+    } rows[] = {{S::fnb_Action_IsTurning, 24, 27}, {S::fnb_Action_IsEvasive, 128, 125},
+                {S::fnb_Action_IsMoving, 32, 33},  {S::fnb_Action_IsMoving, 20, 21},
+                {S::fnb_Action30_Running, 30, 31}, {S::fnb_ActionWalk_Running, 20, 30}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.yes);

@@ -18,8 +18,8 @@
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/brute/enemies_projectile_model.h"
-#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/objects/io_manager_model.h"
@@ -97,9 +97,8 @@ protected:
     void SetUp() override
     {
         for (const ModelDescription* model : {&S::kModel, &scripts::Weapon::kModel, &Enemies_Spawner::kModel,
-                                              &scripts::Enemies_FXCarrier::kModel,
-                                              &scripts::Enemies_Projectile::kModel, &kHeadModel, &kArenaModel,
-                                              &scene_models::kReceiver, &IO_Manager::kModel})
+                                              &scripts::Enemies_FXCarrier::kModel, &scripts::Enemies_Projectile::kModel,
+                                              &kHeadModel, &kArenaModel, &scene_models::kReceiver, &IO_Manager::kModel})
         {
             extraModels.push_back(model);
         }
@@ -199,9 +198,8 @@ protected:
     static std::int32_t StandInCalls(const char* name)
     {
         const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(std::count_if(log.begin(), log.end(),
-                                                       [&](const scripts::Talvan::StandInCall& c)
-                                                       { return c.name == name; }));
+        return static_cast<std::int32_t>(std::count_if(
+            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
     }
     // The arguments of the named stand-in's last call.
     static std::vector<double> LastCall(const char* name)

@@ -196,10 +196,9 @@ TEST_F(SivrenaTest, TheCombatManagersHealthSetUpScalesByDifficultyBossAndFight)
         std::int32_t max;
         float damageFactor;
     } rows[] = {
-        {S::kKindSivrena, 0, 0, 75, 0.0f},   {S::kKindSivrena, 0, 3, 175, 0.0f},
-        {S::kKindSivrena, 1, 1, 46, 1.6f},   {S::kKindSivrena, 1, 2, 68, 1.6f},
-        {S::kKindTorveli, 1, 1, 300, 1.4f},  {S::kKindTorveli, 1, 0, 225, 1.4f},
-        {S::kKindTorveli, 2, 1, 100, 0.0f},  {S::kKindSivrena, 0, 7, 100, 0.0f},
+        {S::kKindSivrena, 0, 0, 75, 0.0f},  {S::kKindSivrena, 0, 3, 175, 0.0f}, {S::kKindSivrena, 1, 1, 46, 1.6f},
+        {S::kKindSivrena, 1, 2, 68, 1.6f},  {S::kKindTorveli, 1, 1, 300, 1.4f}, {S::kKindTorveli, 1, 0, 225, 1.4f},
+        {S::kKindTorveli, 2, 1, 100, 0.0f}, {S::kKindSivrena, 0, 7, 100, 0.0f},
     };
     for (const auto& row : rows)
     {
@@ -256,7 +255,8 @@ TEST_F(SivrenaTest, TheMessageTableActsOnEachIdAndSubId)
     EXPECT_FLOAT_EQ(Get(b, S::mf_Turn_Hold), 0.75f);
     m_diagnostics.clear();
     Message(boss, 1);
-    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("Real Hurt are NOT supported yet.")), 1)
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("Real Hurt are NOT supported yet.")),
+              1)
         << "a hurt of no sender reaches the hurt handling";
     Set(b, S::mo_Held, RefOf(QuietActor(scripts::Weapon::kModel)));
     Message(boss, 8, 171);

@@ -149,12 +149,11 @@ TEST_F(SivrenaMovementTest, PastHalfASideStepTheTwoStepsStopAtDifferentAngles)
         float u;
         std::int32_t wanted;
     } rows[] = {
-        {31, -0.05f, 0}, // the right step with the slot to its right, nearly straight: stops
-        {31, -0.2f, 1},  // farther off: goes on
-        {30, 0.2f, 0},   // the left step stops as soon as the slot lies more than 5 degrees to its left
-        {30, 0.05f, 1},
-        {31, 0.5f, 0},   // the slot on the other side within 45 degrees: stops
-        {31, 0.9f, 1},   // beyond: the angle test wants the move
+        {31, -0.05f, 0},                // the right step with the slot to its right, nearly straight: stops
+        {31, -0.2f, 1},                 // farther off: goes on
+        {30, 0.2f, 0},                  // the left step stops as soon as the slot lies more than 5 degrees to its left
+        {30, 0.05f, 1},  {31, 0.5f, 0}, // the slot on the other side within 45 degrees: stops
+        {31, 0.9f, 1},                  // beyond: the angle test wants the move
         {30, -0.5f, 0},
     };
     for (const auto& row : rows)

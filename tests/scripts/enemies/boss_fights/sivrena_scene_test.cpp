@@ -5,11 +5,11 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
-#include "scripts/enemies/boss_fights/sivrena_fight.h"
-#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/vcr_manager_model.h"
+#include "scripts/enemies/boss_fights/sivrena_fight.h"
+#include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/kit/messages.h"
 
 #include <gtest/gtest.h>

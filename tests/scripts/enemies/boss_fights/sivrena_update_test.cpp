@@ -91,7 +91,7 @@ TEST_F(SivrenaUpdateTest, ABossFarAboveOrBelowItsLocationLosesItsHealthAndStarts
         std::int32_t fight;
         float height;
         std::int32_t done; // duel flags set before the duel
-    } rows[] = {{S::kKindSivrena, 0, -100.0f, 2}, {S::kKindSivrena, 1, 120.0f, 3}, {S::kKindTorveli, 0, -150.0f, 2},
+    } rows[] = {{S::kKindSivrena, 0, -100.0f, 2}, {S::kKindSivrena, 1, 120.0f, 3},  {S::kKindTorveli, 0, -150.0f, 2},
                 {S::kKindTorveli, 1, -100.0f, 1}, {S::kKindSivrena, 2, -100.0f, 0}, {S::kKindSivrena, 0, -99.0f, -1}};
     for (const auto& row : rows)
     {

@@ -2,9 +2,9 @@
 
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
-#include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
@@ -331,8 +331,8 @@ protected:
         AI_Message query{};
         query.id = 0x1000000;
         ObjRef out = 99;
-        fn_QueryAroundPosition(manager, &out, 1, viewer, MATH_Vector{}, kNoObject, MATH_Vector{1.0f, 0.0f, 0.0f},
-                               1.0f, 10.0f, query, noCache ? 1 : 0, noDirection ? 1 : 0);
+        fn_QueryAroundPosition(manager, &out, 1, viewer, MATH_Vector{}, kNoObject, MATH_Vector{1.0f, 0.0f, 0.0f}, 1.0f,
+                               10.0f, query, noCache ? 1 : 0, noDirection ? 1 : 0);
         return out;
     }
     TestRows<DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(), kAnswerRows};
@@ -354,7 +354,7 @@ TEST_F(ActorQueryTest, OnlyAnsweringActorsWithinTheLimitsCount)
     OBJ_GameObject* silent = Actor(fighter_models::kStranger, false);
     AI_Obj_SetPosition(silent, MATH_Vector{1.0f, 0.0f, 0.0f});
     fn_AddActor(manager, 1, RefOf(silent));
-    Listed({0.1f, 0.0f, 3.0f}); // steeper than the limit above
+    Listed({0.1f, 0.0f, 3.0f});  // steeper than the limit above
     Listed({0.0f, -5.0f, 0.0f}); // off the direction
     Listed({20.0f, 0.0f, 0.0f}); // too far
     EXPECT_EQ(Query(kNoObject, true), kNoObject);
@@ -423,8 +423,8 @@ TEST_F(ActorVolumeTest, TheHurtGoesToTheActorsInsideThatTheFilterKeeps)
     OBJ_GameObject* plain = Listed(1, {0.5f, 0.0f, 0.0f});
     OBJ_GameObject* pushable = Listed(2, {0.0f, 0.5f, 0.0f}, kMiscPushable);
     OBJ_GameObject* marked = Listed(1, {0.0f, 0.0f, 0.5f}, kMiscOne);
-    Listed(1, {3.0f, 0.0f, 0.0f});                   // outside
-    Listed(1, {0.2f, 0.0f, 0.0f}, 0, false);         // accepts no messages
+    Listed(1, {3.0f, 0.0f, 0.0f});           // outside
+    Listed(1, {0.2f, 0.0f, 0.0f}, 0, false); // accepts no messages
     struct Case
     {
         std::int32_t filter;
@@ -536,8 +536,8 @@ TEST_F(ActorVolumeTest, TheFirstTouchingActorOfTheTypeButTheExcludedOne)
             ObjRef out = 99;
             fn_FindTouchingActor(manager, &out, c.type, c.actor, c.excluded, fullTest);
             EXPECT_EQ(out, c.found);
-            EXPECT_EQ(m_diagnostics,
-                      c.reported ? std::vector<std::string>{"Cannot check for a NULL actor"} : std::vector<std::string>{});
+            EXPECT_EQ(m_diagnostics, c.reported ? std::vector<std::string>{"Cannot check for a NULL actor"}
+                                                : std::vector<std::string>{});
         }
     }
 }

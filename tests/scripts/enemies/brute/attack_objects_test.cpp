@@ -84,9 +84,14 @@ TEST_F(BeamTest, TheBeamGrowsHoldsKeepsItsFullLengthUntilStoppedThenShrinksAndEn
         float visualZ;
     };
     const Step steps[] = {
-        {0, 9.0f, 0.5f, 3.0f},  {0, 18.0f, 1.0f, 6.0f}, // growing
-        {0, 18.0f, 1.0f, 6.0f}, {0, 18.0f, 1.0f, 6.0f}, {0, 18.0f, 1.0f, 6.0f}, {0, 18.0f, 1.0f, 6.0f}, // held
-        {0, 18.0f, 1.0f, 6.0f}, {0, 18.0f, 1.0f, 6.0f}, // full until stopped
+        {0, 9.0f, 0.5f, 3.0f},
+        {0, 18.0f, 1.0f, 6.0f}, // growing
+        {0, 18.0f, 1.0f, 6.0f},
+        {0, 18.0f, 1.0f, 6.0f},
+        {0, 18.0f, 1.0f, 6.0f},
+        {0, 18.0f, 1.0f, 6.0f}, // held
+        {0, 18.0f, 1.0f, 6.0f},
+        {0, 18.0f, 1.0f, 6.0f},                               // full until stopped
         {Enemies_AttackBeam::kStopMessage, 9.0f, 1.0f, 6.0f}, // shrinking (the stop is read first)
         {0, 0.2f, 1.0f, 6.0f},
     };
@@ -212,12 +217,12 @@ TEST_F(WaveTest, TheDamageAndPowerGoByTheDistanceFromTheCentre)
         std::int32_t power;
     };
     const Case cases[] = {
-        {false, 2.5f, 12.0f, 2},  // k 0.5: 5 + 7.5 = 12.5 -> 12, the half to even
-        {false, 4.0f, 8.0f, 1},   // k 0.2: the outer quarter
-        {false, 3.75f, 9.0f, 2},  // k 0.25 exactly: 8.75 -> 9, the inner power
-        {true, 0.5f, 28.0f, 2},   // k 0.9: 10 + 18 near the centre
-        {true, 2.5f, 20.0f, 2},   // 10 + 10
-        {true, 5.0f, 10.0f, 1},   // at the edge
+        {false, 2.5f, 12.0f, 2}, // k 0.5: 5 + 7.5 = 12.5 -> 12, the half to even
+        {false, 4.0f, 8.0f, 1},  // k 0.2: the outer quarter
+        {false, 3.75f, 9.0f, 2}, // k 0.25 exactly: 8.75 -> 9, the inner power
+        {true, 0.5f, 28.0f, 2},  // k 0.9: 10 + 18 near the centre
+        {true, 2.5f, 20.0f, 2},  // 10 + 10
+        {true, 5.0f, 10.0f, 1},  // at the edge
     };
     for (const Case& c : cases)
     {
@@ -329,8 +334,8 @@ TEST(ProjectileTurnTest, TheTurnRateStaysNearBelow5JumpsThereAndReachesTheFarRat
         float rate;
     };
     // Near 0.5, far 2.0.
-    for (const Case c : {Case{4.99f, 0.5f}, Case{5.0f, 0.875f}, Case{10.0f, 1.25f}, Case{20.0f, 2.0f},
-                         Case{30.0f, 2.0f}})
+    for (const Case c :
+         {Case{4.99f, 0.5f}, Case{5.0f, 0.875f}, Case{10.0f, 1.25f}, Case{20.0f, 2.0f}, Case{30.0f, 2.0f}})
     {
         EXPECT_NEAR(Enemies_Projectile::TurnRate(c.distance, 0.5f, 2.0f), c.rate, 1e-6f) << c.distance;
     }

@@ -24,8 +24,7 @@ protected:
     }
     // The start message of a link: the sender, the waiting action, kind 1 or 2, linked or not, the wait
     // and the link action.
-    void Hold(ObjRef sender, std::int32_t waitAction, bool kindOne, bool linked, float wait,
-              std::int32_t action)
+    void Hold(ObjRef sender, std::int32_t waitAction, bool kindOne, bool linked, float wait, std::int32_t action)
     {
         AI_Message start{};
         start.id = 7;

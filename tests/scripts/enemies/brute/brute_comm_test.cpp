@@ -99,9 +99,8 @@ TEST_F(BruteCommTest, TheFinishingMovesWalkTheDownedBruteToItsFall)
     // Part A with HP left: reported, and the final blow starts all the same.
     Set(b, B::mi_HP, 2);
     EXPECT_EQ(Interact(153), 1);
-    EXPECT_TRUE(
-        Reported("fni_Interact::C_ActorInteraction_Brute_FinalBlow Part A : Brute HP is supposed to be <= 0 "
-                 "for the Final Blow"));
+    EXPECT_TRUE(Reported("fni_Interact::C_ActorInteraction_Brute_FinalBlow Part A : Brute HP is supposed to be <= 0 "
+                         "for the Final Blow"));
     EXPECT_EQ(Get(b, B::mi_State), 170);
     EXPECT_EQ(Get(b, B::mb_Rodeo_Hold), 1);
     EXPECT_EQ(TrackFunction(2), Behaviour(B::mfn_Offline));

@@ -76,8 +76,8 @@ protected:
 TEST_F(BruteFinalBlowScene, TheDownedBruteIsHeldStruckFallsFreeAndGoes)
 {
     std::vector<OBJ_GameObject*> parts;
-    for (const scripts::Var<ObjRef> v : {B::mo_LeftFoot, B::mo_RightFoot, B::mo_LeftKnee, B::mo_RightKnee,
-                                         B::mo_Body, B::mo_ForeArm_A, B::mo_ForeArm_B})
+    for (const scripts::Var<ObjRef> v : {B::mo_LeftFoot, B::mo_RightFoot, B::mo_LeftKnee, B::mo_RightKnee, B::mo_Body,
+                                         B::mo_ForeArm_A, B::mo_ForeArm_B})
     {
         ASSERT_NE(Get(b, v), kNoObject);
         parts.push_back(ObjectOf(Get(b, v)));

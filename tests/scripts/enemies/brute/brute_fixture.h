@@ -120,8 +120,8 @@ protected:
     static std::int32_t StandInCalls(const char* name)
     {
         const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(
-            std::count_if(log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
+        return static_cast<std::int32_t>(std::count_if(
+            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
     }
     // Actors in the actor manager's list 1.
     std::int32_t Listed()
@@ -203,8 +203,10 @@ protected:
             const float step = 2.0f / duration * dt;
             AI_Obj_SetPosition(bruteObject, {at.x + sight.x * step, at.y + sight.y * step, at.z});
         }
-        const float turn = a == 87 || a == 88 ? 1.5707963f : a == 89 || a == 90 ? -1.5707963f
-                           : a == 91 || a == 92 ? 3.1415927f : 0.0f;
+        const float turn = a == 87 || a == 88   ? 1.5707963f
+                           : a == 89 || a == 90 ? -1.5707963f
+                           : a == 91 || a == 92 ? 3.1415927f
+                                                : 0.0f;
         if (turn != 0.0f)
         {
             MATH_Vector sight{};

@@ -142,8 +142,8 @@ TEST_F(BruteFootTest, AFootTheVictimAndThenTheBruteRemovedMidFightLeaveNothing)
     EXPECT_EQ(Get(b, B::mo_RightFoot), kNoObject);
     EXPECT_EQ(Listed(), 1);
     std::vector<OBJ_GameObject*> parts;
-    for (const auto part : {B::mo_LeftFoot, B::mo_LeftKnee, B::mo_RightKnee, B::mo_Body, B::mo_ForeArm_A,
-                            B::mo_ForeArm_B})
+    for (const auto part :
+         {B::mo_LeftFoot, B::mo_LeftKnee, B::mo_RightKnee, B::mo_Body, B::mo_ForeArm_A, B::mo_ForeArm_B})
     {
         parts.push_back(Part(part));
     }

@@ -139,8 +139,8 @@ TEST_F(BruteFxTest, EachKindOfStepFeedsItsGenerators)
         std::vector<int> fed;
     };
     const Case cases[] = {
-        {1, {5, 12}}, {2, {5, 2, 4}}, {3, {5, 10, 4}}, {4, {5, 2, 1, 4}}, {5, {5, 2, 3, 4, 10, 1}},
-        {10, {1}}, // the knee generators 6..9, 11 and 13 are none
+        {1, {5, 12}},      {2, {5, 2, 4}},           {3, {5, 10, 4}},
+        {4, {5, 2, 1, 4}}, {5, {5, 2, 3, 4, 10, 1}}, {10, {1}}, // the knee generators 6..9, 11 and 13 are none
         {7, {12}},
     };
     std::map<int, int> expected;

@@ -80,9 +80,13 @@ TEST_F(BruteNavigationTest, AnActorsCellInTheWayIsPassedAsideAndAWallAcrossItIsN
     }
     const Case cases[] = {
         {"a cell straight ahead", {{3.5f, 0.5f, 0.0f}}, 1, 1.0f},
-        {"two cells, ahead and ahead to the left: passed on the right", {{3.5f, 0.5f, 0.0f}, {3.5f, 1.5f, 0.0f}}, 1,
+        {"two cells, ahead and ahead to the left: passed on the right",
+         {{3.5f, 0.5f, 0.0f}, {3.5f, 1.5f, 0.0f}},
+         1,
          -1.0f},
-        {"two cells, ahead and ahead to the right: passed on the left", {{3.5f, 0.5f, 0.0f}, {3.5f, -0.5f, 0.0f}}, 1,
+        {"two cells, ahead and ahead to the right: passed on the left",
+         {{3.5f, 0.5f, 0.0f}, {3.5f, -0.5f, 0.0f}},
+         1,
          1.0f},
         {"a wall across the way", wall, 0, 0.0f},
     };
@@ -136,9 +140,8 @@ TEST_F(BruteNavigationTest, AChargeStartsOnlyOnSideOneBetweenEightAndTwentyFiveU
         std::int32_t start;
     };
     const Case cases[] = {
-        {12.0f, 1, 1.0f, 1}, {12.0f, 0, 1.0f, 0}, {12.0f, 1, 0.9f, 0},
-        {8.1f, 1, 1.0f, 1},  {7.9f, 1, 1.0f, 0},  {24.9f, 1, 1.0f, 1},
-        {25.1f, 1, 1.0f, 0},
+        {12.0f, 1, 1.0f, 1}, {12.0f, 0, 1.0f, 0}, {12.0f, 1, 0.9f, 0}, {8.1f, 1, 1.0f, 1},
+        {7.9f, 1, 1.0f, 0},  {24.9f, 1, 1.0f, 1}, {25.1f, 1, 1.0f, 0},
     };
     for (const Case& c : cases)
     {
@@ -273,9 +276,9 @@ TEST_F(BruteNavigationTest, TheHeadTurnsAtMostSixtyDegreesAsideAndFiftyUpOrDown)
         float yawLimit; // the most the wanted direction may turn from the sight, in radians
     };
     const Case cases[] = {
-        {{0.0f, 10.0f, 0.0f}, 1.047198f},  // beside: clamped to 60
-        {{0.0f, -10.0f, 0.0f}, 1.047198f}, // on the other side
-        {{10.0f, 0.0f, 40.0f}, 0.872665f}, // far above: clamped to 50 up
+        {{0.0f, 10.0f, 0.0f}, 1.047198f},   // beside: clamped to 60
+        {{0.0f, -10.0f, 0.0f}, 1.047198f},  // on the other side
+        {{10.0f, 0.0f, 40.0f}, 0.872665f},  // far above: clamped to 50 up
         {{10.0f, 0.0f, -40.0f}, 0.872665f}, // far below
     };
     OBJ_GameObject* target = Plain();

@@ -108,8 +108,8 @@ TEST_F(BruteReferencesTest, TheFirstMatchingRuleForgetsTheReference)
 TEST_F(BruteReferencesTest, GoingAwayDestroysThePartsAndTheCarrierAndGivesUpTheEnemy)
 {
     std::vector<OBJ_GameObject*> parts;
-    for (const scripts::Var<ObjRef> v : {B::mo_LeftFoot, B::mo_RightFoot, B::mo_LeftKnee, B::mo_RightKnee,
-                                         B::mo_Body, B::mo_ForeArm_A, B::mo_ForeArm_B})
+    for (const scripts::Var<ObjRef> v : {B::mo_LeftFoot, B::mo_RightFoot, B::mo_LeftKnee, B::mo_RightKnee, B::mo_Body,
+                                         B::mo_ForeArm_A, B::mo_ForeArm_B})
     {
         ASSERT_NE(Get(b, v), kNoObject);
         parts.push_back(ObjectOf(Get(b, v)));
@@ -123,8 +123,8 @@ TEST_F(BruteReferencesTest, GoingAwayDestroysThePartsAndTheCarrierAndGivesUpTheE
     B::fn_HeldObjects_Destroy(brute);
     EXPECT_TRUE(Reported("AI Error: The Target is still valid. Impossible"));
     EXPECT_EQ(Get(b, B::mo_Enemy), kNoObject);
-    for (const scripts::Var<ObjRef> v : {B::mo_LeftFoot, B::mo_RightFoot, B::mo_LeftKnee, B::mo_RightKnee,
-                                         B::mo_Body, B::mo_ForeArm_A, B::mo_ForeArm_B, B::mo_FXCarrier})
+    for (const scripts::Var<ObjRef> v : {B::mo_LeftFoot, B::mo_RightFoot, B::mo_LeftKnee, B::mo_RightKnee, B::mo_Body,
+                                         B::mo_ForeArm_A, B::mo_ForeArm_B, B::mo_FXCarrier})
     {
         EXPECT_EQ(Get(b, v), kNoObject);
     }
@@ -133,7 +133,8 @@ TEST_F(BruteReferencesTest, GoingAwayDestroysThePartsAndTheCarrierAndGivesUpTheE
         EXPECT_EQ(GetAt(b, B::mao_AttackZone, zone), kNoObject);
     }
     EXPECT_EQ(GetAt(b, B::mao_AttackZone, 4), brute) << "the Brute stays its own fifth zone";
-    EXPECT_EQ(Get(carried, scripts::Enemies_FXCarrier::mo_CarrierReferrer), kNoObject) << "the carrier forgot the Brute";
+    EXPECT_EQ(Get(carried, scripts::Enemies_FXCarrier::mo_CarrierReferrer), kNoObject)
+        << "the carrier forgot the Brute";
     AI_Obj_ClearDestroyedList();
     EXPECT_EQ(Listed(), 0) << "the destroyed feet left the actor manager";
 }

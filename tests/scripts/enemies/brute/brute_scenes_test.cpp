@@ -263,8 +263,7 @@ TEST_F(BruteApproachScene, TheBruteWalksChargesAndFights)
 // An actor that marks the cell it stands on between the Brute and the main actor, as the fighters beside
 // him do, two or three cells off him toward the Brute (and one row aside): the Brute comes round it within
 // reach and strikes.
-class BruteBehindAMarkerScene : public BruteApproachScene,
-                                public ::testing::WithParamInterface<std::pair<int, int>>
+class BruteBehindAMarkerScene : public BruteApproachScene, public ::testing::WithParamInterface<std::pair<int, int>>
 {
 protected:
     void SetUp() override

@@ -66,8 +66,7 @@ protected:
         AI_Obj_SetPosition(target, at);
         AI_Instance* t = AI_InstanceOfObject(target);
         scripts::Set(t, scripts::VarOf<std::int32_t>(scripts::IO_ThrowTarget::kVars, "_i_ActiveStatus"), 1);
-        scripts::Set(t, scripts::VarOf<std::int32_t>(scripts::IO_ThrowTarget::kVars, "mi_SingleUse"),
-                     oneShot ? 1 : 0);
+        scripts::Set(t, scripts::VarOf<std::int32_t>(scripts::IO_ThrowTarget::kVars, "mi_SingleUse"), oneShot ? 1 : 0);
         scripts::IO_Manager::fn_AddTypedIO(RefOf(registry), 15, RefOf(target));
         return target;
     }
@@ -86,7 +85,7 @@ protected:
     AI_Instance* b = nullptr;
     OBJ_GameObject* registry = nullptr;
     scripts::TestRows<scripts::DispatchTable<Combat_Manager::CommFn>> rider{Combat_Manager::CommunicationTable(),
-                                                                           kRiderRows};
+                                                                            kRiderRows};
 };
 
 TEST_F(BruteThrowTest, AOneShotTargetOnTheCurveIsChosenOnceAndSwitchedOff)

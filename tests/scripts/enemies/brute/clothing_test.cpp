@@ -39,8 +39,8 @@ protected:
         robeChannels = std::make_unique<ChannelObjects>(robe, std::vector<std::pair<int, OBJ_GameObject*>>{{2, bone}});
         skirtTemplate = Actor(S::kModel, false, OBJ_ID_ANIMATED);
         clothRoot = Plain();
-        skirtChannels =
-            std::make_unique<ChannelObjects>(skirtTemplate, std::vector<std::pair<int, OBJ_GameObject*>>{{3, clothRoot}});
+        skirtChannels = std::make_unique<ChannelObjects>(skirtTemplate,
+                                                         std::vector<std::pair<int, OBJ_GameObject*>>{{3, clothRoot}});
         setVar<std::uint32_t>(robe, "mo_Clothing_Skirt_Template", RefOf(skirtTemplate));
         // Each soft-body template scaled by its number, so that a copy tells which template it came from.
         for (int t = 1; t <= 12; ++t)

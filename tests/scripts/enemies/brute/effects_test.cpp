@@ -132,13 +132,13 @@ protected:
     // A level's effect object at the position, copying for a second the template, which has the modifiers.
     void LoadEffectScene(const MATH_Vector& at, std::vector<tvm_tools::ModifierDesc> templateModifiers = {})
     {
-        LoadScene({{.key = kEffectKey,
-                    .model = &Enemies_FXCopy::kModel,
-                    .overrides = {{"mo_CopyTemplate", kTemplateKey},
-                                  {"mf_CopyDuration", std::bit_cast<std::uint32_t>(1.0f)}},
-                    .driver = {},
-                    .at = at},
-                   {.key = kTemplateKey, .modifiers = std::move(templateModifiers)}});
+        LoadScene(
+            {{.key = kEffectKey,
+              .model = &Enemies_FXCopy::kModel,
+              .overrides = {{"mo_CopyTemplate", kTemplateKey}, {"mf_CopyDuration", std::bit_cast<std::uint32_t>(1.0f)}},
+              .driver = {},
+              .at = at},
+             {.key = kTemplateKey, .modifiers = std::move(templateModifiers)}});
     }
     void TearDown() override
     {

@@ -61,8 +61,7 @@ protected:
     }
     std::int32_t Diagnostics(const char* text)
     {
-        return static_cast<std::int32_t>(
-            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+        return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
     }
     // The values of the named stand-in's last call.
     std::vector<double> LastCall(const char* name)
@@ -294,8 +293,8 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
         {&stated_models::kCrowMaster, C::fn_SetActorMode, {nullptr, nullptr, nullptr, nullptr}},
         {&stated_models::kTentacule,
          T::fn_SetActorMode,
-         {nullptr, "Morvek_Tentacule::fn_Deactivate",
-          "Morvek_Tentacule::fn_Setup_Online", "Morvek_Tentacule::fn_Destroy"},
+         {nullptr, "Morvek_Tentacule::fn_Deactivate", "Morvek_Tentacule::fn_Setup_Online",
+          "Morvek_Tentacule::fn_Destroy"},
          markTentacle,
          seenTentacle},
     };
@@ -432,8 +431,7 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
         }
         if (c.leave)
         {
-            EXPECT_EQ(LastCall(c.leave),
-                      (std::vector<double>{static_cast<double>(ADDR32_FromPtr(&g_watch))}));
+            EXPECT_EQ(LastCall(c.leave), (std::vector<double>{static_cast<double>(ADDR32_FromPtr(&g_watch))}));
         }
         b->tracks[2].function = nullptr;
     }
@@ -460,8 +458,7 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
 
 TEST_F(ActionModesTest, TheLoneEnemiesGoBackToTheirMainBehaviourThroughTheirOwnStep)
 {
-    OBJ_GameObject* pouncer =
-        Actor(fighter_models::kPouncer, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+    OBJ_GameObject* pouncer = Actor(fighter_models::kPouncer, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
     TestActionKit kit(pouncer);
     scripts::Pouncer::fn_Behaviour_Resume(RefOf(pouncer));
     EXPECT_EQ(AI_Act_GetAction(pouncer), 7);

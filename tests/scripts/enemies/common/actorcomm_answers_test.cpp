@@ -85,8 +85,7 @@ protected:
     }
     std::int32_t Reported() const
     {
-        return static_cast<std::int32_t>(
-            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string()));
+        return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string()));
     }
     // Each case on an actor of its own: the answer and the texts, the boss naming itself before each.
     void Check(std::span<const Case> cases)
@@ -124,13 +123,7 @@ TEST_F(ActorCommAnswersTest, EachModelAnswersTheStateQuestionsByItsOwnTable)
         {"life 2 strict, dead and gone", sil, {{"mi_HP", 0}, {"mi_State", 190}}, 0x40000002, 1, 1, {}},
         {"life 4", sil, {}, 0x40000004, 0, 0, {kLifeCheck, kLifeNotDone}},
         {"position 3 reactivated", sil, {{"mi_ActorMode", 4}, {"mi_HP", 1}}, 0x10000003, 0, 1, {}},
-        {"position 3 in state 133",
-         sil,
-         {{"mi_ActorMode", 4}, {"mi_HP", 1}, {"mi_State", 133}},
-         0x10000003,
-         0,
-         0,
-         {}},
+        {"position 3 in state 133", sil, {{"mi_ActorMode", 4}, {"mi_HP", 1}, {"mi_State", 133}}, 0x10000003, 0, 0, {}},
         {"position 2", sil, {}, 0x10000002, 0, 0, {kStateCheck, kActionNotDone}},
         {"both groups: the first decides",
          sil,
@@ -142,13 +135,7 @@ TEST_F(ActorCommAnswersTest, EachModelAnswersTheStateQuestionsByItsOwnTable)
         {"boss idle without a target", siv, {}, 0x80000001, 0, 1, {}},
         {"boss life 1 with negative hit points", siv, {{"mi_HP", -3}}, 0x40000001, 0, 1, {}},
         {"boss position 3 in mode 1", siv, {{"mi_Mode", 1}, {"mi_HP", 5}}, 0x10000003, 0, 1, {}},
-        {"boss position 3 in state 360",
-         siv,
-         {{"mi_Mode", 1}, {"mi_HP", 5}, {"mi_State", 360}},
-         0x10000003,
-         0,
-         0,
-         {}},
+        {"boss position 3 in state 360", siv, {{"mi_Mode", 1}, {"mi_HP", 5}, {"mi_State", 360}}, 0x10000003, 0, 0, {}},
         {"boss both groups: the texts swapped", siv, {}, 0x30000003, 0, 0, {kStateCheck, kActionNotDone}},
         {"CrowMaster life 1 with negative hit points", crow, {{"mi_HP", -3}}, 0x40000001, 0, 0, {}},
         {"CrowMaster mode 3, silently", crow, {}, 0x80000003, 0, 0, {}},
@@ -273,8 +260,8 @@ TEST_F(ActorCommAnswersTest, ThePouncerAnswersYesUnlessItsFewRulesSayNo)
         EXPECT_EQ(answer.id, q.answer);
     }
     std::int32_t answer = -1;
-    scripts::Pouncer::fni_ActorComm_Query(RefOf(pouncer), &answer,
-                                          RefOf(Make(stated_models::kSilhouette, {})), 0x02000000, 0x8, 0);
+    scripts::Pouncer::fni_ActorComm_Query(RefOf(pouncer), &answer, RefOf(Make(stated_models::kSilhouette, {})),
+                                          0x02000000, 0x8, 0);
     EXPECT_EQ(answer, 1) << "the answer's id itself";
 }
 

@@ -30,8 +30,8 @@ struct FrequencyCopy
     void (*reset)(ObjRef, std::int32_t);
 };
 const FrequencyCopy kCopies[] = {
-    {&stated_models::kSivrena, scripts::Sivrena::fn_AnimFrequency_SetTarget,
-     scripts::Sivrena::fn_AnimFrequency_Update, scripts::Sivrena::fn_AnimFrequency_Reset},
+    {&stated_models::kSivrena, scripts::Sivrena::fn_AnimFrequency_SetTarget, scripts::Sivrena::fn_AnimFrequency_Update,
+     scripts::Sivrena::fn_AnimFrequency_Reset},
     {&stated_models::kSilhouette, Sil::fn_AnimFrequency_SetTarget, Sil::fn_AnimFrequency_Update,
      Sil::fn_AnimFrequency_Reset},
 };
@@ -130,10 +130,10 @@ protected:
         SetAt(AI_InstanceOfObject(actor), Sil::mai_ShapeChannels, 0, 30);
         actorShape = Plain();
         partnerShape = Plain();
-        actorChannels = std::make_unique<ChannelObjects>(
-            actor, std::vector<std::pair<int, OBJ_GameObject*>>{{30, actorShape}});
-        partnerChannels = std::make_unique<ChannelObjects>(
-            partner, std::vector<std::pair<int, OBJ_GameObject*>>{{30, partnerShape}});
+        actorChannels =
+            std::make_unique<ChannelObjects>(actor, std::vector<std::pair<int, OBJ_GameObject*>>{{30, actorShape}});
+        partnerChannels =
+            std::make_unique<ChannelObjects>(partner, std::vector<std::pair<int, OBJ_GameObject*>>{{30, partnerShape}});
     }
     void TearDown() override
     {
@@ -176,9 +176,9 @@ TEST_F(AnimSyncTest, TheActorJumpsToTheDoublesActionAndTakesItsPlaceAfterTheCoun
         Sil::fn_AnimSync_Setup(RefOf(actor), RefOf(partner), c.options);
         EXPECT_EQ(AI_Act_GetAction(actor), 41) << "the actor plays the double's action";
         EXPECT_EQ(AI_Obj_GetControlFlags(actorShape) & 0x200000, 0) << "its shape shown as the double's is";
-        EXPECT_EQ(Get(AI_InstanceOfObject(actor),
-                      StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AnimSync_Action")),
-                  41);
+        EXPECT_EQ(
+            Get(AI_InstanceOfObject(actor), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AnimSync_Action")),
+            41);
         for (int step = 1; step < c.steps; ++step)
         {
             Sil::fn_AnimSync_Step(RefOf(actor), RefOf(partner));

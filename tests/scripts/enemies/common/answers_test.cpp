@@ -35,8 +35,7 @@ protected:
     {
         return Get(AI_InstanceOfObject(actor), StatedVar<T>(model, name));
     }
-    template <class T>
-    void Write(OBJ_GameObject* actor, const ModelDescription& model, const char* name, T value)
+    template <class T> void Write(OBJ_GameObject* actor, const ModelDescription& model, const char* name, T value)
     {
         Set(AI_InstanceOfObject(actor), StatedVar<T>(model, name), value);
     }
@@ -97,21 +96,18 @@ TEST_F(AnswersTest, AGivenWeaponGoesToTheSlotItOffersAndTheSilhouetteKeepsAnUnsl
     const ObjRef second = weapon(-1, -1);
     fn_Reference_AddToActor(manager, RefOf(silhouette), first);
     fn_Reference_AddToActor(manager, RefOf(silhouette), second);
-    EXPECT_EQ(Read<ObjRef>(silhouette, stated_models::kSilhouette, "mo_Weapon_Held"), second)
-        << "even over the first";
+    EXPECT_EQ(Read<ObjRef>(silhouette, stated_models::kSilhouette, "mo_Weapon_Held"), second) << "even over the first";
     const ObjRef slotted = weapon(-1, 2);
     fn_Reference_AddToActor(manager, RefOf(silhouette), slotted);
     fn_Reference_AddToActor(manager, RefOf(silhouette), RefOf(Plain()));
-    const auto slots =
-        scripts::Run<ObjRef>{StatedVar<ObjRef>(stated_models::kSilhouette, "mao_Attachment").offset, 3};
+    const auto slots = scripts::Run<ObjRef>{StatedVar<ObjRef>(stated_models::kSilhouette, "mao_Attachment").offset, 3};
     EXPECT_EQ(GetAt(AI_InstanceOfObject(silhouette), slots, 2), slotted);
 
     fn_Reference_AddToActor(manager, RefOf(crow), weapon(-1, -1));
     EXPECT_EQ(Read<ObjRef>(crow, stated_models::kCrowMaster, "mao_Attachment"), kNoObject) << "-1 is ignored";
     const ObjRef high = weapon(5, -1);
     fn_Reference_AddToActor(manager, RefOf(crow), high);
-    EXPECT_EQ(Read<ObjRef>(crow, stated_models::kCrowMaster, "mao_Attachment"), high)
-        << "above 1 goes to slot 0";
+    EXPECT_EQ(Read<ObjRef>(crow, stated_models::kCrowMaster, "mao_Attachment"), high) << "above 1 goes to slot 0";
 }
 
 TEST_F(AnswersTest, TheBossGrantsAnAttackOnlyBelowState1500AndOutsideItsStops)
@@ -284,10 +280,10 @@ TEST_F(AnswersTest, AnInteractionIsTakenOnlineForANumberOtherThanZeroAsEachCopyS
          "Sivrena::fni_GetActorInfo"},
         {&stated_models::kSilhouette, SH::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Held", true,
          "Silhouette::fni_GetActorInfo"},
-        {&stated_models::kCrowMaster, CM::fnb_ActorComm_InteractCheck, "mi_ActorMode",
-         "mo_Interact_Requester", true, "CrowMaster::fni_GetActorInfo"},
-        {&stated_models::kMorvek, MV::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Interact_Requester",
-         false, nullptr},
+        {&stated_models::kCrowMaster, CM::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Interact_Requester", true,
+         "CrowMaster::fni_GetActorInfo"},
+        {&stated_models::kMorvek, MV::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Interact_Requester", false,
+         nullptr},
     };
     for (const Case& c : cases)
     {
@@ -375,10 +371,9 @@ TEST_F(AnswersTest, TheHitSlotsSwitchSkipsEmptySlots)
 {
     OBJ_GameObject* morvek = Make(stated_models::kMorvek, {2.0f, 2.0f, 0.0f});
     AI_Instance* block = AI_InstanceOfObject(morvek);
-    const auto states = scripts::Run<std::int32_t>{
-        StatedVar<std::int32_t>(stated_models::kMorvek, "mai_Hit_State").offset, 3};
-    const auto objects =
-        scripts::Run<ObjRef>{StatedVar<ObjRef>(stated_models::kMorvek, "mao_Hit_Object").offset, 3};
+    const auto states =
+        scripts::Run<std::int32_t>{StatedVar<std::int32_t>(stated_models::kMorvek, "mai_Hit_State").offset, 3};
+    const auto objects = scripts::Run<ObjRef>{StatedVar<ObjRef>(stated_models::kMorvek, "mao_Hit_Object").offset, 3};
     OBJ_GameObject* parts[3] = {Plain(), Plain(), Plain()};
     for (std::int64_t i = 0; i < 3; ++i)
     {
@@ -428,9 +423,9 @@ TEST_F(AnswersTest, TheSilhouettesGuardMachineTakesTheFirstMatchingRule)
         Write(silhouette, stated_models::kSilhouette, "mi_HurtTestFlags", static_cast<std::int32_t>(c.word));
         Write(silhouette, stated_models::kSilhouette, "mf_Timer12", 0.0f);
         SH::fn_Guard_Update(RefOf(silhouette), static_cast<std::int32_t>(c.event));
-        EXPECT_EQ(static_cast<std::uint32_t>(
-                      Read<std::int32_t>(silhouette, stated_models::kSilhouette, "mi_HurtTestFlags")),
-                  c.next)
+        EXPECT_EQ(
+            static_cast<std::uint32_t>(Read<std::int32_t>(silhouette, stated_models::kSilhouette, "mi_HurtTestFlags")),
+            c.next)
             << std::hex << c.word << " " << c.event;
         EXPECT_EQ(Read<float>(silhouette, stated_models::kSilhouette, "mf_Timer12"), 3.0f);
     }
@@ -445,9 +440,8 @@ TEST_F(AnswersTest, TheGuardWordExpiresWithoutATargetAndIsKeptWhileTheTimerRunsO
         const char* timer;
         const char* flags;
     };
-    const Case cases[] = {
-        {&stated_models::kSivrena, SV::fn_Reactions_Expire, "mf_Guard_Timer", "mi_Guard_Flags"},
-        {&stated_models::kSilhouette, SH::fn_Reactions_Expire, "mf_Timer12", "mi_HurtTestFlags"}};
+    const Case cases[] = {{&stated_models::kSivrena, SV::fn_Reactions_Expire, "mf_Guard_Timer", "mi_Guard_Flags"},
+                          {&stated_models::kSilhouette, SH::fn_Reactions_Expire, "mf_Timer12", "mi_HurtTestFlags"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model->name);

@@ -55,8 +55,7 @@ protected:
     static bool Off(OBJ_GameObject* o) { return (AI_Obj_GetControlFlags(o) & kUpdateDisabled) != 0; }
     std::int32_t Diagnostics(const char* text)
     {
-        return static_cast<std::int32_t>(
-            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+        return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
     }
 
     std::unique_ptr<ChannelObjects> skeleton;
@@ -77,8 +76,8 @@ TEST_F(BodyCopiesTest, WithoutAPelvisNothingIsSharedAndTheBossModelsHeadStaysAsI
         SCOPED_TRACE(c.model->name);
         OBJ_GameObject* o = WithSkeleton(*c.model, {3, 5});
         AI_Instance* b = AI_InstanceOfObject(o);
-        const scripts::Run<std::int32_t> shared{
-            StatedVar<std::int32_t>(*c.model, "mai_Visual_SharedChannels").offset, 8};
+        const scripts::Run<std::int32_t> shared{StatedVar<std::int32_t>(*c.model, "mai_Visual_SharedChannels").offset,
+                                                8};
         SetAt(b, shared, 0, 5);
         SetAt(b, shared, 2, 7); // not in the skeleton
         m_diagnostics.clear();
@@ -90,8 +89,7 @@ TEST_F(BodyCopiesTest, WithoutAPelvisNothingIsSharedAndTheBossModelsHeadStaysAsI
         Set(b, StatedVar<ObjRef>(*c.model, "mo_Bone_Pelvis"), RefOf(skeleton->Of(3)));
         m_diagnostics.clear();
         c.setup(RefOf(o));
-        EXPECT_EQ(Diagnostics("AI Error: The Shape doed not owned the channel wanted"), 1)
-            << "only id 7 misses";
+        EXPECT_EQ(Diagnostics("AI Error: The Shape doed not owned the channel wanted"), 1) << "only id 7 misses";
     }
     // The boss model's copy goes on to its head, which needs a head and a bone.
     EXPECT_EQ(Diagnostics("Unable to Setup the Head of the actor"), 0);
@@ -106,8 +104,7 @@ TEST_F(BodyCopiesTest, WithoutAPelvisNothingIsSharedAndTheBossModelsHeadStaysAsI
 TEST_F(BodyCopiesTest, ThePelvisGetsAVisualOfItsOwnAndTheListedChannelsShareIt)
 {
     DISP_RegisterTypes();
-    OBJ_GameObject* o =
-        Actor(stated_models::kCrowMaster, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
+    OBJ_GameObject* o = Actor(stated_models::kCrowMaster, false, OBJ_ID_AI | OBJ_ID_DYNAMIC | OBJ_ID_ANIMATED);
     OBJ_GameObject* pelvis = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
     OBJ_GameObject* arm = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
     OBJ_GameObject* leg = Plain(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
@@ -239,8 +236,7 @@ TEST_F(BodyCopiesTest, TheTentacleKeepsItsChannelsAndReportsEachMissingOne)
 {
     OBJ_GameObject* t = WithSkeleton(stated_models::kTentacule, {1, 2, 4});
     AI_Instance* b = AI_InstanceOfObject(t);
-    const auto var = [](const char* name)
-    { return StatedVar<ObjRef>(stated_models::kTentacule, name); };
+    const auto var = [](const char* name) { return StatedVar<ObjRef>(stated_models::kTentacule, name); };
     Set(b, var("mo_Bone_Tip"), RefOf(Plain()));
     m_diagnostics.clear();
     scripts::Morvek_Tentacule::fn_Tentacule_CheckChannels(RefOf(t));
@@ -248,9 +244,8 @@ TEST_F(BodyCopiesTest, TheTentacleKeepsItsChannelsAndReportsEachMissingOne)
     EXPECT_EQ(Get(b, var("mo_Bone_Length")), RefOf(skeleton->Of(2)));
     EXPECT_EQ(Get(b, var("mo_Bone_CurveA")), RefOf(skeleton->Of(4)));
     EXPECT_EQ(Get(b, var("mo_Bone_Tip")), kNoObject) << "a missing channel is stored as 0";
-    EXPECT_EQ(m_diagnostics,
-              (std::vector<std::string>{"Enemies::Morvek : C_Tentacule_Channel_Curve_C not set",
-                                        "Enemies::Morvek : C_Tentacule_Channel_Tip not set"}));
+    EXPECT_EQ(m_diagnostics, (std::vector<std::string>{"Enemies::Morvek : C_Tentacule_Channel_Curve_C not set",
+                                                       "Enemies::Morvek : C_Tentacule_Channel_Tip not set"}));
 }
 
 } // namespace body_copies_test

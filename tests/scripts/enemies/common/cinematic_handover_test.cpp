@@ -142,8 +142,7 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
         SV::fn_Cinematic_End(RefOf(boss));
         EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), c.state);
         EXPECT_EQ(AI_Act_GetAction(boss), static_cast<std::int32_t>(c.action));
-        EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")),
-                  c.linkAfter);
+        EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")), c.linkAfter);
     }
     Write("mi_Cinematic_Action", -1);
     Write("mf_Cinematic_Delay", 0.0f);
@@ -151,9 +150,7 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
     m_diagnostics.clear();
     SV::fn_Cinematic_End(RefOf(boss));
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Action To merge is Invalid"), 1);
-    EXPECT_EQ(
-        std::count(m_diagnostics.begin(), m_diagnostics.end(), "AI Error: Bad Animation use in cinematic"),
-        1);
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "AI Error: Bad Animation use in cinematic"), 1);
     EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), 4) << "the state is set all the same";
 }
 
@@ -185,8 +182,7 @@ TEST_F(CinematicHandoverTest, TheCrowMasterPlaysItsLentActionUnforcedAndStartsIt
     EXPECT_EQ(Get(block, lastMove), 0) << "the lent action 5 is no move action";
     EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_FirstEffect"), std::vector<double>{1.0});
     EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_SecondEffect"), std::vector<double>{0.0});
-    EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")),
-              L::kEnded);
+    EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")), L::kEnded);
 
     scripts::Talvan::RecordStandIns(true);
     Set(block, StatedVar<float>(m, "mf_Cinematic_Delay"), 0.5f);
@@ -199,10 +195,9 @@ TEST_F(CinematicHandoverTest, TheCrowMasterPlaysItsLentActionUnforcedAndStartsIt
 TEST_F(CinematicHandoverTest, GravityComesBackFromKeyFourAndStaysWithoutIt)
 {
     AI_Instance* block = AI_InstanceOfObject(boss);
-    const auto keys = scripts::Run<std::int32_t>{
-        StatedVar<std::int32_t>(stated_models::kSivrena, "mai_PlayerFloat_Key").offset, 4};
-    const auto values =
-        Array<float>{StatedVar<float>(stated_models::kSivrena, "maf_PlayerFloat_Value").offset, 4};
+    const auto keys =
+        scripts::Run<std::int32_t>{StatedVar<std::int32_t>(stated_models::kSivrena, "mai_PlayerFloat_Key").offset, 4};
+    const auto values = Array<float>{StatedVar<float>(stated_models::kSivrena, "maf_PlayerFloat_Value").offset, 4};
     const MATH_Vector falling{0.0f, 0.0f, -9.0f};
     AI_Dyn_SetGravity(boss, &falling);
     SV::fn_Gravity_Restore(RefOf(boss));
@@ -239,8 +234,8 @@ TEST_F(CinematicHandoverTest, TheOtherCopiesTestTheirLinkOnTheirOwnRows)
         const char* immediateName = "mi_Cinematic_Immediate";
     };
     const Case cases[] = {{&stated_models::kSilhouette, scripts::Silhouette::fnb_Cinematic_IsLinkEnded},
-                          {&stated_models::kMorvek, scripts::Morvek::fnb_Cinematic_IsLinkEnded,
-                           "mo_CineLink_Partner", "mb_CineLink_Immediate"}};
+                          {&stated_models::kMorvek, scripts::Morvek::fnb_Cinematic_IsLinkEnded, "mo_CineLink_Partner",
+                           "mb_CineLink_Immediate"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model->name);
@@ -257,8 +252,7 @@ TEST_F(CinematicHandoverTest, TheOtherCopiesTestTheirLinkOnTheirOwnRows)
         LinkState(L::kPlaying);
         c.isEnded(RefOf(actor), &ended);
         EXPECT_EQ(ended, 1);
-        EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")),
-                  L::kEnded);
+        EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")), L::kEnded);
     }
 }
 

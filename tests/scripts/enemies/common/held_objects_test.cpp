@@ -30,8 +30,7 @@ protected:
     {
         return Get(AI_InstanceOfObject(actor), StatedVar<T>(model, name));
     }
-    template <class T>
-    void Write(OBJ_GameObject* actor, const ModelDescription& model, const char* name, T value)
+    template <class T> void Write(OBJ_GameObject* actor, const ModelDescription& model, const char* name, T value)
     {
         Set(AI_InstanceOfObject(actor), StatedVar<T>(model, name), value);
     }
@@ -91,8 +90,7 @@ TEST_F(HeldObjectsTest, AnAttachmentNeedsItsChannelAndItsReleaseEmptiesTheSlotOn
     const auto& m = stated_models::kSivrena;
     AI_Instance* block = AI_InstanceOfObject(boss);
     const auto slots = scripts::Run<ObjRef>{StatedVar<ObjRef>(m, "mao_Attachment").offset, 5};
-    const auto states =
-        scripts::Run<std::int32_t>{StatedVar<std::int32_t>(m, "mai_FX_State").offset, 5};
+    const auto states = scripts::Run<std::int32_t>{StatedVar<std::int32_t>(m, "mai_FX_State").offset, 5};
     const auto glow = scripts::Run<std::int32_t>{StatedVar<std::int32_t>(m, "mai_Attachment_Mode").offset, 5};
     m_diagnostics.clear();
     SV::fn_Attachment_Create(RefOf(boss), 1, 40, RefOf(Plain()));
@@ -124,9 +122,8 @@ TEST_F(HeldObjectsTest, TheRemainsTemplateIsSpentByTheFirstCallWithOrWithoutGrou
         void (*spawn)(ObjRef);
         MATH_Vector at;
     };
-    const Case cases[] = {
-        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Template_SpawnAtActor, {3, 3, 0}},
-        {&stated_models::kSilhouette, scripts::Silhouette::fn_Template_SpawnAtActor, {3, 3, 40}}};
+    const Case cases[] = {{&stated_models::kCrowMaster, scripts::CrowMaster::fn_Template_SpawnAtActor, {3, 3, 0}},
+                          {&stated_models::kSilhouette, scripts::Silhouette::fn_Template_SpawnAtActor, {3, 3, 40}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.model->name);

@@ -46,8 +46,7 @@ protected:
     OBJ_GameObject* player = nullptr;
     std::int32_t Diagnostics(const char* text)
     {
-        return static_cast<std::int32_t>(
-            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+        return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
     }
     // The engine keeps the initial values of a large block compressed.
     static void CompressInitial(AI_Instance* b)
@@ -81,8 +80,8 @@ TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStill
         // The CrowMaster's send is its own procedure: its tests count the hurts it delivers.
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Hurt_History_Add, nullptr, 10},
         {&stated_models::kMorvek, scripts::Morvek::fn_Hurt_History_Add, nullptr, 5, "mao_Hit_History", true},
-        {&stated_models::kTentacule, scripts::Morvek_Tentacule::fn_Hurt_History_Add, nullptr, 5,
-         "mao_Hit_History", true},
+        {&stated_models::kTentacule, scripts::Morvek_Tentacule::fn_Hurt_History_Add, nullptr, 5, "mao_Hit_History",
+         true},
     };
     for (const Copy& c : copies)
     {
@@ -104,8 +103,9 @@ TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStill
             }
         };
         const bool counted = c.send || c.queued;
-        const auto hurts = [&]
-        { return c.send ? StandInCalls(c.send) + Diagnostics(c.send) : c.queued ? received : -1; };
+        const auto hurts = [&] {
+            return c.send ? StandInCalls(c.send) + Diagnostics(c.send) : c.queued ? received : -1;
+        };
         for (int frame = 0; frame < 10; ++frame)
         {
             add(kMainActor);
@@ -179,8 +179,7 @@ TEST_F(HitsTest, TheHurtMessagesFieldsAreTakenFromTheirBitsAloneAndAFieldWithout
                            "mi_Hurt_ParamB19", "mi_Hurt_ParamB21"};
     // Each field a value of its own; the bits between and above the fields are all set and must not leak.
     const std::int32_t expected[] = {5, 9, 6, 4, 3, 2, 11, 5, 1, 3};
-    const std::uint32_t first =
-        5u | 9u << 4 | 6u << 8 | 4u << 11 | 3u << 14 | 7u << 16 | 2u << 19 | 0xFFFu << 21;
+    const std::uint32_t first = 5u | 9u << 4 | 6u << 8 | 4u << 11 | 3u << 14 | 7u << 16 | 2u << 19 | 0xFFFu << 21;
     const std::uint32_t second = 11u | 0xFFFu << 4 | 5u << 16 | 1u << 19 | 3u << 21 | 0x1FFu << 23;
     AI_Message message{};
     message.i1 = static_cast<std::int32_t>(first);
@@ -304,9 +303,8 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
     AI_Message answer{};
     H::fnm_Interact_Accept(RefOf(s), &answer);
     EXPECT_EQ(Get(AI_InstanceOfObject(s), StatedVar<float>(stated_models::kSilhouette, "mf_Timer12")), 3.0f);
-    EXPECT_EQ(
-        Get(AI_InstanceOfObject(s), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HurtTestFlags")),
-        static_cast<std::int32_t>(0xC0000000u));
+    EXPECT_EQ(Get(AI_InstanceOfObject(s), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_HurtTestFlags")),
+              static_cast<std::int32_t>(0xC0000000u));
 }
 
 TEST_F(HitsTest, ABodyRunningIntoTheBossIsToldToStepAsideOrTheBossStepsAsideFromIt)

@@ -51,14 +51,8 @@ protected:
         }
         return out;
     }
-    static std::vector<ObjRef> Live(OBJ_GameObject* s)
-    {
-        return Listed(s, S::mao_Children, S::mi_ChildCount);
-    }
-    static std::vector<ObjRef> Kept(OBJ_GameObject* s)
-    {
-        return Listed(s, S::mao_References, S::mi_ReferenceCount);
-    }
+    static std::vector<ObjRef> Live(OBJ_GameObject* s) { return Listed(s, S::mao_Children, S::mi_ChildCount); }
+    static std::vector<ObjRef> Kept(OBJ_GameObject* s) { return Listed(s, S::mao_References, S::mi_ReferenceCount); }
 };
 
 TEST_F(LifeLinksTest, TheSpawnerHearsOfAKillAReturnAndARemovalAsEachCopysMaskSays)
@@ -71,8 +65,8 @@ TEST_F(LifeLinksTest, TheSpawnerHearsOfAKillAReturnAndARemovalAsEachCopysMaskSay
         std::int32_t keepBit;
     };
     const Copy copies[] = {
-        {&stated_models::kPouncer, scripts::Pouncer::fn_Spawner_NotifyLife,
-         scripts::Pouncer::fn_Spawner_NotifyDestroy, 0x40000},
+        {&stated_models::kPouncer, scripts::Pouncer::fn_Spawner_NotifyLife, scripts::Pouncer::fn_Spawner_NotifyDestroy,
+         0x40000},
         {&stated_models::kAssassin, scripts::Assassin::fn_Spawner_NotifyLife,
          scripts::Assassin::fn_Spawner_NotifyDestroy, 0x200},
     };
@@ -228,8 +222,7 @@ TEST_F(LifeLinksTest, AWeaponTakesTheFirstSlotThatNamesNoLiveObject)
 {
     OBJ_GameObject* o = Make(stated_models::kSilhouette);
     AI_Instance* b = AI_InstanceOfObject(o);
-    const scripts::Run<ObjRef> slots{StatedVar<ObjRef>(stated_models::kSilhouette, "mao_WeaponSlot").offset,
-                                     3};
+    const scripts::Run<ObjRef> slots{StatedVar<ObjRef>(stated_models::kSilhouette, "mao_WeaponSlot").offset, 3};
     // The word an object left behind once it was removed: it names no live object.
     constexpr ObjRef kStale = 0x00C0FFE0u;
     SetAt(b, slots, 0, RefOf(Plain()));
@@ -242,8 +235,7 @@ TEST_F(LifeLinksTest, AWeaponTakesTheFirstSlotThatNamesNoLiveObject)
     EXPECT_EQ(GetAt(b, slots, 2), kNoObject) << "no weapon, no change";
 
     OBJ_GameObject* crow = Make(stated_models::kCrowMaster);
-    const scripts::Run<ObjRef> crowSlot{
-        StatedVar<ObjRef>(stated_models::kCrowMaster, "mao_WeaponSlot").offset, 1};
+    const scripts::Run<ObjRef> crowSlot{StatedVar<ObjRef>(stated_models::kCrowMaster, "mao_WeaponSlot").offset, 1};
     scripts::CrowMaster::fn_Setup_Weapon(RefOf(crow), weapon);
     const ObjRef second = RefOf(Plain());
     scripts::CrowMaster::fn_Setup_Weapon(RefOf(crow), second);
@@ -281,10 +273,9 @@ TEST_F(LifeLinksTest, TheLifeTierAndTheTargetFilterFollowEachCopysWords)
         const char* hp;
         std::int32_t full;
     };
-    const Tier tiers[] = {
-        {&stated_models::kCrowMaster, scripts::CrowMaster::fni_Life_GetTier, "mi_HP", 300},
-        {&stated_models::kMorvek, scripts::Morvek::fni_Life_GetTier_Head, "mi_HeadHP", 30000},
-        {&stated_models::kMorvek, scripts::Morvek::fni_Life_GetTier_Body, "mi_HP", 20000}};
+    const Tier tiers[] = {{&stated_models::kCrowMaster, scripts::CrowMaster::fni_Life_GetTier, "mi_HP", 300},
+                          {&stated_models::kMorvek, scripts::Morvek::fni_Life_GetTier_Head, "mi_HeadHP", 30000},
+                          {&stated_models::kMorvek, scripts::Morvek::fni_Life_GetTier_Body, "mi_HP", 20000}};
     for (const Tier& t : tiers)
     {
         SCOPED_TRACE(testing::Message() << t.model->name << " " << t.hp);
@@ -308,10 +299,10 @@ TEST_F(LifeLinksTest, TheLifeTierAndTheTargetFilterFollowEachCopysWords)
         const char* flags;
         const char* second;
     };
-    const Filter filters[] = {{&stated_models::kSivrena, scripts::Sivrena::fni_GetTargetFilter,
-                               "mi_Setup_Flags", "mi_Filter_Word1732"},
-                              {&stated_models::kSilhouette, scripts::Silhouette::fni_GetTargetFilter,
-                               "mi_HurtTestFlags", "mi_Filter_Word1392"}};
+    const Filter filters[] = {
+        {&stated_models::kSivrena, scripts::Sivrena::fni_GetTargetFilter, "mi_Setup_Flags", "mi_Filter_Word1732"},
+        {&stated_models::kSilhouette, scripts::Silhouette::fni_GetTargetFilter, "mi_HurtTestFlags",
+         "mi_Filter_Word1392"}};
     for (const Filter& f : filters)
     {
         SCOPED_TRACE(f.model->name);

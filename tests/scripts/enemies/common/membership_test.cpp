@@ -340,10 +340,8 @@ TEST_F(MembershipTest, TheCombatManagersVectorQueriesReachEachCopysBodyPart)
     OBJ_GameObject* boss = Make(stated_models::kSivrena, {});
     OBJ_GameObject* silhouette = Make(stated_models::kSilhouette, {});
     OBJ_GameObject* assassin = Actor(stated_models::kAssassin, false, OBJ_ID_AI | OBJ_ID_ANIMATED);
-    Set(AI_InstanceOfObject(boss), StatedVar<ObjRef>(stated_models::kSivrena, "mo_LookAt_Channel"),
-        RefOf(part));
-    Set(AI_InstanceOfObject(silhouette), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Channel30"),
-        RefOf(part));
+    Set(AI_InstanceOfObject(boss), StatedVar<ObjRef>(stated_models::kSivrena, "mo_LookAt_Channel"), RefOf(part));
+    Set(AI_InstanceOfObject(silhouette), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Channel30"), RefOf(part));
     ChannelObjects channels(assassin, {{3, part}});
     struct Case
     {
@@ -427,8 +425,7 @@ TEST_F(MembershipTest, TheBossFlagSetUpEngagesTheMainActorOrStopsWithoutATarget)
     };
     const Case cases[] = {
         {0x11,
-         {"Setup_Actor_Flag: Fight Mode: Attack Selection: unknown",
-          "Setup_Actor_Flag: NO Target specified to attack"},
+         {"Setup_Actor_Flag: Fight Mode: Attack Selection: unknown", "Setup_Actor_Flag: NO Target specified to attack"},
          7,
          false,
          kNoObject},
@@ -512,8 +509,7 @@ TEST_F(MembershipTest, TheBossOfflineSetUpLeavesTheFightLetsGoOfWhatItHoldsAndWa
     EXPECT_EQ(released, (std::vector<std::int32_t>{0, 2, 0, 0, 2})) << "the held slots let go, kept";
     EXPECT_EQ(Get(b, StatedVar<std::int32_t>(model, "mi_State")), 1200);
     EXPECT_EQ(Get(b, StatedVar<float>(model, "mf_Death_Timer")), 10.6f);
-    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
-                         std::string("Sivrena:: Setup Offline: State Set")),
+    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("Sivrena:: Setup Offline: State Set")),
               1);
     m_diagnostics.clear();
     Set(b, StatedVar<std::int32_t>(model, "mi_Mode"), 2);
@@ -614,10 +610,8 @@ TEST_F(MembershipTest, AJoinedActorAndATargetRemovedMidFightLeaveNothingBehind)
     const ObjRef boss = RefOf(bossObject);
     const ObjRef silhouette = RefOf(silhouetteObject);
     const ObjRef target = RefOf(targetObject);
-    Set(AI_InstanceOfObject(bossObject), StatedVar<std::int32_t>(stated_models::kSivrena, "mi_AlliedType"),
-        1);
-    Set(AI_InstanceOfObject(silhouetteObject),
-        StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AlliedType"), 1);
+    Set(AI_InstanceOfObject(bossObject), StatedVar<std::int32_t>(stated_models::kSivrena, "mi_AlliedType"), 1);
+    Set(AI_InstanceOfObject(silhouetteObject), StatedVar<std::int32_t>(stated_models::kSilhouette, "mi_AlliedType"), 1);
     S::fn_CombatManager_Toggle(boss, 1);
     H::fn_CombatManager_Toggle(silhouette, 1);
     S::fn_SetTarget(boss, kMainActor);
@@ -715,8 +709,7 @@ TEST_F(PouncerSceneTest, APouncerJoinsAnswersAsksGivesBackItsTurnAndFightsOn)
     std::int32_t answer = -1;
     scripts::Pouncer::fni_ActorComm_Query(pouncer, &answer, RefOf(silhouetteObject), 0x02000000, 0x2, 0);
     EXPECT_EQ(answer, 0) << "the Silhouette has no target";
-    Set(AI_InstanceOfObject(silhouetteObject), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Target"),
-        kMainActor);
+    Set(AI_InstanceOfObject(silhouetteObject), StatedVar<ObjRef>(stated_models::kSilhouette, "mo_Target"), kMainActor);
     scripts::Pouncer::fni_ActorComm_Query(pouncer, &answer, RefOf(silhouetteObject), 0x02000000, 0x2, 0);
     EXPECT_EQ(answer, 1);
 

@@ -56,9 +56,9 @@ class NavigationTest : public CombatManagerTest
 protected:
     void SetUp() override
     {
-        for (const ModelDescription* model : {&stated_models::kSivrena, &stated_models::kSilhouette,
-                                              &stated_models::kCrowMaster, &stated_models::kMorvek,
-                                              &stated_models::kTentacule})
+        for (const ModelDescription* model :
+             {&stated_models::kSivrena, &stated_models::kSilhouette, &stated_models::kCrowMaster,
+              &stated_models::kMorvek, &stated_models::kTentacule})
         {
             extraModels.push_back(model);
         }

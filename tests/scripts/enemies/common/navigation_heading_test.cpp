@@ -49,11 +49,10 @@ TEST_F(NavigationHeadingTest, TheDestinationGivesTheWantedHeadingAndOneStraightA
         void (*destination)(ObjRef, const MATH_Vector&);
         bool reports;
     };
-    const Copy copies[] = {
-        {&stated_models::kSivrena, S::fn_Navigation_UpdateState, S::fn_SetDestination, false},
-        {&stated_models::kSilhouette, H::fn_Navigation_UpdateState, H::fn_SetDestination, false},
-        {&stated_models::kMorvek, M::fn_Navigation_UpdateState, M::fn_SetDestination, true},
-        {&stated_models::kCrowMaster, C::fn_Navigation_UpdateState, C::fn_SetDestination, true}};
+    const Copy copies[] = {{&stated_models::kSivrena, S::fn_Navigation_UpdateState, S::fn_SetDestination, false},
+                           {&stated_models::kSilhouette, H::fn_Navigation_UpdateState, H::fn_SetDestination, false},
+                           {&stated_models::kMorvek, M::fn_Navigation_UpdateState, M::fn_SetDestination, true},
+                           {&stated_models::kCrowMaster, C::fn_Navigation_UpdateState, C::fn_SetDestination, true}};
     for (const Copy& c : copies)
     {
         SCOPED_TRACE(c.model->name);
@@ -68,9 +67,8 @@ TEST_F(NavigationHeadingTest, TheDestinationGivesTheWantedHeadingAndOneStraightA
         EXPECT_FLOAT_EQ(Get(b, StatedVar<MATH_Vector>(*c.model, "mv_Nav_Destination")).z, 3.0f);
         c.destination(RefOf(o), {1.0f, 1.0f, 9.0f});
         EXPECT_NEAR(Get(b, wanted).x, 1.0f, 1e-6f) << "the sight";
-        EXPECT_EQ(
-            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("AI Error: Invalid Sight")),
-            c.reports ? 1 : 0);
+        EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string("AI Error: Invalid Sight")),
+                  c.reports ? 1 : 0);
     }
 }
 
@@ -114,10 +112,10 @@ TEST_F(NavigationHeadingTest, TheInstantTurnTurnsByTheFractionCarriesTheSmoothed
         const char* hold;
         const char* rate;
     };
-    const Copy copies[] = {{&stated_models::kSivrena, S::fn_SetSight, S::fn_Navigation_ResetSpeedSamples,
-                            "mf_Turn_Hold", "mf_TurnRate"},
-                           {&stated_models::kSilhouette, H::fn_SetSight, H::fn_Navigation_ResetSpeedSamples,
-                            "mf_TurnWindow", "mf_TurnSpeed"}};
+    const Copy copies[] = {
+        {&stated_models::kSivrena, S::fn_SetSight, S::fn_Navigation_ResetSpeedSamples, "mf_Turn_Hold", "mf_TurnRate"},
+        {&stated_models::kSilhouette, H::fn_SetSight, H::fn_Navigation_ResetSpeedSamples, "mf_TurnWindow",
+         "mf_TurnSpeed"}};
     for (const Copy& copy : copies)
     {
         for (const Case& c : cases)
@@ -152,10 +150,8 @@ TEST_F(NavigationHeadingTest, TheCrowMastersTurnRateRisesByItsModeAndDiesAwayWit
     AI_Instance* b = AI_InstanceOfObject(o);
     const auto rate = StatedVar<float>(stated_models::kCrowMaster, "mf_Sight_TurnRate");
     const auto active = StatedVar<std::int32_t>(stated_models::kCrowMaster, "mb_Sight_TurnActive");
-    const scripts::Array<float> most{
-        StatedVar<float>(stated_models::kCrowMaster, "maf_Sight_TurnRateMax").offset, 5};
-    const scripts::Array<float> rise{
-        StatedVar<float>(stated_models::kCrowMaster, "maf_Sight_TurnAccel").offset, 5};
+    const scripts::Array<float> most{StatedVar<float>(stated_models::kCrowMaster, "maf_Sight_TurnRateMax").offset, 5};
+    const scripts::Array<float> rise{StatedVar<float>(stated_models::kCrowMaster, "maf_Sight_TurnAccel").offset, 5};
     const float mosts[] = {1.5f, 2.0f, 2.0f, 5.0f, 6.0f};
     const float rises[] = {30.0f, 60.0f, 75.0f, 160.0f, 90.0f};
     for (std::int64_t m = 0; m < 5; ++m)
@@ -164,8 +160,7 @@ TEST_F(NavigationHeadingTest, TheCrowMastersTurnRateRisesByItsModeAndDiesAwayWit
         SetAt(b, rise, m, rises[m]);
     }
     C::fn_Navigation_UpdateState(RefOf(o));
-    Set(b, StatedVar<MATH_Vector>(stated_models::kCrowMaster, "mv_Nav_WantedDir"),
-        MATH_Vector{0.0f, 1.0f, 0.0f});
+    Set(b, StatedVar<MATH_Vector>(stated_models::kCrowMaster, "mv_Nav_WantedDir"), MATH_Vector{0.0f, 1.0f, 0.0f});
 
     // Driven in the plain mode (1): the rate rises by 60 a second up to 2.
     Set(b, active, 1);
@@ -209,8 +204,7 @@ TEST_F(NavigationHeadingTest, TheEasedTurnSetsNoVerticalSightAndReportsOneBelowT
         MATH_Vector kept; // the sight the copy keeps; the turn of rate 0 stays on it
         std::size_t reports;
     };
-    const Case cases[] = {{"straight up", {0.0f, 0.0f, 1.0f}, 0},
-                          {"below the horizon", {0.6f, 0.0f, -0.8f}, 1}};
+    const Case cases[] = {{"straight up", {0.0f, 0.0f, 1.0f}, 0}, {"below the horizon", {0.6f, 0.0f, -0.8f}, 1}};
     struct Copy
     {
         const ModelDescription* model;
@@ -239,9 +233,8 @@ TEST_F(NavigationHeadingTest, TheEasedTurnSetsNoVerticalSightAndReportsOneBelowT
             EXPECT_NEAR(s.x, flattened ? 1.0f : 0.0f, 1e-5f);
             EXPECT_NEAR(s.y, flattened ? 0.0f : 1.0f, 1e-5f) << "a vertical sight leaves the actor's own";
             EXPECT_NEAR(Get(b, kept).y, s.y, 1e-5f);
-            EXPECT_EQ(
-                static_cast<std::size_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), report)),
-                c.reports);
+            EXPECT_EQ(static_cast<std::size_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), report)),
+                      c.reports);
         }
     }
 }
@@ -293,8 +286,7 @@ TEST_F(NavigationHeadingTest, TheBossTellsTheFightManagerOnlyWhileTheUniverseUse
     OBJ_GameObject* target = Plain();
     S::fn_SetTarget(RefOf(o), RefOf(target));
     EXPECT_EQ(RowsTargeting(RefOf(target)), 0);
-    EXPECT_EQ(Get(AI_InstanceOfObject(o), StatedVar<ObjRef>(stated_models::kSivrena, "mo_Target")),
-              RefOf(target));
+    EXPECT_EQ(Get(AI_InstanceOfObject(o), StatedVar<ObjRef>(stated_models::kSivrena, "mo_Target")), RefOf(target));
 }
 
 TEST_F(NavigationHeadingTest, AFirstTargetFillsTheSpeedSamplesAndAWalkTowardTheActorIsPredicted)
@@ -308,8 +300,7 @@ TEST_F(NavigationHeadingTest, AFirstTargetFillsTheSpeedSamplesAndAWalkTowardTheA
     AI_Dyn_SetSpeed(target, &walk);
     S::fn_Navigation_UpdateState(RefOf(o));
     S::fn_SetTarget(RefOf(o), RefOf(target));
-    EXPECT_NEAR(Get(b, StatedVar<MATH_Vector>(stated_models::kSivrena, "mv_Target_SmoothedSpeed")).x, -2.0f,
-                1e-6f);
+    EXPECT_NEAR(Get(b, StatedVar<MATH_Vector>(stated_models::kSivrena, "mv_Target_SmoothedSpeed")).x, -2.0f, 1e-6f);
     float d = 0.0f;
     S::fnf_GetTargetDistanceSq(RefOf(o), &d, RefOf(target), 0);
     EXPECT_NEAR(d, 64.0f, 1e-3f);

@@ -6,8 +6,8 @@
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/pursuer/morvek_navigation.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
+#include "scripts/kit/keycache.h"
 
 #include <gtest/gtest.h>
 
@@ -41,19 +41,10 @@ protected:
         S::fn_Grid_UpdateOccupiedCell(RefOf(o));
         return o;
     }
-    static Var<std::int32_t> I(const char* name)
-    {
-        return StatedVar<std::int32_t>(stated_models::kSivrena, name);
-    }
+    static Var<std::int32_t> I(const char* name) { return StatedVar<std::int32_t>(stated_models::kSivrena, name); }
     static Var<float> F(const char* name) { return StatedVar<float>(stated_models::kSivrena, name); }
-    static Var<MATH_Vector> V(const char* name)
-    {
-        return StatedVar<MATH_Vector>(stated_models::kSivrena, name);
-    }
-    static MATH_Vector Point(AI_Instance* b, std::int64_t i)
-    {
-        return GetAt(b, PathOf(stated_models::kSivrena), i);
-    }
+    static Var<MATH_Vector> V(const char* name) { return StatedVar<MATH_Vector>(stated_models::kSivrena, name); }
+    static MATH_Vector Point(AI_Instance* b, std::int64_t i) { return GetAt(b, PathOf(stated_models::kSivrena), i); }
     void IdleFight() { Set(AI_InstanceOfObject(fightObject), Enemies_FightManager::mf_SharedDelay, 0.0f); }
 };
 
@@ -270,8 +261,7 @@ TEST_F(NavigationPathTest, TheCleanUpDropsStraightRunsAndTheWallKeepingMovesInne
     SetCell({6.5f, 5.5f, 0.0f}, 0x18);
     SetCell({8.5f, -4.5f, 0.0f}, 0x18);
     SetCell({7.5f, -3.5f, 0.0f}, 0x18);
-    const MATH_Vector points[] = {
-        {7.5f, 9.5f, 0.0f}, {7.5f, 5.5f, 0.0f}, {7.5f, -4.5f, 0.0f}, {2.5f, -8.5f, 0.0f}};
+    const MATH_Vector points[] = {{7.5f, 9.5f, 0.0f}, {7.5f, 5.5f, 0.0f}, {7.5f, -4.5f, 0.0f}, {2.5f, -8.5f, 0.0f}};
     for (std::int64_t i = 0; i < 4; ++i)
     {
         SetAt(b, path, i, points[i]);
@@ -297,12 +287,9 @@ TEST_F(NavigationPathTest, TheWalkReachesPointsWithinTheSpeedsBoxAndSkipsPassedC
     };
     // Points: 0 (4.5, 4.5), 1 (4.5, -4.5) above the floor, 2 (-4.5, -4.5).
     const Case cases[] = {
-        {"fast, 0.45 off", 1.0f, {-4.95f, -4.5f, 0.0f}, 2, 1},
-        {"slow, 0.45 off", 0.5f, {-4.95f, -4.5f, 0.0f}, 2, 2},
-        {"slow, 0.3 off", 0.5f, {-4.8f, -4.5f, 0.0f}, 2, 1},
-        {"a point above", 0.0f, {4.5f, -4.5f, -3.0f}, 1, 0},
-        {"the last point", 0.0f, {4.5f, 4.5f, 0.0f}, 0, -1},
-        {"a passed corner", 0.0f, {4.6f, -3.0f, 0.0f}, 1, 0},
+        {"fast, 0.45 off", 1.0f, {-4.95f, -4.5f, 0.0f}, 2, 1}, {"slow, 0.45 off", 0.5f, {-4.95f, -4.5f, 0.0f}, 2, 2},
+        {"slow, 0.3 off", 0.5f, {-4.8f, -4.5f, 0.0f}, 2, 1},   {"a point above", 0.0f, {4.5f, -4.5f, -3.0f}, 1, 0},
+        {"the last point", 0.0f, {4.5f, 4.5f, 0.0f}, 0, -1},   {"a passed corner", 0.0f, {4.6f, -3.0f, 0.0f}, 1, 0},
         {"not there yet", 0.0f, {2.0f, -4.5f, 0.0f}, 1, 1},
     };
     for (const Case& c : cases)

@@ -161,9 +161,8 @@ TEST_F(NavigationStateTest, TheHeldCellFollowsTheActorAndLeavesAnotherActorsMark
         void (*update)(ObjRef);
         void (*move)(ObjRef);
     };
-    const Mover movers[] = {
-        {&stated_models::kSivrena, S::fn_Navigation_UpdateState, S::fn_Grid_UpdateOccupiedCell},
-        {&stated_models::kMorvek, M::fn_Navigation_UpdateState, M::fn_Grid_UpdateOccupiedCell}};
+    const Mover movers[] = {{&stated_models::kSivrena, S::fn_Navigation_UpdateState, S::fn_Grid_UpdateOccupiedCell},
+                            {&stated_models::kMorvek, M::fn_Navigation_UpdateState, M::fn_Grid_UpdateOccupiedCell}};
     for (const Mover& m : movers)
     {
         SCOPED_TRACE(m.model->name);
@@ -233,10 +232,9 @@ TEST_F(NavigationStateTest, TheSpeedWindowsAverageTheirLastSamplesAndTheResetFil
     OBJ_GameObject* o = Make(stated_models::kSilhouette, {0.5f, 0.5f, 0.0f});
     H::fn_Navigation_ResetSpeedSamples(RefOf(o), {0.0f, 0.0f, 5.0f});
     H::fn_Navigation_SmoothSpeed(RefOf(o), {0.0f, 0.0f, 5.0f});
-    EXPECT_NEAR(Get(AI_InstanceOfObject(o),
-                    StatedVar<MATH_Vector>(stated_models::kSilhouette, "mv_Nav_SmoothedSpeed"))
-                    .z,
-                5.0f, 1e-5f);
+    EXPECT_NEAR(
+        Get(AI_InstanceOfObject(o), StatedVar<MATH_Vector>(stated_models::kSilhouette, "mv_Nav_SmoothedSpeed")).z, 5.0f,
+        1e-5f);
 }
 
 TEST_F(NavigationStateTest, AnActorOfAnotherModelIsLeftAlone)

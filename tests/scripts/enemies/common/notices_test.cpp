@@ -78,11 +78,11 @@ TEST_F(NoticesTest, AHurtIsQueuedAtOnceWithoutADelayAndFromTheCopysSender)
 {
     OBJ_GameObject* boss = Make(stated_models::kSivrena, {0.0f, 0.0f, 0.0f});
     OBJ_GameObject* victim = Receiver();
-    S::fn_Msg_SendHurt(RefOf(boss), RefOf(victim), 7, 3, 7, 7, 0, 1, 10.0f, {1.0f, 0.0f, 0.0f},
-                       {2.0f, 3.0f, 4.0f}, 0.0f);
+    S::fn_Msg_SendHurt(RefOf(boss), RefOf(victim), 7, 3, 7, 7, 0, 1, 10.0f, {1.0f, 0.0f, 0.0f}, {2.0f, 3.0f, 4.0f},
+                       0.0f);
     ASSERT_EQ(AI_Msg_GetCount(victim), 1u);
-    scripts::Silhouette::fn_Msg_SendHurt(RefOf(Make(stated_models::kSilhouette, {})), RefOf(victim), 0, 0, 0,
-                                         0, 0, 0, 1.0f, {}, 2.0f);
+    scripts::Silhouette::fn_Msg_SendHurt(RefOf(Make(stated_models::kSilhouette, {})), RefOf(victim), 0, 0, 0, 0, 0, 0,
+                                         1.0f, {}, 2.0f);
     EXPECT_EQ(AI_Msg_GetCount(victim), 1u) << "a delayed hurt waits in the delayed list";
     Frame();
     std::vector<AI_Message> hurts;
@@ -99,8 +99,7 @@ TEST_F(NoticesTest, AHurtIsQueuedAtOnceWithoutADelayAndFromTheCopysSender)
     EXPECT_EQ(hurts[0].vec1.y, 3.0f);
     // The tentacle sends as itself; a copy of a model given another model's actor sends nothing.
     OBJ_GameObject* tentacle = Plain();
-    scripts::Morvek_Tentacule::fn_Msg_SendHurt(RefOf(tentacle), RefOf(victim), 1, 0, 0, 0, 0, 0, 1.0f, {},
-                                               0.0f);
+    scripts::Morvek_Tentacule::fn_Msg_SendHurt(RefOf(tentacle), RefOf(victim), 1, 0, 0, 0, 0, 0, 1.0f, {}, 0.0f);
     scripts::CrowMaster::fn_Msg_SendHurt(RefOf(boss), RefOf(victim), 1, 0, 0, 0, 0, 0, 1.0f, {}, 0.0f);
     ASSERT_EQ(AI_Msg_GetCount(victim), 1u);
     EXPECT_EQ(AI_Msg_TakeLast(victim)->sender, RefOf(tentacle));
@@ -136,10 +135,10 @@ TEST_F(NoticesTest, TheSoulNoticeGoesOnceForTheModelsValuesNearTheCamera)
         const char* on;
         const char* soul;
     };
-    const Copy copies[] = {{&stated_models::kCrowMaster, scripts::CrowMaster::fn_Soul_NotifyNearCamera, 77, 2,
-                            "mo_Soul", "mo_Soul_Head"},
-                           {&stated_models::kSilhouette, scripts::Silhouette::fn_Soul_NotifyNearCamera, 57, 7,
-                            "mo_Duplicate", "mo_DuplicateChannel30"}};
+    const Copy copies[] = {
+        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Soul_NotifyNearCamera, 77, 2, "mo_Soul", "mo_Soul_Head"},
+        {&stated_models::kSilhouette, scripts::Silhouette::fn_Soul_NotifyNearCamera, 57, 7, "mo_Duplicate",
+         "mo_DuplicateChannel30"}};
     for (const Copy& c : copies)
     {
         SCOPED_TRACE(c.model->name);
@@ -191,8 +190,7 @@ TEST_F(NoticesTest, TheBossAlertsAReceiverAndWaitsForItsEventDelayAndCinematics)
         bool cinematic;
         std::int32_t free;
     };
-    for (const Case& c :
-         {Case{0.0f, false, 1}, Case{-1.0f, false, 1}, Case{0.5f, false, 0}, Case{0.0f, true, 0}})
+    for (const Case& c : {Case{0.0f, false, 1}, Case{-1.0f, false, 1}, Case{0.5f, false, 0}, Case{0.0f, true, 0}})
     {
         Set(AI_InstanceOfObject(boss), delay, c.delay);
         SetCinematicRunning(c.cinematic);

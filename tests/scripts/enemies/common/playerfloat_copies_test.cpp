@@ -25,12 +25,10 @@ struct FloatCopy
     void (*clear)(ObjRef);
 };
 const FloatCopy kCopies[] = {
-    {&stated_models::kSivrena, scripts::Sivrena::fn_Player_Float_Set,
-     scripts::Sivrena::fn_Player_Float_Update, scripts::Sivrena::fn_Player_Float_Remove,
-     scripts::Sivrena::fn_Player_Float_Clear},
-    {&stated_models::kSilhouette, scripts::Silhouette::fn_Player_Float_Set,
-     scripts::Silhouette::fn_Player_Float_Update, scripts::Silhouette::fn_Player_Float_Remove,
-     scripts::Silhouette::fn_Player_Float_Clear},
+    {&stated_models::kSivrena, scripts::Sivrena::fn_Player_Float_Set, scripts::Sivrena::fn_Player_Float_Update,
+     scripts::Sivrena::fn_Player_Float_Remove, scripts::Sivrena::fn_Player_Float_Clear},
+    {&stated_models::kSilhouette, scripts::Silhouette::fn_Player_Float_Set, scripts::Silhouette::fn_Player_Float_Update,
+     scripts::Silhouette::fn_Player_Float_Remove, scripts::Silhouette::fn_Player_Float_Clear},
 };
 
 class PlayerFloatCopiesTest : public NavigationTest
@@ -43,21 +41,16 @@ protected:
         object = NavigationTest::Make(*c.model, {});
         return RefOf(object);
     }
-    std::int32_t Count()
-    {
-        return Get(Block(), StatedVar<std::int32_t>(*copy->model, "mi_PlayerFloat_Count"));
-    }
+    std::int32_t Count() { return Get(Block(), StatedVar<std::int32_t>(*copy->model, "mi_PlayerFloat_Count")); }
     std::int32_t Key(std::int32_t e)
     {
-        return Get(Block(),
-                   Var<std::int32_t>{StatedVar<std::int32_t>(*copy->model, "mai_PlayerFloat_Key").offset +
-                                     4u * static_cast<std::uint32_t>(e)});
+        return Get(Block(), Var<std::int32_t>{StatedVar<std::int32_t>(*copy->model, "mai_PlayerFloat_Key").offset +
+                                              4u * static_cast<std::uint32_t>(e)});
     }
     std::int32_t Steps(std::int32_t e)
     {
-        return Get(Block(),
-                   Var<std::int32_t>{StatedVar<std::int32_t>(*copy->model, "mai_PlayerFloat_Steps").offset +
-                                     4u * static_cast<std::uint32_t>(e)});
+        return Get(Block(), Var<std::int32_t>{StatedVar<std::int32_t>(*copy->model, "mai_PlayerFloat_Steps").offset +
+                                              4u * static_cast<std::uint32_t>(e)});
     }
     // The value of the key's entry; NaN when no entry holds the key.
     float Value(std::int32_t key)
@@ -66,9 +59,8 @@ protected:
         {
             if (Key(e) == key && e < Count())
             {
-                return Get(Block(),
-                           Var<float>{StatedVar<float>(*copy->model, "maf_PlayerFloat_Value").offset + 4u +
-                                      4u * static_cast<std::uint32_t>(e)});
+                return Get(Block(), Var<float>{StatedVar<float>(*copy->model, "maf_PlayerFloat_Value").offset + 4u +
+                                               4u * static_cast<std::uint32_t>(e)});
             }
         }
         return std::numeric_limits<float>::quiet_NaN();
@@ -144,8 +136,7 @@ TEST_F(PlayerFloatCopiesTest, ASixthStepAndAFifthKeyAreRefusedWithTheirTexts)
         const ObjRef a = Make(c);
         m_diagnostics.clear();
         c.set(a, 7, 5, 1.0f, 1.0f, 1.0f);
-        EXPECT_EQ(
-            Diagnostics("See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item"), 1);
+        EXPECT_EQ(Diagnostics("See an engineer. {fn_Player_Float_Set} is exceeding the maximum number of item"), 1);
         EXPECT_EQ(Count(), 0);
         for (std::int32_t key = 1; key <= 4; ++key)
         {

@@ -43,9 +43,8 @@ TEST(DirectionSectorTest, EachSectorRoundAnActorFacingEast)
         SCOPED_TRACE(c.what);
         const float a = c.angle * 3.14159265f / 180.0f;
         const MATH_Vector point{c.distance * std::cos(a), c.distance * std::sin(a), 3.0f};
-        EXPECT_EQ(
-            scripts::common::fni_Direction_Sector({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, point, 0.92388f),
-            c.sector);
+        EXPECT_EQ(scripts::common::fni_Direction_Sector({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, point, 0.92388f),
+                  c.sector);
     }
     // 20 degrees off at 5: past the pursuer's last threshold and within the body's angle, short of the
     // other threshold.
@@ -78,8 +77,7 @@ TEST_F(SidesTest, TheHurtSideFollowsEachCopysTable)
          {{2, 1, 1}, {1, 2, 2}, {2, 2, 2}, {1, 1, 1}}},
     };
     // The target in front, behind, on the right (sight east: south) and on the left.
-    const MATH_Vector where[] = {
-        {5.0f, 1.0f, 0.0f}, {-5.0f, 1.0f, 0.0f}, {1.0f, -5.0f, 0.0f}, {1.0f, 5.0f, 0.0f}};
+    const MATH_Vector where[] = {{5.0f, 1.0f, 0.0f}, {-5.0f, 1.0f, 0.0f}, {1.0f, -5.0f, 0.0f}, {1.0f, 5.0f, 0.0f}};
     for (const Copy& c : copies)
     {
         OBJ_GameObject* o = Make(*c.model, {});
@@ -127,15 +125,15 @@ TEST_F(SidesTest, TheHurtClearResetsTheDescriptionOnlyWithTheFlag)
     const Copy copies[] = {
         {&stated_models::kSivrena,
          scripts::Sivrena::fn_Hurt_Clear,
-         {"mi_Hurt_Kind", "mi_Hurt_Sub", "mi_Hurt_Strength", "mi_Hurt_Direction", "mi_Hurt_Bits19",
-          "mi_Hurt_Bits14", "mi_Hurt_Flags", "mi_Hurt_Bits44_19", "mo_Attacker", "mo_HurtObject"},
+         {"mi_Hurt_Kind", "mi_Hurt_Sub", "mi_Hurt_Strength", "mi_Hurt_Direction", "mi_Hurt_Bits19", "mi_Hurt_Bits14",
+          "mi_Hurt_Flags", "mi_Hurt_Bits44_19", "mo_Attacker", "mo_HurtObject"},
          {"mv_AttackerPosition", "mv_HurtDirection"},
          "mi_Hurt_Type",
          "mi_Hurt_Bits44_21"},
         {&stated_models::kCrowMaster,
          scripts::CrowMaster::fn_Hurt_Clear,
-         {"mi_Hurt_Type", "mi_Hurt_Param4", "mi_Hurt_Strength", "mi_Hurt_Zone", "mi_Hurt_Param19",
-          "mi_Hurt_Param14", "mi_Hurt_Flags", "mi_Hurt_ParamB19", "mo_Hurt_Attacker", "mo_Hurt_Object"},
+         {"mi_Hurt_Type", "mi_Hurt_Param4", "mi_Hurt_Strength", "mi_Hurt_Zone", "mi_Hurt_Param19", "mi_Hurt_Param14",
+          "mi_Hurt_Flags", "mi_Hurt_ParamB19", "mo_Hurt_Attacker", "mo_Hurt_Object"},
          {"mv_Hurt_Position", "mv_Hurt_Direction"},
          "mi_Hurt_WeaponId",
          "mi_Hurt_ParamB21"},

@@ -61,8 +61,7 @@ protected:
     }
     std::int32_t Diagnostics(const char* text)
     {
-        return static_cast<std::int32_t>(
-            std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
+        return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
     }
 };
 
@@ -114,8 +113,7 @@ TEST_F(SlideCopiesTest, AnAttackAimsTheSlideAtTheTargetAndPushesHarderBeyondItsR
         Set(b, StatedVar<MATH_Vector>(*c.model, "mv_Nav_Sight"), MATH_Vector{0.0f, 1.0f, 0.0f});
 
         c.start(RefOf(o), 1, 2, 0.0f, 1.0f, 1.0f);
-        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Slide_Type")), 0)
-            << "a strength of 0 does nothing";
+        EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Slide_Type")), 0) << "a strength of 0 does nothing";
 
         c.start(RefOf(o), 1, 2, 2.0f, 1.0f, 1.0f);
         EXPECT_FLOAT_EQ(Get(b, strength), 2.0f) << "not attacking: along the sight";
@@ -282,10 +280,10 @@ TEST_F(SlideCopiesTest, SmallTimingAndSideAnswers)
         SCOPED_TRACE(model->name);
         OBJ_GameObject* a = Animated(*model);
         // The Sivrena names the word at 128 after its second alert, which the same word keeps.
-        const auto state = StatedVar<std::int32_t>(
-            *model, model == &stated_models::kSivrena ? "mi_Alert2_State" : "mi_Reaction_State");
-        void (*end)(ObjRef) = model == &stated_models::kSivrena ? Siv::fn_Reaction_EndWhenActionDone
-                                                                : Sil::fn_Reaction_EndWhenActionDone;
+        const auto state = StatedVar<std::int32_t>(*model, model == &stated_models::kSivrena ? "mi_Alert2_State"
+                                                                                             : "mi_Reaction_State");
+        void (*end)(ObjRef) =
+            model == &stated_models::kSivrena ? Siv::fn_Reaction_EndWhenActionDone : Sil::fn_Reaction_EndWhenActionDone;
         Set(AI_InstanceOfObject(a), state, 2);
         end(RefOf(a));
         EXPECT_EQ(Get(AI_InstanceOfObject(a), state), 2) << "the action still plays";

@@ -193,8 +193,7 @@ TEST_F(SlowMotionCopiesTest, TheBossComparesTheStoredIdsLowBitsAndTheListKeepsIt
 
     OBJ_GameObject* crow = Make(stated_models::kCrowMaster, {3.0f, 2.0f, 0.0f});
     CM::fn_SlowMotion_HitReaction(RefOf(crow), 0.2f);
-    const auto crowSpeed =
-        Array<float>{StatedVar<float>(stated_models::kCrowMaster, "maf_SlowMo_Speed").offset, 6};
+    const auto crowSpeed = Array<float>{StatedVar<float>(stated_models::kCrowMaster, "maf_SlowMo_Speed").offset, 6};
     EXPECT_FLOAT_EQ(GetAt(AI_InstanceOfObject(crow), crowSpeed, 1), 3.0f) << "the whole id is not 400";
 
     SV::fn_SlowMotion_Clear(boss);

@@ -95,7 +95,7 @@ TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
         bool heard;
     };
     const Case cases[] = {
-        {kMainActor, RefOf(player), true}, {kMainActor, kNoObject, true}, {RefOf(main), RefOf(player), true},
+        {kMainActor, RefOf(player), true}, {kMainActor, kNoObject, true},     {RefOf(main), RefOf(player), true},
         {RefOf(main), kNoObject, true},    {RefOf(player), kNoObject, false},
     };
     for (const Case& c : cases)
@@ -142,12 +142,8 @@ TEST_F(ActorCommTest, ThePouncerAnswersByCategory)
         std::int32_t answer;
     };
     const Case cases[] = {
-        {0x00100024, 0x00024, 0},
-        {0x01100024, 0x00024, 0},
-        {0x02000003, 0x02000003, 1},
-        {0x10000001, 0x10000001, 0},
-        {0x80000002, 0x80000002, 1},
-        {0x00000007, 0x00000007, 0},
+        {0x00100024, 0x00024, 0},    {0x01100024, 0x00024, 0},    {0x02000003, 0x02000003, 1},
+        {0x10000001, 0x10000001, 0}, {0x80000002, 0x80000002, 1}, {0x00000007, 0x00000007, 0},
     };
     for (const Case& c : cases)
     {

@@ -158,10 +158,7 @@ protected:
         SetAt(Self(), mao_RayHit, {slot, ray, 0}, hit);
         SetAt(Self(), mav_RayHitPoint, {slot, ray, 0}, point);
     }
-    MATH_Vector ProbeAt(std::int32_t slot)
-    {
-        return PositionOf(GetAt(Self(), mao_SlotProbe, {slot, 0}));
-    }
+    MATH_Vector ProbeAt(std::int32_t slot) { return PositionOf(GetAt(Self(), mao_SlotProbe, {slot, 0})); }
     ObjRef Occupant(std::int32_t slot) { return GetAt(Self(), mao_SlotOccupant, {slot, 0}); }
     void Hold(std::int32_t slot, ObjRef occupant, float since = 0.0f)
     {

@@ -30,9 +30,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &fighter_models::kStranger, &fighter_models::kCrow, &fighter_models::kHorde,
-                   &Talvan::kModel},
-                  {kObjectKey});
+        OpenScene(
+            {&kModel, &fighter_models::kStranger, &fighter_models::kCrow, &fighter_models::kHorde, &Talvan::kModel},
+            {kObjectKey});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         OBJ_GameObject* object = Actor(kModel, false);
@@ -50,10 +50,7 @@ protected:
         AI_Glob_ClearObject(1);
         ScriptTest::TearDown();
     }
-    ObjRef Fighter(const ModelDescription& model = fighter_models::kStranger)
-    {
-        return RefOf(Actor(model, false));
-    }
+    ObjRef Fighter(const ModelDescription& model = fighter_models::kStranger) { return RefOf(Actor(model, false)); }
     std::int32_t Join(std::int32_t type, ObjRef actor)
     {
         std::int32_t out = -7;

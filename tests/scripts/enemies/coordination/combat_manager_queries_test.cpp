@@ -64,9 +64,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&Talvan::kModel, &fighter_models::kHordeBossBody, &fighter_models::kCrow,
-                   &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel,
-                   &Enemies_Projectile::kModel,
+        OpenScene({&Talvan::kModel, &fighter_models::kHordeBossBody, &fighter_models::kCrow, &fighter_models::kStranger,
+                   &fighter_models::kTestFighter, &Actor_Manager::kModel, &Enemies_Projectile::kModel,
                    &fighter_models::kPouncer, &fighter_models::kAssassin});
         manager = RefOf(Plain());
         actors[Who::Stranger] = RefOf(Actor(fighter_models::kStranger, false));
@@ -107,12 +106,23 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
     using Ask = std::function<std::int32_t(ObjRef manager, ObjRef actor)>;
     const auto asking = [](void (*f)(ObjRef, std::int32_t*, ObjRef))
     {
-        return Ask([f](ObjRef m, ObjRef a) { std::int32_t out = -99; f(m, &out, a); return out; });
+        return Ask(
+            [f](ObjRef m, ObjRef a)
+            {
+                std::int32_t out = -99;
+                f(m, &out, a);
+                return out;
+            });
     };
     const auto otherThan = [](std::int32_t value)
     {
-        return Ask([value](ObjRef m, ObjRef a)
-                   { std::int32_t out = -99; fni_ActorInfo_IsOtherAlliedType(m, &out, value, a); return out; });
+        return Ask(
+            [value](ObjRef m, ObjRef a)
+            {
+                std::int32_t out = -99;
+                fni_ActorInfo_IsOtherAlliedType(m, &out, value, a);
+                return out;
+            });
     };
     const char* kTypeText = "Combat_Manager::fni_GetActorType : Actor Type NOT Supported";
     const char* kHpText = "Combat_Manager::fni_GetActorHP : The actor does NOT support this function call";
@@ -160,8 +170,8 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
         {"the test fighter can attack", asking(fni_ActorInfo_CanAttack), Who::TestFighter, 1, nullptr},
         {"the boss body's combo", asking(fni_ActorInfo_CanPerformComboAttack), Who::HordeBoss, 0, nullptr},
         {"a stranger's combo", asking(fni_ActorInfo_CanPerformComboAttack), Who::Stranger, 0, kComboText},
-        {"the boss body's combo with value", asking(fni_ActorInfo_CanPerformComboAttack_WithValue),
-         Who::HordeBoss, 0, nullptr},
+        {"the boss body's combo with value", asking(fni_ActorInfo_CanPerformComboAttack_WithValue), Who::HordeBoss, 0,
+         nullptr},
     };
     for (const Case& c : cases)
     {
@@ -382,12 +392,12 @@ TEST_F(CombatQueriesTest, ThePouncerLocationAndTheAssassinAlliedTypeLandAtByte44
         bool reported;
     };
     const Case cases[] = {
-        {"the Pouncer's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Pouncer], location); },
-         pouncer, 0, false},
-        {"the Assassin's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], 2); },
-         assassin, 0, false},
-        {"the Pouncer's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Pouncer], 1); }, pouncer,
+        {"the Pouncer's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Pouncer], location); }, pouncer,
          0, false},
+        {"the Assassin's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], 2); }, assassin,
+         0, false},
+        {"the Pouncer's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Pouncer], 1); }, pouncer, 0,
+         false},
         {"the Assassin's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Assassin], location); },
          assassin, 0, false},
     };

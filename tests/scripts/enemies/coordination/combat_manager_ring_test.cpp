@@ -77,8 +77,8 @@ TEST_F(CombatManagerRingTest, WallsBlockNearSlotsAndPullProbesInFrontOfFarOnes)
 {
     struct Case
     {
-        float wall;   // horizontal distance of the hit point at C's height
-        bool ground;  // the downward ray found ground before
+        float wall;  // horizontal distance of the hit point at C's height
+        bool ground; // the downward ray found ground before
         bool blocked;
         MATH_Vector probe;
     };

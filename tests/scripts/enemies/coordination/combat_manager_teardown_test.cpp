@@ -76,8 +76,7 @@ TEST_F(CombatManagerTest, StartingAgainKeepsOneListenerOfTheRemoval)
     for (std::uint32_t i = 0; i < self->listenerCount; ++i)
     {
         const AI_Listener& entry = AI_Listeners(self)[i];
-        removalListeners +=
-            entry.event == kEventRemoval && entry.listener == managerObject && entry.function ? 1 : 0;
+        removalListeners += entry.event == kEventRemoval && entry.listener == managerObject && entry.function ? 1 : 0;
     }
     EXPECT_EQ(removalListeners, 1);
 }

@@ -388,8 +388,7 @@ TEST_F(CombatManagerTest, TheManagerAnswersItsOwnCommunicationCodes)
         EXPECT_EQ(answer.id, 0);
         EXPECT_EQ(answer.f1, 0.0f);
     }
-    EXPECT_EQ(m_diagnostics,
-              std::vector<std::string>(5, "{fnm_ActorComm_CombatManager} Communication NOT Supported"));
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>(5, "{fnm_ActorComm_CombatManager} Communication NOT Supported"));
 }
 
 TEST_F(CombatManagerTest, TheSlowMotionHasOneOwnerAndTheMainActorTakesItFromTheSecondObject)

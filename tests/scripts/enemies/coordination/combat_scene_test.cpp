@@ -259,9 +259,9 @@ TEST_F(CombatSceneTest, AFighterThatLeftCanBeDestroyedWhileTheManagersRun)
     CM::fn_Release(manager, CM::kAlliedEnemy, leaving);
     AM::fn_RemoveActor(actorManager, 1, leaving);
     const std::set<std::string> compared = {"mo_SlowMotionOwner", "mao_ActorTarget"};
-    for (const auto& [instance, model] : {std::pair{Self(), &CM::kModel},
-                                          std::pair{InstanceOf(fightManager), &FM::kModel},
-                                          std::pair{InstanceOf(actorManager), &AM::kModel}})
+    for (const auto& [instance, model] :
+         {std::pair{Self(), &CM::kModel}, std::pair{InstanceOf(fightManager), &FM::kModel},
+          std::pair{InstanceOf(actorManager), &AM::kModel}})
     {
         for (const std::string& row : RowsNaming(instance, *model, leaving))
         {

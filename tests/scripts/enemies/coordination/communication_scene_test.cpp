@@ -61,9 +61,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &fighter_models::kTestFighter, &fighter_models::kStranger, &kProjectile,
-                   &Hint_Manager::kModel},
-                  {kObjectKey, Hint_Manager::kObjectKey, kCameraKey});
+        OpenScene(
+            {&kModel, &fighter_models::kTestFighter, &fighter_models::kStranger, &kProjectile, &Hint_Manager::kModel},
+            {kObjectKey, Hint_Manager::kObjectKey, kCameraKey});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         OBJ_GameObject* managerObject = Actor(kModel, false);
@@ -181,8 +181,9 @@ TEST_F(CommunicationScene, AnObjectWithoutARowIsReportedOnlyWithIdentityFlag32)
         AI_Message empty;
         AI_Msg_Reset(&empty);
         EXPECT_TRUE(Same(Ask(RefOf(object), 0x10000001), empty));
-        EXPECT_EQ(m_diagnostics, c.reported ? std::vector<std::string>{"Combat_Manager - fnm_ActorComm  - NOT Supported"}
-                                            : std::vector<std::string>{});
+        EXPECT_EQ(m_diagnostics, c.reported
+                                     ? std::vector<std::string>{"Combat_Manager - fnm_ActorComm  - NOT Supported"}
+                                     : std::vector<std::string>{});
     }
 }
 

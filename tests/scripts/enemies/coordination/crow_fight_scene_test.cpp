@@ -105,7 +105,7 @@ protected:
     }
 
     TestRows<DispatchTable<Combat_Manager::CommFn>> mainActorAnswers{Combat_Manager::CommunicationTable(),
-                                                                      kMainActorRows};
+                                                                     kMainActorRows};
     OBJ_GameObject* crowTemplate = nullptr;
     OBJ_GameObject* flockObject = nullptr;
     OBJ_GameObject* driver = nullptr;
@@ -203,8 +203,8 @@ TEST_F(CrowFightScene, TheFlockFliesItsPathToTheMainActorAttacksAndDiesUnderItsH
     Frames(12);
     EXPECT_EQ(Get(leader, Crow::mi_StrikeLanded), 1);
     std::vector<ReceivedMessage> hurt;
-    std::copy_if(Received().begin(), Received().end(), std::back_inserter(hurt), [&](const ReceivedMessage& m)
-                 { return m.receiver == Puppet() && m.message.id == 1; });
+    std::copy_if(Received().begin(), Received().end(), std::back_inserter(hurt),
+                 [&](const ReceivedMessage& m) { return m.receiver == Puppet() && m.message.id == 1; });
     ASSERT_EQ(hurt.size(), 1u) << "one hurt for the whole strike";
     EXPECT_EQ(hurt[0].frame - landed, 6) << "0.1 s after the strike landed";
     EXPECT_EQ(ObjectOf(hurt[0].message.sender), crows[0]);

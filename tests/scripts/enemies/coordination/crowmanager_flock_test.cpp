@@ -1,5 +1,6 @@
 #include "scripts/enemies/coordination/crowmanager.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -8,7 +9,6 @@
 #include "engine/collision/colvec.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/world.h"
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "scripts/camera/camera_model.h"
 #include "scripts/enemies/coordination/crow.h"
 #include "scripts/enemies/coordination/crow_vars.h"

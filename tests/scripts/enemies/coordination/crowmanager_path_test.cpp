@@ -51,7 +51,8 @@ protected:
     {
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(kPathPoints); ++i)
         {
-            SetAt(Self(), mav_PathPoints, i, i < static_cast<std::int32_t>(points.size()) ? points[i] : MATH_Vector{9, 9, 9});
+            SetAt(Self(), mav_PathPoints, i,
+                  i < static_cast<std::int32_t>(points.size()) ? points[i] : MATH_Vector{9, 9, 9});
         }
     }
 
@@ -74,12 +75,21 @@ TEST_F(CrowPathTest, SimplifyingKeepsOnlyThePointsWhereTheDirectionChanges)
         {"none", {}, 0, {}, -1},
         {"one point", {{1, 0, 0}}, 1, {}, 0},
         {"two points stay", {{0, 0, 0}, {1, 0, 0}}, 2, {{0, 0, 0}, {1, 0, 0}}, 2},
-        {"a straight line collapses", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 5,
-         {{0, 0, 0}, {4, 0, 0}}, 2},
-        {"a corner stays", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}, 5,
-         {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 3},
-        {"two diagonals of equal components are one", {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, -1, 0}, {4, -2, 0}}, 5,
-         {{0, 0, 0}, {4, -2, 0}}, 2},
+        {"a straight line collapses",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}},
+         5,
+         {{0, 0, 0}, {4, 0, 0}},
+         2},
+        {"a corner stays",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}},
+         5,
+         {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}},
+         3},
+        {"two diagonals of equal components are one",
+         {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, -1, 0}, {4, -2, 0}},
+         5,
+         {{0, 0, 0}, {4, -2, 0}},
+         2},
     };
     for (const Case& c : cases)
     {
@@ -115,7 +125,8 @@ TEST_F(CrowPathTest, SimplifyingKeepsOnlyThePointsWhereTheDirectionChanges)
 
 TEST_F(CrowPathTest, CellsOddOrOfTypeTwoAreRefused)
 {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1}, {1, 0}, {2, 0}, {0x22, 0}, {4, 1}, {0x24, 1}, {3, 0}};
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1}, {1, 0},    {2, 0}, {0x22, 0},
+                                                           {4, 1}, {0x24, 1}, {3, 0}};
     for (const auto& [value, accepted] : cases)
     {
         std::int32_t out = -1;

@@ -157,8 +157,7 @@ TEST_F(CrowManagerTest, TheListsRefuseAnEntryPastTheirSize)
     }
     fn_Child_AddReference(manager, RefOf(extra));
     EXPECT_EQ(Get(Self(), mi_RewindCount), 10);
-    EXPECT_TRUE(
-        Said("AI Error: There are too many actor in the Rewind Buffer. Slow down the spawning count"));
+    EXPECT_TRUE(Said("AI Error: There are too many actor in the Rewind Buffer. Slow down the spawning count"));
 
     // A count that the data pushed past the run is read as the run's size.
     Set(Self(), mi_ChildCount, 40);
@@ -250,7 +249,8 @@ TEST_F(CrowManagerTest, TheTeardownMakesEveryCrowAndTheMasterForgetTheFlockThenE
     {
         EXPECT_EQ(Get(AI_InstanceOfObject(crow), Crow::mo_Manager), kNoObject);
     }
-    EXPECT_EQ(Get(AI_InstanceOfObject(master), scripts::CrowMaster::mo_CrowManager), kNoObject) << "the master forgets it";
+    EXPECT_EQ(Get(AI_InstanceOfObject(master), scripts::CrowMaster::mo_CrowManager), kNoObject)
+        << "the master forgets it";
     EXPECT_EQ(Get(Self(), mi_Flags), kEnding);
     EXPECT_EQ(Get(Self(), mf_EndTimer), 0.0f);
 }
@@ -336,8 +336,7 @@ TEST_F(CrowManagerTest, TheRoundRobinVisitsOneEmptyPositionPerCycle)
         picked.push_back(ObjectOf(Get(Self(), mo_UpdateChild)));
     }
     EXPECT_EQ(indices, (std::vector<std::int32_t>{1, 2, 0, 1, 2, 0}));
-    EXPECT_EQ(picked,
-              (std::vector<OBJ_GameObject*>{crows[1], nullptr, crows[0], crows[1], nullptr, crows[0]}));
+    EXPECT_EQ(picked, (std::vector<OBJ_GameObject*>{crows[1], nullptr, crows[0], crows[1], nullptr, crows[0]}));
     // Every frame tells the crows who leads and stores their pose.
     EXPECT_EQ(Get(AI_InstanceOfObject(crows[0]), Crow::mi_IsLeader), 1);
     EXPECT_EQ(Get(AI_InstanceOfObject(crows[1]), Crow::mi_IsLeader), 0);

@@ -43,8 +43,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&D::kModel, &DS::kModel, &Talvan::kModel}, {D::kObjectKey});
-        universe =
-            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         puppetModel = &Talvan::kModel;
         Puppet();
@@ -231,9 +230,9 @@ TEST_F(DialogTest, WhileTheManagerIsDownTheSetOnlyReports)
         Frame();
     }
     EXPECT_EQ(Get(Self(), D::mi_HasSounds), 0);
-    EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
-                         "DialogSet::bhv_Watch: the dialog manager is not ready"),
-              1);
+    EXPECT_EQ(
+        std::count(m_diagnostics.begin(), m_diagnostics.end(), "DialogSet::bhv_Watch: the dialog manager is not ready"),
+        1);
 }
 
 // An enemy's line in a scene without the manager is refused as by a soundless one, and nothing else is said.
@@ -256,12 +255,10 @@ struct AdmissionCase
 };
 
 const AdmissionCase kAdmissionCases[] = {
-    {"soundless", 1, 0, [](AI_Instance* m) { Set(m, D::mi_HasSounds, 0); },
-     "Dialog Manager is marked as soundless."},
+    {"soundless", 1, 0, [](AI_Instance* m) { Set(m, D::mi_HasSounds, 0); }, "Dialog Manager is marked as soundless."},
     {"actor out of range", 10, 0, [](AI_Instance*) {}, "Unabel to find the specified Dialog   "},
     {"type out of range", 1, -1, [](AI_Instance*) {}, "Unabel to find the specified Dialog   "},
-    {"no line of the type", 2, 0, [](AI_Instance*) {},
-     "No dialogs of this type are available for this actor "},
+    {"no line of the type", 2, 0, [](AI_Instance*) {}, "No dialogs of this type are available for this actor "},
     {"cooling down", 1, 0,
      [](AI_Instance* m) {
          SetAt(m, D::maf_Cooldown, {0, 0}, 0.5f);
@@ -274,8 +271,7 @@ const AdmissionCase kAdmissionCases[] = {
          Set(m, D::mi_BossChance, -1);
      },
      "Sivrenna being disallowed from speaking by random chance."},
-    {"the main actor always at 100", 0, 2, [](AI_Instance* m) { Set(m, D::mi_MainActorChance, 100); },
-     nullptr},
+    {"the main actor always at 100", 0, 2, [](AI_Instance* m) { Set(m, D::mi_MainActorChance, 100); }, nullptr},
     {"the main actor never below 0", 0, 2, [](AI_Instance* m) { Set(m, D::mi_MainActorChance, -1); },
      "Conditions not met to play the specified Dialog  "},
     {"a counted line without sound", 1, 1,

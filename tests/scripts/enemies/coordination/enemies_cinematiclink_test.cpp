@@ -36,10 +36,7 @@ protected:
         }
         return link;
     }
-    static std::int32_t State(OBJ_GameObject* link)
-    {
-        return Get(AI_InstanceOfObject(link), L::mi_LinkState);
-    }
+    static std::int32_t State(OBJ_GameObject* link) { return Get(AI_InstanceOfObject(link), L::mi_LinkState); }
     static bool Idle(OBJ_GameObject* link) { return AI_Obj_TestExtendedBits(link, 0x4000) != 0; }
 };
 

@@ -318,9 +318,9 @@ TEST_F(FightManagerTest, RegisteringAgainKeepsTheSlotAndClearsFlagsAndTarget)
     {
         Fighter({});
     }
-    EXPECT_EQ(m_diagnostics, (std::vector<std::string>{
-                                 "AI Error: Unable to register actor.",
-                                 "AI Error [Enemies_FightManager]: Not enough place in the actor buffer"}));
+    EXPECT_EQ(m_diagnostics,
+              (std::vector<std::string>{"AI Error: Unable to register actor.",
+                                        "AI Error [Enemies_FightManager]: Not enough place in the actor buffer"}));
     std::int32_t full = 0;
     fni_IsFull(manager, &full);
     EXPECT_EQ(full, 1);
@@ -523,9 +523,9 @@ TEST(FamilyDispatch, ARowServesItsExactKind)
     // The Disciple's three kinds share its row.
     const FamilyFn kDisciple = Families().Find(4)->attack;
     const Case cases[] = {
-        {0x8, kNoAttack},    {0x80, kNoAttack}, {0x2000, kNoAttack}, {0x8000, kNoAttack},
-        {0x88, nullptr},     {0x2008, nullptr}, {0x8080, nullptr},   {0, nullptr},
-        {1, kDisciple},      {2, kDisciple},    {3, KindThree},      {kTestKind, TestFamily},
+        {0x8, kNoAttack},         {0x80, kNoAttack}, {0x2000, kNoAttack}, {0x8000, kNoAttack},
+        {0x88, nullptr},          {0x2008, nullptr}, {0x8080, nullptr},   {0, nullptr},
+        {1, kDisciple},           {2, kDisciple},    {3, KindThree},      {kTestKind, TestFamily},
         {kTestKind | 8, nullptr}, {5, nullptr},
     };
     for (const Case& c : cases)

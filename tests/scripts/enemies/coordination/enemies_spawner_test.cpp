@@ -275,8 +275,7 @@ TEST_F(SpawnerModel, TheListsHoldFiveChildrenAndTenReferences)
     EXPECT_EQ(Get(self, S::mi_ChildCount), 5);
     EXPECT_EQ(Get(self, S::mi_ReferenceCount), 10);
     EXPECT_TRUE(Reported("AI Error: There are too many actor in the spawner. Slow down the spawning count"));
-    EXPECT_TRUE(
-        Reported("AI Error: There are too many actor in the Rewind Buffer. Slow down the spawning count"));
+    EXPECT_TRUE(Reported("AI Error: There are too many actor in the Rewind Buffer. Slow down the spawning count"));
 }
 
 // With divisor 4 the quotient counts the kills before the current one: threshold 1 fires on the fifth kill,

@@ -19,7 +19,8 @@ using namespace combat_manager_fixture;
 namespace M = scripts::Enemies_SpawnerManager;
 namespace S = scripts::Enemies_Spawner;
 
-constexpr const char* kRefusal = "Cannot request an Actor Generation. The Spawner IS NOT controlled by a Spawner Manager";
+constexpr const char* kRefusal =
+    "Cannot request an Actor Generation. The Spawner IS NOT controlled by a Spawner Manager";
 
 class SpawnerManagerTest : public CombatManagerTest
 {
@@ -113,11 +114,10 @@ TEST_F(SpawnerManagerTest, AWaveIsOfferedOnlyWithRoomUnderBothLimitsAndARefusedR
         long offers;
     };
     const Case cases[] = {
-        {6, 0, 4, 3, 0, 0},   // 3 > 6 - 4
-        {6, 0, 4, 2, 0, 5},   // room: the unattached spawners refuse it five times
-        {99, 20, 4, 2, 15, 0}, // 4 + 2 + 15 > 20
-        {99, 20, 3, 2, 15, 5},
-        {99, 0, 0, 0, 0, 0},  // no wave of 0
+        {6, 0, 4, 3, 0, 0},                         // 3 > 6 - 4
+        {6, 0, 4, 2, 0, 5},                         // room: the unattached spawners refuse it five times
+        {99, 20, 4, 2, 15, 0},                      // 4 + 2 + 15 > 20
+        {99, 20, 3, 2, 15, 5}, {99, 0, 0, 0, 0, 0}, // no wave of 0
     };
     M::fn_Start(RefOf(managerObject));
     for (const Case& c : cases)
@@ -147,7 +147,8 @@ TEST_F(SpawnerManagerTest, TheKillLimitStopsTheGroupAfterTheProgressMessageWentO
     }
     auto progress = [&]
     {
-        return std::count_if(Received().begin(), Received().end(), [&](const ReceivedMessage& r)
+        return std::count_if(Received().begin(), Received().end(),
+                             [&](const ReceivedMessage& r)
                              { return r.receiver == receiver && r.message.id == 2 && r.message.i1 == 9; });
     };
     EXPECT_EQ(progress(), 1) << "once at 2 kills, whatever the frames";

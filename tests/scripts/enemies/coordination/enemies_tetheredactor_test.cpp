@@ -64,14 +64,14 @@ protected:
         OBJ_GameObject* actor = Actor(T::kModel, false, OBJ_ID_AI | OBJ_ID_ANIMATED);
         kits.push_back(std::make_unique<TestActionKit>(actor));
         kits.back()->Play({{0, 0}}, 0);
-        bodies.push_back(std::make_unique<ChannelObjects>(actor, std::vector<std::pair<int, OBJ_GameObject*>>{
-                                                                     {29, Plain()}, {30, Plain()}}));
+        bodies.push_back(std::make_unique<ChannelObjects>(
+            actor, std::vector<std::pair<int, OBJ_GameObject*>>{{29, Plain()}, {30, Plain()}}));
         AI_Instance* self = AI_InstanceOfObject(actor);
         if (s.head)
         {
             OBJ_GameObject* head = Plain(OBJ_ID_ANIMATED);
-            heads.push_back(std::make_unique<ChannelObjects>(head, std::vector<std::pair<int, OBJ_GameObject*>>{
-                                                                       {29, Plain()}, {30, Plain()}}));
+            heads.push_back(std::make_unique<ChannelObjects>(
+                head, std::vector<std::pair<int, OBJ_GameObject*>>{{29, Plain()}, {30, Plain()}}));
             Set(self, T::mo_Head, RefOf(head));
         }
         for (int i = 0; i < s.tethers; ++i)

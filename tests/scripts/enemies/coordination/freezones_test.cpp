@@ -34,16 +34,14 @@ protected:
     }
     AI_Instance* Self() const { return InstanceOf(manager); }
     std::int32_t Count() const { return Get(Self(), mi_ZoneCount); }
-    void Sphere(std::int32_t id, const MATH_Vector& centre, float radius, float lifetime = 1.0f,
-                float delay = 0.0f, ObjRef ignored = kNoObject)
+    void Sphere(std::int32_t id, const MATH_Vector& centre, float radius, float lifetime = 1.0f, float delay = 0.0f,
+                ObjRef ignored = kNoObject)
     {
-        fn_FreeZone_Insert(manager, kNoObject, ignored, kZoneSphere, id, centre, radius, {}, delay, lifetime,
-                           0.5f);
+        fn_FreeZone_Insert(manager, kNoObject, ignored, kZoneSphere, id, centre, radius, {}, delay, lifetime, 0.5f);
     }
     void Segment(std::int32_t id, const MATH_Vector& start, const MATH_Vector& axis, float radius)
     {
-        fn_FreeZone_Insert(manager, kNoObject, kNoObject, kZoneSegment, id, start, radius, axis, 0.0f, 1.0f,
-                           0.5f);
+        fn_FreeZone_Insert(manager, kNoObject, kNoObject, kZoneSegment, id, start, radius, axis, 0.0f, 1.0f, 0.5f);
     }
     ObjRef At(const MATH_Vector& position)
     {

@@ -2,8 +2,8 @@
 // the last activation.
 #include "scripts/enemies/coordination/gameinterfacemanager.h"
 
-#include "engine/ai/airesolve.h"
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/airesolve.h"
 #include "platform/addr32.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/script_fixture.h"

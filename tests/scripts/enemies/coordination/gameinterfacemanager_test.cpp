@@ -42,7 +42,9 @@ constexpr DispatchRow<Combat_Manager::CommFn> kBossCommRows[] = {{fighter_models
 
 void BossInfo(ObjRef, std::int32_t selector, std::int32_t* out)
 {
-    *out = selector == Combat_Manager::kInfoHitPoints ? g_bossLife : selector == Combat_Manager::kInfoMaxHitPoints ? 100 : 0;
+    *out = selector == Combat_Manager::kInfoHitPoints      ? g_bossLife
+           : selector == Combat_Manager::kInfoMaxHitPoints ? 100
+                                                           : 0;
 }
 
 void BossAnswers(ObjRef, AI_Message* answer, AI_Message* request)
@@ -302,9 +304,9 @@ TEST_F(InterfaceTest, LifeValuesMapOntoTheThreeStretches)
         float life, a, b, position;
     };
     const Case cases[] = {
-        {0.0f, 100, 250, 0.0f},     {50.0f, 100, 250, 0.482f},  {100.0f, 100, 250, 0.964f},
+        {0.0f, 100, 250, 0.0f},      {50.0f, 100, 250, 0.482f},  {100.0f, 100, 250, 0.964f},
         {102.25f, 100, 250, 1.214f}, {104.5f, 100, 250, 1.464f}, {250.0f, 100, 250, 2.4372f},
-        {150.0f, 150, 375, 0.964f}, {66.0f, 66, 165, 0.964f},
+        {150.0f, 150, 375, 0.964f},  {66.0f, 66, 165, 0.964f},
     };
     for (const Case& c : cases)
     {
@@ -370,8 +372,8 @@ TEST_F(InterfaceTest, UpgradeCodesStartTheirAnimations)
         float segmentTimer;
     };
     const Case cases[] = {
-        {3, 0, 1, 1.0f, 2, 0.001f, 0.0f}, {9, 0, 1, 1.0f, 2, 0.001f, 0.0f}, {10, 0, 2, 0.5f, 2, 0.001f, 0.0f},
-        {11, 0, 1, 0.2f, 2, 0.001f, 0.0f}, {11, 1, 2, 0.0f, 0, 0.0f, 0.0f}, {4, 0, 0, 0.0f, 0, 0.0f, 0.001f},
+        {3, 0, 1, 1.0f, 2, 0.001f, 0.0f},  {9, 0, 1, 1.0f, 2, 0.001f, 0.0f}, {10, 0, 2, 0.5f, 2, 0.001f, 0.0f},
+        {11, 0, 1, 0.2f, 2, 0.001f, 0.0f}, {11, 1, 2, 0.0f, 0, 0.0f, 0.0f},  {4, 0, 0, 0.0f, 0, 0.0f, 0.001f},
         {7, 0, 0, 0.0f, 0, 0.0f, 0.0f},
     };
     for (const Case& c : cases)

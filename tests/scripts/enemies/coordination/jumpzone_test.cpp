@@ -88,8 +88,7 @@ protected:
     {
         OBJ_GameObject* object = Actor(J::kModel, false);
         AI_Instance* self = AI_InstanceOfObject(object);
-        const MATH_Vector points[2][3] = {{{0, 0, 0}, {5, 0, 5}, {10, 0, 0}},
-                                          {{20, 0, 0}, {25, 0, 3}, {30, 0, 0}}};
+        const MATH_Vector points[2][3] = {{{0, 0, 0}, {5, 0, 5}, {10, 0, 0}}, {{20, 0, 0}, {25, 0, 3}, {30, 0, 0}}};
         for (std::int64_t k = 0; k < 2; ++k)
         {
             for (std::int64_t p = 0; p < 3; ++p)
@@ -187,11 +186,10 @@ TEST_F(JumpZoneTest, AJumpFollowsTheCurveToTheLandingAndFreesTheZone)
     EXPECT_NEAR(highest, 2.5f, 0.05f);
     J::fni_Zone_IsFree(zones, &free, zone);
     EXPECT_EQ(free, 1);
-    EXPECT_TRUE(m_diagnostics.empty() || std::all_of(m_diagnostics.begin(), m_diagnostics.end(),
-                                                     [](const std::string& d) {
-                                                         return d.find("not reserved") != std::string::npos ||
-                                                                d == "JumpZone: zone lines";
-                                                     }));
+    EXPECT_TRUE(m_diagnostics.empty() ||
+                std::all_of(m_diagnostics.begin(), m_diagnostics.end(),
+                            [](const std::string& d)
+                            { return d.find("not reserved") != std::string::npos || d == "JumpZone: zone lines"; }));
 }
 
 // From the landing point the offsets measured from the take-off are still added, and the direction points

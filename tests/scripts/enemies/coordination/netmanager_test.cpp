@@ -161,9 +161,8 @@ TEST_F(NetManagerTest, AnUnusableHolderRefusesTheQueries)
     EXPECT_EQ(out, kNoObject);
     fno_GetFarthestLinkedNode(holder, &out, RefOf(a), {});
     EXPECT_EQ(out, RefOf(a));
-    EXPECT_EQ(m_diagnostics,
-              (std::vector<std::string>{"fno_GetNextNode:: AI Error: Invalid Navigation query",
-                                        "fno_GetPreviousNode:: AI Error: Invalid Navigation query"}));
+    EXPECT_EQ(m_diagnostics, (std::vector<std::string>{"fno_GetNextNode:: AI Error: Invalid Navigation query",
+                                                       "fno_GetPreviousNode:: AI Error: Invalid Navigation query"}));
 }
 
 } // namespace netmanager_test

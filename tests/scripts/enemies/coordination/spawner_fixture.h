@@ -65,12 +65,9 @@ inline void FighterInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
 
 inline constexpr std::uint32_t kFighter = fighter_models::kTestFighter.key;
 inline constexpr DispatchRow<Combat_Manager::OrderFn> kAlliedRows[] = {{kFighter, RecordValue<kAllied>}};
-inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kLocationRows[] = {
-    {kFighter, RecordObject<kLocation>}};
-inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kWeaponRows[] = {
-    {kFighter, RecordObject<kWeapon>}};
-inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kSpawnerRows[] = {
-    {kFighter, RecordObject<kSpawnerRow>}};
+inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kLocationRows[] = {{kFighter, RecordObject<kLocation>}};
+inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kWeaponRows[] = {{kFighter, RecordObject<kWeapon>}};
+inline constexpr DispatchRow<Combat_Manager::SetupObjectFn> kSpawnerRows[] = {{kFighter, RecordObject<kSpawnerRow>}};
 inline constexpr DispatchRow<Combat_Manager::OrderFn> kFlagsRows[] = {{kFighter, RecordValue<kFlags>}};
 inline constexpr DispatchRow<Combat_Manager::InfoFn> kInfoRows[] = {{kFighter, FighterInfo}};
 
@@ -155,21 +152,13 @@ protected:
         }
         return children;
     }
-    static std::int32_t Flags(OBJ_GameObject* spawner)
-    {
-        return Get(AI_InstanceOfObject(spawner), S::mi_Flags);
-    }
-    static AI_Function* Track2(OBJ_GameObject* spawner)
-    {
-        return AI_InstanceOfObject(spawner)->tracks[2].function;
-    }
+    static std::int32_t Flags(OBJ_GameObject* spawner) { return Get(AI_InstanceOfObject(spawner), S::mi_Flags); }
+    static AI_Function* Track2(OBJ_GameObject* spawner) { return AI_InstanceOfObject(spawner)->tracks[2].function; }
 
-    TestRows<DispatchTable<Combat_Manager::OrderFn>> allied{Combat_Manager::SetupAlliedTypeTable(),
-                                                            kAlliedRows};
+    TestRows<DispatchTable<Combat_Manager::OrderFn>> allied{Combat_Manager::SetupAlliedTypeTable(), kAlliedRows};
     TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> location{Combat_Manager::SetupLocationTable(),
                                                                     kLocationRows};
-    TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> weapon{Combat_Manager::SetupWeaponTable(),
-                                                                  kWeaponRows};
+    TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> weapon{Combat_Manager::SetupWeaponTable(), kWeaponRows};
     TestRows<DispatchTable<Combat_Manager::SetupObjectFn>> spawnerRows{Combat_Manager::SetupSpawnerTable(),
                                                                        kSpawnerRows};
     TestRows<DispatchTable<Combat_Manager::OrderFn>> flags{Combat_Manager::SetupFlagsTable(), kFlagsRows};

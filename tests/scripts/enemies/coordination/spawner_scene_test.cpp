@@ -215,9 +215,8 @@ TEST_F(SpawnerScene, AnExpiredRecordStartsTheSpawnerAfresh)
     EXPECT_EQ(Get(self, S::mi_KillCount), 0);
     EXPECT_EQ(Get(self, S::mi_RequestCount), 3);
     EXPECT_EQ(Get(self, S::mf_StartTime), 0.0f);
-    EXPECT_NE(
-        std::find(m_diagnostics.begin(), m_diagnostics.end(), "Restart Spawner behavior since it expired"),
-        m_diagnostics.end());
+    EXPECT_NE(std::find(m_diagnostics.begin(), m_diagnostics.end(), "Restart Spawner behavior since it expired"),
+              m_diagnostics.end());
     Frames(2);
     EXPECT_EQ(Children(after).size(), 3u);
 }

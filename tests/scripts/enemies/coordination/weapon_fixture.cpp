@@ -25,8 +25,7 @@ void TakeHurt(ObjRef holder, std::int32_t* out, const AI_Message& hurt)
     Hurts().push_back(hurt);
     *out = HurtAnswer();
 }
-constexpr DispatchRow<Combat_Manager::ReferenceFn> kForgetRows[] = {
-    {fighter_models::kTestFighter.key, Forget}};
+constexpr DispatchRow<Combat_Manager::ReferenceFn> kForgetRows[] = {{fighter_models::kTestFighter.key, Forget}};
 constexpr DispatchRow<Combat_Manager::ReferenceFn> kAddRows[] = {{fighter_models::kTestFighter.key, Add}};
 constexpr DispatchRow<Combat_Manager::HurtFn> kHurtRows[] = {{fighter_models::kTestFighter.key, TakeHurt}};
 } // namespace
@@ -62,10 +61,9 @@ void WeaponTest::SetUp()
                 &Global::kModel,
                 &Talvan::kModel};
     OpenScene(std::span<const ModelDescription* const>(m_models),
-              {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey,
-               Global::kObjectKey, kGameStateKey});
-    universe =
-        Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+              {Combat_Manager::kObjectKey, IO_Manager::kObjectKey, Enemies_FightManager::kObjectKey, Global::kObjectKey,
+               kGameStateKey});
+    universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
     ENG_UniverseInstance = universe;
     combatManager = Actor(Combat_Manager::kModel, false);
     MapObject(Combat_Manager::kObjectKey, combatManager);

@@ -48,15 +48,12 @@ protected:
     // A box obstacle across the way at y = 3 with the misc flags.
     OBJ_GameObject* Obstacle(std::uint8_t misc)
     {
-        OBJ_GameObject* box = m_room->Add({MakeBoxElement({-1.0f, 2.9f, 0.0f}, {1.0f, 3.1f, 2.0f})},
-                                          Placement({0, 0, 0}), 5.0f);
+        OBJ_GameObject* box =
+            m_room->Add({MakeBoxElement({-1.0f, 2.9f, 0.0f}, {1.0f, 3.1f, 2.0f})}, Placement({0, 0, 0}), 5.0f);
         box->byteB = misc;
         return box;
     }
-    void Throw(std::int32_t strong = 0)
-    {
-        fn_Action_Throw(RefOf(weapon), {0.0f, 1.0f, 0.0f}, strong, thrower);
-    }
+    void Throw(std::int32_t strong = 0) { fn_Action_Throw(RefOf(weapon), {0.0f, 1.0f, 0.0f}, strong, thrower); }
     MATH_Vector At()
     {
         MATH_Vector p{};

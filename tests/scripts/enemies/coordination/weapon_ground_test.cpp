@@ -25,8 +25,7 @@ protected:
         WeaponTest::SetUp();
         m_previousWorld = WOR_CurrentWorld;
         m_room = std::make_unique<CollisionWorld>();
-        m_room->Add({MakeBoxElement({-20.0f, -20.0f, -1.0f}, {20.0f, 20.0f, 0.0f})}, Placement({0, 0, 0}),
-                    50.0f);
+        m_room->Add({MakeBoxElement({-20.0f, -20.0f, -1.0f}, {20.0f, 20.0f, 0.0f})}, Placement({0, 0, 0}), 50.0f);
     }
     void TearDown() override
     {

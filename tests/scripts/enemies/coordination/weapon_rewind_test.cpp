@@ -147,8 +147,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         }
         const ObjRef grip = RefOf(Holder());
         const ObjRef worn = RefOf(Holder());
-        const std::map<ObjRef, std::string> names = {
-            {main, "main"}, {spare, "spare"}, {grip, "grip"}, {worn, "worn"}};
+        const std::map<ObjRef, std::string> names = {{main, "main"}, {spare, "spare"}, {grip, "grip"}, {worn, "worn"}};
         Set(self, mo_MainHolder, c.mainIsPlayer ? kMainActor : main);
         Set(self, mo_SpareHolder, spare);
         Set(self, mo_GripHolder, grip);
@@ -193,8 +192,7 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         {
             EXPECT_EQ(GetAt(InstanceOf(spare), scripts::Silhouette::mao_Attachment, Get(self, mi_SpareSlot)),
                       kNoObject);
-            EXPECT_EQ(GetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot)), 0)
-                << "its glow off";
+            EXPECT_EQ(GetAt(InstanceOf(spare), kSilhouetteGlow, Get(self, mi_SpareSlot)), 0) << "its glow off";
         }
     }
 }

@@ -39,8 +39,7 @@ TEST_F(WeaponTest, DurabilityStopsAtZeroAndReportsTheWeaponSpent)
         std::int32_t amount;
         std::int32_t left;
         std::int32_t spent;
-    } cases[] = {{3, 1, 2, 0},       {3, 3, 0, 1},  {3, 10, 0, 1},
-                 {0, 0, 0, 1},       {3, -2, 5, 0}, {3, INT_MIN, INT_MAX, 0},
+    } cases[] = {{3, 1, 2, 0},       {3, 3, 0, 1}, {3, 10, 0, 1}, {0, 0, 0, 1}, {3, -2, 5, 0}, {3, INT_MIN, INT_MAX, 0},
                  {-5, INT_MAX, 0, 1}};
     OBJ_GameObject* weapon = NewWeapon();
     for (const Case& c : cases)
@@ -69,8 +68,8 @@ TEST_F(WeaponTest, EachHoldKindSetsItsThreeWordsAndItsClearKeepsTheHolderUnlessF
         {"grip", fn_Grip_Set, fn_Grip_Clear, mi_GripHeld, mi_GripApplied, mo_GripHolder},
         {"worn", fn_Worn_Set, fn_Worn_Clear, mi_WornHeld, mi_WornApplied, mo_WornHolder},
         {"main", fn_MainHold_Set, fn_MainHold_Clear, mi_MainHeld, mi_MainApplied, mo_MainHolder},
-        {"spare", [](ObjRef w, ObjRef h) { fn_Spare_Set(w, h, 2); }, fn_Spare_Clear, mi_SpareHeld,
-         mi_SpareApplied, mo_SpareHolder},
+        {"spare", [](ObjRef w, ObjRef h) { fn_Spare_Set(w, h, 2); }, fn_Spare_Clear, mi_SpareHeld, mi_SpareApplied,
+         mo_SpareHolder},
     };
     OBJ_GameObject* weapon = NewWeapon();
     const ObjRef holder = RefOf(Holder());
@@ -134,8 +133,7 @@ TEST_F(WeaponTest, TheHurtPacksItsCodesAndGoesToTheTargetThroughTheCombatManager
         std::int32_t a3, a4, a5, a6, a7, a8, a9;
         std::int32_t int1, int2;
     } cases[] = {
-        {"the flight's codes", 0, 1, 2, 5, 3, 1, 2, ((0 + 40 + 128 + 2048) << 8) | 0x16,
-         1 + (3 << 16) + (2 << 21)},
+        {"the flight's codes", 0, 1, 2, 5, 3, 1, 2, ((0 + 40 + 128 + 2048) << 8) | 0x16, 1 + (3 << 16) + (2 << 21)},
         {"codes that overflow wrap", 0, 0, 0, 0, 0, 0x7FFFFFFF, 0,
          static_cast<std::int32_t>((2048u * 0x7FFFFFFFu) << 8 | 0x16u), 0},
     };
@@ -185,8 +183,7 @@ TEST_F(WeaponTest, TheReleaseTellsEveryAppliedHolderInOrderAndUnregisters)
     ASSERT_EQ(TypedCount(), 1);
     m_diagnostics.clear();
     AI_RaiseEvent(weapon, kEventRemoval);
-    EXPECT_EQ(HolderCalls(),
-              (std::vector<HolderCall>{{"forget", main, w}, {"forget", grip, w}, {"forget", spare, w}}))
+    EXPECT_EQ(HolderCalls(), (std::vector<HolderCall>{{"forget", main, w}, {"forget", grip, w}, {"forget", spare, w}}))
         << "the worn kind was cleared, its holder is not told";
     EXPECT_EQ(TypedCount(), 0);
 
@@ -194,9 +191,8 @@ TEST_F(WeaponTest, TheReleaseTellsEveryAppliedHolderInOrderAndUnregisters)
     m_diagnostics.clear();
     fn_Reference_UnregisterFromActor(w, stranger);
     EXPECT_TRUE(HolderCalls().empty());
-    EXPECT_EQ(m_diagnostics,
-              (std::vector<std::string>{"MAJOR BUG: The Object AI does NOT support The DeReferencing",
-                                        "Weapon:: Reference - Unregister From Actor"}));
+    EXPECT_EQ(m_diagnostics, (std::vector<std::string>{"MAJOR BUG: The Object AI does NOT support The DeReferencing",
+                                                       "Weapon:: Reference - Unregister From Actor"}));
 }
 
 TEST_F(WeaponTest, AHolderFreedBeforeTheWeaponIsToldNothingAtItsRemoval)

@@ -35,11 +35,11 @@ TEST_F(CrowMasterAnswersTest, TheFirstKnownBitOfTheCodeDecidesTheActorInformatio
         std::int32_t answer;
     };
     const Case cases[] = {
-        {0x3, 51, 0, 32},     // the fight configuration wins over the health
-        {0x2, 51, 0, 120},    {0x6, 51, 0, 120}, {0x4, 51, 0, 300},    {0x10, 51, 0, 2},
-        {0x80, 51, 0, 1},     {0x40, 51, 0, 1},  {0x800, 51, 0, 1},    {0x800000, 51, 0, 1},
-        {0x8000, 51, 0, 1},   {0x10000, 51, 0, 1}, {0x10000, 51, 1, 0}, {0x200, 51, 0, 1},
-        {0x1000, 51, 0, 1},   {0x1000, 85, 0, 0}, {0x20, 51, 0, 0},    {0, 51, 0, 0},
+        {0x3, 51, 0, 32}, // the fight configuration wins over the health
+        {0x2, 51, 0, 120},  {0x6, 51, 0, 120},   {0x4, 51, 0, 300},   {0x10, 51, 0, 2},
+        {0x80, 51, 0, 1},   {0x40, 51, 0, 1},    {0x800, 51, 0, 1},   {0x800000, 51, 0, 1},
+        {0x8000, 51, 0, 1}, {0x10000, 51, 0, 1}, {0x10000, 51, 1, 0}, {0x200, 51, 0, 1},
+        {0x1000, 51, 0, 1}, {0x1000, 85, 0, 0},  {0x20, 51, 0, 0},    {0, 51, 0, 0},
     };
     for (const Case& c : cases)
     {

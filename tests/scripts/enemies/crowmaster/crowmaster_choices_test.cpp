@@ -58,7 +58,7 @@ TEST_F(CrowMasterChoicesTest, EachComboStepWindowIsAnsweredOnceUntilTheStepLeave
     };
     const Case cases[] = {
         {C::fni_ComboStep_Side, 25.0f, 106}, {C::fni_ComboStep_Side, 26.0f, -1}, // the window answered once
-        {C::fni_ComboStep_Side, 35.0f, -1},                                     // between windows: re-armed
+        {C::fni_ComboStep_Side, 35.0f, -1},                                      // between windows: re-armed
         {C::fni_ComboStep_Side, 40.0f, 107}, {C::fni_ComboStep_Side, 60.0f, -1},
         {C::fni_ComboStep_Side, 90.0f, 82},  {C::fni_ComboStep_Side, 92.0f, 82}, // keeps the step armed
         {C::fni_ComboStep_Back, 10.0f, -1},  {C::fni_ComboStep_Back, 25.0f, 108},
@@ -80,8 +80,8 @@ TEST_F(CrowMasterChoicesTest, TheEngagementAnswersAndTheTeleportPointOfEachLifeL
     Set(Block(), C::mo_Teleport_Level1, points[0]);
     Set(Block(), C::mo_Teleport_Level2, points[1]);
     Set(Block(), C::mo_Teleport_Level3, points[2]);
-    for (const auto& [level, point] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}, std::pair{7, 2},
-                                       std::pair{0, 2}})
+    for (const auto& [level, point] :
+         {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}, std::pair{7, 2}, std::pair{0, 2}})
     {
         Set(Block(), C::mi_Info_Life_Level, level);
         ObjRef found = kNoObject;

@@ -58,12 +58,8 @@ TEST_F(CrowMasterCombatTest, EachComboPlaysItsFollowUpsAsItsActionsEndAndThenSta
         std::vector<std::int32_t> then;
     };
     const Case cases[] = {
-        {3, 83, {19, 18, 82}},
-        {10, 83, {19, 18, 85, 20}},
-        {9, 18, {19, 20}},
-        {2, 18, {19}},
-        {11, 18, {85, 20}},
-        {13, 84, {20}},
+        {3, 83, {19, 18, 82}}, {10, 83, {19, 18, 85, 20}}, {9, 18, {19, 20}},
+        {2, 18, {19}},         {11, 18, {85, 20}},         {13, 84, {20}},
     };
     for (const Case& c : cases)
     {
@@ -99,7 +95,7 @@ TEST_F(CrowMasterCombatTest, ATargetRunningOffIsLeftOnlyOutsideTheMiddleOfAStepF
         bool leaves;
     };
     const Case cases[] = {
-        {32, 61.0f, 50.0f, false},    {32, 59.0f, 90.0f, false},    {1024, 999.0f, 90.0f, false},
+        {32, 61.0f, 50.0f, false},    {32, 59.0f, 90.0f, false}, {1024, 999.0f, 90.0f, false},
         {1024, 1001.0f, 10.0f, true}, {32, 61.0f, 90.0f, true},
     };
     for (const Case& c : cases)

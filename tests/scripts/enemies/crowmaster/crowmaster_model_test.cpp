@@ -62,8 +62,8 @@ TEST_F(CrowMasterTest, TheFirstSetUpScalesHealthByDifficultyHoldsItsCellAndReads
         std::int32_t health;
         std::int32_t thresholdAfter;
     };
-    for (const Case c : {Case{0, 30, 225, 22}, Case{1, 30, 300, 30}, Case{2, 0, 450, 0}, Case{3, 30, 525, 52},
-                         Case{4, 30, 300, 30}})
+    for (const Case c :
+         {Case{0, 30, 225, 22}, Case{1, 30, 300, 30}, Case{2, 0, 450, 0}, Case{3, 30, 525, 52}, Case{4, 30, 300, 30}})
     {
         SCOPED_TRACE(c.difficulty);
         MakeCrowMaster();
@@ -102,8 +102,7 @@ TEST_F(CrowMasterTest, SettingAnActionEndsTheComboWaitAndRemembersMoves)
         {61, 40, 0x203, 0x202, 0},  // leaving a combo action stops the wait for its end
         {71, 40, 0x203, 0x203, 0},  // past the combo actions nothing changes
         {70, 12, 0x201, 0x000, 12}, // a move after a combo clears both
-        {5, 39, 0x203, 0x003, 39},
-        {5, 11, 0x200, 0x200, 0},
+        {5, 39, 0x203, 0x003, 39},  {5, 11, 0x200, 0x200, 0},
     };
     Init();
     for (const Case& c : cases)

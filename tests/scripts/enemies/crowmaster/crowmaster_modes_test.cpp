@@ -160,8 +160,8 @@ TEST_F(CrowMasterModesTest, TheReleaseDestroysTheCopiesAndLetsTheFlockForgetItsM
     scripts::Weapon::fn_MainHold_Set(RefOf(held), me);
     Set(Block(), C::mo_Weapon_Held, RefOf(held));
     C::fn_Setup_Release(me);
-    for (auto v : {C::mo_Clothing_Skirt, C::mo_Cloth_Root, C::mo_FX_RobeSmoke, C::mo_FX_RobeSmokeTrail,
-                   C::mo_Weapon_Held})
+    for (auto v :
+         {C::mo_Clothing_Skirt, C::mo_Cloth_Root, C::mo_FX_RobeSmoke, C::mo_FX_RobeSmokeTrail, C::mo_Weapon_Held})
     {
         EXPECT_EQ(Get(Block(), v), kNoObject);
     }

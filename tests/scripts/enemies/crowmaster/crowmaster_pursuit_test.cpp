@@ -3,8 +3,8 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/crowmaster/crowmaster_fight.h"
-#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_frame.h"
+#include "scripts/enemies/crowmaster/crowmaster_navigation.h"
 #include "scripts/enemies/crowmaster/crowmaster_path.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ TEST_F(CrowMasterPursuitTest, TheApproachSectorNarrowsWithTheDistance)
         std::int32_t answer;
     };
     const Case cases[] = {
-        {0.5f, 30.0f, 1}, {0.5f, 44.0f, 1}, {2.0f, 30.0f, 2}, {2.0f, 20.0f, 1},
+        {0.5f, 30.0f, 1}, {0.5f, 44.0f, 1},  {2.0f, 30.0f, 2},   {2.0f, 20.0f, 1},
         {2.0f, 90.0f, 9}, {2.0f, -90.0f, 5}, {2.0f, 180.0f, 11},
     };
     PlaceAt({0.0f, 0.0f, 0.0f});

@@ -37,9 +37,7 @@ TEST_F(CrowMasterReactTest, ADropIntoTheNextLifeLevelStartsTheLevelChangeOnlyInT
         std::int32_t levelAfter;
     };
     const Case cases[] = {
-        {32, 51, 54, 84, 2},
-        {1024, 51, -1, 53, 2},
-        {32, 85, -1, 85, 2}, // a level change already running: no reaction
+        {32, 51, 54, 84, 2}, {1024, 51, -1, 53, 2}, {32, 85, -1, 85, 2}, // a level change already running: no reaction
     };
     for (const Case& c : cases)
     {

@@ -78,9 +78,9 @@ TEST_F(CrowMasterReferencesTest, OtherObjectsLeaveTheFirstVariableNamingThemElse
 // addresses.
 TEST_F(CrowMasterReferencesTest, TheObjectsItsDataAndMessagesGaveItAreForgottenToo)
 {
-    for (const Var<ObjRef> held : {C::mo_Teleport_Level1, C::mo_Teleport_Level2, C::mo_Teleport_Level3,
-                                   C::mo_Teleport_Destination, C::mo_CinematicLink, C::mo_Cinematic_ActionSource,
-                                   C::mo_Soul_Companion})
+    for (const Var<ObjRef> held :
+         {C::mo_Teleport_Level1, C::mo_Teleport_Level2, C::mo_Teleport_Level3, C::mo_Teleport_Destination,
+          C::mo_CinematicLink, C::mo_Cinematic_ActionSource, C::mo_Soul_Companion})
     {
         SCOPED_TRACE(testing::Message() << "variable at byte " << held.offset);
         OBJ_GameObject* leaving = Plain();

@@ -53,9 +53,10 @@ class CrowMasterScene : public CrowMasterTest
 protected:
     void SetUp() override
     {
-        extraModels.insert(extraModels.end(), {&scene_models::kReceiver, &scripts::IO_Manager::kModel,
-                                               &scripts::IO_TeleportPoint::kModel, &scripts::Weapon::kModel,
-                                               &Enemies_Spawner::kModel, &Enemies_FXCarrier::kModel, &kSoul, &kGrabbed});
+        extraModels.insert(extraModels.end(),
+                           {&scene_models::kReceiver, &scripts::IO_Manager::kModel, &scripts::IO_TeleportPoint::kModel,
+                            &scripts::Weapon::kModel, &Enemies_Spawner::kModel, &Enemies_FXCarrier::kModel, &kSoul,
+                            &kGrabbed});
         extraKeys.insert(extraKeys.end(), {scripts::IO_Manager::kObjectKey, kCameraKey});
         puppetModel = &scene_models::kReceiver;
         CrowMasterTest::SetUp();

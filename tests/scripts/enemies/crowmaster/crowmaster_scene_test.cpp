@@ -360,9 +360,9 @@ TEST_F(CrowMasterSceneTest, WhatItHoldsCanGoWhileItFightsAndDiesAndTheFramesGoOn
     Set(Block(), C::mo_Interaction_Sender, RefOf(Receiver()));
 
     for (const Var<ObjRef> held :
-         {C::mo_Weapon_Held, C::mo_Spawner, C::mo_HitFX, C::mo_Grabbed, C::mo_FX_RobeSmoke,
-          C::mo_FX_RobeSmokeTrail, C::mo_CrowManager, C::mo_Interaction_Sender, C::mo_Teleport_Level2,
-          C::mo_Teleport_Destination, C::mo_CinematicLink, C::mo_Cinematic_ActionSource, C::mo_Soul_Companion})
+         {C::mo_Weapon_Held, C::mo_Spawner, C::mo_HitFX, C::mo_Grabbed, C::mo_FX_RobeSmoke, C::mo_FX_RobeSmokeTrail,
+          C::mo_CrowManager, C::mo_Interaction_Sender, C::mo_Teleport_Level2, C::mo_Teleport_Destination,
+          C::mo_CinematicLink, C::mo_Cinematic_ActionSource, C::mo_Soul_Companion})
     {
         const ObjRef object = Get(Block(), held);
         SCOPED_TRACE(testing::Message() << "variable at byte " << held.offset);

@@ -22,10 +22,7 @@ protected:
         slot = Register();
         scripts::Talvan::StandInLog().clear();
     }
-    std::int32_t History(std::int32_t fromNewest)
-    {
-        return GetAt(Block(), D::mi_ActionHistory, 29 - fromNewest);
-    }
+    std::int32_t History(std::int32_t fromNewest) { return GetAt(Block(), D::mi_ActionHistory, 29 - fromNewest); }
     std::int32_t slot = -1;
 };
 
@@ -110,26 +107,16 @@ TEST_F(DiscipleActionsTest, EnteringAnActionGivesItsStateBehaviourAndStance)
     const auto offline = D::af_Bhv_Offline;
     const auto pursuit = D::af_Bhv_Pursuit;
     const Case cases[] = {
-        {2, 51, combat, combat, 2, idle, 26},
-        {36, 51, combat, combat, 51, combat, 26},
-        {50, 51, combat, combat, 51, combat, 26},
-        {38, 51, combat, combat, 70, combat, 27},
-        {42, 51, combat, combat, 62, combat, 27},
-        {27, 140, offline, pursuit, 140, pursuit, 27},
-        {26, 140, offline, idle, 3, idle, 26},
-        {26, 140, offline, combat, 51, combat, 26},
-        {28, 13, combat, combat, 51, combat, 28},
-        {73, 140, combat, combat, 140, offline, 26},
-        {73, 60, combat, combat, 130, offline, 26},
-        {114, 60, combat, combat, 60, offline, 26},
-        {117, 60, combat, combat, 180, offline, 26},
-        {110, 60, combat, combat, 165, offline, 26},
-        {53, 51, combat, combat, 82, combat, 26},
-        {59, 51, combat, combat, 85, combat, 26},
-        {5, 51, combat, combat, 16, pursuit, 26},
-        {126, 51, combat, combat, 91, combat, 26},
-        {131, 51, combat, combat, 88, combat, 26},
-        {100, 51, combat, combat, 190, offline, 26},
+        {2, 51, combat, combat, 2, idle, 26},        {36, 51, combat, combat, 51, combat, 26},
+        {50, 51, combat, combat, 51, combat, 26},    {38, 51, combat, combat, 70, combat, 27},
+        {42, 51, combat, combat, 62, combat, 27},    {27, 140, offline, pursuit, 140, pursuit, 27},
+        {26, 140, offline, idle, 3, idle, 26},       {26, 140, offline, combat, 51, combat, 26},
+        {28, 13, combat, combat, 51, combat, 28},    {73, 140, combat, combat, 140, offline, 26},
+        {73, 60, combat, combat, 130, offline, 26},  {114, 60, combat, combat, 60, offline, 26},
+        {117, 60, combat, combat, 180, offline, 26}, {110, 60, combat, combat, 165, offline, 26},
+        {53, 51, combat, combat, 82, combat, 26},    {59, 51, combat, combat, 85, combat, 26},
+        {5, 51, combat, combat, 16, pursuit, 26},    {126, 51, combat, combat, 91, combat, 26},
+        {131, 51, combat, combat, 88, combat, 26},   {100, 51, combat, combat, 190, offline, 26},
     };
     AI_Instance* b = Block();
     for (const Case& c : cases)

@@ -45,7 +45,8 @@ TEST_F(DiscipleAnswersTest, TheFlagSetUpNeedsATargetToAttack)
         std::size_t unknown, noTarget;
         bool synced;
     };
-    for (const Case c : {Case{0x11, 1, 1, false}, Case{0x91, 0, 0, true}, Case{0x10, 1, 0, false}, Case{0x1, 0, 1, false}})
+    for (const Case c :
+         {Case{0x11, 1, 1, false}, Case{0x91, 0, 0, true}, Case{0x10, 1, 0, false}, Case{0x1, 0, 1, false}})
     {
         SCOPED_TRACE(c.flags);
         m_diagnostics.clear();

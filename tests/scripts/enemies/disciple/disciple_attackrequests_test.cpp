@@ -123,8 +123,8 @@ TEST_F(DiscipleAttackRequestsTest, TheTestChoiceChangesNothingAndTheRealOneStart
 
 TEST_F(DiscipleAttackRequestsTest, TheDisciplesOwnCryGivesNoPoint)
 {
-    Combat_Manager::fni_CryForHelp_AddZone(manager, static_cast<std::int32_t>(disciple), kMainActor,
-                                           {2.0f, 0.5f, 0.0f}, 10.0f);
+    Combat_Manager::fni_CryForHelp_AddZone(manager, static_cast<std::int32_t>(disciple), kMainActor, {2.0f, 0.5f, 0.0f},
+                                           10.0f);
     MATH_Vector p{1.0f, 1.0f, 1.0f};
     D::fnv_CryForHelp_GetPoint(disciple, &p);
     EXPECT_EQ(p.x + p.y + p.z, 0.0f);
@@ -142,8 +142,8 @@ TEST_F(DiscipleAttackRequestsTest, AFreeZoneOneUnitOffInHeightIsIgnored)
     {
         SCOPED_TRACE(c.height);
         // A zone of the range 100-150 round the Disciple, left by the player.
-        Enemies_FightManager::fn_FreeZone_Insert(fight, kMainActor, scripts::kNoObject, 1, 120,
-                                                 {2.5f, 0.5f, c.height}, 3.0f, {}, 0.0f, 10.0f, 0.0f);
+        Enemies_FightManager::fn_FreeZone_Insert(fight, kMainActor, scripts::kNoObject, 1, 120, {2.5f, 0.5f, c.height},
+                                                 3.0f, {}, 0.0f, 10.0f, 0.0f);
         MATH_Vector p{};
         D::fnv_CryForHelp_GetPoint(disciple, &p);
         EXPECT_EQ(p.z == c.height && p.x == 2.5f, c.seen);

@@ -129,9 +129,8 @@ TEST_F(DiscipleAttackTurnTest, CombosRunByKindAndTheFollowUpTakesItsTransition)
     };
     // The main actor 2 units off: a squared 4 is not below 4, so by distance is 43.
     const Case cases[] = {
-        {2, 38, 39}, {2, 39, 40}, {2, 40, 43}, {2, 43, 45}, {2, 45, 38},
-        {1, 38, 43}, {1, 44, 45}, {1, 45, 46}, {1, 26, 43},
-        {4, 39, 43}, {4, 43, 45}, {4, 45, 38},
+        {2, 38, 39}, {2, 39, 40}, {2, 40, 43}, {2, 43, 45}, {2, 45, 38}, {1, 38, 43},
+        {1, 44, 45}, {1, 45, 46}, {1, 26, 43}, {4, 39, 43}, {4, 43, 45}, {4, 45, 38},
     };
     AI_Instance* b = Block();
     for (const Case& c : cases)

@@ -179,7 +179,8 @@ TEST_F(DiscipleBodyHitTest, ACutIsNotifiedOnceAndOnlyForItsActions)
     const auto cuts = [&]
     {
         Frame();
-        return std::count_if(Received().begin(), Received().end(), [&](const ReceivedMessage& r)
+        return std::count_if(Received().begin(), Received().end(),
+                             [&](const ReceivedMessage& r)
                              { return r.receiver == impacts && r.message.id == 8 && r.message.i1 == 11; });
     };
     D::fn_Cut_Notify(disciple, 110);

@@ -67,7 +67,7 @@ protected:
         return none;
     }
     TestRows<DispatchTable<Combat_Manager::CommFn>> mainActorAnswers{Combat_Manager::CommunicationTable(),
-                                                                      kMainActorRows};
+                                                                     kMainActorRows};
     std::int32_t slot = -1;
 };
 
@@ -83,7 +83,8 @@ TEST_F(DiscipleCombatScene, TheEntryStateStartsTheGuardOrTheAttackWithTheFlag)
     Set(Block(), D::mi_AttackFlag, 1);
     Set(Block(), D::mi_Disciple_Kind, 1);
     Frame();
-    EXPECT_EQ(State(), 63) << "a state outside 40 to 100 enters at 13; the attack flag goes to 60, whose attack enters 63";
+    EXPECT_EQ(State(), 63)
+        << "a state outside 40 to 100 enters at 13; the attack flag goes to 60, whose attack enters 63";
     EXPECT_EQ(Action(), 43) << "chosen from the walk by the squared distance 4.25 to the target";
     EXPECT_EQ(Get(Block(), D::mi_Attack_Chosen), 1);
 }
@@ -420,7 +421,7 @@ TEST_F(DiscipleCombatScene, PastHalfWayTheStrafesAreJudgedByTheSideOfTheSlotAsTh
         std::int32_t needed;
     };
     const Case cases[] = {
-        {57, 0.5f, 6.0f, 0}, {54, 0.5f, 6.0f, 0}, {57, 0.5f, 4.0f, 1},
+        {57, 0.5f, 6.0f, 0},  {54, 0.5f, 6.0f, 0},  {57, 0.5f, 4.0f, 1},
         {58, -0.5f, 6.0f, 1}, {55, -0.5f, 6.0f, 1}, {57, -0.5f, 6.0f, 0},
     };
     for (const Case& c : cases)

@@ -60,11 +60,11 @@ TEST_F(DiscipleDamageTest, HitPointsFallToTheThresholdAndATenthBeyondIt)
         {40, 100, 40, 5.0f, 0, 0, 39, false},  // a tenth of 5, at least 1
         {10, 100, 0, 2.5f, 0, 0, 8, false},    // halves go to the even
         {10, 100, 0, 3.5f, 0, 0, 6, false},
-        {50, 100, 40, 60.0f, 0, 1, 0, true},   // the left-over reaches the threshold: mayPass kills
+        {50, 100, 40, 60.0f, 0, 1, 0, true}, // the left-over reaches the threshold: mayPass kills
         {50, 100, 40, 60.0f, 0, 0, 35, true},
-        {2, 100, 40, 100.0f, 1, 0, 1, false},  // minimum keeps one point
-        {2, 100, 40, 100.0f, 1, 1, 0, false},  // unless mayPass
-        {70, 100, 40, 0.0f, 0, 0, 70, false},  // no damage, nothing happens
+        {2, 100, 40, 100.0f, 1, 0, 1, false}, // minimum keeps one point
+        {2, 100, 40, 100.0f, 1, 1, 0, false}, // unless mayPass
+        {70, 100, 40, 0.0f, 0, 0, 70, false}, // no damage, nothing happens
         {70, 100, 40, NAN, 0, 0, 70, false},
     };
     for (const Case& c : cases)
@@ -125,8 +125,8 @@ TEST_F(DiscipleDamageTest, ActionWindowsFollowTheActionsTable)
         bool inside;
     };
     const Case cases[] = {
-        {15, 0.171f, 0, false}, {15, 0.2f, 0, true}, {25, 0.0f, 1, true}, {25, 0.0f, 0, false},
-        {97, 0.0f, 1, false}, // the kit's actions last no time: the timed window is empty
+        {15, 0.171f, 0, false}, {15, 0.2f, 0, true},  {25, 0.0f, 1, true},
+        {25, 0.0f, 0, false},   {97, 0.0f, 1, false}, // the kit's actions last no time: the timed window is empty
         {66, 0.5f, 0, false},   {40, 0.9f, 1, false},
     };
     for (const Case& c : cases)

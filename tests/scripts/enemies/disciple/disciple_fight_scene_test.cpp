@@ -244,8 +244,9 @@ TEST_F(DiscipleFightScene, TheSpawnedDisciplePursuesTakesItsSlotAttacksAndHurtsT
     }
     ASSERT_NE(attack, -1) << "an attack from the slot; actions" << actions << ", state " << State();
     EXPECT_EQ(hurtsAtTheAttack, 1u) << "the attack hurts the main actor once";
-    const auto hurt = std::find_if(Received().begin(), Received().end(), [&](const ReceivedMessage& r)
-                                   { return r.receiver == Puppet() && r.message.id == 1; });
+    const auto hurt =
+        std::find_if(Received().begin(), Received().end(),
+                     [&](const ReceivedMessage& r) { return r.receiver == Puppet() && r.message.id == 1; });
     ASSERT_NE(hurt, Received().end());
     EXPECT_EQ(hurt->message.sender, disciple);
     const auto word = static_cast<std::uint32_t>(hurt->message.i2);

@@ -136,8 +136,8 @@ protected:
     std::size_t Calls(const char* name) const
     {
         const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::size_t>(
-            std::count_if(log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
+        return static_cast<std::size_t>(std::count_if(
+            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
     }
     bool Reported(const char* text) const
     {

@@ -190,8 +190,9 @@ TEST_F(DiscipleForcedMovesTest, AKindTwoDiscipleIsPushedFromAKindFourZoneButNotI
     Set(b, D::mi_HP, 50);
     Set(b, D::mi_Disciple_Kind, 2);
     // A lasting sphere of id 4 round the Disciple, in the fight manager's real list.
-    Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject, Enemies_FightManager::kZoneSphere,
-                                             4, Where(), 2.0f, {}, 0.0f, Enemies_FightManager::kZonePermanent, 0.0f);
+    Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject,
+                                             Enemies_FightManager::kZoneSphere, 4, Where(), 2.0f, {}, 0.0f,
+                                             Enemies_FightManager::kZonePermanent, 0.0f);
     Set(b, D::mi_State, 140);
     D::fn_FreeZone_Steer(disciple);
     EXPECT_EQ(Get(b, D::mi_PushRequest), 0) << "a reaction state is never steered";

@@ -157,11 +157,8 @@ TEST_F(DiscipleImpactsTest, AFallOfMoreThanSixUnitsKillsAndAGroundContactLands)
         bool dies;
     };
     const Case cases[] = {
-        {6.5f, true, 80, -1, true},
-        {-6.5f, true, 80, -1, true},
-        {5.5f, true, 80, 101, false},
-        {0.0f, true, 25, 97, false},
-        {0.0f, false, 80, -1, false},
+        {6.5f, true, 80, -1, true},  {-6.5f, true, 80, -1, true},  {5.5f, true, 80, 101, false},
+        {0.0f, true, 25, 97, false}, {0.0f, false, 80, -1, false},
     };
     for (const Case& c : cases)
     {

@@ -60,8 +60,8 @@ TEST_F(DiscipleInteractTest, TheDispatchAnswersPlaysAndEntersByTheId)
         bool enters;
     };
     const Case cases[] = {
-        {2, 1, -1, false},   {3, 1, -1, false},  {1, 0, 103, false},  {60, 0, 123, false},
-        {18, 1, -1, true},   {19, 1, -1, false}, {999, 0, -1, false}, {250, 0, -1, false},
+        {2, 1, -1, false}, {3, 1, -1, false},  {1, 0, 103, false},  {60, 0, 123, false},
+        {18, 1, -1, true}, {19, 1, -1, false}, {999, 0, -1, false}, {250, 0, -1, false},
     };
     for (const Case& c : cases)
     {

@@ -86,7 +86,7 @@ TEST_F(DiscipleMessagesTest, EachWeaponSlotMessageReachesItsSlot)
     const Case cases[] = {
         {2, 213, 3, false, "11210", "11222"},
         {2, 213, 3, true, "11220", "11222"},
-        {2, 213, 4, false, "11220", "11222"}, // an empty slot is never readied
+        {2, 213, 4, false, "11220", "11222"},  // an empty slot is never readied
         {2, 213, 11, false, "11220", "11222"}, // slot 0, already ready
         {2, 214, 1, true, "12220", "12222"},
         {2, 214, -1, true, "21220", "21222"}, // an index outside 0-10 reads as slot 0
@@ -221,8 +221,8 @@ TEST_F(DiscipleMessagesTest, TheKillFinishesADyingDiscipleOrKillsALivingOne)
         bool finished;
     };
     const Case cases[] = {
-        {1, 51, true, false}, {1, 165, false, false}, {1, 190, false, false}, {1, 175, false, false},
-        {0, 51, false, false}, {0, 165, false, true}, {0, 134, false, true}, {0, 180, false, true},
+        {1, 51, true, false},  {1, 165, false, false}, {1, 190, false, false}, {1, 175, false, false},
+        {0, 51, false, false}, {0, 165, false, true},  {0, 134, false, true},  {0, 180, false, true},
     };
     for (const Case& c : cases)
     {
@@ -269,8 +269,8 @@ TEST_F(DiscipleMessagesSoundTest, TheFinishSoundsOnlyForTheDeathTheGrabbersBlowG
         bool sounds;
     };
     const Case cases[] = {
-        {0, 165, 110, true}, {0, 180, 110, true},  {0, 134, 110, true},  {0, 180, 117, false},
-        {0, 179, 15, false}, {0, 51, 110, false},  {1, 51, 110, false},
+        {0, 165, 110, true}, {0, 180, 110, true}, {0, 134, 110, true}, {0, 180, 117, false},
+        {0, 179, 15, false}, {0, 51, 110, false}, {1, 51, 110, false},
     };
     for (const Case& c : cases)
     {

@@ -129,7 +129,7 @@ TEST_F(DiscipleModelTest, TheDifficultyScalesTheHitPointsWithHalvesToTheEvenNumb
         bool invalid;
     };
     const Case cases[] = {
-        {2, 10, 3, 15, 4, false}, {0, 10, 4, 8, 3, false}, {1, 10, 4, 10, 4, false},
+        {2, 10, 3, 15, 4, false}, {0, 10, 4, 8, 3, false},  {1, 10, 4, 10, 4, false},
         {3, 4, 2, 7, 4, false},   {7, 10, 4, 10, 4, false}, {1, 0, 0, 0, 0, true},
     };
     AI_Instance* b = Block();
@@ -159,8 +159,8 @@ TEST_F(DiscipleModelTest, RangeCodesBoundTheSquaredHorizontalDistance)
         std::int32_t inRange;
     };
     const Case cases[] = {
-        {2.9f, 5, 5, 0}, {3.0f, 5, 5, 1}, {15.0f, 5, 5, 1}, {15.1f, 5, 5, 0}, {10.5f, 14, 14, 0},
-        {10.0f, 14, 14, 0}, {4.0f, 21, 12, 1}, {0.0f, 3, 6, 1}, {4.0f, 6, 3, 0},
+        {2.9f, 5, 5, 0},    {3.0f, 5, 5, 1},   {15.0f, 5, 5, 1}, {15.1f, 5, 5, 0}, {10.5f, 14, 14, 0},
+        {10.0f, 14, 14, 0}, {4.0f, 21, 12, 1}, {0.0f, 3, 6, 1},  {4.0f, 6, 3, 0},
     };
     Init();
     OBJ_GameObject* other = Plain();

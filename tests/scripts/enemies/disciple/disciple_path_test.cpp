@@ -220,7 +220,8 @@ TEST_F(DisciplePathTest, PointsWithOneBlockedNeighbourMoveAwayOnlyWhereAllFourAr
 TEST_F(DisciplePathTest, TheArrivalToleranceFollowsTheSpeed)
 {
     AI_Instance* b = Block();
-    for (const auto& [speed, offset, reached] : {std::tuple{0.7f, 0.4f, false}, {0.7f, 0.3f, true}, {0.75f, 0.45f, true}})
+    for (const auto& [speed, offset, reached] :
+         {std::tuple{0.7f, 0.4f, false}, {0.7f, 0.3f, true}, {0.75f, 0.45f, true}})
     {
         SCOPED_TRACE(speed * 100 + offset);
         Path({{6.5f, 0.5f, 0}, {2.0f + offset, 0.5f, 3.0f}});

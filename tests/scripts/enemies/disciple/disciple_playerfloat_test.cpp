@@ -63,20 +63,23 @@ TEST_F(DisciplePlayerFloatTest, LevelsPlayTopFirstAndHandTheirOvershootDown)
         {"a new key plays its start value at once", [](DisciplePlayerFloatTest& t) { t.Put(3, 0, 2.0f, 6.0f, 1.0f); },
          3, 2.0f, 0, 1},
         {"a level runs linearly",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(3, 0, 2.0f, 6.0f, 1.0f);
              t.Step(0.25f);
          },
          3, 3.0f, 0, 1},
         {"level 2 over level 0 plays first, level 1 kept as it was",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(1, 0, 0.0f, 10.0f, 1.0f);
              t.Step(0.25f);
              t.Put(1, 2, 100.0f, 100.0f, 0.5f);
          },
          1, 100.0f, 0, 3},
         {"the overshoot of level 2 is taken from level 0 through the empty level 1",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(1, 0, 0.0f, 10.0f, 1.0f);
              t.Step(0.25f);
              t.Put(1, 2, 100.0f, 100.0f, 0.5f);
@@ -84,31 +87,36 @@ TEST_F(DisciplePlayerFloatTest, LevelsPlayTopFirstAndHandTheirOvershootDown)
          },
          1, 3.5f, 0, 1},
         {"a level below the count is stored without playing",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(2, 1, 5.0f, 5.0f, 1.0f);
              t.Put(2, 0, -1.0f, -3.0f, 1.0f);
          },
          2, 5.0f, 0, 2},
         {"equal ends keep the value for the whole level",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(4, 0, -7.0f, -7.0f, 1.0f);
              t.Step(0.9f);
          },
          4, -7.0f, 0, 1},
         {"the end of level 0 removes the key",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(3, 0, 2.0f, 6.0f, 0.5f);
              t.Step(0.5f);
          },
          3, 0.0f, -1, 0},
         {"a level of no duration ends on the next update",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(3, 0, 2.0f, 6.0f, 0.0f);
              t.Step(0.0f);
          },
          3, 0.0f, -1, 0},
         {"removing the first of three moves the third into its slot",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(1, 0, 1.0f, 1.0f, 1.0f);
              t.Put(2, 0, 2.0f, 2.0f, 1.0f);
              t.Put(3, 1, 3.0f, 3.0f, 1.0f);
@@ -116,7 +124,8 @@ TEST_F(DisciplePlayerFloatTest, LevelsPlayTopFirstAndHandTheirOvershootDown)
          },
          3, 3.0f, 0, 2},
         {"the second of three stays where it is",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(1, 0, 1.0f, 1.0f, 1.0f);
              t.Put(2, 0, 2.0f, 2.0f, 1.0f);
              t.Put(3, 0, 3.0f, 3.0f, 1.0f);
@@ -124,7 +133,8 @@ TEST_F(DisciplePlayerFloatTest, LevelsPlayTopFirstAndHandTheirOvershootDown)
          },
          2, 2.0f, 1, 1},
         {"a key that has no slot is not removed from another",
-         [](DisciplePlayerFloatTest& t) {
+         [](DisciplePlayerFloatTest& t)
+         {
              t.Put(1, 0, 1.0f, 1.0f, 1.0f);
              t.Remove(2);
          },

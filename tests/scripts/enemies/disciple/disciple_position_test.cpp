@@ -46,8 +46,7 @@ protected:
     std::size_t MessagesTo(OBJ_GameObject* object, std::int32_t id, std::int32_t sub)
     {
         return static_cast<std::size_t>(std::count_if(Received().begin(), Received().end(),
-                                                      [&](const ReceivedMessage& r)
-                                                      {
+                                                      [&](const ReceivedMessage& r) {
                                                           return r.receiver == object && r.message.id == id &&
                                                                  r.message.i1 == sub;
                                                       }));
@@ -86,8 +85,12 @@ TEST_F(DisciplePositionTest, TheTurnToAPointIsPushedBeyondAQuarterTurnBehind)
         float angle;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 0.0f}, 0.0f},        {{3.0f, 0.0f, 0.0f}, 0.0f},       {{-3.0f, 0.0f, 0.0f}, 1.570796f},
-        {{0.0f, 2.0f, 0.0f}, 1.0f},        {{0.0f, -2.0f, 0.0f}, -1.0f},     {{-1.0f, 1.0f, 0.0f}, 1.570796f + 0.707107f},
+        {{0.0f, 0.0f, 0.0f}, 0.0f},
+        {{3.0f, 0.0f, 0.0f}, 0.0f},
+        {{-3.0f, 0.0f, 0.0f}, 1.570796f},
+        {{0.0f, 2.0f, 0.0f}, 1.0f},
+        {{0.0f, -2.0f, 0.0f}, -1.0f},
+        {{-1.0f, 1.0f, 0.0f}, 1.570796f + 0.707107f},
         {{-1.0f, -1.0f, 0.0f}, -1.570796f - 0.707107f},
     };
     for (const Case& c : cases)
@@ -107,9 +110,8 @@ TEST_F(DisciplePositionTest, TheGuardsActionWindows)
         bool allows;
     };
     const Case cases[] = {
-        {17, 0.5f, true}, {17, 0.0f, false}, {46, 0.1f, true}, {36, 0.5f, false}, {50, 0.9f, false},
-        {41, 0.0f, false}, {47, 0.3f, true}, {43, 0.5f, false}, {40, 0.5f, false}, {16, 0.5f, false},
-        {2, 0.0f, true},
+        {17, 0.5f, true}, {17, 0.0f, false}, {46, 0.1f, true},  {36, 0.5f, false}, {50, 0.9f, false}, {41, 0.0f, false},
+        {47, 0.3f, true}, {43, 0.5f, false}, {40, 0.5f, false}, {16, 0.5f, false}, {2, 0.0f, true},
     };
     for (const Case& c : cases)
     {

@@ -150,7 +150,6 @@ INSTANTIATE_TEST_SUITE_P(DiscipleOnGround, DisciplePursuitHeight,
                                            HeightCase{"a unit and a fifth up on flat ground", 1.2f, false, false},
                                            HeightCase{"the same on a slope", 1.2f, true, true},
                                            HeightCase{"above the slope's limit", 1.7f, true, false}),
-                         [](const ::testing::TestParamInfo<HeightCase>& info)
-                         { return std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<HeightCase>& info) { return std::to_string(info.index); });
 
 } // namespace disciple_pursuit_scene_test

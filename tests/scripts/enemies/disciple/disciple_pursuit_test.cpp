@@ -86,8 +86,9 @@ TEST_F(DisciplePursuitTest, TheSideStepIsRandomUnlessOnlyTheLeftCellIsFree)
 TEST_F(DisciplePursuitTest, OnlyAKindTwoWithAFreeSideAsksForAFreeZone)
 {
     // A thrown weapon's zone (id 4) round the Disciple.
-    Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject, Enemies_FightManager::kZoneSphere,
-                                             4, PositionOf(disciple), 2.0f, {}, 0.0f, 1.0f, 0.5f);
+    Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject,
+                                             Enemies_FightManager::kZoneSphere, 4, PositionOf(disciple), 2.0f, {}, 0.0f,
+                                             1.0f, 0.5f);
     Set(Block(), D::mi_Grid_CellLeft, 0);
     Set(Block(), D::mi_Grid_CellRight, 2);
     for (std::int32_t kind : {0, 1, 3, 4})

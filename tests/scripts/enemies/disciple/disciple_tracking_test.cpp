@@ -115,12 +115,18 @@ TEST_F(DiscipleTrackingTest, TheActionClassesAndTheStanceMatch)
         std::int32_t matched;
     };
     const Case cases[] = {
-        {54, 26, true, false, false, true, false, false, 54},  {57, 26, true, false, false, true, false, false, 54},
-        {55, 27, false, true, false, true, false, false, 58},  {58, 27, false, true, false, true, false, false, 58},
-        {54, 25, true, false, false, true, false, false, 54},  {59, 26, false, false, true, true, false, false, 59},
-        {61, 26, false, false, false, true, false, false, 61}, {50, 26, false, false, false, false, true, false, 50},
-        {48, 26, false, false, false, false, false, false, 48}, {29, 26, false, false, false, false, false, true, 29},
-        {172, 26, false, false, false, false, false, true, 172}, {171, 26, false, false, false, false, false, false, 171},
+        {54, 26, true, false, false, true, false, false, 54},
+        {57, 26, true, false, false, true, false, false, 54},
+        {55, 27, false, true, false, true, false, false, 58},
+        {58, 27, false, true, false, true, false, false, 58},
+        {54, 25, true, false, false, true, false, false, 54},
+        {59, 26, false, false, true, true, false, false, 59},
+        {61, 26, false, false, false, true, false, false, 61},
+        {50, 26, false, false, false, false, true, false, 50},
+        {48, 26, false, false, false, false, false, false, 48},
+        {29, 26, false, false, false, false, false, true, 29},
+        {172, 26, false, false, false, false, false, true, 172},
+        {171, 26, false, false, false, false, false, false, 171},
     };
     AI_Instance* b = Block();
     for (const Case& c : cases)
@@ -197,7 +203,7 @@ TEST_F(DiscipleTrackingTest, TheCinematicPairIsSetOnlyWithTheFlagAndAnObject)
     };
     OBJ_GameObject* other = Plain();
     const Case cases[] = {
-        {1, kMainActor, false, 1}, {1, kSecondSlot, false, 0}, {1, kSecondSlot, true, 1},
+        {1, kMainActor, false, 1},   {1, kSecondSlot, false, 0},  {1, kSecondSlot, true, 1},
         {0, RefOf(other), false, 0}, {1, RefOf(other), false, 1}, {1, kNoObject, false, 0},
     };
     AI_Instance* b = Block();

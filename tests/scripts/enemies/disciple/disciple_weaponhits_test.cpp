@@ -2,8 +2,8 @@
 // attack, a blow on a player's guard and a ready slot without its weapon.
 #include "tests/scripts/enemies/disciple/disciple_fixture.h"
 
-#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_movevars.h"

@@ -145,7 +145,8 @@ TEST_F(DiscipleWeaponsTest, TheBodyIsKilledOnceAndASecondDeathOnlyPlaysItsAction
     Set(Block(), D::mi_Dead, 0);
     D::fn_Body_Kill(disciple, Get(Block(), D::o_BodyChannel), 0);
     EXPECT_EQ(Get(Block(), D::mi_HP), 5) << "flag 0 kills nothing";
-    D::fn_Body_Kill(disciple, Get(Block(), D::o_BodyCopyChannel) ? Get(Block(), D::o_BodyCopyChannel) : RefOf(Plain()), 1);
+    D::fn_Body_Kill(disciple, Get(Block(), D::o_BodyCopyChannel) ? Get(Block(), D::o_BodyCopyChannel) : RefOf(Plain()),
+                    1);
     EXPECT_EQ(Get(Block(), D::mi_HP), 0);
     EXPECT_EQ(Get(Block(), D::mi_Dead), 0) << "only the body channel marks the Disciple dead";
 }
@@ -191,8 +192,12 @@ TEST_F(DiscipleWeaponsTest, TheDeathDropFallsHalfAUnitAboveTheDiscipleOnlyOverGr
         EXPECT_EQ(AI_Col_GetZoneMaskB(discipleObject), maskB) << "the probe's mask bit restored";
         EXPECT_EQ(Get(Block(), D::o_DeathDrop_Template), kNoObject);
         std::vector<OBJ_GameObject*> made;
-        WOR_Table_ForEach(&WOR_CurrentWorld->allObjects, [&](OBJ_GameObject* o)
-                          { if (!before.count(o)) made.push_back(o); });
+        WOR_Table_ForEach(&WOR_CurrentWorld->allObjects,
+                          [&](OBJ_GameObject* o)
+                          {
+                              if (!before.count(o))
+                                  made.push_back(o);
+                          });
         ASSERT_EQ(made.size(), c.dropped ? 1u : 0u);
         if (c.dropped)
         {

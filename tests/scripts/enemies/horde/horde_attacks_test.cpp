@@ -140,8 +140,10 @@ TEST_F(HordeAttackTest, TheBandsBoundTheHorizontalDistance)
         std::int32_t in;
     };
     // The actor stands at (4, 0.5).
-    const Case cases[] = {{{4.0f, 14.5f, 9.0f}, 1, 21, 1},  {{4.0f, 15.6f, 0.0f}, 1, 21, 0},
-                          {{4.0f, 13.0f, 0.0f}, 22, 80, 1}, {{4.0f, 0.5f, 0.0f}, 1, 22, 0},
+    const Case cases[] = {{{4.0f, 14.5f, 9.0f}, 1, 21, 1},
+                          {{4.0f, 15.6f, 0.0f}, 1, 21, 0},
+                          {{4.0f, 13.0f, 0.0f}, 22, 80, 1},
+                          {{4.0f, 0.5f, 0.0f}, 1, 22, 0},
                           {{4.0f, 4.0f, 0.0f}, 3, 21, 1}};
     for (const Case& c : cases)
     {

@@ -176,10 +176,14 @@ TEST_F(HordeBodyTest, TheCleanUpKeepsThePointsWhereTheDirectionTurns)
     const Case cases[] = {
         {"none", {}, 0, {}},
         {"one point", {{1.5f, 1.5f, 0.0f}}, 0, {{1.5f, 1.5f, 0.0f}}},
-        {"a straight run", {{5.5f, 1.5f, 0.0f}, {4.5f, 1.5f, 0.0f}, {3.5f, 1.5f, 0.0f}, {2.5f, 1.5f, 0.0f}},
-         2, {{5.5f, 1.5f, 0.0f}, {2.5f, 1.5f, 0.0f}}},
-        {"a corner", {{5.5f, 3.5f, 0.0f}, {5.5f, 2.5f, 0.0f}, {5.5f, 1.5f, 0.0f}, {4.5f, 1.5f, 0.0f}, {3.5f, 1.5f, 0.0f}},
-         3, {{5.5f, 3.5f, 0.0f}, {5.5f, 1.5f, 0.0f}, {3.5f, 1.5f, 0.0f}}},
+        {"a straight run",
+         {{5.5f, 1.5f, 0.0f}, {4.5f, 1.5f, 0.0f}, {3.5f, 1.5f, 0.0f}, {2.5f, 1.5f, 0.0f}},
+         2,
+         {{5.5f, 1.5f, 0.0f}, {2.5f, 1.5f, 0.0f}}},
+        {"a corner",
+         {{5.5f, 3.5f, 0.0f}, {5.5f, 2.5f, 0.0f}, {5.5f, 1.5f, 0.0f}, {4.5f, 1.5f, 0.0f}, {3.5f, 1.5f, 0.0f}},
+         3,
+         {{5.5f, 3.5f, 0.0f}, {5.5f, 1.5f, 0.0f}, {3.5f, 1.5f, 0.0f}}},
         {"two equal points", {{5.5f, 3.5f, 0.0f}, {5.5f, 3.5f, 0.0f}}, 1, {{5.5f, 3.5f, 0.0f}}},
     };
     for (const Case& c : cases)

@@ -176,7 +176,7 @@ protected:
     std::unique_ptr<TestActionKit> kit;
     std::unique_ptr<ChannelObjects> channels;
     TestRows<DispatchTable<Combat_Manager::CommFn>> mainActorAnswers{Combat_Manager::CommunicationTable(),
-                                                                      kMainActorRows};
+                                                                     kMainActorRows};
 };
 
 TEST_F(HordeBossTest, TheSetUpScalesTheHitPointsByTheDifficultyAndFillsTheTuningTable)
@@ -381,7 +381,7 @@ TEST_F(HordeBossTest, TheAttackIsChosenByTheZoneTheLeanAndTheTimers)
     {
         float angle; // from the direction to the target to the sight
         float distSq;
-        float lean;  // its magnitude 0.5 or more is leaning
+        float lean; // its magnitude 0.5 or more is leaning
         std::int32_t kinds;
         float outOfReach;
         std::int32_t action; // 1: nothing chosen
@@ -510,8 +510,17 @@ TEST_F(HordeBossTest, TheGridKeepingSlidesAPositionInAForbiddenCellBackAlongTheB
     const Case cases[] = {
         {{{1.5f, 0.5f, 0.0f}}, {}, {1.5f, 0.5f, 0.0f}, 1, {1.5f, 0.5f, 0.0f}, "no good point yet and on the grid"},
         {{{1.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 0.0f}, 2, {0.5f, 0.5f, 0.0f}, "back along x"},
-        {{{1.5f, 1.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 1.5f, 0.0f}, 2, {0.5f, 0.5f, 0.0f}, "a corner: back entirely"},
-        {{{1.5f, 1.5f, 0.0f}, {1.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 1.5f, 0.0f}, 2, {0.5f, 1.5f, 0.0f},
+        {{{1.5f, 1.5f, 0.0f}},
+         {0.5f, 0.5f, 0.0f},
+         {1.5f, 1.5f, 0.0f},
+         2,
+         {0.5f, 0.5f, 0.0f},
+         "a corner: back entirely"},
+        {{{1.5f, 1.5f, 0.0f}, {1.5f, 0.5f, 0.0f}},
+         {0.5f, 0.5f, 0.0f},
+         {1.5f, 1.5f, 0.0f},
+         2,
+         {0.5f, 1.5f, 0.0f},
          "a wall along x: it slides along y"},
         {{{1.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 0.0f}, 32, {1.5f, 0.5f, 0.0f}, "another mask"},
     };

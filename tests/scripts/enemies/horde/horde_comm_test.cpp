@@ -123,11 +123,9 @@ TEST_F(HordeCommTest, QueriesAnswerByTheirBits)
     };
     const Case cases[] = {
         {0x1000080, 0}, // the attack stance is never wanted
-        {0x1000008, 0}, {0x1000040, 0}, {0x1000400, 0}, {0x1000000, 0},
-        {0x1000020, 1}, {0x1000200, 1}, {0x1000010, 1}, {0x1000100, 1},
-        {0x1000001, 0}, // not low on hit points
-        {0x2000001, 0}, {0x2000002, 1}, {0x2000004, 0},
-        {0x4000000, 1}, {0x8000000, 1},
+        {0x1000008, 0}, {0x1000040, 0}, {0x1000400, 0}, {0x1000000, 0}, {0x1000020, 1},
+        {0x1000200, 1}, {0x1000010, 1}, {0x1000100, 1}, {0x1000001, 0}, // not low on hit points
+        {0x2000001, 0}, {0x2000002, 1}, {0x2000004, 0}, {0x4000000, 1}, {0x8000000, 1},
     };
     for (const Case& c : cases)
     {
@@ -157,8 +155,8 @@ TEST_F(HordeCommTest, StatesAnswerTheLifeAndTheMode)
     };
     const Case cases[] = {
         {0x40000001, 0, 1}, {0x40000001, 1, 0}, // alive, unless asked about a hurt of kind 0
-        {0x40000002, 0, 0}, {0x20000003, 0, 0}, {0x10000001, 0, 0}, {0x10000003, 0, 0},
-        {0x80000001, 0, 1}, {0x80000002, 0, 0}, // the fight behaviour, not the free one
+        {0x40000002, 0, 0}, {0x20000003, 0, 0}, {0x10000001, 0, 0},
+        {0x10000003, 0, 0}, {0x80000001, 0, 1}, {0x80000002, 0, 0}, // the fight behaviour, not the free one
     };
     for (const Case& c : cases)
     {

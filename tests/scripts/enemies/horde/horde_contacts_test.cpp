@@ -31,8 +31,7 @@ protected:
         WOR_CurrentWorld = m_kept;
         EngagedHordeTest::TearDown();
     }
-    void Contact(std::int32_t flags, OBJ_GameObject* other, const MATH_Vector& normal,
-                 COL_SurfaceMaterial* material)
+    void Contact(std::int32_t flags, OBJ_GameObject* other, const MATH_Vector& normal, COL_SurfaceMaterial* material)
     {
         COL_Report& r = World()->reports[World()->reportCount++];
         r = {};

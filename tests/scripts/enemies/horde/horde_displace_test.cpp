@@ -48,14 +48,14 @@ protected:
     void Zone(std::int32_t id, float leaveTime)
     {
         Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject,
-                                                 Enemies_FightManager::kZoneSphere, id, {-0.5f, 0.0f, 0.0f},
-                                                 2.0f, {}, 0.0f, 5.0f, leaveTime);
+                                                 Enemies_FightManager::kZoneSphere, id, {-0.5f, 0.0f, 0.0f}, 2.0f, {},
+                                                 0.0f, 5.0f, leaveTime);
     }
     std::int32_t ZoneHolding()
     {
         std::int32_t zone = -2;
-        Enemies_FightManager::fni_FreeZone_IsIn(RefOf(fightObject), &zone, Enemies_FightManager::kAnyZone,
-                                                horde, 0.0f, 0);
+        Enemies_FightManager::fni_FreeZone_IsIn(RefOf(fightObject), &zone, Enemies_FightManager::kAnyZone, horde, 0.0f,
+                                                0);
         return zone;
     }
 };

@@ -79,11 +79,10 @@ TEST_F(HordeFightTest, TheEndOfEachTurnAndAttackLeadsToItsNextAction)
     };
     // The actor faces its wanted look, so no turn follows; the main actor stands 4 units away.
     const Case cases[] = {
-        {151, 101, 1, 25}, // a wall turn on side 1 ends on side 2's idle
-        {151, 102, 2, 24},
-        {151, 104, 0, 23}, // a ground turn ends in the ground idle
-        {204, 80, 0, 145}, // the fall to death
-        {453, 109, 0, 26}, // the approach's side-steps end on arrival
+        {151, 101, 1, 25},                    // a wall turn on side 1 ends on side 2's idle
+        {151, 102, 2, 24}, {151, 104, 0, 23}, // a ground turn ends in the ground idle
+        {204, 80, 0, 145},                    // the fall to death
+        {453, 109, 0, 26},                    // the approach's side-steps end on arrival
         {454, 104, 0, 26},
     };
     for (const Case& c : cases)

@@ -311,7 +311,8 @@ protected:
         AI_Obj_SetSightAndUp(hordeObject, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         OBJ_GameObject* hand = Plain(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
         AI_Obj_SetPosition(hand, {4.0f, 0.5f, 0.0f});
-        channels = std::make_unique<ChannelObjects>(hordeObject, std::vector<std::pair<int, OBJ_GameObject*>>{{10, hand}});
+        channels =
+            std::make_unique<ChannelObjects>(hordeObject, std::vector<std::pair<int, OBJ_GameObject*>>{{10, hand}});
         // A template as the level holds it: an object with its AI, which a duplicate's copy takes.
         weaponTemplate = Actor(scripts::Weapon::kModel, false, OBJ_ID_AI);
         AI_Obj_SetPosition(weaponTemplate, {0.0f, 0.0f, -20.0f});

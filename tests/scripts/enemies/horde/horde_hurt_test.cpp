@@ -67,10 +67,10 @@ TEST_F(HordeHurtTest, TheDamageCrossesIntoTheLowStageAndThenTakesATenthOfEachHit
         bool lowStage;
     };
     const Case cases[] = {
-        {20, 8.0f, 0, 0, 0, 12, false},  {12, 2.0f, 0, 0, 0, 10, false}, {10, 10.0f, 0, 0, 0, 4, true},
-        {10, 8.0f, 0, 0, 0, 4, true},    {10, 10.0f, 0, 1, 0, 0, true},  {10, 10.0f, 0, 1, 1, 1, true},
-        {10, 9.0f, 0, 1, 0, 4, true},    {4, 3.0f, 0, 0, 0, 3, false},   {2, 25.0f, 0, 0, 0, 0, false},
-        {3, 20.0f, 1, 0, 0, 1, false},   {4, 0.0f, 0, 0, 0, 4, false},   {4, -2.0f, 0, 1, 0, 4, false},
+        {20, 8.0f, 0, 0, 0, 12, false}, {12, 2.0f, 0, 0, 0, 10, false}, {10, 10.0f, 0, 0, 0, 4, true},
+        {10, 8.0f, 0, 0, 0, 4, true},   {10, 10.0f, 0, 1, 0, 0, true},  {10, 10.0f, 0, 1, 1, 1, true},
+        {10, 9.0f, 0, 1, 0, 4, true},   {4, 3.0f, 0, 0, 0, 3, false},   {2, 25.0f, 0, 0, 0, 0, false},
+        {3, 20.0f, 1, 0, 0, 1, false},  {4, 0.0f, 0, 0, 0, 4, false},   {4, -2.0f, 0, 1, 0, 4, false},
         {8, 2.5f, 0, 0, 0, 6, false}, // a half rounds to even
     };
     for (const Case& c : cases)

@@ -39,8 +39,8 @@ TEST_F(HordeMoveTest, DirectionsClassifyAheadBehindAndToTheSides)
     };
     const MATH_Vector a{1.0f, 0.0f, 0.0f};
     const Case cases[] = {
-        {{1.0f, 0.1f, 5.0f}, 0, 1},  {{-1.0f, 0.1f, 0.0f}, 0, 2}, {{0.0f, 1.0f, 0.0f}, 0, 3},
-        {{0.0f, -1.0f, 0.0f}, 0, 4}, {{-1.0f, 0.5f, 0.0f}, 0, 2}, {{-1.0f, 0.1f, 0.0f}, 1, 3},
+        {{1.0f, 0.1f, 5.0f}, 0, 1},   {{-1.0f, 0.1f, 0.0f}, 0, 2}, {{0.0f, 1.0f, 0.0f}, 0, 3},
+        {{0.0f, -1.0f, 0.0f}, 0, 4},  {{-1.0f, 0.5f, 0.0f}, 0, 2}, {{-1.0f, 0.1f, 0.0f}, 1, 3},
         {{-1.0f, -0.1f, 0.0f}, 1, 4}, {{0.0f, 0.0f, 1.0f}, 0, 1},
     };
     for (const Case& c : cases)
@@ -64,8 +64,8 @@ TEST_F(HordeMoveTest, TheWalkBandComesBeforeTheRunBandAndChargersCharge)
         float side;
         std::int32_t expected;
     };
-    const Case cases[] = {{1.0f, 1.0f, -1}, {1.373584f, 1.0f, 96}, {20.0f, -1.0f, 97},
-                          {25.0f, 0.0f, 96}, {30.0f, 1.0f, 98},    {30.0f, -0.5f, 99}, {10000.0f, 1.0f, -1}};
+    const Case cases[] = {{1.0f, 1.0f, -1},  {1.373584f, 1.0f, 96}, {20.0f, -1.0f, 97},  {25.0f, 0.0f, 96},
+                          {30.0f, 1.0f, 98}, {30.0f, -0.5f, 99},    {10000.0f, 1.0f, -1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.distance);
@@ -109,7 +109,8 @@ TEST_F(HordeMoveTest, TheIdleAndTheTurnFollowTheSurfaceAndTheWallSide)
     {
         MATH_Vector look;
         std::int32_t turn;
-    } turns[] = {{{-1.0f, 0.0f, 0.0f}, 103}, {{0.0f, 1.0f, 0.0f}, 104}, {{0.0f, -1.0f, 0.0f}, 105}, {{1.0f, 0.0f, 0.0f}, -1}};
+    } turns[] = {
+        {{-1.0f, 0.0f, 0.0f}, 103}, {{0.0f, 1.0f, 0.0f}, 104}, {{0.0f, -1.0f, 0.0f}, 105}, {{1.0f, 0.0f, 0.0f}, -1}};
     for (const auto& t : turns)
     {
         Set(b, H::mv_LookDir, t.look);

@@ -146,7 +146,8 @@ TEST_F(HordeTest, TheBehaviourSwitchKeepsThePreviousFunctionAndTellsTheFightMana
     const std::int32_t slot = FightSlot();
     ASSERT_GE(slot, 0);
     AI_Instance* fight = AI_InstanceOfObject(fightObject);
-    const auto modeBits = [&] { return GetAt(fight, Enemies_FightManager::mai_ActorFlags, slot) & Enemies_FightManager::kModeMask; };
+    const auto modeBits = [&]
+    { return GetAt(fight, Enemies_FightManager::mai_ActorFlags, slot) & Enemies_FightManager::kModeMask; };
     AI_Function* free = ADDR32_ToPtrAs<AI_Function>(Get(b, H::mfn_Behaviour_Free));
     AI_Function* down = ADDR32_ToPtrAs<AI_Function>(Get(b, H::mfn_Behaviour_Down));
     ASSERT_NE(free, nullptr);
@@ -199,15 +200,16 @@ TEST_F(HordeTest, TheStateTableTurnsEachActionIntoItsState)
     };
     constexpr std::int32_t kSame = -7;
     const Case cases[] = {
-        {1, 0, 0},        {5, 20, 20},     {6, 20, 20},     {9, 21, 21},     {24, 52, 50},    {25, 52, 50},
-        {22, 53, 51},     {31, 53, 51},    {33, 53, 51},    {29, 60, 60},    {27, 61, 61},    {101, 151, 151},
-        {105, 151, 151},  {93, 160, 160},  {100, 160, 160}, {106, 160, 160}, {114, 160, 160}, {115, 160, 160},
-        {64, 202, 202},   {68, 202, 202},  {74, 202, 202},  {76, 202, 202},  {79, 202, 202},  {91, 202, 202},
-        {69, 203, 203},   {83, 205, 205},  {40, 301, 301},  {37, 302, 302},  {55, 310, 310},  {46, 320, 320},
-        {26, 451, 451},   {131, 601, 601}, {132, 603, 603}, {133, 604, 604}, {117, 750, 750}, {125, 750, 750},
-        {126, 753, 753},  {129, 753, 753}, {135, 850, 850}, {140, 1011, 1011}, {142, 1011, 1011},
-        {141, 1012, 1012}, {143, 1012, 1012}, {138, 1020, 1020}, {147, 1020, 1020},
-        {0, kSame, kSame}, {2, kSame, kSame}, {19, kSame, kSame}, {34, kSame, kSame}, {61, kSame, kSame},
+        {1, 0, 0},          {5, 20, 20},         {6, 20, 20},         {9, 21, 21},        {24, 52, 50},
+        {25, 52, 50},       {22, 53, 51},        {31, 53, 51},        {33, 53, 51},       {29, 60, 60},
+        {27, 61, 61},       {101, 151, 151},     {105, 151, 151},     {93, 160, 160},     {100, 160, 160},
+        {106, 160, 160},    {114, 160, 160},     {115, 160, 160},     {64, 202, 202},     {68, 202, 202},
+        {74, 202, 202},     {76, 202, 202},      {79, 202, 202},      {91, 202, 202},     {69, 203, 203},
+        {83, 205, 205},     {40, 301, 301},      {37, 302, 302},      {55, 310, 310},     {46, 320, 320},
+        {26, 451, 451},     {131, 601, 601},     {132, 603, 603},     {133, 604, 604},    {117, 750, 750},
+        {125, 750, 750},    {126, 753, 753},     {129, 753, 753},     {135, 850, 850},    {140, 1011, 1011},
+        {142, 1011, 1011},  {141, 1012, 1012},   {143, 1012, 1012},   {138, 1020, 1020},  {147, 1020, 1020},
+        {0, kSame, kSame},  {2, kSame, kSame},   {19, kSame, kSame},  {34, kSame, kSame}, {61, kSame, kSame},
         {92, kSame, kSame}, {137, kSame, kSame}, {148, kSame, kSame}, {70, kSame, kSame}, {73, kSame, kSame},
     };
     for (const bool target : {true, false})

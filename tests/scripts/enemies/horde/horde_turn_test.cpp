@@ -63,11 +63,11 @@ TEST_F(HordeTurnTest, TheStepTurnsTowardTheLookDirectionWithinItsLimitAndSnapsOn
         float stepAfter; // the step after it (-1: grown, not checked exactly)
     };
     const Case cases[] = {
-        {0.0f, 0.3f, 1, 0.0f, 0.0f},          // faces it already: the step is 0 at once
-        {1.5f, 0.785398f, 1, 0.785398f, -1},  // the step stays at its limit
+        {0.0f, 0.3f, 1, 0.0f, 0.0f},           // faces it already: the step is 0 at once
+        {1.5f, 0.785398f, 1, 0.785398f, -1},   // the step stays at its limit
         {-1.5f, 0.785398f, 1, -0.785398f, -1}, // either way
-        {0.1f, 0.5f, 1, 0.1f, -1},            // past the look direction: snapped onto it
-        {1.5f, 0.5f, 0, 0.0f, 0.0f},          // no turn allowed: 90 a second decays it at once
+        {0.1f, 0.5f, 1, 0.1f, -1},             // past the look direction: snapped onto it
+        {1.5f, 0.5f, 0, 0.0f, 0.0f},           // no turn allowed: 90 a second decays it at once
     };
     for (const Case& c : cases)
     {

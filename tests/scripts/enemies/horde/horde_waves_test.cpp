@@ -39,7 +39,8 @@ protected:
             for (int f = 0; f < 2; ++f)
             {
                 OBJ_GameObject* location = Plain();
-                AI_Obj_SetPosition(location, {3.0f + 2.0f * static_cast<float>(f), 1.5f + 4.0f * static_cast<float>(i), 0.0f});
+                AI_Obj_SetPosition(location,
+                                   {3.0f + 2.0f * static_cast<float>(f), 1.5f + 4.0f * static_cast<float>(i), 0.0f});
                 AI_Obj_SetSight(location, {0.0f, 1.0f, 0.0f});
                 locations.push_back(RefOf(location));
             }
@@ -150,7 +151,8 @@ protected:
     }
     long Progress()
     {
-        return std::count_if(Received().begin(), Received().end(), [&](const ReceivedMessage& r)
+        return std::count_if(Received().begin(), Received().end(),
+                             [&](const ReceivedMessage& r)
                              { return r.receiver == receiver && r.message.id == 2 && r.message.i1 == 9; });
     }
 

@@ -43,8 +43,8 @@ TEST_F(PouncerAnswersTest, TheInformationCodeIsReadBitByBitInItsOrder)
         std::int32_t answer;
     };
     const Case cases[] = {
-        {0, 0x2, 33},          {0x40000, 0x2, 100}, {0, 0x2 | 0x4, 33}, {0, 0x4 | 0x10, 100},
-        {0, 0x10 | 0x1, 1},    {0, 0x1, 128},       {0, 0x8, 0},        {0x40000, 0x4, 100},
+        {0, 0x2, 33},       {0x40000, 0x2, 100}, {0, 0x2 | 0x4, 33}, {0, 0x4 | 0x10, 100},
+        {0, 0x10 | 0x1, 1}, {0, 0x1, 128},       {0, 0x8, 0},        {0x40000, 0x4, 100},
     };
     for (const Case& c : cases)
     {
@@ -62,8 +62,8 @@ TEST_F(PouncerAnswersTest, ARemovedObjectIsForgottenWhereverItIsHeld)
 {
     const ObjRef gone = RefOf(Plain());
     const ObjRef kept = RefOf(Plain());
-    const Var<ObjRef> held[] = {P::mo_Location,      P::mo_Weapon, P::mo_Spawner,    P::mo_RemainsDouble,
-                                P::mo_Target,        P::mo_LinkSource, P::mo_Shield, P::mo_BodyDouble};
+    const Var<ObjRef> held[] = {P::mo_Location, P::mo_Weapon,     P::mo_Spawner, P::mo_RemainsDouble,
+                                P::mo_Target,   P::mo_LinkSource, P::mo_Shield,  P::mo_BodyDouble};
     for (const Var<ObjRef>& variable : held)
     {
         Set(self, variable, gone);
@@ -139,9 +139,9 @@ TEST_F(PouncerAnswersTest, TheQueriesAnswerFromTheItemFlagsAndTheStatus)
         std::int32_t answer;
     };
     const Case cases[] = {
-        {0x1000010, 0x4, 0, 1},   {0x1000010, 0, 0, 0},      {0x1000040, 0x4, 0, 1}, {0x1000040, 0, 0, 0},
-        {0x1000002, 0x8, 0, 0},   {0x1000002, 0x108, 0, 1},  {0x1000002, 0, 0, 1},   {0x1000001, 0, 0x20, 1},
-        {0x1000001, 0, 0, 0},     {0x1000800, 0x4, 0, 0},    {0x1000000, 0x4, 0, 0}, {0x2000002, 0, 0, 1},
+        {0x1000010, 0x4, 0, 1},    {0x1000010, 0, 0, 0},      {0x1000040, 0x4, 0, 1}, {0x1000040, 0, 0, 0},
+        {0x1000002, 0x8, 0, 0},    {0x1000002, 0x108, 0, 1},  {0x1000002, 0, 0, 1},   {0x1000001, 0, 0x20, 1},
+        {0x1000001, 0, 0, 0},      {0x1000800, 0x4, 0, 0},    {0x1000000, 0x4, 0, 0}, {0x2000002, 0, 0, 1},
         {0x2000001, 0x4, 0x20, 0}, {0x0000002, 0x4, 0x20, 0}, {0x1008010, 0, 0, 0},
     };
     for (const Case& c : cases)

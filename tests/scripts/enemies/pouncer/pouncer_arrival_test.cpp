@@ -2,10 +2,10 @@
 // its arrival, the free-line search, the fight's decisions and its dodges.
 #include "tests/scripts/enemies/pouncer/pouncer_scene.h"
 
+#include "engine/ai/natives/aicolzones.h"
 #include "scripts/enemies/pouncer/pouncer_arrival.h"
 #include "scripts/enemies/pouncer/pouncer_fight.h"
 #include "scripts/enemies/pouncer/pouncer_grid.h"
-#include "engine/ai/natives/aicolzones.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/collision_fixture.h"
 

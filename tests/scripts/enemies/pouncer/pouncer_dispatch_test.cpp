@@ -39,69 +39,152 @@ TEST_F(PouncerDispatchTest, TheCombatManagersDispatchersReachThePouncersOwnProce
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"spawner", [&] { fn_Setup_Actor_Spawner(manager, pouncer, spawner);
-                          return static_cast<std::int64_t>(Get(self, P::mo_Spawner)); },
+        {"spawner",
+         [&]
+         {
+             fn_Setup_Actor_Spawner(manager, pouncer, spawner);
+             return static_cast<std::int64_t>(Get(self, P::mo_Spawner));
+         },
          static_cast<std::int64_t>(spawner)},
-        {"the attack granted", [&] { fn_ActorInfo_ToggleAttack(manager, pouncer, 1);
-                                     return std::int64_t{Get(self, P::mi_Flags) & 0x10000}; },
+        {"the attack granted",
+         [&]
+         {
+             fn_ActorInfo_ToggleAttack(manager, pouncer, 1);
+             return std::int64_t{Get(self, P::mi_Flags) & 0x10000};
+         },
          0x10000},
-        {"the attack taken back", [&] { fn_ActorInfo_ToggleAttack(manager, pouncer, 0);
-                                        return std::int64_t{Get(self, P::mi_Flags) & 0x10000}; },
+        {"the attack taken back",
+         [&]
+         {
+             fn_ActorInfo_ToggleAttack(manager, pouncer, 0);
+             return std::int64_t{Get(self, P::mi_Flags) & 0x10000};
+         },
          0},
-        {"the information vector: its armour channel", [&] { MATH_Vector out{};
-                                                             fnv_GetActorInfoVector(manager, &out, pouncer);
-                                                             return digits(out); },
+        {"the information vector: its armour channel",
+         [&]
+         {
+             MATH_Vector out{};
+             fnv_GetActorInfoVector(manager, &out, pouncer);
+             return digits(out);
+         },
          123},
-        {"the aim point: its body channel", [&] { MATH_Vector out{}; fnv_GetActorAimPoint(manager, &out, pouncer);
-                                                  return digits(out); },
+        {"the aim point: its body channel",
+         [&]
+         {
+             MATH_Vector out{};
+             fnv_GetActorAimPoint(manager, &out, pouncer);
+             return digits(out);
+         },
          456},
-        {"location", [&] { fn_Setup_Actor_Location(manager, pouncer, location);
-                           return static_cast<std::int64_t>(Get(self, P::mo_Location)); },
+        {"location",
+         [&]
+         {
+             fn_Setup_Actor_Location(manager, pouncer, location);
+             return static_cast<std::int64_t>(Get(self, P::mo_Location));
+         },
          static_cast<std::int64_t>(location)},
-        {"set-up flags", [&] { fn_Setup_Actor_Flags(manager, pouncer, 0x31);
-                               return static_cast<std::int64_t>(Get(self, P::mi_SetupFlags)); },
+        {"set-up flags",
+         [&]
+         {
+             fn_Setup_Actor_Flags(manager, pouncer, 0x31);
+             return static_cast<std::int64_t>(Get(self, P::mi_SetupFlags));
+         },
          0x31},
-        {"allied type", [&] { fn_Setup_Actor_AlliedType(manager, pouncer, 3);
-                              return static_cast<std::int64_t>(Get(self, P::mi_AlliedType)); },
+        {"allied type",
+         [&]
+         {
+             fn_Setup_Actor_AlliedType(manager, pouncer, 3);
+             return static_cast<std::int64_t>(Get(self, P::mi_AlliedType));
+         },
          3},
-        {"a weapon added while it holds none", [&] { fn_Reference_AddToActor(manager, pouncer, RefOf(weapon));
-                                                     return static_cast<std::int64_t>(Get(self, P::mo_Weapon)); },
+        {"a weapon added while it holds none",
+         [&]
+         {
+             fn_Reference_AddToActor(manager, pouncer, RefOf(weapon));
+             return static_cast<std::int64_t>(Get(self, P::mo_Weapon));
+         },
          static_cast<std::int64_t>(RefOf(weapon))},
-        {"hit points", [&] { std::int32_t out = 0; fni_GetActorHP(manager, &out, pouncer); return std::int64_t{out}; },
+        {"hit points",
+         [&]
+         {
+             std::int32_t out = 0;
+             fni_GetActorHP(manager, &out, pouncer);
+             return std::int64_t{out};
+         },
          100},
-        {"maximal hit points", [&] { std::int32_t out = 0; fni_GetActorMaxHP(manager, &out, pouncer);
-                                     return std::int64_t{out}; },
+        {"maximal hit points",
+         [&]
+         {
+             std::int32_t out = 0;
+             fni_GetActorMaxHP(manager, &out, pouncer);
+             return std::int64_t{out};
+         },
          100},
-        {"actor type", [&] { std::int32_t out = 0; fni_GetActorType(manager, &out, pouncer); return std::int64_t{out}; },
+        {"actor type",
+         [&]
+         {
+             std::int32_t out = 0;
+             fni_GetActorType(manager, &out, pouncer);
+             return std::int64_t{out};
+         },
          128},
-        {"can attack away from the fight", [&] { std::int32_t out = -1; fni_ActorInfo_CanAttack(manager, &out, pouncer);
-                                                 return std::int64_t{out}; },
+        {"can attack away from the fight",
+         [&]
+         {
+             std::int32_t out = -1;
+             fni_ActorInfo_CanAttack(manager, &out, pouncer);
+             return std::int64_t{out};
+         },
          0},
-        {"can perform away from the fight", [&] { std::int32_t out = -1;
-                                                  fni_ActorInfo_CanPerformAttack(manager, &out, pouncer);
-                                                  return std::int64_t{out}; },
+        {"can perform away from the fight",
+         [&]
+         {
+             std::int32_t out = -1;
+             fni_ActorInfo_CanPerformAttack(manager, &out, pouncer);
+             return std::int64_t{out};
+         },
          0},
-        {"the hurt of a lurking actor is taken", [&] {
+        {"the hurt of a lurking actor is taken",
+         [&]
+         {
              AI_Message hurt{};
              hurt.sender = RefOf(puppet);
              hurt.f1 = 10.0f;
              std::int32_t out = -1;
              fni_ActorInteraction_Hurt(manager, &out, pouncer, hurt);
-             return static_cast<std::int64_t>(Get(self, P::mi_HP)); },
+             return static_cast<std::int64_t>(Get(self, P::mi_HP));
+         },
          90},
-        {"the weapon given away", [&] { ObjRef out = kNoObject; fno_ActorInteraction_GiveWeapon(manager, &out, pouncer);
-                                        return static_cast<std::int64_t>(out); },
+        {"the weapon given away",
+         [&]
+         {
+             ObjRef out = kNoObject;
+             fno_ActorInteraction_GiveWeapon(manager, &out, pouncer);
+             return static_cast<std::int64_t>(out);
+         },
          static_cast<std::int64_t>(RefOf(weapon))},
         {"a weapon made from the template while it holds none",
-         [&] { fn_Setup_Actor_Weapon(manager, pouncer, weaponTemplate);
-               const ObjRef made = Get(self, P::mo_Weapon);
-               return std::int64_t{made != kNoObject && made != weaponTemplate}; },
+         [&]
+         {
+             fn_Setup_Actor_Weapon(manager, pouncer, weaponTemplate);
+             const ObjRef made = Get(self, P::mo_Weapon);
+             return std::int64_t{made != kNoObject && made != weaponTemplate};
+         },
          1},
-        {"its weapon taken", [&] { ObjRef out = kNoObject; fno_ActorInteraction_TakeWeapon(manager, &out, pouncer, 0);
-                                   return std::int64_t{out != kNoObject && out == Get(self, P::mo_Weapon)}; },
+        {"its weapon taken",
+         [&]
+         {
+             ObjRef out = kNoObject;
+             fno_ActorInteraction_TakeWeapon(manager, &out, pouncer, 0);
+             return std::int64_t{out != kNoObject && out == Get(self, P::mo_Weapon)};
+         },
          1},
-        {"a removed location is forgotten", [&] { fn_Reference_RemoveFromActor(manager, pouncer, location);
-                                                  return static_cast<std::int64_t>(Get(self, P::mo_Location)); },
+        {"a removed location is forgotten",
+         [&]
+         {
+             fn_Reference_RemoveFromActor(manager, pouncer, location);
+             return static_cast<std::int64_t>(Get(self, P::mo_Location));
+         },
          0},
     };
     for (const Case& c : cases)

@@ -121,15 +121,14 @@ TEST_F(PouncerHurtTest, TheHurtChoosesItsReactionOrIgnoresTheHit)
         {"0x300 in the word knocks down", none, 10.0f, 0x300, false, 1, 90, 63, P::Behaviour::KnockDown},
         {"kind 1 kills", none, 1.0f, 1, false, 1, 0, 78, P::Behaviour::Death},
         {"a hit of the slayer model kills outright", none, 1.0f, 0, true, 1, 0, 78, P::Behaviour::Death},
-        {"the same allied type costs nothing", [](OBJ_GameObject*) { g_puppet.info[kInfoAlliedType] = 1; },
-         50.0f, 0, false, 1, 100, 59, P::Behaviour::Reaction},
-        {"clinging: damage taken, no reaction", [](OBJ_GameObject* p) { P::fn_SetMode(RefOf(p), 16); }, 10.0f,
-         0, false, 0, 90, 16, P::Behaviour::Fight},
-        {"thrown flight: damage taken, no reaction",
-         [](OBJ_GameObject* p) { RunBehaviour(p, P::Behaviour::Fall); }, 10.0f, 0, false, 0, 90, -1,
-         P::Behaviour::Fall},
-        {"leaping: ignored", [](OBJ_GameObject* p) { RunBehaviour(p, P::Behaviour::Leap); }, 10.0f, 0, false,
-         0, 100, -1, P::Behaviour::Leap},
+        {"the same allied type costs nothing", [](OBJ_GameObject*) { g_puppet.info[kInfoAlliedType] = 1; }, 50.0f, 0,
+         false, 1, 100, 59, P::Behaviour::Reaction},
+        {"clinging: damage taken, no reaction", [](OBJ_GameObject* p) { P::fn_SetMode(RefOf(p), 16); }, 10.0f, 0, false,
+         0, 90, 16, P::Behaviour::Fight},
+        {"thrown flight: damage taken, no reaction", [](OBJ_GameObject* p) { RunBehaviour(p, P::Behaviour::Fall); },
+         10.0f, 0, false, 0, 90, -1, P::Behaviour::Fall},
+        {"leaping: ignored", [](OBJ_GameObject* p) { RunBehaviour(p, P::Behaviour::Leap); }, 10.0f, 0, false, 0, 100,
+         -1, P::Behaviour::Leap},
         {"dead: ignored", [](OBJ_GameObject* p) { Set(Block(p), P::mi_HP, 0); }, 10.0f, 0, false, 0, 0, -1,
          P::Behaviour::Fight},
     };
@@ -261,9 +260,8 @@ TEST_F(PouncerHurtTest, TheAnimationEventsSwitchTheStrikesAndAreAlwaysAnswered)
         std::int32_t damage;
     };
     const Case cases[] = {
-        {213, 2, 0x1, 0x9, 12},        {214, 2, 0x9, 0x1, 10},       {213, 4, 0x1, 0x11, 7},
-        {214, 4, 0x11, 0x1, 10},       {400, 0, 0x3, 0x1, 10},       {401, 0, 0x41, 0x1001, 10},
-        {403, 0, 0x1, 0x1, 10},        {999, 5, 0x1, 0x1, 10},
+        {213, 2, 0x1, 0x9, 12}, {214, 2, 0x9, 0x1, 10},     {213, 4, 0x1, 0x11, 7}, {214, 4, 0x11, 0x1, 10},
+        {400, 0, 0x3, 0x1, 10}, {401, 0, 0x41, 0x1001, 10}, {403, 0, 0x1, 0x1, 10}, {999, 5, 0x1, 0x1, 10},
     };
     for (const Case& c : cases)
     {

@@ -56,27 +56,20 @@ TEST_F(PouncerInteractTest, EachInteractionHasItsModeBehaviourAndAnswer)
         P::Behaviour behaviour;
     };
     const Case cases[] = {
-        {1, 0x1, 0x0, 0, 7, P::Behaviour::Fight},       // not interruptible
-        {1, 0x9, 0x1, 1, 27, P::Behaviour::Reaction},   // the weapon strikes: 27
-        {3, 0x1, 0x0, 1, 7, P::Behaviour::Fight},       // a hold-off only
-        {15, 0x1, 0x0, 0, 7, P::Behaviour::Fight},      // refuses without item flag 0x4
-        {16, 0x1, 0x4, 1, 30, P::Behaviour::Reaction},
-        {17, 0x1, 0x0, 1, 29, P::Behaviour::Reaction},
-        {18, 0x1, 0x0, 1, 7, P::Behaviour::Fight},
-        {20, 0x1, 0x0, 1, 34, P::Behaviour::Reaction},
-        {21, 0x1, 0x0, 1, 46, P::Behaviour::Fall},
-        {29, 0x1, 0x0, 1, 49, P::Behaviour::Fall},
-        {23, 0x1, 0x0, 1, 32, P::Behaviour::Reaction},
-        {23, 0x21, 0x0, 1, 70, P::Behaviour::Death},
-        {25, 0x1, 0x0, 0, 7, P::Behaviour::Fight},      // healthy: refused
-        {30, 0x1, 0x0, 1, 56, P::Behaviour::Reaction},
-        {30, 0x21, 0x0, 1, 74, P::Behaviour::Death},
-        {37, 0x1, 0x0, 0, 7, P::Behaviour::Fight},      // not in a reaction
-        {41, 0x1, 0x0, 1, 39, P::Behaviour::Reaction},
-        {43, 0x1, 0x0, 1, 35, P::Behaviour::Reaction},
-        {50, 0x1, 0x4, 0, 24, P::Behaviour::Reaction},  // taken, yet answered 0
-        {14, 0x1, 0x0, 1, 7, P::Behaviour::Reaction},
-        {99, 0x1, 0x0, 0, 7, P::Behaviour::Fight},
+        {1, 0x1, 0x0, 0, 7, P::Behaviour::Fight},     // not interruptible
+        {1, 0x9, 0x1, 1, 27, P::Behaviour::Reaction}, // the weapon strikes: 27
+        {3, 0x1, 0x0, 1, 7, P::Behaviour::Fight},     // a hold-off only
+        {15, 0x1, 0x0, 0, 7, P::Behaviour::Fight},    // refuses without item flag 0x4
+        {16, 0x1, 0x4, 1, 30, P::Behaviour::Reaction}, {17, 0x1, 0x0, 1, 29, P::Behaviour::Reaction},
+        {18, 0x1, 0x0, 1, 7, P::Behaviour::Fight},     {20, 0x1, 0x0, 1, 34, P::Behaviour::Reaction},
+        {21, 0x1, 0x0, 1, 46, P::Behaviour::Fall},     {29, 0x1, 0x0, 1, 49, P::Behaviour::Fall},
+        {23, 0x1, 0x0, 1, 32, P::Behaviour::Reaction}, {23, 0x21, 0x0, 1, 70, P::Behaviour::Death},
+        {25, 0x1, 0x0, 0, 7, P::Behaviour::Fight}, // healthy: refused
+        {30, 0x1, 0x0, 1, 56, P::Behaviour::Reaction}, {30, 0x21, 0x0, 1, 74, P::Behaviour::Death},
+        {37, 0x1, 0x0, 0, 7, P::Behaviour::Fight}, // not in a reaction
+        {41, 0x1, 0x0, 1, 39, P::Behaviour::Reaction}, {43, 0x1, 0x0, 1, 35, P::Behaviour::Reaction},
+        {50, 0x1, 0x4, 0, 24, P::Behaviour::Reaction}, // taken, yet answered 0
+        {14, 0x1, 0x0, 1, 7, P::Behaviour::Reaction},  {99, 0x1, 0x0, 0, 7, P::Behaviour::Fight},
     };
     for (const Case& c : cases)
     {

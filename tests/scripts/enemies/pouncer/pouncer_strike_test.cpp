@@ -5,9 +5,9 @@
 
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
-#include "tests/engine/collision/collision_world.h"
 #include "scripts/enemies/pouncer/pouncer_attacks.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
+#include "tests/engine/collision/collision_world.h"
 #include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>

@@ -59,11 +59,10 @@ TEST_F(PouncerTracksTest, TheSetUpScalesLifeByTheDifficultyAndRestoresIt)
         std::int32_t scaledWeak;
     };
     const Case cases[] = {
-        {0, 10, 40, 8, 30},   // 7.5 to the even 8
-        {1, 10, 40, 10, 40},
-        {2, 10, 41, 15, 62},  // 61.5 to the even 62
-        {3, 10, 40, 18, 70},  // 17.5 to the even 18
-        {4, 10, 40, 10, 40},  // no factor above level 3
+        {0, 10, 40, 8, 30},                        // 7.5 to the even 8
+        {1, 10, 40, 10, 40},  {2, 10, 41, 15, 62}, // 61.5 to the even 62
+        {3, 10, 40, 18, 70},                       // 17.5 to the even 18
+        {4, 10, 40, 10, 40},                       // no factor above level 3
         {-1, 10, 40, 10, 40},
     };
     for (const Case& c : cases)
@@ -187,15 +186,23 @@ TEST_F(PouncerTracksTest, TheGridSlideFallsBackAxisByAxis)
     };
     const Case cases[] = {
         {"free cell", {}, {0.6f, 0.6f, 1.0f}, {1.5f, 1.5f, 0.0f}, {0.6f, 0.6f, 1.0f}},
-        {"only x blocked", {{0.5f, 0.5f, 0.0f}, {0.5f, 1.5f, 0.0f}}, {0.6f, 0.6f, 1.0f}, {1.5f, 1.5f, 0.0f},
+        {"only x blocked",
+         {{0.5f, 0.5f, 0.0f}, {0.5f, 1.5f, 0.0f}},
+         {0.6f, 0.6f, 1.0f},
+         {1.5f, 1.5f, 0.0f},
          {1.5f, 0.6f, 1.0f}},
-        {"only y blocked", {{0.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 0.0f}}, {0.6f, 0.6f, 1.0f}, {1.5f, 1.5f, 0.0f},
+        {"only y blocked",
+         {{0.5f, 0.5f, 0.0f}, {1.5f, 0.5f, 0.0f}},
+         {0.6f, 0.6f, 1.0f},
+         {1.5f, 1.5f, 0.0f},
          {0.6f, 1.5f, 1.0f}},
-        {"both blocked", {{0.5f, 0.5f, 0.0f}, {0.5f, 1.5f, 0.0f}, {1.5f, 0.5f, 0.0f}}, {0.6f, 0.6f, 1.0f},
-         {1.5f, 1.5f, 0.0f}, {1.5f, 1.5f, 1.0f}},
+        {"both blocked",
+         {{0.5f, 0.5f, 0.0f}, {0.5f, 1.5f, 0.0f}, {1.5f, 0.5f, 0.0f}},
+         {0.6f, 0.6f, 1.0f},
+         {1.5f, 1.5f, 0.0f},
+         {1.5f, 1.5f, 1.0f}},
         {"neither blocked", {{0.5f, 0.5f, 0.0f}}, {0.6f, 0.6f, 1.0f}, {1.5f, 1.5f, 0.0f}, {1.5f, 1.5f, 0.0f}},
-        {"tests hit, nothing moved", {{0.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 2.0f}, {0.5f, 0.5f, 0.0f},
-         {0.5f, 0.5f, 2.0f}},
+        {"tests hit, nothing moved", {{0.5f, 0.5f, 0.0f}}, {0.5f, 0.5f, 2.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 2.0f}},
     };
     for (const Case& c : cases)
     {

@@ -28,8 +28,8 @@ constexpr std::int32_t kDown = 0x10000001;
 constexpr std::int32_t kGrabbable = 0x10000004;
 constexpr MATH_Vector kAlong{1.0f, 0.0f, 0.0f};
 constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
-constexpr std::uint16_t kActions[] = {81,  82,  83,  87,  93,  94,  95,  96,  100, 104, 105, 108,
-                                      109, 120, 121, 125, 126, 127, 143, 145, 149, 150};
+constexpr std::uint16_t kActions[] = {81,  82,  83,  87,  93,  94,  95,  96,  100, 104, 105,
+                                      108, 109, 120, 121, 125, 126, 127, 143, 145, 149, 150};
 
 class MorvekFightTest : public MorvekTest
 {
@@ -103,10 +103,7 @@ protected:
                                                         M::mo_Tentacule_Ref_03, M::mo_Tentacule_Ref_04};
         return scripts::InstanceOf(Get(Block(), ground[k - 1]));
     }
-    static void Occupy(const MATH_Vector& at)
-    {
-        AI_Grid_SetCellAtPoint(&at, 32);
-    }
+    static void Occupy(const MATH_Vector& at) { AI_Grid_SetCellAtPoint(&at, 32); }
 
     OBJ_GameObject* target = nullptr;
     TargetAnswers answers;

@@ -12,13 +12,13 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/brute/enemies_fxcarrier_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/pursuer/morvek.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
-#include "scripts/enemies/pursuer/morvek_vars.h"
-#include "scripts/player/talvan_calllog.h"
-#include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
+#include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/dispatch.h"
+#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/fighter_models.h"
@@ -87,7 +87,8 @@ protected:
         Set(m, M::mi_ActorType, 0x100000);
         Set(m, M::mo_Template_ForeArm, RefOf(Plain()));
         Set(m, M::mo_Template_PursuitForeArm, RefOf(Plain()));
-        Set(m, M::mo_Template_Tentacule, RefOf(Actor(scripts::Morvek_Tentacule::kModel, false, OBJ_ID_AI | OBJ_ID_ANIMATED)));
+        Set(m, M::mo_Template_Tentacule,
+            RefOf(Actor(scripts::Morvek_Tentacule::kModel, false, OBJ_ID_AI | OBJ_ID_ANIMATED)));
         for (scripts::Var<scripts::ObjRef> owned : M::kOwned)
         {
             Set(m, owned, RefOf(Plain()));

@@ -26,8 +26,7 @@ protected:
         effects = Receiver();
         MapObject(scripts::FX_Manager::kObjectKey, effects);
         morvek = Make(stated_models::kMorvek, {0.0f, 0.0f, 0.0f});
-        Set(AI_InstanceOfObject(morvek), StatedVar<ObjRef>(stated_models::kMorvek, "mo_Bone_LeftFoot"),
-            RefOf(Plain()));
+        Set(AI_InstanceOfObject(morvek), StatedVar<ObjRef>(stated_models::kMorvek, "mo_Bone_LeftFoot"), RefOf(Plain()));
     }
     // The requests' (int, float at byte 36) in the order the receiver took them (in its frame), from the
     // first'th message received on.

@@ -35,9 +35,8 @@ protected:
     void SetUp() override
     {
         MorvekLevelTest::SetUp();
-        const auto receiver = [](std::uint32_t key) {
-            return SceneObject{.key = key, .model = &scene_models::kReceiver, .messageQueue = true};
-        };
+        const auto receiver = [](std::uint32_t key)
+        { return SceneObject{.key = key, .model = &scene_models::kReceiver, .messageQueue = true}; };
         LoadWithMorvek({receiver(kMainActorKey), receiver(kFallEventKey), receiver(kDeathEventKey),
                         receiver(kStrangerKey), receiver(Camera::kObjectKey)},
                        {.mode = M::kFinalBossMode,

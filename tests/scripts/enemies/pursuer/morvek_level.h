@@ -48,8 +48,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        universe = Instance(tvm_tools::AiVariablesFile{
-            .variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
+        universe =
+            Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", scripts::type::Int, {64})}});
         ENG_UniverseInstance = universe;
         scripts::Set(universe, scripts::Universe::kDifficulty, 1);
     }

@@ -98,17 +98,18 @@ protected:
         SNDG_SoundOn = 1;
         SNDG_SilentMode = 0;
         SNDG_EditorIdMode = 1;
-        LoadWithMorvek(Level(),
-                       {.data = {{"mb_FirstPursuit", 1},
-                                 {"mo_Bhv_Pursuit", M::kPursuitKey},
-                                 {"mo_Bhv_FinalFight", M::kFinalFightKey},
-                                 {"mo_Bhv_Death", M::kDeathKey}},
-                        .animated = true,
-                        .segments = true},
-                       {{.key = kManagerKey,
-                         .model = &MM::kModel,
-                         .overrides = {{"mo_ACT_Morvek", kMorvekKey}, {"mi_Msg_Activate", 0x64}, {"mi_Key", kManagerKey}},
-                         .messageQueue = true}});
+        LoadWithMorvek(
+            Level(),
+            {.data = {{"mb_FirstPursuit", 1},
+                      {"mo_Bhv_Pursuit", M::kPursuitKey},
+                      {"mo_Bhv_FinalFight", M::kFinalFightKey},
+                      {"mo_Bhv_Death", M::kDeathKey}},
+             .animated = true,
+             .segments = true},
+            {{.key = kManagerKey,
+              .model = &MM::kModel,
+              .overrides = {{"mo_ACT_Morvek", kMorvekKey}, {"mi_Msg_Activate", 0x64}, {"mi_Key", kManagerKey}},
+              .messageQueue = true}});
         AI_Glob_SetObject(Placed(kMainActorKey), 0);
         body = std::make_unique<MorvekBodyPlayback>(morvekObject);
         Frames(30);

@@ -458,7 +458,8 @@ TEST_F(MorvekPursuitTest, ALeapOf36LastsTwoSecondsFlownFasterInItsFirstHalf)
     Set(m, M::V<float>("mf_Jump_TotalTime"), 0.0f);
     M::fn_vJump_Update(morvek, &at);
     EXPECT_EQ(at.x, 0.0f) << "a leap of no time stays at its start";
-    EXPECT_TRUE(Reported("JumpZone:: fn_vJump_Update: maf_Jump_TotalTime is equal to 0.0 seconds. Div by 0 will occur"));
+    EXPECT_TRUE(
+        Reported("JumpZone:: fn_vJump_Update: maf_Jump_TotalTime is equal to 0.0 seconds. Div by 0 will occur"));
 }
 
 TEST_F(MorvekPursuitTest, ACaughtPlayerIsToldOfTheGrabAndTheCameraTakesItsFirstInsert)

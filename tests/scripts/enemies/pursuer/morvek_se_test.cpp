@@ -150,8 +150,8 @@ protected:
             data.push_back({i == 0 ? "o_Effect1" : i == 1 ? "o_Effect2" : i == 2 ? "o_Effect3" : "o_Effect4", key});
             objects.push_back({.key = key, .model = &Enemies_OwnedFX::kModel, .at = {1.0f, 1.0f, 1.0f}});
         }
-        objects.push_back({.key = kSEKey, .model = &kModel, .overrides = data, .at = {0.0f, 0.0f, 5.0f},
-                           .messageQueue = true});
+        objects.push_back(
+            {.key = kSEKey, .model = &kModel, .overrides = data, .at = {0.0f, 0.0f, 5.0f}, .messageQueue = true});
         LoadScene(objects);
         se = Placed(kSEKey);
     }

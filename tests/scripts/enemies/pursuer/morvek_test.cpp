@@ -197,9 +197,12 @@ TEST_F(MorvekTest, TheLookAtWaitsForTheOnlineModeTheFlagAndTheStatesOutsideTheKi
         bool looks;
     };
     const Case cases[] = {
-        {"online", 4, 1, 30, 4, true},          {"offline", 1, 1, 30, 4, false},
-        {"the flag off", 4, 0, 30, 4, false},   {"a kill state", 4, 1, 95, 4, false},
-        {"after the kill", 4, 1, 100, 4, true}, {"pursuit action 9", 4, 1, 30, 9, false},
+        {"online", 4, 1, 30, 4, true},
+        {"offline", 1, 1, 30, 4, false},
+        {"the flag off", 4, 0, 30, 4, false},
+        {"a kill state", 4, 1, 95, 4, false},
+        {"after the kill", 4, 1, 100, 4, true},
+        {"pursuit action 9", 4, 1, 30, 9, false},
         {"final-fight action 87 in pursuit", 4, 1, 30, 87, true},
     };
     for (const Case& c : cases)
@@ -341,7 +344,8 @@ TEST_F(MorvekTest, TheActivationsTakeThePairsInTurn)
     Online();
     AI_Instance* m = Block();
     namespace T = scripts::Morvek_Tentacule;
-    const auto attack = [&](scripts::Var<scripts::ObjRef> v) { return Get(AI_InstanceOfObject(Held(v)), T::mi_AttackType); };
+    const auto attack = [&](scripts::Var<scripts::ObjRef> v)
+    { return Get(AI_InstanceOfObject(Held(v)), T::mi_AttackType); };
     const auto clear = [&]
     {
         for (scripts::Var<scripts::ObjRef> v : M::kTentacles)

@@ -153,9 +153,8 @@ TEST(MorvekManagerLinkTest, APointLiesOnALinkNearItsLineAndNotFarBeyondItsEnds)
         bool on;
     };
     const Case cases[] = {
-        {{5, 3, 0}, true},    {{5, 4.5f, 0}, false}, {{5, -3.9f, 0}, true}, {{12, 0, 0}, true},
-        {{15, 0, 0}, false},  {{-3, 0, 0}, true},    {{-5, 0, 0}, false},   {{10, 0, 0}, true},
-        {{0, 0, 0}, true},    {{13, 2, 0}, true},
+        {{5, 3, 0}, true},  {{5, 4.5f, 0}, false}, {{5, -3.9f, 0}, true}, {{12, 0, 0}, true}, {{15, 0, 0}, false},
+        {{-3, 0, 0}, true}, {{-5, 0, 0}, false},   {{10, 0, 0}, true},    {{0, 0, 0}, true},  {{13, 2, 0}, true},
     };
     for (const Case& c : cases)
     {
@@ -292,9 +291,8 @@ TEST_F(MorvekManagerTest, TheActivationMessageNamesItsIdAndItsParameter)
         bool activates;
     };
     const Case cases[] = {
-        {0x00030064, 100, 3, true, true},  {0x00030064, 100, 2, true, false},
-        {0x00000064, 100, 7, true, true},  {0x00000064, 100, 0, false, false},
-        {0x00000064, 0x7F000064, 0, true, true}, {0x00000064, 101, 0, true, false},
+        {0x00030064, 100, 3, true, true},   {0x00030064, 100, 2, true, false},       {0x00000064, 100, 7, true, true},
+        {0x00000064, 100, 0, false, false}, {0x00000064, 0x7F000064, 0, true, true}, {0x00000064, 101, 0, true, false},
     };
     for (const Case& c : cases)
     {

@@ -105,9 +105,8 @@ TEST_F(SilhouetteHurtTest, TheSideAndDirectionChooseTheLightReaction)
         std::int32_t direction;
         std::int32_t action;
     };
-    const Case cases[] = {{{-1.0f, 0.0f, 0.0f}, 1, 24}, {{-1.0f, 0.0f, 0.0f}, 2, 23},
-                          {{-1.0f, 0.0f, 0.0f}, 3, 22}, {{1.0f, 0.0f, 0.0f}, 1, 23},
-                          {{1.0f, 0.0f, 0.0f}, 2, 24},  {{1.0f, 0.0f, 0.0f}, 3, 21}};
+    const Case cases[] = {{{-1.0f, 0.0f, 0.0f}, 1, 24}, {{-1.0f, 0.0f, 0.0f}, 2, 23}, {{-1.0f, 0.0f, 0.0f}, 3, 22},
+                          {{1.0f, 0.0f, 0.0f}, 1, 23},  {{1.0f, 0.0f, 0.0f}, 2, 24},  {{1.0f, 0.0f, 0.0f}, 3, 21}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.sight.x << ' ' << c.direction);

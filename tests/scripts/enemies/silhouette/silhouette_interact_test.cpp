@@ -43,8 +43,11 @@ TEST_F(SilhouetteInteractTest, TheLeapInteractionsStartTheLeapOrTheAttack)
         std::int32_t state;
         int (*behaviour)();
     };
-    const Case cases[] = {{15, 0, 1, 131, S::bhv_Leap},  {16, 0, 0, 131, S::bhv_Leap}, {17, 0, 0, 131, S::bhv_Leap},
-                          {15, 1, 1, 51, S::bhv_Attack}, {17, 1, 0, 51, S::bhv_Attack}};
+    const Case cases[] = {{15, 0, 1, 131, S::bhv_Leap},
+                          {16, 0, 0, 131, S::bhv_Leap},
+                          {17, 0, 0, 131, S::bhv_Leap},
+                          {15, 1, 1, 51, S::bhv_Attack},
+                          {17, 1, 0, 51, S::bhv_Attack}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.interaction * 10 + c.noPath);

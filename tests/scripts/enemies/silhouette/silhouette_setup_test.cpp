@@ -132,8 +132,7 @@ TEST_F(SilhouetteTest, RemovalFromOfflineRunsOnlyTheRelease)
         EXPECT_EQ(Get(Block(), S::mo_Spawner), kNoObject) << "the release lets the spawner go";
         MATH_Vector gravity{};
         AI_Dyn_GetGravity(object, &gravity);
-        EXPECT_EQ(gravity.z, from != S::kModeOffline ? 0.0f : before.z)
-            << "only the offline set-up turns gravity off";
+        EXPECT_EQ(gravity.z, from != S::kModeOffline ? 0.0f : before.z) << "only the offline set-up turns gravity off";
         EXPECT_EQ(Get(Block(), S::mi_ActorMode), S::kModeRemoved);
         EXPECT_EQ(Get(Block(), S::mi_ActorModeCopy), S::kModeRemoved);
     }
@@ -185,8 +184,8 @@ TEST_F(SilhouetteTest, AWeaponItLetsGoOfIsFreeOfItsHolder)
         void (*letGo)(ObjRef);
         ObjRef keptHolder;
     };
-    for (const Case& c : {Case{"detach", S::fn_HeldWeapon_Detach, kNoObject},
-                          Case{"release", S::fn_HeldWeapon_Release, me}})
+    for (const Case& c :
+         {Case{"detach", S::fn_HeldWeapon_Detach, kNoObject}, Case{"release", S::fn_HeldWeapon_Release, me}})
     {
         SCOPED_TRACE(c.name);
         OBJ_GameObject* weapon = QuietActor(scripts::Weapon::kModel);

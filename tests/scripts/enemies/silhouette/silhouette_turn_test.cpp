@@ -54,8 +54,8 @@ TEST_F(SilhouetteTurnTest, TheAngleAndSideChooseTheTurnKindAndItsFirstAction)
         std::int32_t action;
     };
     const Case cases[] = {
-        {90.0f, 3, 18, 17},  {-90.0f, 2, 18, 8},  {90.01f, 1, 18, 11}, {-120.0f, 1, 18, 11},
-        {60.0f, 3, 18, 17},  {-60.0f, 2, 18, 8},  {53.9f, 3, 19, 41},   {20.0f, 3, 19, 41},
+        {90.0f, 3, 18, 17}, {-90.0f, 2, 18, 8}, {90.01f, 1, 18, 11}, {-120.0f, 1, 18, 11},
+        {60.0f, 3, 18, 17}, {-60.0f, 2, 18, 8}, {53.9f, 3, 19, 41},  {20.0f, 3, 19, 41},
     };
     for (const Case& c : cases)
     {
