@@ -7,6 +7,8 @@ tvm_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenc
 tvm_packages+=(libmimalloc-dev libisal-dev libbullet-dev liblua5.4-dev)
 # The XML reader's differential oracle and benchmark baseline.
 tvm_packages+=(libexpat1-dev)
+# The formatting check.
+tvm_packages+=(clang-format git)
 # The demo data tool draws the menu font's letters from DejaVu Sans.
 tvm_packages+=(libfreetype-dev fonts-dejavu-core)
 # The clang build of the libFuzzer programs: the compiler and its sanitizer and fuzzer runtimes.

@@ -49,6 +49,12 @@ print_phases() {
 trap print_phases EXIT
 
 phase packages tvm_install_packages
+
+# Formatting is the tool's: every tracked C++ file outside Extern/ as clang-format makes it (.clang-format).
+format_check() {
+    git ls-files -z '*.cpp' '*.h' ':!Extern/' | xargs -0 -n 100 -P "$(nproc)" clang-format --dry-run -Werror
+}
+phase format format_check
 phase configure tvm_configure build/test Debug ON
 phase build cmake --build build/test
 phase tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"
