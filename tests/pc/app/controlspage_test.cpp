@@ -122,7 +122,7 @@ TEST_F(ControlsPageTest, HoldingTheArrowScrollsTheEndStopsAndAPairedActionTakesT
                  EnterControls("pad attach axes=6; @500 mouse down 0; @1200 mouse up 0; "
                                "@3000 key press RETURN; @3200 pad0 axis ry -20000");
                  // The pointer on "ActionDown"; the table's first row, frame by frame.
-                 system->PageStack().SetCursorPosition({320, 335});
+                 system->PageStack().SetCursorPosition({100, 335});
                  std::string steps;
                  std::u16string shown = Text("Action_1");
                  while (driver->Now() < 1400)

@@ -494,7 +494,7 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
          // "Options", "Video"; down past the disabled buttons to the resolution slider, two modes up; up to
          // "Back": Yes to applying, No to keeping the new mode.
          "@1000 key press DOWN; @1200 key press RETURN; @2400 key press RETURN; "
-         "@3600 key press DOWN; @3800 key press DOWN; @4000 key press DOWN; @4200 key press DOWN; "
+         "@3600 key press DOWN; @3800 key press DOWN; @4000 key press DOWN; "
          "@4400 key press RIGHT; @4600 key press RIGHT; @4800 key press UP; @5000 key press UP; "
          "@5200 key press UP; @5400 key press RETURN; @5600 key press UP; @5800 key press RETURN; "
          "@6000 key press DOWN; @6200 key press RETURN",

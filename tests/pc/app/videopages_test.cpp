@@ -83,7 +83,7 @@ TEST_F(VideoPagesTest, KeysPickANewModeAndNoToKeepingItPutsTheOldOneBack)
              [&]
              {
                  MenuFrameDriver driver("@200 key press DOWN; @400 key press DOWN; @600 key press DOWN; "
-                                        "@800 key press DOWN; @1000 key press RIGHT; @1200 key press RIGHT; "
+                                        "@1000 key press RIGHT; @1200 key press RIGHT; "
                                         "@1400 key press UP; @1600 key press UP; @1800 key press UP; "
                                         "@2000 key press RETURN; @2200 key press UP; @2400 key press RETURN; "
                                         "@2600 key press DOWN; @2800 key press RETURN");
