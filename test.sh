@@ -137,16 +137,20 @@ fuzz_short_runs() {
             "$dir/fuzz/${seeds}_seeds" "$corpora/$fuzzer" ${argument:+"$argument"}
         fi
     done
+    # Every fuzzer runs, so that one run names every fault found.
+    local failed=0
     for pair in "${fuzz_pairs[@]}" sound_bank sound_maps; do
         fuzzer=${pair%%:*}
         if ! ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/${fuzzer}_fuzzer" "$corpora/$fuzzer" -max_total_time=5 \
             -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$corpora/$fuzzer-" >"$corpora/$fuzzer.log" 2>&1; then
             tail -n 60 "$corpora/$fuzzer.log"
             echo "${fuzzer}_fuzzer found a fault: its input is kept under $corpora"
-            return 1
+            failed=1
+            continue
         fi
         echo "$fuzzer: $(grep -m1 '^stat::number_of_executed_units' "$corpora/$fuzzer.log")"
     done
+    return $failed
 }
 phase fuzz-configure env CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTVM_FUZZ=ON -DBUILD_TESTING=OFF -DTVM_BENCH=OFF

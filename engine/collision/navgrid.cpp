@@ -165,7 +165,7 @@ const std::uint8_t* StoredRecord(const NAV_Grid* grid, int index)
     }
     else
     {
-        const std::uint32_t length = ReadLength(data->bytes + offset);
+        const std::uint32_t length = ReadLength(NAV_BlockBytes(data) + offset);
         if (length < 4 || static_cast<std::uint64_t>(offset) + length > size)
         {
             fault = "record length outside the block data";
@@ -178,7 +178,7 @@ const std::uint8_t* StoredRecord(const NAV_Grid* grid, int index)
         OutputDebugStringA(line);
         return nullptr;
     }
-    return data->bytes + offset;
+    return NAV_BlockBytes(data) + offset;
 }
 
 void PutRun(std::uint8_t*& out, std::uint32_t length, std::uint8_t value)

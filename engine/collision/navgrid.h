@@ -8,6 +8,7 @@
 
 #include "engine/base/mathtypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct OBJ_GameObject;
@@ -43,6 +44,17 @@ struct NAV_BlockData
     std::uint32_t size;
     std::uint8_t bytes[4];
 };
+
+// The records, which run on past the four bytes declared to the block data's size: reached from the record's
+// start, never by indexing the declared array beyond its bounds.
+inline std::uint8_t* NAV_BlockBytes(NAV_BlockData* data)
+{
+    return reinterpret_cast<std::uint8_t*>(data) + offsetof(NAV_BlockData, bytes);
+}
+inline const std::uint8_t* NAV_BlockBytes(const NAV_BlockData* data)
+{
+    return reinterpret_cast<const std::uint8_t*>(data) + offsetof(NAV_BlockData, bytes);
+}
 
 struct NAV_Grid
 {

@@ -162,7 +162,7 @@ NAV_BlockData* NAV_ReadGridBlocks(const std::uint8_t* data, std::uint32_t size)
     {
         return blocks;
     }
-    std::uint8_t* out = blocks->bytes;
+    std::uint8_t* out = NAV_BlockBytes(blocks);
     if (!LOA_ByteSwap)
     {
         std::memcpy(out, data, size);
