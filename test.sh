@@ -137,11 +137,12 @@ fuzz_short_runs() {
             "$dir/fuzz/${seeds}_seeds" "$corpora/$fuzzer" ${argument:+"$argument"}
         fi
     done
-    # Every fuzzer runs, so that one run names every fault found.
+    # Every fuzzer runs, so that one run names every fault found; a fixed seed lets a fault found here be
+    # found again by running the same command.
     local failed=0
     for pair in "${fuzz_pairs[@]}" sound_bank sound_maps; do
         fuzzer=${pair%%:*}
-        if ! ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/${fuzzer}_fuzzer" "$corpora/$fuzzer" -max_total_time=5 \
+        if ! ASAN_OPTIONS=detect_leaks=0 "$dir/fuzz/${fuzzer}_fuzzer" "$corpora/$fuzzer" -max_total_time=5 -seed=1 \
             -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$corpora/$fuzzer-" >"$corpora/$fuzzer.log" 2>&1; then
             tail -n 60 "$corpora/$fuzzer.log"
             echo "${fuzzer}_fuzzer found a fault: its input is kept under $corpora"

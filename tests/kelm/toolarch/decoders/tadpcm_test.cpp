@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -99,6 +101,29 @@ TEST(TAdpcm, OverRandomCodesTheScaleAndCoefficientsStayInTheirBounds)
         ASSERT_LE(std::abs(state.a2), 768);
         ASSERT_LE(std::abs(state.a1), 960 - state.a2);
         ASSERT_LE(six.y, 2560);
+    }
+}
+
+TEST(TAdpcm, AStateRecordAtTheLimitsOfItsFieldsDecodesEveryCodeWithinBounds)
+{
+    // A damaged file's record can hold any field values; the predictors' sums must not overflow.
+    for (const std::int16_t extreme : {std::int16_t{32767}, std::int16_t{-32768}})
+    {
+        for (std::uint32_t code = 0; code < 16; ++code)
+        {
+            SndAdpcmState state = SND_FreshAdpcmState();
+            state.a1 = state.a2 = state.sr1 = state.sr2 = extreme;
+            for (int k = 0; k < 4; ++k)
+            {
+                state.b[k] = state.dq[k] = extreme;
+            }
+            state.sez = state.sez2 = extreme < 0 ? INT32_MIN : INT32_MAX;
+            state.y = 2560;
+            SND_DecodeAdpcm4(code, state);
+            EXPECT_LE(state.y, 2560);
+            EXPECT_LE(std::abs(state.a2), 768);
+            EXPECT_LE(std::abs(state.a1), 960 - state.a2);
+        }
     }
 }
 

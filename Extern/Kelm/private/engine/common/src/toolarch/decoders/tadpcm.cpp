@@ -11,11 +11,11 @@ namespace
 {
 constexpr std::int32_t kStep4[8] = {0, 8, 269, 425, 545, 645, 745, 850};
 constexpr std::int32_t kWeight4[8] = {-1536, 2314, 5243, 8192, 14336, 25354, 45445, 143626};
-constexpr std::int32_t kStep6[32] = {0,   -369, -245, -133, -33, 56,  135, 207, 275, 338, 395,
-                                     448, 499,  548,  593,  635, 676, 717, 755, 791, 825, 858,
+constexpr std::int32_t kStep6[32] = {0,   -369, -245, -133, -33,  56,   135,  207,  275,  338, 395,
+                                     448, 499,  548,  593,  635,  676,  717,  755,  791,  825, 858,
                                      889, 919,  948,  975,  1003, 1029, 1054, 1078, 1103, 1132};
-constexpr std::int32_t kWeight6[32] = {1800,  1800,  1800,  2048,  3072,  4096,  5000,  5056,  5184,  5240,  6144,
-                                       6880,  9624,  12880, 14952, 18040, 20480, 22920, 25600, 28040, 32560, 35840,
+constexpr std::int32_t kWeight6[32] = {1800,  1800,  1800,  2048,  3072,  4096,  5000,  5056,  5184,   5240,  6144,
+                                       6880,  9624,  12880, 14952, 18040, 20480, 22920, 25600, 28040,  32560, 35840,
                                        40960, 45832, 51200, 56320, 63488, 67704, 75776, 89088, 102400, 0};
 constexpr std::int32_t kMantissa[32] = {1024, 1031, 1053, 1076, 1099, 1123, 1148, 1172, 1198, 1224, 1251,
                                         1278, 1306, 1334, 1363, 1393, 1423, 1454, 1485, 1518, 1551, 1584,
@@ -32,12 +32,12 @@ std::int16_t Low16(std::int32_t value)
     return static_cast<std::int16_t>(value);
 }
 
-std::int32_t Saturate16(std::int32_t value)
+std::int32_t Saturate16(std::int64_t value)
 {
-    return std::clamp(value, -32768, 32767);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -32768, 32767));
 }
 
-std::int32_t Sign(std::int32_t value)
+std::int32_t Sign(std::int64_t value)
 {
     return value < 0 ? -1 : 1;
 }
@@ -68,8 +68,11 @@ SndAdpcmState SND_FreshAdpcmState()
 
 std::int16_t SND_DecodeAdpcm4(std::uint32_t code, SndAdpcmState& s)
 {
-    const std::int32_t sep = (s.a1 * s.sr1 + s.a2 * s.sr2) >> 10;
-    const std::int32_t sez = (s.b[0] * s.dq[0] + s.b[1] * s.dq[1] + s.b[2] * s.dq[2] + s.b[3] * s.dq[3]) >> 10;
+    // A state record read from the file can hold any values: the sums are wide enough for all of them.
+    const auto sep = static_cast<std::int32_t>((std::int64_t{s.a1} * s.sr1 + std::int64_t{s.a2} * s.sr2) >> 10);
+    const auto sez = static_cast<std::int32_t>((std::int64_t{s.b[0]} * s.dq[0] + std::int64_t{s.b[1]} * s.dq[1] +
+                                                std::int64_t{s.b[2]} * s.dq[2] + std::int64_t{s.b[3]} * s.dq[3]) >>
+                                               10);
     const std::int32_t m = static_cast<std::int32_t>(code) - 7;
     // Code 15 lies past the tables: it counts as their last entry.
     const std::int32_t i = std::min(m < 0 ? -m : m, 7);
@@ -89,8 +92,8 @@ std::int16_t SND_DecodeAdpcm4(std::uint32_t code, SndAdpcmState& s)
     if (dqsez != 0)
     {
         const std::int32_t p0 = Sign(dqsez);
-        const std::int32_t p1 = Sign(Saturate16(s.dq[1] + s.sez));
-        const std::int32_t p2 = Sign(Saturate16(s.dq[2] + s.sez2));
+        const std::int32_t p1 = Sign(Saturate16(std::int64_t{s.dq[1]} + s.sez));
+        const std::int32_t p2 = Sign(Saturate16(std::int64_t{s.dq[2]} + s.sez2));
         a1 = (255 * s.a1 + 3072 * p0 * p1) >> 8;
         const std::int32_t f = std::clamp(4 * a1, -2048, 2048);
         a2 = (254 * s.a2 + 2 * (1024 * p0 * p2 - f * p0 * p1)) >> 8;
@@ -248,7 +251,8 @@ int TAdpcm::ReadHeader()
         std::snprintf(text, sizeof text,
                       "ADPCM file used by ResId %x (file=%.*s) is too old.\n\n Please recompress the original wave "
                       "file with SoundEditor",
-                      resource ? resource->id : 0u, named ? static_cast<int>(sizeof resource->sample.block.fileName) : 7,
+                      resource ? resource->id : 0u,
+                      named ? static_cast<int>(sizeof resource->sample.block.fileName) : 7,
                       named ? resource->sample.block.fileName : "unknown");
         SND_fn_vDisplayError(13, text);
         state = SND_kNodeEnded;
@@ -302,7 +306,8 @@ void TAdpcm::DecodeBlock(const std::uint8_t* bytes, std::uint32_t samples)
     // The codes: a bit stream of 32-bit little-endian words, each from its top bit down.
     codes_.resize(samples);
     const std::uint32_t size = BlockBytes(samples);
-    auto bit = [&](std::uint64_t position) -> std::uint32_t {
+    auto bit = [&](std::uint64_t position) -> std::uint32_t
+    {
         const std::uint64_t word = position / 32;
         std::uint8_t w[4] = {};
         for (std::uint32_t k = 0; k < 4; ++k)
@@ -321,9 +326,8 @@ void TAdpcm::DecodeBlock(const std::uint8_t* bytes, std::uint32_t samples)
         }
         codes_[n] = code;
     }
-    auto decode = [&](std::uint32_t code, SndAdpcmState& s) {
-        return info.coding == 1 ? SND_DecodeAdpcm4(code, s) : SND_DecodeAdpcm6(code, s);
-    };
+    auto decode = [&](std::uint32_t code, SndAdpcmState& s)
+    { return info.coding == 1 ? SND_DecodeAdpcm4(code, s) : SND_DecodeAdpcm6(code, s); };
     const std::size_t start = waiting_.size();
     if (info.channels == 1)
     {
@@ -389,8 +393,7 @@ int TAdpcm::ReadFrames(SndReadRequest& request, std::uint32_t& produced, SSource
     if (seekPending)
     {
         seekPending = false;
-        const std::uint64_t framesPerGroup =
-            std::uint64_t{info.blocksPerGroup} * info.samplesPerBlock / info.channels;
+        const std::uint64_t framesPerGroup = std::uint64_t{info.blocksPerGroup} * info.samplesPerBlock / info.channels;
         const std::uint64_t group = framesToSkip / framesPerGroup;
         if (group * info.blocksPerGroup >= info.blocks)
         {
