@@ -135,6 +135,9 @@ void DISP_Geometry_FreeContents(DISP_Geometry* geometry)
     MEM_Free(geometry->spriteLists);
     geometry->spriteLists = nullptr;
     geometry->spriteListCount = 0;
+    MEM_Free(geometry->restPositions);
+    geometry->restPositions = nullptr;
+    geometry->restPositionCount = 0;
     geometry->options = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/halomdf.h"
+#include "engine/modifiers/heatsourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/lagaxismdf.h"
 #include "engine/modifiers/levelanim.h"
@@ -66,4 +67,5 @@ void MDF_RegisterModifierTypes()
     MDF_Trail_Register();
     MDF_SpriteField_Register();
     MDF_Halo_Register();
+    MDF_HeatSource_Register();
 }

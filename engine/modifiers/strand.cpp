@@ -4,6 +4,8 @@
 #include "engine/base/matrix.h"
 #include "engine/base/matrixorient.h"
 #include "engine/base/quaternion.h"
+#include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
@@ -366,6 +368,35 @@ MATH_Matrix* DriverMatrix(MDF_Modifier* modifier, std::uint32_t index, bool from
 bool HasMatrixArray(const OBJ_GameObject* owner)
 {
     return owner && owner->base && owner->base->bones && owner->base->bones->entries;
+}
+
+// The bone matrices take the rest positions the visual's geometry carries, marked as translated, and
+// every bone's translation is then turned round.
+void SetRestPose(OBJ_GameObject* owner)
+{
+    const DISP_GraphicObject* visual = owner ? OBJ_GetGraphicObject(owner) : nullptr;
+    if (!visual || visual->type != &DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY] ||
+        (owner->identityFlags & OBJ_ID_BONE_LINKS) || !HasMatrixArray(owner))
+    {
+        return;
+    }
+    const auto* geometry = reinterpret_cast<const DISP_Geometry*>(visual);
+    if (!geometry->restPositions)
+    {
+        return;
+    }
+    const OBJ_BoneArray* bones = owner->base->bones;
+    auto* matrices = static_cast<MATH_Matrix*>(bones->entries);
+    for (std::uint32_t i = 0; i < bones->count; ++i)
+    {
+        MATH_Vector* translation = Translation(&matrices[i]);
+        if (i < geometry->restPositionCount)
+        {
+            *translation = geometry->restPositions[i];
+            matrices[i].flags |= MATH_MF_TRANSLATION;
+        }
+        *translation = {-translation->x, -translation->y, -translation->z};
+    }
 }
 
 void ResetPoint(MDF_StrandPoint* point)
@@ -782,6 +813,7 @@ void MDF_Strand_Reinit(MDF_Modifier* modifier)
     data->noiseOffset[0] = data->noiseOffset[1] = 0.0f;
     data->smoothedStep = MDF_STRAND_MAX_STEP;
     data->stepSmoothing = 0.5f;
+    SetRestPose(modifier->owner);
     if (data->trackPointCount != 0)
     {
         MDF_Strand_ResetDescent(data);

@@ -343,6 +343,13 @@ std::vector<uint8_t> WriteHaloBlock(const HaloBlock& b)
     return out.bytes;
 }
 
+std::vector<uint8_t> WriteHeatSourceBlock(const HeatSourceBlock& b)
+{
+    BlockOut out;
+    out.F32(b.offset[0]).F32(b.offset[1]).F32(b.offset[2]).F32(b.width).F32(b.height).F32(b.radius);
+    return out.bytes;
+}
+
 std::vector<uint8_t> WriteSpriteFieldBlock(const SpriteFieldBlock& b)
 {
     BlockOut out;

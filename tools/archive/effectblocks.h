@@ -228,6 +228,14 @@ struct HaloBlock
 };
 std::vector<uint8_t> WriteHaloBlock(const HaloBlock& b);
 
+// The heat source: its offset from the object, then the shimmer's width, height and radius.
+struct HeatSourceBlock
+{
+    float offset[3]{};
+    float width = 1.0f, height = 1.0f, radius = 10.0f;
+};
+std::vector<uint8_t> WriteHeatSourceBlock(const HeatSourceBlock& b);
+
 // The multi-kind effect: the kind's fields in the form the version gives (unread fields are not written).
 struct EffectBlock
 {

@@ -739,12 +739,14 @@ TEST_F(ModifierList, TheRegisteredTypesAreTheTypeTable)
         {16, true, true, false},  {18, true, true, false},  {19, true, true, false},  {20, true, true, false},
         {21, false, true, false}, {22, true, true, false},  {23, true, true, true},   {24, true, true, false},
         {25, true, false, false}, {26, true, false, false}, {27, true, true, false},  {28, true, true, false},
-        {30, true, true, false},  {32, true, false, true},  {34, true, true, false},  {35, true, true, false},
-        {36, false, true, false}, {37, true, false, false}, {38, true, false, false}, {39, true, false, false},
-        {40, true, false, false}, {41, true, false, false}, {42, true, true, false},  {43, true, false, false},
-        {44, true, true, false},  {45, true, true, false},  {46, true, true, true},   {47, true, true, false},
+        {30, true, true, false},  {32, true, false, true},  {33, true, false, false}, {34, true, true, false},
+        {35, true, true, false},  {36, false, true, false}, {37, true, false, false}, {38, true, false, false},
+        {39, true, false, false}, {40, true, false, false}, {41, true, false, false}, {42, true, true, false},
+        {43, true, false, false}, {44, true, true, false},  {45, true, true, false},  {46, true, true, true},
+        {47, true, true, false},
     };
-    ASSERT_EQ(std::size(rows), 36u);
+    // Thirty-six types and the heat source, which the heat shimmer takes its sources from.
+    ASSERT_EQ(std::size(rows), 37u);
     std::vector<bool> listed(MDF_TYPE_COUNT, false);
     for (const Row& row : rows)
     {

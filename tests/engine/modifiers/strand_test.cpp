@@ -6,6 +6,8 @@
 
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
+#include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
@@ -13,6 +15,8 @@
 #include "tests/support/alloc_balance.h"
 #include "tests/support/counting_allocator.h"
 #include "tools/archive/simblocks.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +319,60 @@ TEST_F(Strand, APointWithoutAMatrixIsFixedAndNeverWritten)
     EXPECT_GE(At(1).z, -1e-5f);
     EXPECT_TRUE(std::isfinite(At(1).x));
     EXPECT_EQ(MDF_Strands_GetMeanDisplacement(m_owner) >= 0.0f, true);
+}
+
+TEST_F(Strand, TheReinitialisationTurnsTheBonesToTheGeometrysRestPositions)
+{
+    OBJ_Visual visual{};
+    DISP_Geometry* geometry = DISP_Geometry_Create(1, 0, 0, 0);
+    visual.graphicObject = &geometry->header;
+    m_owner->identityFlags |= OBJ_ID_VISUAL;
+    m_owner->base->visual = &visual;
+    ASSERT_TRUE(Load(Chain()));
+    struct Case
+    {
+        const char* what;
+        std::vector<MATH_Vector> rest;
+        MATH_Vector expected[4];
+        bool marked[4];
+    };
+    const Case cases[] = {
+        {"no table: the bones stay", {}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {}},
+        {"two entries: those bones take them, every bone is turned round",
+         {{1, 2, 3}, {4, 5, 6}},
+         {{-1, -2, -3}, {-4, -5, -6}, {-2, 0, 0}, {-3, 0, 0}},
+         {true, true, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            Bone(i).flags = 0;
+            At(i) = {static_cast<float>(i), 0, 0};
+        }
+        MEM_Free(geometry->restPositions);
+        geometry->restPositions = nullptr;
+        geometry->restPositionCount = static_cast<std::uint32_t>(c.rest.size());
+        if (!c.rest.empty())
+        {
+            geometry->restPositions = static_cast<MATH_Vector*>(
+                MEM_GetDefaultAllocator()->MallocOrThrow(c.rest.size() * sizeof(MATH_Vector)));
+            std::memcpy(geometry->restPositions, c.rest.data(), c.rest.size() * sizeof(MATH_Vector));
+        }
+        Reinit();
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(At(i).x, c.expected[i].x) << i;
+            EXPECT_EQ(At(i).y, c.expected[i].y) << i;
+            EXPECT_EQ(At(i).z, c.expected[i].z) << i;
+            EXPECT_EQ((Bone(i).flags & MATH_MF_TRANSLATION) != 0, c.marked[i]) << i;
+        }
+    }
+    m_owner->identityFlags &= ~OBJ_ID_VISUAL;
+    m_owner->base->visual = nullptr;
+    DISP_Geometry_FreeContents(geometry);
+    DISP_FreeGraphicObject(&geometry->header);
 }
 
 TEST_F(Strand, AStrandThatCannotBindIsNotApplied)
