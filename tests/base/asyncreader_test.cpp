@@ -61,12 +61,19 @@ protected:
     }
 
     // Every cache block, taken under another file's key as readers of other files would hold them.
+    // The cache is the process's one instance: a block an earlier test's read thread still holds is waited
+    // for, so that every block is held here and none comes free behind the test's back.
     std::vector<cvn::CacheBlock*> HoldEveryBlock()
     {
         std::vector<cvn::CacheBlock*> held;
         for (std::uint32_t i = 0; i < kCacheSize / kBlock; ++i)
         {
-            held.push_back(cache->Acquire(&m_otherFile, i));
+            cvn::CacheBlock* block;
+            while (!(block = cache->Acquire(&m_otherFile, i)))
+            {
+                std::this_thread::yield();
+            }
+            held.push_back(block);
         }
         return held;
     }
