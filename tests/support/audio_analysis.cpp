@@ -1,5 +1,7 @@
 #include "tests/support/audio_analysis.h"
 
+#include "tests/support/file_bytes.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -86,8 +88,8 @@ float AudioLargestStep(const std::vector<float>& samples, size_t first, size_t c
 
 bool AudioReadWav(const std::string& path, AudioWav* wav)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = TEST_ReadFile(path);
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     {
         return false;

@@ -1,7 +1,7 @@
 #include "tests/support/line_follower.h"
 
-#include <fstream>
-#include <iterator>
+#include "tests/support/file_bytes.h"
+
 #include <utility>
 
 LineFollower::LineFollower(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -9,12 +9,7 @@ LineFollower::LineFollower(std::filesystem::path path) : m_path(std::move(path))
 std::vector<std::string> LineFollower::NewLines()
 {
     std::vector<std::string> lines;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in || !in.seekg(static_cast<std::streamoff>(m_offset)))
-    {
-        return lines;
-    }
-    const std::string added{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string added = TEST_ReadFile(m_path, m_offset);
     m_offset += added.size();
     m_partial += added;
     std::size_t start = 0;

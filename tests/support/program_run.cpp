@@ -1,6 +1,7 @@
 #include "tests/support/program_run.h"
 
 #include "tests/support/dialog_script.h"
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@ extern char** environ;
 
 namespace
 {
-std::string ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> BuildEnvironment(const ProgramLaunch& launch, const std::filesystem::path& dialogLog)
 {
     std::map<std::string, std::string> values;
@@ -168,7 +161,7 @@ bool RunningProgram::Running()
 
 std::string RunningProgram::ErrorSoFar() const
 {
-    return ReadWholeFile(m_outputs / "stderr");
+    return TEST_ReadFile(m_outputs / "stderr");
 }
 
 bool RunningProgram::WaitForErrorText(const std::string& text, int count, int limitSeconds)
@@ -219,8 +212,8 @@ ProgramRun RunningProgram::Finish()
     kill(-m_pid, SIGKILL);
     run.exited = !run.timedOut && WIFEXITED(m_raw);
     run.status = WIFEXITED(m_raw) ? WEXITSTATUS(m_raw) : WTERMSIG(m_raw);
-    run.out = ReadWholeFile(m_outputs / "stdout");
-    run.err = ReadWholeFile(m_outputs / "stderr");
+    run.out = TEST_ReadFile(m_outputs / "stdout");
+    run.err = TEST_ReadFile(m_outputs / "stderr");
     run.dialogs = ReadDialogRecordFile(m_outputs / "dialogs");
     return run;
 }

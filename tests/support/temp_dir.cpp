@@ -1,5 +1,7 @@
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/file_bytes.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -55,6 +57,5 @@ std::filesystem::path TempDir::Write(const std::string& relative, const std::str
 
 std::string TempDir::Read(const std::string& relative) const
 {
-    std::ifstream in(m_path / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TEST_ReadFile(m_path / relative);
 }

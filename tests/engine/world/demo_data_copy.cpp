@@ -1,5 +1,6 @@
 #include "tests/engine/world/demo_data_copy.h"
 
+#include "tests/support/file_bytes.h"
 #include "tools/demo/demodata.h"
 
 #include <unistd.h>
@@ -83,6 +84,6 @@ void TEST_CopyGameDataSet(const fs::path& folder)
 
 std::vector<std::uint8_t> TEST_DemoEngineArchive()
 {
-    std::ifstream file(RoomSet() / "Talvan.bf", std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    const std::string bytes = TEST_ReadFile(RoomSet() / "Talvan.bf");
+    return {bytes.begin(), bytes.end()};
 }
