@@ -28,8 +28,9 @@ std::atomic<pid_t> g_reporter{0};
 std::atomic<DWORD> g_firstCode{0};
 struct sigaction g_previousActions[kFaultSignalCount];
 std::terminate_handler g_previousTerminate = nullptr;
-// Never taken down: a fault may come while the process exits.
-PLAT_AlternateSignalStack* g_firstThreadStack = nullptr;
+// Never taken down: a fault may come while the process exits. Nothing reads the pointer; volatile keeps an
+// optimising build from dropping the store, which would leave the stack unreachable to the leak check.
+PLAT_AlternateSignalStack* volatile g_firstThreadStack = nullptr;
 
 [[noreturn]] void EndWith(DWORD code)
 {
