@@ -57,9 +57,10 @@ format_check() {
 phase format format_check
 phase configure tvm_configure build/test Debug ON
 phase build cmake --build build/test
-phase tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+# The compiled scripts' tests run once, below, in a shuffled order.
+phase tests ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE '^scripts_tests$'
 
-# The compiled scripts' tests once more in a shuffled order, in one shard a processor, so that a test that
+# The compiled scripts' tests in a shuffled order, in one shard a processor, so that a test that
 # leans on what another left (a global, the frame counter's phase) fails here. The seed is printed: the
 # command printed with it repeats the order.
 shuffled_scripts_tests() {

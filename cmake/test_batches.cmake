@@ -6,8 +6,8 @@
 #
 # Set by the including file: TVM_BATCH_PROGRAM, TVM_BATCH_FILE (the generated list), TVM_BATCH_SIZE,
 # TVM_BATCH_ENVIRONMENT (the cases' environment), TVM_BATCH_TIMEOUT (seconds for one case),
-# TVM_BATCH_SHARD_TIMEOUT (seconds for one shard of a value-parameterized suite) and TVM_BATCH_ALONE (a
-# pattern of suite names).
+# TVM_BATCH_SHARD_TIMEOUT (seconds for one shard of a value-parameterized suite), TVM_BATCH_ALONE (a
+# pattern of suite names) and TVM_BATCH_LABEL (the label of every case: the program's name).
 cmake_policy(VERSION 3.20)
 if(NOT EXISTS "${TVM_BATCH_PROGRAM}")
   get_filename_component(tvm_batch_name "${TVM_BATCH_PROGRAM}" NAME)
@@ -66,7 +66,8 @@ if(NOT EXISTS "${TVM_BATCH_FILE}" OR NOT "${TVM_BATCH_FILE}" IS_NEWER_THAN "${TV
         string(APPEND tvm_out
                "add_test([==[${tvm_name}]==] [==[${TVM_BATCH_PROGRAM}]==] [==[--gtest_filter=${tvm_filter}]==])\n"
                "set_tests_properties([==[${tvm_name}]==] PROPERTIES WORKING_DIRECTORY [==[${tvm_batch_dir}]==] "
-               "TIMEOUT ${tvm_timeout} ENVIRONMENT [==[${TVM_BATCH_ENVIRONMENT}]==])\n")
+               "TIMEOUT ${tvm_timeout} LABELS [==[${TVM_BATCH_LABEL}]==] "
+               "ENVIRONMENT [==[${TVM_BATCH_ENVIRONMENT}]==])\n")
         # A case on its own is reported skipped as GoogleTest says; in a batch the others still count.
         if(tvm_taken EQUAL 1)
           string(APPEND tvm_out "set_tests_properties([==[${tvm_name}]==] PROPERTIES "
