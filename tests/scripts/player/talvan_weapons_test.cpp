@@ -464,12 +464,12 @@ protected:
         Talvan::RecordStandIns(false);
         TalvanTest::TearDown();
     }
-    // A second weapon of the kind with its own damage factor.
-    void Second(std::int32_t kind, float factor)
+    // A second weapon of the kind with its own damage factor, a whole number of its data.
+    void Second(std::int32_t kind, std::int32_t factor)
     {
         OBJ_GameObject* weapon = Actor(Weapon::kModel, false);
         setVar<std::int32_t>(weapon, "mi_WeaponType", kind);
-        Set(AI_InstanceOfObject(weapon), Var<float>{240}, factor);
+        setVar<std::int32_t>(weapon, "mi_Value240", factor);
         Set(m_instance, Talvan::mo_SecondWeapon, RefOf(weapon));
     }
     float Factor(std::int32_t slot)
@@ -496,13 +496,13 @@ TEST_F(TalvanWeaponQueriesTest, TheDamageFactorFallsBackToThePreviousCollectedSl
         float slot0, slot1, slot2, slot3;
     };
     const Case cases[] = {
-        {"an empty entry after a filled one", 3, 0, 4, 0.0f, 6.0f, 4.0f, 0.0f},
-        {"a filled entry", 3, 2, 4, 2.0f, 3.0f, 2.0f, 0.0f},
+        {"an empty entry after a filled one", 3, 0, 4, 0.0f, 12.0f, 4.0f, 0.0f},
+        {"a filled entry", 3, 2, 4, 2.0f, 6.0f, 2.0f, 0.0f},
         {"an empty first entry", 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f},
         {"not collected", -1, 5, 5, 0.0f, 0.0f, 0.0f, 0.0f},
         {"no main weapon", -2, 5, 5, 0.0f, 0.0f, 0.0f, 0.0f},
     };
-    Second(2, 1.5f);
+    Second(2, 3);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -547,7 +547,7 @@ TEST_F(TalvanWeaponQueriesTest, SlotQueriesAnswerByTheWeaponOfTheSlot)
     EXPECT_EQ(kind, 4) << "slot 1 without a second weapon";
     Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 2);
     EXPECT_EQ(kind, 5);
-    Second(3, 1.0f);
+    Second(3, 1);
     Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 1);
     EXPECT_EQ(kind, 3);
 
