@@ -130,7 +130,8 @@ protected:
         AI_Msg_Send(attack, &report);
     }
     float TimeLeft() { return var<float>(timer, "mf_TimeLeft"); }
-    bool ResultsShown() const { return Talvan::StandInCalled("Global::fn_ShowTimeAttackResults"); }
+    // The results end the time-attack mode on the interface object.
+    bool ResultsShown() { return var<std::int32_t>(global, "mi_TimeAttackMode") == 0; }
 
     OBJ_GameObject* display = nullptr;
     OBJ_GameObject* global = nullptr;
