@@ -27,7 +27,6 @@
 #include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/fighter_models.h"
@@ -65,11 +64,9 @@ protected:
         Set(cam, Camera::mb_SlowMo_Free, 1);
         Set(cam, Camera::mi_SlowMo_Kind, Camera::kSlowMoNone);
         Set(cam, Camera::mb_DynamicPlacements, 1);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_SetTimeScale(1.0f);
         CameraScene::TearDown();
     }

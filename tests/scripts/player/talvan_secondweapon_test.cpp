@@ -7,7 +7,6 @@
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_secondweapon.h"
@@ -28,13 +27,11 @@ protected:
     {
         TalvanProbeTest::SetUp();
         ParticleGlobal();
-        Talvan::RecordStandIns(true);
         Camera::RecordRequests(true);
     }
     void TearDown() override
     {
         Camera::RecordRequests(false);
-        Talvan::RecordStandIns(false);
         TalvanProbeTest::TearDown();
     }
     // A loose weapon of the durability in the player's second hand, held as the player holds it; a hit wears

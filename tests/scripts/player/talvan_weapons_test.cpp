@@ -13,7 +13,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_actorcomm.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -457,13 +456,8 @@ protected:
             m_collected.push_back(Plain());
             SetAt(m_instance, Talvan::mao_CollectedWeapons, i, RefOf(m_collected.back()));
         }
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanTest::TearDown();
-    }
+    void TearDown() override { TalvanTest::TearDown(); }
     // A second weapon of the kind with its own damage factor, a whole number of its data.
     void Second(std::int32_t kind, std::int32_t factor)
     {
@@ -592,7 +586,6 @@ TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
 {
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_sword));
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
-    EXPECT_TRUE(Talvan::StandInLog().empty());
     EXPECT_TRUE(TakeParticleEntries().empty());
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_collected[0]));
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
@@ -604,10 +597,8 @@ TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 2);
     EXPECT_EQ(TakeParticleEntries().size(), 1u);
     EXPECT_EQ(TakeRumbleRequests(), 0) << "slot 2 has no rumble";
-    Talvan::RecordStandIns(true);
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 1);
     EXPECT_TRUE(TakeParticleEntries().empty()) << "no second weapon";
-    EXPECT_TRUE(Talvan::StandInLog().empty()) << "no second weapon";
 }
 
 } // namespace talvan_weapons_test
@@ -626,11 +617,9 @@ protected:
     {
         TalvanProbeTest::SetUp();
         m_kit = std::make_unique<TestActionKit>(m_player);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }

@@ -133,7 +133,6 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.delay);
-        scripts::Talvan::RecordStandIns(true);
         LinkState(c.linkState);
         SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(link), 3.0f, c.delay));
         SV::fn_Cinematic_End(RefOf(boss));
@@ -156,7 +155,6 @@ TEST_F(CinematicHandoverTest, ALinkRemovedDuringTheCinematicCountsAsEnded)
     LinkState(L::kPlaying);
     SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(link), 1.0f));
     AI_Obj_Destroy(link);
-    scripts::Talvan::RecordStandIns(true);
     SV::fn_Cinematic_End(RefOf(boss));
     EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), 4) << "the lent action plays";
 }
