@@ -22,7 +22,7 @@
 #include "scripts/camera/camera_watch.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/enemies_probe.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -246,8 +246,9 @@ bool FirstSwitch(ObjRef me, AI_Instance* self, AI_Message& reply, AI_Message& ev
         {
             return false;
         }
+        // The player's throw names the thrown weapon: how far its line runs to a marked object.
         float probe = -1.0f;
-        Enemies::fnf_GetProbeDistance(o, &probe);
+        Weapon::fnf_GetThrowHitDistance(o, &probe);
         if (p == 0 && probe >= 4.0f)
         {
             const bool near = AI_Rand_Float(0.0f, 1.0f) < 0.6f;

@@ -142,9 +142,7 @@ void fn_SetStateValue(ObjRef global, std::int32_t value);
 void fn_GenerateEnvironmentParticles(ObjRef global, std::int32_t kind, std::int32_t material, const MATH_Vector& point,
                                      const MATH_Vector& normal);
 
-// stand-in: the time attack's results screen is not built yet. It logs what it is handed in the stand-ins'
-// log (talvan_calllog.h) while a test records.
-// The results screen of the time attack.
+// The end of a time attack once its results are due: the time-attack mode its start set goes off.
 void fn_ShowTimeAttackResults(ObjRef global);
 
 // The event screens: an event number below 256, 256 to 511 or 512 to 516 lays its lines from one of three

@@ -149,6 +149,11 @@ void fn_SetTimeAttackMode(ObjRef global, std::int32_t value)
     Set(frame.instance(), mi_TimeAttackMode, value);
 }
 
+void fn_ShowTimeAttackResults(ObjRef global)
+{
+    fn_SetTimeAttackMode(global, 0);
+}
+
 void fni_IsCounterOn(ObjRef global, std::int32_t* out)
 {
     Procedure frame(global, kModel);

@@ -19,8 +19,7 @@
 // - A procedure's frame restores the caller's four context values on every way out.
 // - Tracks end through the track endings: 1000, stop, wait with a resume point, a world change's answer or
 //   the destroy's answer.
-// - A procedure of a model not built yet is a stand-in under its final name in its provider's folder, with
-//   a call log that tests read.
+// - A procedure of a model not built yet is a stand-in under its final name in its provider's folder.
 // - Failed checks pass their fixed text to the diagnostic hook, which does nothing in the game.
 #pragma once
 

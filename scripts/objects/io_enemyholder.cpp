@@ -12,9 +12,9 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager.h"
 #include "scripts/enemies/coordination/weapon.h"
-#include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/enemies/coordination/weapon_requestclear.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -200,8 +200,9 @@ void fn_MakeWeaponCopy(ObjRef holder)
     }
     if (Get(self, mo_Actor) != kNoObject)
     {
+        // The actor is the spawner of the enemy let out: the weapon of its first actor of its first layout.
         ObjRef weapon = kNoObject;
-        Enemies::fno_PickWeapon(Get(self, mo_Actor), &weapon, 0, 0);
+        Enemies_Spawner::fno_SelectWeapon(Get(self, mo_Actor), &weapon, 0, 0);
         Set(self, mo_WeaponTemplate, weapon);
     }
     OBJ_GameObject* weapon = ObjectOf(Get(self, mo_WeaponTemplate));
@@ -313,7 +314,8 @@ void fn_Release(ObjRef holder, std::int32_t* released)
         return;
     }
     AI_Act_SetAction(main, kReleaseAction);
-    Enemies::fn_RequestFromHolder(Get(self, mo_Actor), 0, 0, Get(self, mo_Holder));
+    // The spawner makes that actor where the holder stands.
+    Enemies_Spawner::fn_RequestActor(Get(self, mo_Actor), 0, 0, Get(self, mo_Holder));
     if (Get(self, mo_Counter) != kNoObject && Get(self, mi_CountRelease) == 1)
     {
         Enemies_SpawnerManager::fn_AliveLimit_Add(Get(self, mo_Counter), 1, 2.0f);

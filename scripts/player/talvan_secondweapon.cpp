@@ -14,7 +14,6 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/weapon.h"
-#include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -109,8 +108,9 @@ void fn_WearSecondWeapon(ObjRef actor, std::int32_t* broken, std::int32_t hitKin
             fn_ChangeLife(actor, -kLifeStep);
         }
     }
+    // The wear of a hit is the value the weapon keeps for its main holder, the player here.
     std::int32_t cost = 0;
-    Weapon::fni_GetWearPerHit(weapon, &cost);
+    Weapon::fni_GetMainValue(weapon, &cost);
     if (cost > 0 && useSaved)
     {
         fni_GetSavedWord(weapon, &cost);

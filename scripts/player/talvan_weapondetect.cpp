@@ -16,7 +16,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/coordination/combat_manager.h"
-#include "scripts/enemies/coordination/enemies_words.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -95,9 +95,9 @@ bool IsSpecial(OBJ_GameObject* object)
     return object && model && AI_Inst_IsModel(object, model);
 }
 
-float WordF(OBJ_GameObject* object)
+std::int32_t WordF(OBJ_GameObject* object)
 {
-    float word = 0.0f;
+    std::int32_t word = 0;
     Enemies::fni_GetWordF(RefOf(object), &word);
     return word;
 }
@@ -112,7 +112,7 @@ std::int32_t MainWeaponSlot(ObjRef actor)
 // The strong sword (collected slot 6 and up) cuts a special object whose word F is 1 or less.
 bool CutsSpecial(ObjRef actor, OBJ_GameObject* object)
 {
-    return MainWeaponSlot(actor) >= 6 && WordF(object) <= 1.0f;
+    return MainWeaponSlot(actor) >= 6 && WordF(object) <= 1;
 }
 
 // Whether the wall test runs: an object close by keeps the blade from rebounding off a wall behind it.
@@ -162,7 +162,7 @@ bool WallRebound(const Detect& d, OBJ_GameObject* weapon, std::int32_t slot)
     AI_Col_SetZoneMaskB(d.player, mask | kRayMaskWidening);
     OBJ_GameObject* hit = FilteredRay(d.player, start, blade);
     AI_Col_SetZoneMaskB(d.player, mask);
-    if (!hit || (slot == 0 && IsSpecial(hit) && MainWeaponSlot(d.actor) > 5 && WordF(hit) < 2.0f))
+    if (!hit || (slot == 0 && IsSpecial(hit) && MainWeaponSlot(d.actor) > 5 && WordF(hit) < 2))
     {
         return false;
     }

@@ -6,7 +6,6 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/camera/global.h"
-#include "scripts/enemies/coordination/enemies_words.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -225,9 +224,9 @@ void fn_GetWeaponDamageFactor(ObjRef actor, float* out, std::int32_t slot)
     }
     else if (slot == 1 && second != kNoObject)
     {
-        float factor = 0.0f;
-        Enemies::fni_GetWordF(second, &factor);
-        *out = value * factor;
+        std::int32_t factor = 0;
+        Weapon::fni_GetValue240(second, &factor);
+        *out = value * static_cast<float>(factor);
     }
 }
 

@@ -1,7 +1,4 @@
 #include "tests/support/camera_scene.h"
-
-#include "scripts/player/talvan_calllog.h"
-
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -199,19 +196,6 @@ bool CameraScene::Track2Runs(std::uint32_t functionKey)
     AI_Instance* self = AI_InstanceOfObject(camera);
     const std::uint32_t function = AI_ResolveKey(type::Function, functionKey);
     return self && function != 0 && ADDR32_FromPtr(self->tracks[2].function) == function;
-}
-
-std::vector<std::vector<double>> CameraScene::StandInCalls(const char* name) const
-{
-    std::vector<std::vector<double>> calls;
-    for (const scripts::Talvan::StandInCall& call : scripts::Talvan::StandInLog())
-    {
-        if (call.name == name)
-        {
-            calls.push_back(call.values);
-        }
-    }
-    return calls;
 }
 
 int CameraScene::Diagnosed(const char* text) const

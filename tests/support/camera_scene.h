@@ -74,8 +74,6 @@ protected:
     bool Track2Runs(std::uint32_t functionKey);
     // The diagnostics that are the text.
     int Diagnosed(const char* text) const;
-    // The recorded calls of the named stand-in, with their arguments.
-    std::vector<std::vector<double>> StandInCalls(const char* name) const;
 
 private:
     std::unique_ptr<DISP_DisplayContext> m_display;

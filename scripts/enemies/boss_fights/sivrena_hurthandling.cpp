@@ -356,7 +356,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
     }
     Set(self, mv_HurtDirection, HurthandlingUnit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))));
     fnf_Hurt_CapDamage(actor, &damage, damage);
-    if (RunsModel(Get(self, mo_Attacker), Horde::kPlayerStandInModelKey))
+    if (RunsModel(Get(self, mo_Attacker), Horde::kPlayerHitModelKey))
     {
         Set(self, mo_Attacker, MainActor());
     }

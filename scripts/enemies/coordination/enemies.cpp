@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/weapon.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
@@ -24,6 +25,7 @@ constexpr Var<std::uint32_t> kHolder{0};
 constexpr Var<std::int32_t> kUsed{4};
 // An owned effect's owner, or what another model keeps at byte 8 through the same call.
 constexpr Var<std::uint32_t> kOwner{8};
+constexpr Var<std::int32_t> kWordF{240};
 } // namespace
 
 void fn_SetHolder(ObjRef object, std::uint32_t value)
@@ -42,6 +44,12 @@ void fni_GetUsed(ObjRef object, std::int32_t* out)
 {
     Procedure frame(object);
     *out = Get(frame.instance(), kUsed);
+}
+
+void fni_GetWordF(ObjRef object, std::int32_t* out)
+{
+    Procedure frame(object);
+    *out = Get(frame.instance(), kWordF);
 }
 
 void fn_SetOwner(ObjRef effect, ObjRef owner)
@@ -72,6 +80,12 @@ void fnv_GetWorldPointA(ObjRef weapon, MATH_Vector* out)
         AI_Obj_GetPosition(w, &position);
         *out = COL_Add(position, turned);
     }
+}
+
+void fn_Weapon_SetChannel(ObjRef weapon, std::int32_t channel)
+{
+    Procedure frame(weapon, Weapon::kModel);
+    Set(frame.instance(), Weapon::mi_GripValue, channel);
 }
 
 void fn_Reference_Remove(ObjRef object, ObjRef)

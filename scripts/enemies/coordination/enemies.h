@@ -17,6 +17,9 @@ void fn_SetHolder(ObjRef object, std::uint32_t value);
 // The int at byte 4 of the object's block, whatever its model (a spawner's use, a spawn point's spawn
 // type); 0 without one.
 void fni_GetUsed(ObjRef object, std::int32_t* out);
+// The int at byte 240 of the object's block, whatever its model (how hard an object of special hit rules is
+// to cut); 0 without one.
+void fni_GetWordF(ObjRef object, std::int32_t* out);
 // Writes the value into byte 4 of the object's block: a spawner's flag word.
 void fn_Flag_Set(ObjRef object, std::int32_t value);
 // The object word at byte 8 of the effect's block: its owner; the release clears it only when it
@@ -27,6 +30,9 @@ void fn_ReleaseOwner(ObjRef effect, ObjRef object);
 void fn_Reference_Remove(ObjRef object, ObjRef referring);
 // The weapon's position plus its impact point turned into world space (the point alone without an object).
 void fnv_GetWorldPointA(ObjRef weapon, MATH_Vector* out);
+// The weapon keeps the channel of its holder's shape that it hangs on as its grip value, which its holder
+// reads back while it grips it.
+void fn_Weapon_SetChannel(ObjRef weapon, std::int32_t channel);
 // The object no longer has a holder: the first word of its block becomes 0.
 void fn_ClearHolder(ObjRef object);
 // Bits 11 to 13 of the message's first integer word, given and answered.

@@ -91,6 +91,8 @@ void fni_GetWeaponType(ObjRef weapon, std::int32_t* out);
 void fni_GetWeaponClass(ObjRef weapon, std::int32_t* out);
 void fni_GetValue216(ObjRef weapon, std::int32_t* out);
 void fni_GetValue220(ObjRef weapon, std::int32_t* out);
+// The multiplier of the damage value (an int of the model's data).
+void fni_GetValue240(ObjRef weapon, std::int32_t* out);
 void fni_GetValue328(ObjRef weapon, std::int32_t* out);
 // The durability at or below which the interface blinks the weapon's icon.
 void fni_Weapon_GetWarningLevel(ObjRef weapon, std::int32_t* out);

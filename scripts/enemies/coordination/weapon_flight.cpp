@@ -4,6 +4,7 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiscript.h"
+#include "engine/ai/natives/aicamera.h"
 #include "engine/ai/natives/aicolframe.h"
 #include "engine/ai/natives/aicolnear.h"
 #include "engine/ai/natives/aicolrays.h"
@@ -370,10 +371,14 @@ void fnf_GetThrowHitDistance(ObjRef weapon, float* out)
 {
     Procedure frame(weapon, kModel);
     *out = -1.0f;
+    if (!frame.instance())
+    {
+        return;
+    }
+    // A world ray along the whole line, the weapon itself left out: what lies 13 ahead is no neighbour of it.
     const MATH_Vector start = Get(frame.instance(), mv_ThrowStart);
-    OBJ_GameObject* hit =
-        AI_Col_RayCastFiltered(frame.object(), start, COL_Mul(Get(frame.instance(), mv_ThrowDirection), kHitReach), -1,
-                               0, 0, 1, -1, frame.object());
+    const MATH_Vector line = COL_Mul(Get(frame.instance(), mv_ThrowDirection), kHitReach);
+    OBJ_GameObject* hit = AI_Col_RayCastVector(frame.object(), &start, &line, -1, 0, 0, frame.object());
     if (hit && (AI_Obj_GetMiscFlags(hit) & kMissileHitMisc) != 0)
     {
         MATH_Vector point{};

@@ -279,6 +279,11 @@ void fni_GetValue220(ObjRef weapon, std::int32_t* out)
     Read(weapon, out, mi_Value220);
 }
 
+void fni_GetValue240(ObjRef weapon, std::int32_t* out)
+{
+    Read(weapon, out, mi_Value240);
+}
+
 void fni_GetValue328(ObjRef weapon, std::int32_t* out)
 {
     Read(weapon, out, mi_Value328);

@@ -72,7 +72,8 @@ inline constexpr VarRow kVars[] = {
     {"mi_Value220", type::Int, 220},
     {"mv_ThrowTarget", type::Vector, 224},
     {"mi_MainValue", type::Int, 236},
-    {"mi_Spare_240", type::Int, 240},
+    // The multiplier of its damage value that the player reads from a weapon in his second hand.
+    {"mi_Value240", type::Int, 240},
     {"mi_RegisteredApplied", type::Int, 244},
     {"mi_Spare_248", type::Int, 248},
     {"mao_GlowObjects", type::Object, 252, Storage::PlainRun, kGlowObjects},

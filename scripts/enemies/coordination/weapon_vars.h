@@ -56,6 +56,7 @@ inline constexpr auto mi_Value216 = VarOf<std::int32_t>(kVars, "mi_Value216", 42
 inline constexpr auto mi_Value220 = VarOf<std::int32_t>(kVars, "mi_Value220", 43);
 inline constexpr auto mv_ThrowTarget = VarOf<MATH_Vector>(kVars, "mv_ThrowTarget", 44);
 inline constexpr auto mi_MainValue = VarOf<std::int32_t>(kVars, "mi_MainValue", 45);
+inline constexpr auto mi_Value240 = VarOf<std::int32_t>(kVars, "mi_Value240", 46);
 inline constexpr auto mi_RegisteredApplied = VarOf<std::int32_t>(kVars, "mi_RegisteredApplied", 47);
 inline constexpr auto mao_GlowObjects = RunOf<std::uint32_t>(kVars, "mao_GlowObjects", 49);
 inline constexpr auto mf_BlinkThreshold = VarOf<float>(kVars, "mf_BlinkThreshold", 50);

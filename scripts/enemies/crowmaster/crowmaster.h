@@ -3,7 +3,6 @@
 
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/crowmaster/crowmaster_figure.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>

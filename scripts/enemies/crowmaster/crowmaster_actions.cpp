@@ -3,7 +3,6 @@
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 
 namespace scripts::CrowMaster
 {

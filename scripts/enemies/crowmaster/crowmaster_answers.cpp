@@ -9,7 +9,6 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"

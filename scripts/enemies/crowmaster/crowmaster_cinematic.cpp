@@ -5,8 +5,8 @@
 #include "scripts/enemies/common/common_cinematic.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 #include "scripts/enemies/crowmaster/crowmaster_actions.h"
+#include "scripts/enemies/crowmaster/crowmaster_body.h"
 #include "scripts/enemies/crowmaster/crowmaster_rows.h"
-#include "scripts/enemies/crowmaster/crowmaster_standins.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
@@ -51,10 +51,11 @@ void fn_Cinematic_End(ObjRef actor)
     const auto mi_Cinematic_Count = VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Count");
     const std::int32_t before = Get(self, mi_Cinematic_Count);
     Set(self, mi_Cinematic_Count, WrappingSum(before, 1));
+    // From the second cinematic on, its robe smokes and its cloth follows the body again.
     if (before == 1)
     {
-        fn_Cinematic_FirstEffect(actor, 1);
-        fn_Cinematic_SecondEffect(actor, 0);
+        fn_RobeSmoke_Toggle(actor, 1);
+        fn_Cloth_Toggle(actor, 0);
     }
     std::int32_t action = Get(self, mi_Cinematic_EndAction);
     if (Get(self, VarOf<float>(kStatedRows, "mf_Cinematic_Delay")) > 0.0f)

@@ -13,7 +13,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/assassin/assassin.h"
 #include "scripts/enemies/common/common.h"
-#include "scripts/enemies/coordination/enemies_weaponchannel.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"

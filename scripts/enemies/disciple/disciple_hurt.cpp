@@ -367,7 +367,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef me, const AI_Message* message)
             Set(self, v_Hurt_Position, PositionOf(sender));
         }
     }
-    if (RunsModel(sender, kMainStandInModel))
+    if (RunsModel(sender, kMainHitModel))
     {
         Set(self, o_Hurt_Sender, kMainActor);
     }

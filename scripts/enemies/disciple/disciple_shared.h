@@ -42,7 +42,7 @@ enum KeyIndex
     kOfflineSound,
     kDialogManager,
     kWeaponModel,
-    kMainStandInModel,
+    kMainHitModel,
     kActorManager,
     kGameState,
     kNoticeReceiver,

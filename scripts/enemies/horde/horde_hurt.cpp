@@ -110,7 +110,7 @@ void JudgeAggressor(AI_Instance* self)
 {
     const ObjRef aggressor = Get(self, mo_LastAggressor);
     Set(self, mb_StrikeRequest, 0);
-    if (aggressor != kNoObject && RunsModel(aggressor, kPlayerStandInModel))
+    if (aggressor != kNoObject && RunsModel(aggressor, kPlayerHitModel))
     {
         Set(self, mo_LastAggressor, kMainActor);
         Set(self, mb_StrikeArmed, 0);

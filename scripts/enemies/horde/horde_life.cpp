@@ -236,7 +236,7 @@ KeyCache<kKeyCount>& Keys()
          KeySpec{type::Function, kUpdate0Key}, KeySpec{type::Function, kUpdate4Key},
          KeySpec{type::Model, Weapon::kModelKey}, KeySpec{type::Model, Enemies_Spawner::kModelKey},
          KeySpec{type::Model, kHitEffectModelKey}, KeySpec{type::Object, DialogManager::kObjectKey},
-         KeySpec{type::Model, kPlayerStandInModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
+         KeySpec{type::Model, kPlayerHitModelKey}, KeySpec{type::Model, Enemies_CinematicLink::kModelKey},
          KeySpec{type::SoundEvent, kSwitchOffSoundKey}});
     keys.Refresh();
     return keys;

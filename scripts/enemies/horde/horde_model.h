@@ -30,7 +30,7 @@ inline constexpr std::uint32_t kDownKey = 0x13016C89;
 // The hit-effect objects the actor places on its victims run this model.
 inline constexpr std::uint32_t kHitEffectModelKey = 0x1301409F;
 // A hurt from an object of this model counts as the main actor's.
-inline constexpr std::uint32_t kPlayerStandInModelKey = 0x057CCBB2;
+inline constexpr std::uint32_t kPlayerHitModelKey = 0x057CCBB2;
 // The spawn points of the Horde run this model; the location set-up reads their bytes 4 and 8.
 // The music row 1 sound of an actor switched off by message 111.
 inline constexpr std::uint32_t kSwitchOffSoundKey = 0xF03C0009;

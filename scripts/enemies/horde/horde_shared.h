@@ -36,7 +36,7 @@ enum KeyIndex
     kSpawnerModel,
     kHitEffectModel,
     kDialogManager,
-    kPlayerStandInModel,
+    kPlayerHitModel,
     kCinematicLinkModel,
     kSwitchOffSound,
     kKeyCount,

@@ -23,7 +23,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/spawner_used.h"
+#include "scripts/objects/objects.h"
 
 namespace scripts::Pouncer
 {
@@ -281,7 +281,7 @@ void fn_FightManager_Update(ObjRef pouncer)
     }
     if (const ObjRef spawner = Get(self, mo_Spawner); spawner != kNoObject)
     {
-        objects::fn_Spawner_SetUsed(spawner, 1);
+        objects::fni_SetSecondInt(spawner, 1);
     }
     if (FightManagerInUse())
     {

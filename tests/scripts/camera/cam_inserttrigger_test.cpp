@@ -12,7 +12,6 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +53,8 @@ protected:
         trigger = Placed(kTriggerKey);
         self = AI_InstanceOfObject(trigger);
         cam = AI_InstanceOfObject(camera);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        CameraScene::TearDown();
-    }
+    void TearDown() override { CameraScene::TearDown(); }
     void Tell(std::int32_t id)
     {
         AI_Message message{};

@@ -11,7 +11,6 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +28,8 @@ protected:
         LoadCameraScene(kAtA, {});
         Frames(10);
         cam = AI_InstanceOfObject(camera);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        CameraScene::TearDown();
-    }
+    void TearDown() override { CameraScene::TearDown(); }
 
     AI_Instance* cam = nullptr;
 };

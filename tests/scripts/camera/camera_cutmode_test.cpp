@@ -12,7 +12,6 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +30,9 @@ protected:
         cam = AI_InstanceOfObject(camera);
         Set(cam, Camera::mb_DynamicPlacements, 1);
         Set(cam, Camera::mb_SlowMo_Free, 1);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_SetTimeScale(1.0f);
         CameraScene::TearDown();
     }

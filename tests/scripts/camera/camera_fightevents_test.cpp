@@ -22,10 +22,11 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/weapon_model.h"
+#include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/enemies/pursuer/morvek_model.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/fighter_models.h"
@@ -41,6 +42,7 @@ namespace camera_fightevents_test
 {
 constexpr std::uint32_t kFoeKey = 0x5C001030;
 constexpr std::uint32_t kPursuerKey = 0x5C001031;
+constexpr std::uint32_t kThrownKey = 0x5C001032;
 constexpr auto kInsertFrequency = VarOf<std::int32_t>(Universe::kVars, "Univ_CameraInsertFrequency");
 
 class CameraFightEventsTest : public CameraScene
@@ -52,7 +54,8 @@ protected:
         LoadCameraScene(kAtA, {},
                         {{.key = Combat_Manager::kObjectKey, .model = &Combat_Manager::kModel},
                          {.key = kFoeKey, .model = &fighter_models::kTestFighter, .at = {3.0f, 0.0f, 0.0f}},
-                         {.key = kPursuerKey, .model = &Morvek::kModel, .at = {0.0f, 9.0f, 0.0f}}});
+                         {.key = kPursuerKey, .model = &Morvek::kModel, .at = {0.0f, 9.0f, 0.0f}},
+                         {.key = kThrownKey, .model = &Weapon::kModel}});
         cam = AI_InstanceOfObject(camera);
         Set(cam, Camera::mo_MainActor, Ref(actor));
         Set(cam, Camera::mv_MainActorPosition, MATH_Vector{});
@@ -61,11 +64,9 @@ protected:
         Set(cam, Camera::mb_SlowMo_Free, 1);
         Set(cam, Camera::mi_SlowMo_Kind, Camera::kSlowMoNone);
         Set(cam, Camera::mb_DynamicPlacements, 1);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_SetTimeScale(1.0f);
         CameraScene::TearDown();
     }
@@ -273,14 +274,15 @@ TEST_F(CameraFightEventsTest, TheFightCutsLookAtThePursuersAimPoint)
     ExpectVectorEq(point, {0.0f, 0.0f, 0.5f}); // an empty aim-point variable
 }
 
-// Event 33 names its actor in the second object field: a near shot (the parameter becomes 2, focal 1.6) of
-// an actor whose probe meets a marked object at least 4 ahead, seeded below 0.6; refused with two foes
-// framed, with a short probe, an unmarked or no object ahead and with a parameter of its own.
-TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
+// Event 33 is the player's throw: it names the thrown weapon in the second object field. A near shot (the
+// parameter becomes 2, focal 1.6) when the throw's line from its start meets a marked object at least 4
+// ahead, seeded below 0.6; refused with two foes framed, with a short line, an unmarked or no object ahead
+// and with a parameter of its own. Only the throw's line counts, not where the weapon looks.
+TEST_F(CameraFightEventsTest, Event33ShootsAThrowWhoseLineReachesFour)
 {
     Frequency(3);
-    // Round the actor, small enough to leave the shots free: a marked block 5 ahead along its sight (-Y), a
-    // marked one 3.9 away along +X, an unmarked one 5 away along +Y; each case turns its sight to one of them.
+    // Round the throw's start, small enough to leave the shots free: a marked block 5 ahead along -Y, a
+    // marked one 3.9 away along +X, an unmarked one 5 away along +Y; each case throws towards one of them.
     MATH_Vector at{};
     AI_Obj_GetPosition(zoneB, &at);
     const auto wall = [&](const MATH_Vector& low, const MATH_Vector& high, bool marked)
@@ -294,18 +296,24 @@ TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
     wall({-0.2f, -5.2f, -0.2f}, {0.2f, -5.0f, 0.2f}, true);
     wall({3.9f, -0.2f, -0.2f}, {4.1f, 0.2f, 0.2f}, true);
     wall({-0.2f, 5.0f, -0.2f}, {0.2f, 5.2f, 0.2f}, false);
+    // The weapon has just left the hand, looking towards the unmarked block whatever the throw's direction.
+    OBJ_GameObject* thrown = Placed(kThrownKey);
+    AI_Obj_SetPosition(thrown, at);
+    AI_Obj_SetSightAndUp(thrown, {0, 1, 0}, {0, 0, 1});
+    AI_Instance* weapon = AI_InstanceOfObject(thrown);
+    Set(weapon, Weapon::mv_ThrowStart, at);
     struct Case
     {
         const char* what;
         std::int32_t foes;
-        MATH_Vector sight;
+        MATH_Vector direction;
         std::int32_t parameter;
         std::int32_t reply;
     };
     const Case cases[] = {
         {"one foe", 1, {0, -1, 0}, 0, 33},
         {"two foes", 2, {0, -1, 0}, 0, Camera::kUnhandledAnswer},
-        {"a probe short of 4", 1, {1, 0, 0}, 0, Camera::kUnhandledAnswer},
+        {"a line short of 4", 1, {1, 0, 0}, 0, Camera::kUnhandledAnswer},
         {"an unmarked block", 1, {0, 1, 0}, 0, Camera::kUnhandledAnswer},
         {"nothing ahead", 1, {-1, 0, 0}, 0, Camera::kUnhandledAnswer},
         {"a parameter of its own", 1, {0, -1, 0}, 1, Camera::kUnhandledAnswer},
@@ -316,13 +324,13 @@ TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
         EndPlacement();
         Set(cam, Camera::mf_Fight_LastReactionTime, -1.0f);
         Set(cam, Camera::mi_Fight_FoeCount, c.foes);
-        AI_Obj_SetSightAndUp(zoneB, c.sight, {0, 0, 1});
+        Set(weapon, Weapon::mv_ThrowDirection, c.direction);
         crt_srand(1);
         AI_Message event;
         AI_Msg_Reset(&event);
         event.id = 33;
-        event.sender = Ref(zoneA);
-        event.object = Ref(zoneB);
+        event.sender = Ref(actor);
+        event.object = Ref(thrown);
         event.i1 = c.parameter;
         AI_Message reply;
         Camera::fnm_ProcessFightEvent(Ref(camera), &reply, &event);
@@ -331,7 +339,7 @@ TEST_F(CameraFightEventsTest, Event33ShootsOneFoeWhoseProbeReachesFour)
         {
             EXPECT_EQ(Get(cam, Camera::mi_Fight_EventKind), 33);
             EXPECT_EQ(Get(cam, Camera::mi_Fight_EventParam), 2) << "the near shot";
-            EXPECT_EQ(Get(cam, Camera::mo_Fight_EventObject), Ref(zoneB)) << "the second object field";
+            EXPECT_EQ(Get(cam, Camera::mo_Fight_EventObject), Ref(thrown)) << "the second object field";
             EXPECT_FLOAT_EQ(Get(cam, Camera::mf_Place_Focal), 1.6f);
             EXPECT_EQ(Get(cam, Camera::mb_Place_Static), 0);
         }

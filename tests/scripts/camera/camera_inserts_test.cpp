@@ -13,7 +13,6 @@
 #include "scripts/camera/cinematic_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/vector_expect.h"
 
@@ -52,13 +51,8 @@ protected:
                          {.key = VCR_Manager::kObjectKey, .model = &VCR_Manager::kModel}});
         Frames(10);
         cam = AI_InstanceOfObject(camera);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        CameraScene::TearDown();
-    }
+    void TearDown() override { CameraScene::TearDown(); }
     MATH_Vector Position() const
     {
         MATH_Vector at{};

@@ -13,7 +13,6 @@
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/camera_scene.h"
 
@@ -51,7 +50,6 @@ protected:
         LoadCameraScene(kAtA, {},
                         {{.key = kSlotOneKey, .model = &kSlotOneModel}, {.key = kPlayerKey, .model = &Talvan::kModel}});
         self = AI_InstanceOfObject(camera);
-        Talvan::RecordStandIns(true);
         g_pressed = -1;
         g_held = -1;
         AI_ShellHooks hooks = AI_GetShellHooks();
@@ -59,11 +57,7 @@ protected:
         hooks.isButtonDown = +[](int, int button) { return button == g_held ? 1 : 0; };
         AI_SetShellHooks(hooks);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        CameraScene::TearDown();
-    }
+    void TearDown() override { CameraScene::TearDown(); }
     // The camera in the sub-mode with zone A current as a zone of the type (none for type 0), no request
     // pending and track 2 stopped.
     void Prepare(std::int32_t subMode, std::int32_t zoneType)

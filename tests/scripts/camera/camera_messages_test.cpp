@@ -10,7 +10,6 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/stored_post_effects.h"
 
@@ -32,13 +31,8 @@ protected:
         CameraScene::SetUp();
         LoadCameraScene(kAtA, {});
         Frames(10);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        CameraScene::TearDown();
-    }
+    void TearDown() override { CameraScene::TearDown(); }
     void SendCamera(AI_Message message) { AI_Msg_Send(camera, &message); }
     // The shake as the camera keeps it: running flags, duration, roll, amplitude, fade-in, fade-out.
     std::vector<double> Shake(const char* running)
@@ -223,7 +217,6 @@ TEST_F(CameraMessagesTest, EachMessageDoesWhatItsIdAndParameterSay)
         setVar<std::int32_t>(camera, "mi_RequestedMode", 1);
         setVar<std::int32_t>(camera, "mi_CurrentMode", 1);
         setVar<ObjRef>(camera, "mo_PreviousZone", Ref(zoneD));
-        Talvan::RecordStandIns(true);
         setVar<MATH_Vector>(camera, "mv_Request_Position", MATH_Vector{});
         setVar<std::int32_t>(camera, "mb_Shake_Running", 0);
         setVar<std::int32_t>(camera, "mb_ShakeEx_Running", 0);

@@ -15,7 +15,6 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +40,9 @@ protected:
         far = Placed(kFarKey);
         Set(cam, Camera::mo_MainActor, Ref(actor));
         Set(cam, Camera::mf_PlayTime, 10.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_SetTimeScale(1.0f);
         CameraScene::TearDown();
     }

@@ -34,7 +34,6 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/stored_post_effects.h"
@@ -331,7 +330,6 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
         AI_ProcedureScope scope(cinematic, AI_InstanceOfObject(cinematic));
         AI_Flow_StopTrack(0);
     }
-    Talvan::RecordStandIns(true);
     setVar<std::int32_t>(actor, "mb_InputOn", 1);
     CAM_Manager::fn_RequestCinematic(Ref(manager), Ref(cinematic));
     Frames(3);
@@ -357,7 +355,6 @@ TEST_F(CameraSceneTest, ACinematicHandsTheCameraBack)
     Frames(3, 0.1f);
     EXPECT_EQ(var<std::int32_t>(manager, "mi_Mode"), 1);
     EXPECT_TRUE(ManagerTrack2Runs(CAM_Manager::kZoneModeKey));
-    Talvan::RecordStandIns(false);
 }
 
 } // namespace camera_scene_test
@@ -545,13 +542,8 @@ protected:
         Frames(8);
         ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
         ASSERT_NEAR(Position().y, -6.0f, 1e-4f);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        CameraZoneModeTest::TearDown();
-    }
+    void TearDown() override { CameraZoneModeTest::TearDown(); }
     void Start(std::int32_t kind)
     {
         setVar<std::int32_t>(camera, "mi_Trans_Request", kind);
@@ -578,7 +570,6 @@ TEST_F(CameraTransitionTest, ABlockedExitMoveStartsTheEndBlendOrEndsTheInsert)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.endBlend);
-        Talvan::StandInLog().clear();
         setVar<std::int32_t>(trigger, "mi_State", c.state);
         setVar<float>(trigger, "mf_EndBlendTime", c.endBlend);
         setVar<float>(trigger, "mf_StateStart", -5.0f);
@@ -649,7 +640,6 @@ TEST_F(CameraTransitionTest, AnInsertTransitionCutsWhenTheSightTurnsRound)
     for (const InsertCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Talvan::StandInLog().clear();
         setVar<std::int32_t>(trigger, "mi_State", 4);
         AI_Obj_SetPosition(cinematic, c.at);
         AI_Obj_SetSight(cinematic, c.sight);
@@ -704,7 +694,6 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
 {
     Frames(8);
     ASSERT_EQ(Obj(camera, "mo_CurrentZone"), Ref(zoneA));
-    Talvan::RecordStandIns(true);
     setVar<std::int32_t>(camera, "mb_DynamicPlacements", 1);
     const float start = var<float>(camera, "mf_IdleStartTime");
     ASSERT_GE(start, 0.0f) << "the calm scene started the idle period";
@@ -767,7 +756,6 @@ TEST_F(CameraClockTest, TheIdleLookStartsAfterCalmAndEndsOnInput)
         Camera::fn_IdleTimer_Update(cam);
         EXPECT_FLOAT_EQ(var<float>(camera, "mf_IdleStartTime"), -1.0f);
     }
-    Talvan::RecordStandIns(false);
 }
 
 // Elapsed camera time refuses a start in the future or of 0 or less, with its diagnostics.

@@ -7,7 +7,6 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +56,9 @@ protected:
         MapObject(Combat_Manager::kObjectKey, managerObject);
         camera = Actor(kCamera, false);
         setVar<float>(camera, "mf_SlowMo_TimeScale", 0.25f);
-        Talvan::RecordStandIns(true);
         Diag_SetObserver(KeepReport, &reports);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        ScriptTest::TearDown();
-    }
+    void TearDown() override { ScriptTest::TearDown(); }
     ObjRef Owner()
     {
         ObjRef owner = 7;

@@ -10,7 +10,6 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -52,11 +51,9 @@ protected:
         Set(self, Camera::mo_MainActor, RefOf(main));
         Set(self, Camera::mf_RealFrameTime, 1.0f / 60.0f);
         g_states.clear();
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }

@@ -20,7 +20,6 @@
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/camera_scene.h"
 #include "tests/support/script_test_models.h"
 
@@ -107,13 +106,8 @@ protected:
             SetAt(self, C::mab_EndActive, i, 1);
             SetAt(self, C::mai_EndUpdate, i, -1);
         }
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        CameraScene::TearDown();
-    }
+    void TearDown() override { CameraScene::TearDown(); }
     // A frame of the scene with its event tracks played first, as the engine's update plays them.
     void Play(int count = 1)
     {

@@ -18,7 +18,6 @@
 #include "scripts/camera/fx_shockwave_model.h"
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/recorder_scope.h"
 #include "tests/support/restore_on_exit.h"
 #include "tests/support/script_fixture.h"
@@ -59,11 +58,9 @@ protected:
         AI_RaiseEvent(manager, kEventInit);
         self = AI_InstanceOfObject(manager);
         Frame(kStep);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }

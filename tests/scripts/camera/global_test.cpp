@@ -31,7 +31,6 @@
 #include "scripts/kit/messages.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/support/menu_shell.h"
@@ -86,11 +85,9 @@ protected:
         MapObject(MenuInGame::kObjectKey, menu);
         interface = QuietActor(GameInterfaceManager::kModel);
         MapObject(GameInterfaceManager::kObjectKey, interface);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         ENG_WorldChangePending = 0;
         ENG_UniverseInstance = nullptr;
         WOR_CurrentWorld = nullptr;
@@ -728,7 +725,6 @@ TEST_F(GlobalTest, TheActiveFormOfThePlayerIsTheMainActorAndTheOtherIsHidden)
         Set(self, Global::mo_Talvan, kNoObject);
         Set(self, Global::mo_AshWraight, kNoObject);
         Set(universe, Universe::kAshWraightActive, c.wraithActive);
-        Talvan::RecordStandIns(true);
         OBJ_GameObject* talvan = Actor(Talvan::kModel, false);
         OBJ_GameObject* wraith = Actor(Talvan::kModel, false);
         OBJ_GameObject* second = Actor(Talvan::kModel, false);
@@ -780,7 +776,6 @@ TEST_F(GlobalTest, ADeathShowsItsEventScreenAndTheGameOverPage)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         AI_Game_SetBloodOn(c.blood);
         setVar<std::int32_t>(player, "mi_DeathCause", c.kind);
         Set(self, Global::mi_Registered, c.registered);

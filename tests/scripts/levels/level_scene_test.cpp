@@ -24,7 +24,6 @@
 #include "scripts/objects/io_rotatinglever_model.h"
 #include "scripts/objects/io_tentacletrigger.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
@@ -61,11 +60,9 @@ protected:
         ScriptTest::SetUp();
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }

@@ -17,7 +17,6 @@
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +53,8 @@ protected:
         OpenScene({&Actor_Manager::kModel, &kCloseTarget, &Silhouette::kModel, &Disciple::kModel, &Global::kModel,
                    &Camera::kModel},
                   {Global::kObjectKey, 0xcc000403});
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        ScriptTest::TearDown();
-    }
+    void TearDown() override { ScriptTest::TearDown(); }
     // A storage object: its first word is the owner key.
     ObjRef Storage(std::int32_t owner)
     {
@@ -191,7 +185,6 @@ TEST_F(LevelProceduresTest, ACinematicRaisesTheCountUnlessCountedAndHandsItsTarg
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.flags);
-        Talvan::RecordStandIns(true);
         AI_Instance* block =
             Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("words", type::Int, {40})}});
         Set(block, Var<std::int32_t>{148}, c.flags);

@@ -192,7 +192,6 @@ TEST_F(CheckpointTest, AfterAReloadOnlyTheLastCheckpointTakesTheRestore)
     Enter(first);
     ASSERT_EQ(Universe(kLastCheckpoint), kWorlds[1]);
     // The reload: the universe keeps its words, the world's objects come in again.
-    Talvan::RecordStandIns(true);
     OBJ_GameObject* weapon = Plain();
     AI_Instance* player = AI_InstanceOfObject(Puppet());
     SetAt(player, Talvan::mao_CollectedWeapons, 0, RefOf(weapon));

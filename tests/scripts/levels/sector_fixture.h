@@ -16,7 +16,6 @@
 #include "scripts/levels/sector.h"
 #include "scripts/levels/sector_manager.h"
 #include "scripts/objects/io_manager.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 #include "tools/archive/worldwriter.h"
 
@@ -57,7 +56,6 @@ protected:
         }
         manager = Started(scripts::Sector_Manager::kModel, scripts::Sector_Manager::kObjectKey);
         ioManager = Started(scripts::IO_Manager::kModel, scripts::IO_Manager::kObjectKey);
-        scripts::Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
@@ -66,7 +64,6 @@ protected:
         {
             object->volume = nullptr;
         }
-        scripts::Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         if (m_worldList)
         {
@@ -183,15 +180,6 @@ protected:
     bool Diagnosed(const std::string& text) const
     {
         return std::find(m_diagnostics.begin(), m_diagnostics.end(), text) != m_diagnostics.end();
-    }
-    std::vector<std::string> StandInNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& call : scripts::Talvan::StandInLog())
-        {
-            names.push_back(call.name);
-        }
-        return names;
     }
 
     // Further object keys the test maps (set before OpenLevel).

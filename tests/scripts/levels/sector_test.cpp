@@ -307,14 +307,12 @@ TEST_F(SectorTest, TheTypesActionsReachTheirReceivers)
         bool exit;
         std::int32_t actOnEntry;
         std::vector<std::int32_t> targetIds; // Events as code * 1000 + 2
-        std::vector<std::string> standIns;
         bool stays = false; // the entry action stays on track 4 (a checkpoint the lifeless puppet cannot take)
     };
     const Case cases[] = {
-        {4, false, 1, {110}, {}},     {4, false, 0, {}, {}},       {4, true, 0, {111}, {}},
-        {5, false, 0, {}, {}, true},  {6, false, 0, {200002}, {}}, {6, true, 0, {201002}, {}},
-        {10, true, 0, {110}, {}},     {11, false, 0, {111}, {}},   {11, true, 0, {111}, {}},
-        {13, false, 0, {}, {}, true}, {16, false, 0, {}, {}},      {7, false, 0, {}, {}},
+        {4, false, 1, {110}},    {4, false, 0, {}},        {4, true, 0, {111}},  {5, false, 0, {}, true},
+        {6, false, 0, {200002}}, {6, true, 0, {201002}},   {10, true, 0, {110}}, {11, false, 0, {111}},
+        {11, true, 0, {111}},    {13, false, 0, {}, true}, {16, false, 0, {}},   {7, false, 0, {}},
     };
     for (const Case& c : cases)
     {
@@ -327,13 +325,11 @@ TEST_F(SectorTest, TheTypesActionsReachTheirReceivers)
                                               setVar<std::int32_t>(s, "mi_TextId", 12);
                                           });
         const std::size_t before = ReceivedBy(target).size();
-        Talvan::RecordStandIns(true);
         AI_Msg_SendFull(sector, c.exit ? 111 : 110, manager, Puppet(), {}, {}, 0, 0, 0, 0);
         Frames(2, kFrame);
         std::vector<std::int32_t> ids = IdsAt(target);
         ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(before));
         EXPECT_EQ(ids, c.targetIds);
-        EXPECT_EQ(StandInNames(), c.standIns);
         EXPECT_EQ(Track(sector, 4) != nullptr, c.stays);
         levels::fn_Sector_SwitchOff(RefOf(sector));
     }

@@ -25,7 +25,6 @@
 #include "scripts/levels/caption_display.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/io_manager_fixture.h"
 #include "tests/support/text_rig.h"
@@ -79,7 +78,6 @@ protected:
         Univ(140, 1);
         Univ(136, 1);
         Univ(52, 7);
-        Talvan::RecordStandIns(true);
         puppetModel = &Talvan::kModel;
         Puppet();
         caption = Actor(Caption_Display::kModel);
@@ -105,7 +103,6 @@ protected:
     {
         hint->identityFlags = keptFlags;
         hint->base = keptBase;
-        Talvan::RecordStandIns(false);
         IoManagerTest::TearDown();
     }
     void Univ(std::uint32_t offset, std::int32_t value) { Set(universe, Var<std::int32_t>{offset}, value); }

@@ -13,7 +13,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/io_manager_fixture.h"
 
@@ -61,15 +60,10 @@ protected:
         target = Receiver();
         once = Receiver();
         power = Receiver();
-        Talvan::RecordStandIns(true);
         Frame(kStep);
         m_diagnostics.clear();
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     // Elements 0 to 2 rotating (correct within 1-2 or 4-5 rad), element 3 the two-state power element;
     // element 4 absent.
     OBJ_GameObject* Puzzle(std::int32_t owner = -1)

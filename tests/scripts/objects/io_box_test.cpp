@@ -25,7 +25,6 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/collision_fixture.h"
@@ -64,11 +63,9 @@ protected:
         IO_Manager::fn_RegisterGP(RefOf(manager), RefOf(gate));
         m_world = WOR_CurrentWorld;
         WOR_CurrentWorld = World();
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         World()->reportCount = 0;
         WOR_CurrentWorld = m_world;
         ENG_UniverseInstance = nullptr;

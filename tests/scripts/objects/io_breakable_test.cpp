@@ -13,7 +13,6 @@
 #include "scripts/objects/hint_manager.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/io_manager_fixture.h"
 
@@ -46,13 +45,8 @@ protected:
         MapObject(Hint_Manager::kObjectKey, hints);
         player = Actor(fighter_models::kTalvan, false);
         horde = Actor(fighter_models::kHorde, false);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     // A breakable of id 21 with one debris entry, a notified target told 2/206 and a report value of 5.
     OBJ_GameObject* Breakable(std::int32_t filter, std::int32_t owner = -1)
     {

@@ -9,7 +9,6 @@
 #include "scripts/objects/hint_manager.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/io_manager_fixture.h"
 #include "tests/support/profile_flags.h"
 
@@ -39,14 +38,9 @@ protected:
         StartIoManager();
         hints = Receiver();
         MapObject(Hint_Manager::kObjectKey, hints);
-        Talvan::RecordStandIns(true);
         Frame(kStep);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     OBJ_GameObject* Container(std::int32_t kind, std::int32_t owner = -1, std::int32_t flag = 0)
     {
         OBJ_GameObject* container = Actor(IO_BreakableContainer::kModel, false);
@@ -172,7 +166,6 @@ TEST_F(ContainerTest, ABreakRumblesOnlyWithTheMainActorNearerThanThree)
     for (const auto& [x, rumbles] : {std::pair{5.9f, true}, {6.0f, false}})
     {
         SCOPED_TRACE(x);
-        Talvan::RecordStandIns(true);
         AI_Obj_SetPosition(actor, {x, 0, 0});
         OBJ_GameObject* container = Container(0);
         Hurt(container, 3);

@@ -18,7 +18,6 @@
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/io_manager_fixture.h"
 #include "tests/support/script_test_models.h"
 
@@ -52,13 +51,8 @@ protected:
                    &IO_TentacleTrigger::kModel, &IO_Manager::kModel, &kSeatedChild, &Morvek::kModel},
                   {IO_Manager::kObjectKey});
         StartIoManager();
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     static bool Hidden(const OBJ_GameObject* object) { return (object->secondFlags & OBJ_SF_HIDDEN) != 0; }
     // Each strike takes the Morvek's next pair of tentacles (1 to 4).
     int Strikes() const { return Get(AI_InstanceOfObject(tentacle), Morvek::V<std::int32_t>("mi_Tentacule_Turn")); }
@@ -201,7 +195,6 @@ TEST_F(ControllersTest, TheTentacleTriggerArmsByItsPatternsAndStrikesByItsMode)
     EXPECT_EQ(var<std::int32_t>(same, "mi_Armed"), 1);
 
     // Mode 1, firing on the way out: in, out, in, out strikes once.
-    Talvan::RecordStandIns(true);
     AI_Obj_SetPosition(Puppet(), {1.0f, 0.0f, 0.0f});
     OBJ_GameObject* circle = Trigger(1, objects::kMsgSwitchOn, objects::kMsgSwitchOff, 1);
     Tell(circle, objects::kMsgSwitchOn, 0);

@@ -10,11 +10,10 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
+#include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/enemies/coordination/enemies_spawnermanager_model.h"
-#include "scripts/enemies/coordination/weapon_owner.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/actor_manager_scene.h"
 #include "tests/support/fighter_models.h"
@@ -38,7 +37,8 @@ protected:
     void SetUp() override
     {
         ActorManagerScene::SetUp();
-        OpenScene({&IO_EnemyHolder::kModel, &fighter_models::kStranger, &Enemies_SpawnerManager::kModel});
+        OpenScene({&IO_EnemyHolder::kModel, &fighter_models::kStranger, &Enemies_SpawnerManager::kModel,
+                   &Enemies_Spawner::kModel});
         UseTestWorld(); // the weapon copy is made in it
         AI_Obj_SetPosition(Puppet(), {20.0f, 0.0f, 0.0f});
         Puppet()->secondFlags |= OBJ_SF_ACTIVE;
@@ -46,18 +46,21 @@ protected:
         AI_Obj_SetPosition(body, {0.0f, 0.0f, 1.0f});
         kit = std::make_unique<TestActionKit>(body);
         AI_Act_SetAction(body, 0);
-        actor = Receiver();
         counter = QuietActor(Enemies_SpawnerManager::kModel);
         weapon = Plain();
-        Enemies::SetPickedWeapon(RefOf(weapon));
-        Talvan::RecordStandIns(true);
+        // The spawner of the enemy let out: its first actor carries its own weapon, and its generation
+        // last tried another actor.
+        actor = QuietActor(Enemies_Spawner::kModel);
+        AI_Instance* spawner = AI_InstanceOfObject(actor);
+        SetAt(spawner, Enemies_Spawner::mao_Templates, {0, 0}, RefOf(Plain()));
+        SetAt(spawner, Enemies_Spawner::mao_Weapons, {0, 0}, RefOf(weapon));
+        SetAt(spawner, Enemies_Spawner::mai_ActorFlags, 0, Enemies_Spawner::kOwnWeapon);
+        Set(spawner, Enemies_Spawner::mi_NextActor, 3);
         Frame(kStep);
         m_diagnostics.clear();
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
-        Enemies::SetPickedWeapon(kNoObject);
         kit.reset();
         ActorManagerScene::TearDown();
     }
@@ -81,14 +84,13 @@ protected:
         Frame(kStep);
         kit->Play({{0, 0}}, 0);
     }
-    int Calls(const std::string& name) const
+    // Whether the spawner was asked for its first actor at the holder's body.
+    bool Requested() const
     {
-        int n = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            n += call.name == name;
-        }
-        return n;
+        AI_Instance* spawner = AI_InstanceOfObject(actor);
+        return Get(spawner, Enemies_Spawner::mi_NextActor) == 0 &&
+               GetAt(spawner, Enemies_Spawner::mao_Locations, {0, 0}) == RefOf(body) &&
+               (Get(spawner, Enemies_Spawner::mi_Flags) & Enemies_Spawner::kArmed) != 0;
     }
 
     OBJ_GameObject* body = nullptr;
@@ -110,7 +112,7 @@ TEST_F(EnemyHolderTest, ItCyclesItsIdlePhasesAndOpensByThePhaseOnceThePlayerCame
     EXPECT_NE(copy, weapon);
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"Shape Channel is not set"});
     EXPECT_EQ(AI_Obj_GetFatherOrNull(copy), body) << "without the hand channel it hangs from the holder";
-    EXPECT_EQ(Calls("Enemies::fno_PickWeapon"), 1);
+    EXPECT_EQ(var<ObjRef>(holder, "mo_WeaponTemplate"), RefOf(weapon)) << "the spawner's weapon for its actor";
 
     EndPhase();
     EXPECT_EQ(AI_Act_GetAction(body), 1);
@@ -125,10 +127,10 @@ TEST_F(EnemyHolderTest, ItCyclesItsIdlePhasesAndOpensByThePhaseOnceThePlayerCame
     EXPECT_EQ(AI_Act_GetAction(body), 6) << "the opening of phase 1";
     EXPECT_EQ(var<std::int32_t>(holder, "mi_Opening"), 1);
     Frames(2, kStep);
-    EXPECT_EQ(Calls("Enemies::fn_RequestFromHolder"), 0) << "the opening plays";
+    EXPECT_FALSE(Requested()) << "the opening plays";
     EndPhase();
     EXPECT_EQ(AI_Act_GetAction(body), 10);
-    EXPECT_EQ(Calls("Enemies::fn_RequestFromHolder"), 1);
+    EXPECT_TRUE(Requested());
     // The spawner manager that counts the releases raises its alive limit by one, two seconds later.
     EXPECT_EQ(Get(AI_InstanceOfObject(counter), Enemies_SpawnerManager::mi_PendingAliveLimit), 1);
     EXPECT_FLOAT_EQ(Get(AI_InstanceOfObject(counter), Enemies_SpawnerManager::mf_AliveLimitTimer), 2.0f);

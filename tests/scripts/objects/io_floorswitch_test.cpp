@@ -14,7 +14,6 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/collision_fixture.h"
 #include "tests/support/io_manager_fixture.h"
@@ -43,11 +42,7 @@ protected:
         ioManager = manager;
         gate = gp;
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     // A plate at (0, 0, 2), id 9, running its track from the start. With the proximity gate and nobody
     // near, no detection runs: the test sets what stands on it.
     OBJ_GameObject* Plate(std::int32_t owner = -1)
@@ -372,7 +367,6 @@ TEST_F(FloorSwitchTest, WhatStandsInThePlatesZonePressesItAndLeavingFreesIt)
         {"the main actor in the action plates ignore", {0, 0, 2.1f}, 0x80, 74, 0},
         {"an object of another state", {0, 0, 2.1f}, 0x02, 1, 0},
     };
-    Talvan::RecordStandIns(true);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

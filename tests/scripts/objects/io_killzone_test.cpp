@@ -14,7 +14,6 @@
 #include "platform/addr32.h"
 #include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/actor_manager_scene.h"
 #include "tests/support/hand_modifiers.h"
@@ -40,7 +39,6 @@ protected:
         doomed = ListedActor(1, {0.5f, 0.0f, 0.0f}, 2);
         spared = ListedActor(1, {0.5f, 0.0f, 0.0f});
         AI_Obj_SetPosition(Puppet(), {20.0f, 0.0f, 0.0f});
-        Talvan::RecordStandIns(true);
         Frame(kStep);
         // After his start-up: the zone effect is sequence 0 (his normal shape) of his effects object's
         // type-47 modifier.
@@ -54,7 +52,6 @@ protected:
     void TearDown() override
     {
         m_effects->extended->modifiers = nullptr;
-        Talvan::RecordStandIns(false);
         ActorManagerScene::TearDown();
     }
     // A zone of +-1 round the origin watching within 5 units; the data starts its set-up on track 1.

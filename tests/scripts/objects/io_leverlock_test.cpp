@@ -7,7 +7,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/io_manager_fixture.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +39,9 @@ protected:
         lockSwitch = Receiver();
         AI_Obj_ChangeControlFlags(lockSwitch, kActive, 0);
         IO_Manager::fn_RegisterIO(RefOf(manager), RefOf(lockSwitch), 10507);
-        Talvan::RecordStandIns(true);
         Frame(kStep);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     OBJ_GameObject* Lock(const ModelDescription& model)
     {
         OBJ_GameObject* lock = Actor(model, false);

@@ -12,7 +12,6 @@
 #include "scripts/objects/io_breakablecontainer.h"
 #include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +44,9 @@ protected:
         AI_RaiseEvent(managerObject, kEventInit);
         AI_RaiseEvent(managerObject, kEventStart);
         manager = RefOf(managerObject);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }
@@ -299,7 +296,6 @@ TEST_F(IOManagerTest, TheMessageFunctionRelaysByParameterWhateverTheId)
     {
         SCOPED_TRACE(testing::Message() << c.id << "/" << c.parameter);
         const std::size_t before = Received().size();
-        Talvan::RecordStandIns(true);
         WOR_SetProgressStage(0);
         AI_Message message{};
         message.sender = RefOf(door);

@@ -16,7 +16,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/io_manager_fixture.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +45,8 @@ protected:
         MapObject(MenuInGame::kObjectKey, menu);
         cameraManager = QuietActor(CAM_Manager::kModel);
         MapObject(CAM_Manager::kObjectKey, cameraManager);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     // A pickup of the mode at (0, 0, 1), started as its data starts it.
     OBJ_GameObject* Pickup(std::int32_t mode, std::int32_t owner = -1, float pulseTime = 1.0f, float divisor = 4.0f)
     {

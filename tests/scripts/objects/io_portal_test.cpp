@@ -16,7 +16,6 @@
 #include "scripts/levels/sector_model.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/support/io_manager_fixture.h"
@@ -60,15 +59,10 @@ protected:
         MapObject(Global::kObjectKey, global);
         player = QuietActor(Talvan::kModel);
         AI_Glob_SetObject(player, 0);
-        Talvan::RecordStandIns(true);
         Frame(kStep);
         m_diagnostics.clear();
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     // A portal of id 41 whose destination stands at (5, 6, 7) looking along +Y, with a follow-up object.
     OBJ_GameObject* Portal(OBJ_GameObject* sequence = nullptr)
     {
@@ -97,15 +91,6 @@ protected:
         for (const ReceivedMessage& r : Received())
         {
             count += r.receiver == receiver && r.message.id == objects::kMsgSwitchOn;
-        }
-        return count;
-    }
-    int Calls(const char* name) const
-    {
-        int count = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            count += call.name == name;
         }
         return count;
     }
@@ -138,7 +123,6 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         SCOPED_TRACE(use);
         AI_Obj_SetPosition(player, {0, 0, 0});
         SetPlayer(Talvan::mi_Power, 1);
-        Talvan::RecordStandIns(true);
         AI_Video_ClearOverlays();
         AI_Msg_SendId(portal, objects::kMsgSwitchOn, 0);
         Frame(kStep);
@@ -226,7 +210,6 @@ TEST_F(PortalTest, ItsMessagesSwitchSectorsGrantOrRunTheSequence)
         SetAt(self, kSectorsOffB, 1, RefOf(offB));
         AI_Obj_SetPosition(player, {0, 0, 0});
         setVar<std::int32_t>(global, "mi_CheckpointBits2", 0); // no case finds the upgrade granted before
-        Talvan::RecordStandIns(true);
         SetPlayer(Talvan::mi_UpgradeLevel, 0);
         AI_Msg_SendFull(portal, c.id, nullptr, nullptr, {}, {}, 0, 0, c.code, c.value);
         Frames(2, kStep);

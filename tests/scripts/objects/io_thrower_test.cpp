@@ -19,7 +19,6 @@
 #include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/ray_ground.h"
 #include "tests/support/script_fixture.h"

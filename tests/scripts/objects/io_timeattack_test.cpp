@@ -17,7 +17,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
 
@@ -81,16 +80,11 @@ protected:
         rewind = QuietActor(VCR_Manager::kModel);
         MapObject(VCR_Manager::kObjectKey, rewind);
         Puppet();
-        Talvan::RecordStandIns(true);
         g_playerDown = false;
         g_questions.clear();
         Frame(kStep);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        ScriptTest::TearDown();
-    }
+    void TearDown() override { ScriptTest::TearDown(); }
     // Wave mode, two rounds of two members, a countdown of 10, a gap of 3 and the results 2 s after the end.
     OBJ_GameObject* Challenge(std::int32_t checkpoints = 0)
     {
@@ -130,7 +124,8 @@ protected:
         AI_Msg_Send(attack, &report);
     }
     float TimeLeft() { return var<float>(timer, "mf_TimeLeft"); }
-    bool ResultsShown() const { return Talvan::StandInCalled("Global::fn_ShowTimeAttackResults"); }
+    // The results end the time-attack mode on the interface object.
+    bool ResultsShown() { return var<std::int32_t>(global, "mi_TimeAttackMode") == 0; }
 
     OBJ_GameObject* display = nullptr;
     OBJ_GameObject* global = nullptr;

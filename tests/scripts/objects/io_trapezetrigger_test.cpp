@@ -12,7 +12,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/io_manager_fixture.h"
 
@@ -39,13 +38,8 @@ protected:
         StartIoManager();
         rewindManager = QuietActor(VCR_Manager::kModel);
         MapObject(VCR_Manager::kObjectKey, rewindManager);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        IoManagerTest::TearDown();
-    }
+    void TearDown() override { IoManagerTest::TearDown(); }
     OBJ_GameObject* rewindManager = nullptr;
     // A trapeze of id 12 at (1, 2, 3) whose set-up runs in the first frame.
     OBJ_GameObject* Trapeze(std::int32_t owner = -1)

@@ -25,7 +25,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_traps_vars.h"
 #include "scripts/objects/protocol.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/collision_fixture.h"
@@ -57,11 +56,7 @@ protected:
         MapObject(Global::kObjectKey, global);
         linked = Receiver();
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        ScriptTest::TearDown();
-    }
+    void TearDown() override { ScriptTest::TearDown(); }
     // A trap of the kind at (5, 5, 0) looking along +x, its start run; its copies copy its AI.
     OBJ_GameObject* Trap(std::int32_t kind, bool events = true)
     {
@@ -251,7 +246,6 @@ TEST_F(TrapCycleTest, TheMainActorSetsOffAFloorTrapThatHurtsItOncePerRehitWindow
         const MATH_Vector at{5.5f, 4.5f, 0.0f};
         return AI_Grid_GetCellAtPoint(&at);
     };
-    Talvan::RecordStandIns(true);
     OBJ_GameObject* player = QuietActor(Talvan::kModel);
     AI_Glob_SetObject(player, 0);
     Set(AI_InstanceOfObject(player), VarOf<std::int32_t>(Talvan::kVars, "mi_Life"), 100);

@@ -18,7 +18,6 @@
 #include "scripts/objects/io_movingdoor_model.h"
 #include "scripts/objects/io_traps.h"
 #include "scripts/objects/io_traps_vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/collision_fixture.h"
@@ -51,7 +50,6 @@ protected:
             {IO_Manager::kObjectKey, Global::kObjectKey});
         StartIoManager();
         MapObject(Global::kObjectKey, QuietActor(Global::kModel));
-        Talvan::RecordStandIns(true);
         actor = QuietActor(Talvan::kModel);
         AI_Glob_SetObject(actor, 0);
         Set(AI_InstanceOfObject(actor), VarOf<std::int32_t>(Talvan::kVars, "mi_Life"), 100);
@@ -61,7 +59,6 @@ protected:
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         IoManagerTest::TearDown();
     }

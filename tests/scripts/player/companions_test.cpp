@@ -21,7 +21,6 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/mirror_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/script_fixture.h"
@@ -74,11 +73,9 @@ protected:
         WOR_CurrentWorld = World(); // where duplicates are made
         m_main = Actor(kMainActor, false, OBJ_ID_ANIMATED);
         AI_Glob_SetObject(m_main, 0);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         WOR_CurrentWorld = m_previousWorld;
         ScriptTest::TearDown();
     }

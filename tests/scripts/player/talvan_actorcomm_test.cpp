@@ -7,7 +7,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_actorcomm.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -29,13 +28,8 @@ protected:
     {
         TalvanAnimatedTest::SetUp();
         Set(m_instance, Talvan::mi_Life, 100);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanAnimatedTest::TearDown();
-    }
+    void TearDown() override { TalvanAnimatedTest::TearDown(); }
     void Answers(std::int32_t action, std::int32_t actionParam, std::int32_t position, std::int32_t positionParam,
                  std::int32_t life, std::int32_t lifeParam, std::int32_t mode)
     {

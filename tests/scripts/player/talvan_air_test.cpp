@@ -14,7 +14,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
@@ -50,11 +49,9 @@ protected:
         ASSERT_NE(m_air, nullptr);
         List(m_player);
         RealFrame(4.0f); // the clock starts past 0, where a stamp counts as never made, and past the windows
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_room->world->reportCount = 0;
         TalvanProbeTest::TearDown();
     }
@@ -74,12 +71,6 @@ protected:
         r.object = m_player;
         r.normal = normal;
         r.flags = flags;
-    }
-    std::size_t Count(const char* name) const
-    {
-        const auto& log = Talvan::StandInLog();
-        return static_cast<std::size_t>(
-            std::count_if(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; }));
     }
     float Now() const { return static_cast<float>(AI_Time_GetRealTime()); }
 

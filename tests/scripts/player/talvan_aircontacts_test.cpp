@@ -14,7 +14,6 @@
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -58,13 +57,11 @@ protected:
         AI_Dyn_SetMass(m_player, 1.0f);
         Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         g_asked.clear();
-        Talvan::RecordStandIns(true);
         RealFrame(1.0f);
     }
     void TearDown() override
     {
         Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
-        Talvan::RecordStandIns(false);
         TalvanProbeTest::TearDown();
     }
     void Report(std::uint32_t flags, OBJ_GameObject* other, COL_SurfaceMaterial* material,
@@ -279,7 +276,6 @@ TEST_F(TalvanAirContactsTest, AnActorsWallAnswerDecidesBetweenAFallAKnockBackAnd
         g_reply.f1 = 5.0f;
         Set(m_instance, Talvan::mi_LifeMax, 100);
         Set(m_instance, Talvan::mi_Life, 100);
-        Talvan::RecordStandIns(true);
         std::int32_t handled = -1;
         Talvan::fn_HandleWallMaterialContact(m_ref, &handled);
         EXPECT_EQ(handled, 1);

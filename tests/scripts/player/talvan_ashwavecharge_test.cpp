@@ -13,7 +13,6 @@
 #include "scripts/player/ashwave_vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_timepowers.h"
 #include "scripts/player/talvan_timevars.h"
 #include "scripts/player/talvan_vars.h"
@@ -63,11 +62,9 @@ protected:
         Set(m_instance, Talvan::mi_PowerMax, 10);
         Set(m_instance, Talvan::mf_SlowMotionTimeScale, 1.0f);
         Camera::RecordRequests(true);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         Camera::RecordRequests(false);
         AI_Glob_ClearObject(0);
         m_kit.reset();

@@ -6,7 +6,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -42,11 +41,9 @@ protected:
         MapObject(kSwordKey, m_sword);
         MapObject(kClassFiveKey, m_classFive);
         m_kit = std::make_unique<TestActionKit>(m_player);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanTest::TearDown();
     }

@@ -13,7 +13,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -65,11 +64,9 @@ protected:
         MapObject(Combat_Manager::kObjectKey, m_manager);
         m_kit = std::make_unique<TestActionKit>(m_player);
         g_heard.clear();
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         g_heard.clear();
         TalvanTest::TearDown();
@@ -156,7 +153,6 @@ TEST_F(TalvanAttackStartTest, TheAnnouncementCarriesTheRecordTheTargetAndTheCode
         Set(m_instance, Talvan::mo_AttackTarget, c.attackTarget ? attackTarget : kNoObject);
         Set(m_instance, Talvan::mo_Target, c.target ? target : kNoObject);
         setVar<std::int32_t>(m_player, "mi_FootPlacementMode", 1);
-        Talvan::RecordStandIns(true);
         Talvan::fn_StartAttackFromTable(m_ref, 720, c.kind);
         const AI_Message& m = Last();
         EXPECT_EQ(m.id, kStart);
@@ -257,7 +253,6 @@ TEST_F(TalvanAttackStartTest, TheRiposteStrikesBackOnlyAtABlockedAttacker)
     Set(m_instance, Talvan::mi_SubState, 1000);
     Talvan::fn_Riposte(m_ref, 1);
     EXPECT_TRUE(g_heard.empty());
-    EXPECT_TRUE(Talvan::StandInLog().empty());
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1000);
 
     OBJ_GameObject* attacker = Actor(fighter_models::kTestFighter, false);
@@ -270,7 +265,6 @@ TEST_F(TalvanAttackStartTest, TheRiposteStrikesBackOnlyAtABlockedAttacker)
     for (const auto& [strong, interaction, kind] : {std::tuple{1, 315, 34}, std::tuple{0, 314, 33}})
     {
         g_heard.clear();
-        Talvan::RecordStandIns(true);
         Talvan::fn_Riposte(m_ref, strong);
         std::vector<std::pair<ObjRef, std::int32_t>> interactions;
         std::vector<const AI_Message*> starts;

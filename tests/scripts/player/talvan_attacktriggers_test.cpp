@@ -69,7 +69,6 @@ protected:
         Set(m_instance, Talvan::mi_SubState, 0);
         Set(m_instance, Talvan::mi_GrabAttackKind, 0);
         talvan_fight::g_heard.clear();
-        Talvan::RecordStandIns(true);
     }
     std::int32_t TryAir()
     {

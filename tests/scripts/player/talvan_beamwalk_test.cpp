@@ -13,7 +13,6 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -107,11 +106,9 @@ protected:
         RealFrame(4.0f); // the clock starts past 0, where a stamp counts as never made
         Install(0, Compiled(ReadInput));
         Install(3, Compiled(RecordAction));
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }
@@ -339,7 +336,6 @@ TEST_F(TalvanBeamTest, AtTheEndAheadTheWalkGoesOnStopsOrStepsOffByWhatJoinsThere
         Set(m_instance, Talvan::mf_BeamSway, 0.0f);
         Set(m_instance, Talvan::mf_WalkBlend, 1.0f);
         OnBeam();
-        Talvan::StandInLog().clear();
         Enemies_FightManager::fn_FreeZone_Clear(m_freeZones, -1);
         Hold(1.0f, 0.0f, kFrame);
         const bool movement = Get(m_instance, Talvan::mi_State) == 3;

@@ -10,7 +10,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_timevars.h"
@@ -69,11 +68,9 @@ protected:
         TalvanTest::SetUp();
         AI_Glob_SetObject(m_player, 0);
         Actor(kFunctions, false);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }

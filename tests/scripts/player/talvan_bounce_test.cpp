@@ -8,7 +8,6 @@
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -36,14 +35,9 @@ protected:
     {
         TalvanProbeTest::SetUp();
         AI_Dyn_SetMass(m_player, 1.0f);
-        Talvan::RecordStandIns(true);
         RealFrame(1.0f);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanProbeTest::TearDown();
-    }
+    void TearDown() override { TalvanProbeTest::TearDown(); }
     void Wall(std::uint32_t flags) { AddEdges({Edge({-1.0f, 0.3f, 0.0f}, {1.0f, 0.3f, 0.0f}, kTowardPlayer, flags)}); }
     void BodyReport(const MATH_Vector& normal)
     {
@@ -118,7 +112,6 @@ TEST_F(TalvanBounceTest, TheBounceTurnsAwayStopsRumblesAndFallsWithTheBounceActi
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mf_TakeOffHeight, 7.0f);
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         Talvan::fn_SetSpeed(m_ref, {0.0f, 5.0f, 0.0f});
@@ -126,7 +119,6 @@ TEST_F(TalvanBounceTest, TheBounceTurnsAwayStopsRumblesAndFallsWithTheBounceActi
         std::int32_t out = -1;
         Talvan::fn_TryBounceOffWall(m_ref, &out, c.airborne);
         EXPECT_EQ(out, 1);
-        EXPECT_TRUE(Talvan::StandInLog().empty());
         ASSERT_EQ(TakeRumbleRequests(), 1);
         EXPECT_FLOAT_EQ(GetAt(m_feedbackManager, FX_Manager::maf_Rumble_Strength, 0), 180.0f);
         EXPECT_FLOAT_EQ(GetAt(m_feedbackManager, FX_Manager::maf_Rumble_Overlap, 0), 180.0f);
@@ -196,7 +188,6 @@ TEST_F(TalvanBounceKitTest, TheNextItemsBitChoosesTheStandingBounceUnlessRunning
         Talvan::fn_SetAction(m_ref, c.action);
         kit.Play({{0, c.item == 0 ? std::uint16_t{0} : c.nextBits}, {0, c.item == 0 ? c.nextBits : std::uint16_t{0}}},
                  c.item, c.loopItem);
-        Talvan::RecordStandIns(true);
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         Set(m_instance, Talvan::mi_CurrentAction, c.action);
         std::int32_t out = -1;

@@ -6,7 +6,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_brute.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 #include "tests/support/channel_objects.h"

@@ -100,7 +100,6 @@ TEST_F(TalvanChargeTest, AChargedAttackIsReleasedOnceChargedElseGoesBackToTheSta
     {
         SCOPED_TRACE(c.what);
         Pad(2, false);
-        Talvan::RecordStandIns(true);
         talvan_fight::g_heard.clear();
         Set(m_instance, Talvan::mb_Button2Used, 0);
         Talvan::fn_SetWeaponState(m_ref, 1050);
@@ -201,7 +200,6 @@ TEST_F(TalvanChargeTest, TheSecondWeaponsChargeNeedsItAndTellsItsOwnRelease)
     Set(m_instance, Talvan::mb_Button3Used, 0);
     Talvan::fn_SetWeaponState(m_ref, 1007);
     Set(m_instance, Talvan::mo_SecondWeapon, kNoObject);
-    Talvan::RecordStandIns(true);
     EXPECT_EQ(Charge(true).id, 1);
     EXPECT_TRUE((Get(m_instance, Talvan::mi_SubState) == 1123));
 }
@@ -394,7 +392,6 @@ TEST_F(TalvanLockStruggleTest, ATargetThatStopsAnsweringBreaksItOffInThatFrame)
 {
     Begin();
     talvan_fight::g_answers[kBalance] = 0;
-    Talvan::RecordStandIns(true);
     EXPECT_EQ(Step(), 1);
     EXPECT_TRUE((Get(m_instance, Talvan::mi_SubState) == 1123));
     EXPECT_EQ(WeaponState(), 1009);

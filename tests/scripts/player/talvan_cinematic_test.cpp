@@ -12,7 +12,6 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_states.h"
@@ -203,7 +202,6 @@ TEST_F(TalvanCinematicTest, TheExitModeChoosesTheStateAndOnlyTheHangKeepsTheZone
         Set(m_instance, Talvan::mf_ZoneMoveRatio, 0.5f);
         Set(m_instance, Talvan::mi_PowerMax, 3);
         Set(m_instance, Talvan::mi_Power, 2);
-        Talvan::RecordStandIns(true);
         EXPECT_EQ(Handle(Command(3, 0, static_cast<float>(0x10 | 0x20 | 0x80), c.mode)), 1);
         EXPECT_EQ(Get(m_instance, Talvan::mi_State), c.state);
         EXPECT_EQ(Get(m_instance, Talvan::mb_InputOn), 1);

@@ -6,7 +6,6 @@
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_roomsearch.h"
@@ -48,11 +47,9 @@ protected:
         TalvanProbeTest::SetUp();
         Actor(kClimbHolder, false);
         RealFrame(1.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_Reset();
         TalvanProbeTest::TearDown();
     }
@@ -104,7 +101,6 @@ TEST_F(TalvanColumnCatchTest, TheMoveModeChoosesTheActionAndTheHeightOnTheColumn
     {
         SCOPED_TRACE(c.what);
         OBJ_GameObject* column = Column(c.foot, c.top, c.floor);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_State, c.mode);
         Set(m_instance, Talvan::mf_StickAmountCopy, c.stick);
         Set(m_instance, Talvan::mo_ContactObject, 0u);
@@ -208,7 +204,6 @@ TEST_F(TalvanColumnCatchTest, TheRoomSearchCatchesAColumnBeforeLookingForAPole)
     std::int32_t out = -7;
     Talvan::fnb_TryRoomSearchFar(m_ref, &out, -2, kAhead);
     EXPECT_EQ(out, 1);
-    EXPECT_FALSE(Talvan::StandInCalled("fn_TryCatchPoleOrRope"));
     EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1093);
 }
 

@@ -10,7 +10,6 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -63,11 +62,9 @@ protected:
         Set(m_instance, Talvan::mf_ColumnHeight, 6.0f);
         Set(m_instance, Talvan::mi_ColumnSurface, 1);
         Talvan::fn_SetPlayerState(m_ref, 1093);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }

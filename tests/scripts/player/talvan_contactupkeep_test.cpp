@@ -10,7 +10,6 @@
 #include "scripts/objects/io_traps_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -135,8 +134,6 @@ TEST_F(TalvanContactUpkeepTest, APushedBlockIsCarriedOffTheFaceAndOnlyAPushBlock
     Run();
     EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), kNoObject) << "no face to push: the push ends";
     EXPECT_EQ(AI_Obj_GetFatherOrNull(block), nullptr) << "and lets the block go";
-
-    Talvan::RecordStandIns(true);
     ASSERT_NE(Install(Talvan::kPushPullKey), nullptr) << "the end of the push took the track";
     Set(m_instance, Talvan::mo_HangObject, RefOf(block));
     Talvan::fn_SetState(m_ref, 25);

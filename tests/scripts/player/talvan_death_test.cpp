@@ -12,7 +12,6 @@
 #include "scripts/camera/vcr_manager_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_deathvalue.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_registry.h"

@@ -8,7 +8,6 @@
 #include "scripts/kit/messages.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
 
@@ -40,13 +39,8 @@ protected:
         m_camera = Actor(kCamera, false);
         MapObject(kCameraKey, m_camera);
         Set(m_instance, Talvan::mi_LifeMax, 100);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanProbeTest::TearDown();
-    }
+    void TearDown() override { TalvanProbeTest::TearDown(); }
     // A ground report under the player on the material id.
     void Ground(std::uint16_t material)
     {

@@ -3,7 +3,6 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
@@ -23,14 +22,9 @@ protected:
         RealFrame(5.0f);
         AI_Time_StopTimer(39);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanProbeTest::TearDown();
-    }
+    void TearDown() override { TalvanProbeTest::TearDown(); }
     void Falling(float fallHeight, float sinceTakeOff)
     {
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_Life, 100);
         Set(m_instance, Talvan::mb_TakeOffFlag, fallHeight > 0.0f ? 1 : 0);
         Set(m_instance, Talvan::mf_TakeOffHeight, fallHeight);

@@ -8,7 +8,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -47,11 +46,9 @@ protected:
         RealFrame(4.0f);
         Talvan::fn_SetupHangType(m_ref, 1);
         AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }
@@ -98,7 +95,6 @@ TEST_F(TalvanEdgeClimbTest, TheHandsStayOnTheEdgeOrLetGoWithoutOne)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         if (c.flags)
         {
             Edge(c.flags);
@@ -152,7 +148,6 @@ TEST_F(TalvanEdgeClimbTest, TheStickAcrossReturnsToHangingAndAlongTheEdgeChecksT
     for (const Case& c : {Case{0.5f, false}, Case{1.0f, true}, Case{-2.0f, true}, Case{2.5f, false}})
     {
         SCOPED_TRACE(c.angle);
-        Talvan::RecordStandIns(true);
         Edge(0x2);
         AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
         Climb(165, {0x00}, 0);

@@ -4,7 +4,6 @@
 #include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
@@ -37,11 +36,9 @@ protected:
         OpenPlayerScene({Global::kObjectKey});
         ParticleGlobal();
         RealFrame(1.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_StopTimer(30);
         ScriptTest::TearDown();
     }

@@ -11,7 +11,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -69,11 +68,9 @@ protected:
         RealFrame(10.0f);
         m_kit = std::make_unique<TestActionKit>(m_player);
         Set(m_instance, Talvan::mb_InputOn, 1);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         AI_Glob_ClearObject(0);
         TalvanTest::TearDown();
@@ -288,7 +285,6 @@ TEST_F(TalvanEntriesTest, TheFightIsEnteredInTheSubStateItsActionCallsFor)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         setVar<ObjRef>(m_player, "mo_CarryObject", c.carried ? carried : kNoObject);
         Set(m_instance, Talvan::mi_MainWeaponHandPos, c.drawn ? 2 : 0);
         Talvan::fn_EnterFightWithAttack(m_ref, c.action, c.attack);
@@ -500,7 +496,6 @@ TEST_F(TalvanEntriesTest, AWeaponReboundPlaysItsActionOnlyInTheFightAndTheStagge
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         Talvan::fn_SetAction(m_ref, 600);
         Set(m_instance, Talvan::mi_State, c.state);
         Set(m_instance, Talvan::mi_SubState, 0);
@@ -509,7 +504,6 @@ TEST_F(TalvanEntriesTest, AWeaponReboundPlaysItsActionOnlyInTheFightAndTheStagge
         EXPECT_EQ(SubState(), c.subState);
         EXPECT_EQ(Action(), c.action >= 0 ? c.action : 600);
     }
-    Talvan::RecordStandIns(true);
     Set(m_instance, Talvan::mi_State, Talvan::state::Ground);
     Talvan::fn_PlayReboundStagger(m_ref);
     EXPECT_EQ(State(), Talvan::state::Fight);

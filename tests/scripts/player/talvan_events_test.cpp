@@ -15,7 +15,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_events.h"
 #include "scripts/player/talvan_grab.h"
@@ -45,11 +44,9 @@ protected:
         TalvanProbeTest::SetUp();
         ParticleGlobal();
         RealFrame(1.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_room->world->reportCount = 0;
         TalvanProbeTest::TearDown();
     }
@@ -91,8 +88,6 @@ TEST_F(TalvanEventsTest, AnEventNoReactionNamesChangesNothingAndAnyIdIsDecodedAs
     EXPECT_TRUE(Block() == before);
     EXPECT_TRUE(TakeParticleEntries().empty());
     EXPECT_EQ(TakeRumbleRequests(), 0);
-    EXPECT_TRUE(Talvan::StandInLog().empty());
-
     AI_Message hurtId = Event(700);
     hurtId.id = 1;
     EXPECT_EQ(Handle(hurtId), 0);

@@ -12,7 +12,6 @@
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_movevars.h"
@@ -47,11 +46,9 @@ protected:
         TalvanProbeTest::SetUp();
         AI_Dyn_SetMass(m_player, 1.0f);
         m_kit = std::make_unique<TestActionKit>(m_player);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_StopTimer(33);
         m_kit.reset();
         TalvanProbeTest::TearDown();
@@ -117,7 +114,6 @@ TEST_F(TalvanFallStartTest, GroundCloseBelowHoldsHimUnlessALooseEdgeTouchesHim)
         NewRoom();
         GroundBelow(0.1f);
         AddEdges({Edge({-1.0f, 0.1f, 0.0f}, {1.0f, 0.1f, 0.0f}, {0.0f, -1.0f, 0.0f}, c.flags)});
-        Talvan::RecordStandIns(true);
         EXPECT_EQ(Start(), c.out);
         EXPECT_EQ(FallAction(), c.out ? 55 : -1000) << "a hit object below lets the fall catch";
     }
@@ -172,7 +168,6 @@ TEST_F(TalvanFallStartTest, TheFallingSpeedPointsDownAndKeepsWithinItsLimits)
     {
         SCOPED_TRACE(c.speed.x);
         AI_Dyn_SetSpeed(m_player, &c.speed);
-        Talvan::RecordStandIns(true);
         ASSERT_EQ(Start(), 1);
         const MATH_Vector v = Speed();
         EXPECT_NEAR(std::sqrt(COL_Dot(v, v)), c.length, 2e-3f);
@@ -203,7 +198,6 @@ TEST_F(TalvanFallStartTest, AWallPushesHimOffUnlessTheContactIsStraightAboveOrBe
         r.point = c.contact;
         const MATH_Vector zero{};
         AI_Dyn_SetSpeed(m_player, &zero);
-        Talvan::RecordStandIns(true);
         ASSERT_EQ(Start(), 1);
         const MATH_Vector v = Speed();
         const float horizontal = std::hypot(v.x, v.y);

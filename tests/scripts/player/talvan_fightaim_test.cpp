@@ -12,7 +12,6 @@
 #include "engine/world/world.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_movevars.h"
@@ -43,11 +42,9 @@ protected:
         m_kit = std::make_unique<TestActionKit>(m_player);
         m_kit->EndAction(); // an animation player, with the eight layers the strafe weights
         Set(m_instance, Talvan::mb_InputOn, 1);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }
@@ -148,7 +145,6 @@ TEST_F(TalvanFightAimTest, AJumpWithoutATargetPointIsNotStarted)
     Talvan::fn_JumpToAutoTarget(m_ref, &out, {0.0f, 1.0f, 0.0f});
     EXPECT_EQ(out, 0);
     EXPECT_EQ(Get(m_instance, Talvan::mv_AutoTargetPoint).x, 100000.0f) << "none";
-    EXPECT_FALSE(Talvan::StandInCalled("fn_LeaveGround"));
     EXPECT_EQ(Get(m_instance, Talvan::mv_TurnTarget).y, 1.0f);
 }
 

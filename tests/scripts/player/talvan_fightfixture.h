@@ -24,7 +24,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan_attackvars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -115,11 +114,9 @@ protected:
         g_answerParameters.clear();
         scripts::Talvan::fn_InitComboTables(m_ref);
         scripts::Talvan::fn_InitFightMoveTables(m_ref);
-        scripts::Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        scripts::Talvan::RecordStandIns(false);
         m_kit.reset();
         g_heard.clear();
         g_answers.clear();

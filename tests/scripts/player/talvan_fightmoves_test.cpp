@@ -60,7 +60,6 @@ protected:
     void Fresh()
     {
         talvan_fight::g_heard.clear();
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mo_Target, kNoObject);
         Set(m_instance, Talvan::mi_AttackAction, -2);
     }
@@ -241,7 +240,6 @@ TEST_F(TalvanFightMovesTest, GrabVaultAndDashNeedATargetAndReportWhatStarted)
         SCOPED_TRACE(move);
         Fresh();
         EXPECT_EQ(Perform(nullptr, move), kNothing) << "no target";
-        EXPECT_TRUE(Talvan::StandInLog().empty());
     }
     // The grab starts from the sector's quarter with the side the enemy shows (its back here).
     Fresh();

@@ -28,7 +28,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_attackvars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"
@@ -117,8 +116,6 @@ protected:
         Set(m_instance, Talvan::mb_InputOn, 1);
         Talvan::fn_InitComboTables(m_ref);
         Talvan::fn_InitFightMoveTables(m_ref);
-        Talvan::RecordStandIns(true);
-
         // The fighter, 2.0 away on the player's left.
         m_fighter = Actor(fighter_models::kTestFighter, false);
         AI_Obj_SetPosition(m_fighter, FighterPlace());
@@ -134,7 +131,6 @@ protected:
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         Actor_Manager::fn_RemoveActor(m_actors, 0, m_ref);
         AI_Obj_ClearDestroyedList();
         AI_Glob_ClearObject(0);

@@ -5,7 +5,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_states.h"
@@ -177,7 +176,6 @@ TEST_F(TalvanFightStepTest, WithTheTimePowerOnlyTheFirstSlotIsServedAndTheQueueE
                           Case{"nothing first", 1.0f, {-1, 2}, kNothing, false}})
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         talvan_fight::g_answers[kAgreeRequest] = 0;
         Target(c.distance);
         Queue(c.queue);

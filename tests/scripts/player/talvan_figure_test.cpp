@@ -13,7 +13,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -63,11 +62,9 @@ protected:
         ENG_UniverseInstance = m_universe;
         RealFrame(1.0f); // a stamp at clock 0 would count as never made
         Talvan::fn_InitFigureTables(m_ref);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_figureKit.reset();
         OBJ_GameObject_Remove(m_figure, 0);
         TalvanTest::TearDown();
@@ -274,7 +271,6 @@ TEST_F(TalvanFigureTest, ReleasingTheContactDetachesAndMovesOnExceptInTheDetache
     for (const std::uint32_t world : {0x0E00016Cu, 0x0E00016Du})
     {
         SCOPED_TRACE(world);
-        Talvan::RecordStandIns(true);
         Set(m_universe, kWorldKey, static_cast<std::int32_t>(world));
         AI_Obj_AttachToFather(m_player, carrier);
         Set(m_instance, Talvan::mo_HangObject, RefOf(carrier));

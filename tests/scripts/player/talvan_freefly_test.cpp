@@ -4,7 +4,6 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -105,7 +104,6 @@ TEST_F(TalvanFreeFlyTest, Buttons12And14LandHimUnlessTheExitIsSkippedThisFrame)
     for (const std::uint32_t button : {12u, 14u})
     {
         SCOPED_TRACE(button);
-        Talvan::RecordStandIns(true);
         m_instance->tracks[2].function = m_fly;
         m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_fly);
         Set(m_instance, Talvan::mb_SkipFlyExit, 1);

@@ -19,7 +19,6 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -74,11 +73,9 @@ protected:
         Talvan::fn_SetPlayerState(m_ref, 1031);
         Set(m_instance, Talvan::mi_Movement, 0);
         CameraAlongWorld();
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_room->world->reportCount = 0;
         TalvanProbeTest::TearDown();
     }

@@ -13,7 +13,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -74,16 +73,11 @@ protected:
         RealFrame(4.0f);
         Talvan::fn_SetupHangType(m_ref, 1);
         AI_Obj_SetPosition(m_player, {0.3f, 0.4f, 1.3f});
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mb_WallingWallFound, 0);
         Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
         ASSERT_EQ(Track2(), m_hang);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanProbeTest::TearDown();
-    }
+    void TearDown() override { TalvanProbeTest::TearDown(); }
     AI_Function* Track2() const { return m_instance->tracks[2].function; }
     // The let-go leaves its fall-start record.
     bool LetGo() const { return Get(m_instance, Talvan::mb_WallingWallFound) == 1; }
@@ -131,7 +125,6 @@ TEST_F(TalvanHangTest, TheLetGoButtonOrARequestLetsGo)
     for (bool request : {false, true})
     {
         SCOPED_TRACE(request);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mb_WallingWallFound, 0);
         Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
         if (request)
@@ -207,7 +200,6 @@ TEST_F(TalvanHangTest, FeetOnTheFloorLetGoUnlessAStanceOrWallActionIsRecent)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mb_WallingWallFound, 0);
         Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
         const float now = static_cast<float>(AI_Time_GetRealTime());

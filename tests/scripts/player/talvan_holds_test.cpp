@@ -10,7 +10,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
@@ -44,11 +43,9 @@ protected:
         TalvanTest::SetUp();
         AI_Dyn_SetMass(m_player, 1.0f);
         m_kit = std::make_unique<TestActionKit>(m_player);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanTest::TearDown();
     }

@@ -7,7 +7,6 @@
 #include "scripts/camera/global_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_proberoom.h"
@@ -42,13 +41,8 @@ protected:
         TalvanProbeTest::SetUp();
         ParticleGlobal();
         RealFrame(1.0f); // a stamp at clock 0 would count as never made
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanProbeTest::TearDown();
-    }
+    void TearDown() override { TalvanProbeTest::TearDown(); }
     // A ground report under the player on a material of the flags and byte.
     void Ground(std::uint32_t flags, std::uint8_t byte)
     {
@@ -82,7 +76,6 @@ TEST_F(TalvanHotSpotTest, AThinEdgeAtThePlayerHangsItThereAndOnlyAFallLeavesPart
         // Footstep index 3 in the material byte: the landing's particles have a generator.
         AddFloor({-2.0f, -2.0f, -1.0f}, {2.0f, 2.0f, -0.5f}, 7, 3);
         AddEdges({Edge({-1.0f, 0.2f, 0.0f}, {1.0f, 0.2f, 0.0f}, kFacingPlayer, kThinHangEdge)});
-        Talvan::RecordStandIns(true);
         TakeParticleEntries();
         Set(m_instance, Talvan::mi_State, c.mode);
         Set(m_instance, Talvan::mf_StickAngle, c.stickAngle);
@@ -182,7 +175,6 @@ TEST_F(TalvanHotSpotTest, GroundImpactsPuffByMaterialAndSplashMaterialMakesNoPar
     {
         SCOPED_TRACE(c.what);
         NewRoom();
-        Talvan::RecordStandIns(true);
         if (c.report)
         {
             Ground(c.flags, 4);

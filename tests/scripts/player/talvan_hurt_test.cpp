@@ -9,7 +9,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -178,14 +177,12 @@ protected:
         m_kit = std::make_unique<TestActionKit>(m_player);
         m_kit->EndAction();
         List(m_player);
-        Talvan::RecordStandIns(true);
         std::int32_t started = 0;
         Talvan::fn_StartKnockBack(m_ref, &started, 3.0f, 449, {});
         m_flight = m_instance->tracks[2].function;
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_room->world->reportCount = 0;
         m_kit.reset();
         TalvanProbeTest::TearDown();

@@ -6,7 +6,6 @@
 #include "scripts/kit/description.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_animated.h"
@@ -39,13 +38,8 @@ protected:
         setVar<std::int32_t>(m_player, "mi_HangAction144", 144); // the low hang set, as a hang type gives it
         scripts::Talvan::fn_SetState(m_ref, 3);
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        scripts::Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        scripts::Talvan::RecordStandIns(false);
-        TalvanAnimatedTest::TearDown();
-    }
+    void TearDown() override { TalvanAnimatedTest::TearDown(); }
     std::int32_t State() const { return scripts::Get(m_instance, scripts::Talvan::mi_State); }
     std::int32_t Step() const { return scripts::Get(m_instance, scripts::Talvan::mi_SubState); }
 };

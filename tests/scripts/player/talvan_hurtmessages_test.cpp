@@ -12,7 +12,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_pickup_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_movevars.h"
@@ -75,15 +74,7 @@ protected:
         Talvan::fn_SetState(m_ref, state);
         m_instance->tracks[2] = {};
         Set(m_instance, Talvan::mi_Life, 100);
-        Talvan::RecordStandIns(true);
         m_diagnostics.clear();
-    }
-    const Talvan::StandInCall* Logged(const char* name) const
-    {
-        const auto& log = Talvan::StandInLog();
-        const auto it =
-            std::find_if(log.begin(), log.end(), [&](const Talvan::StandInCall& c) { return c.name == name; });
-        return it == log.end() ? nullptr : &*it;
     }
     bool Reported(const char* text) const
     {

@@ -8,7 +8,6 @@
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 #include "tests/support/vector_expect.h"
@@ -52,13 +51,11 @@ protected:
         // The stopped-timer mark is the stop's time, so the clock starts past 0.
         TIM_Clock.realTimeSeconds = 10.0f;
         AI_Glob_SetObject(m_player, 0);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
         AI_Time_Reset();
         AI_Glob_ClearObject(0);
-        Talvan::RecordStandIns(false);
         ScriptTest::TearDown();
     }
 
@@ -111,16 +108,6 @@ protected:
             Set(AI_InstanceOfObject(m_rewindManager), VCR_Manager::mf_BlockTime, 0.0f);
         }
         return m_budgetRequests;
-    }
-
-    int Logged(const std::string& name)
-    {
-        int count = 0;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            count += call.name == name;
-        }
-        return count;
     }
 
     OBJ_GameObject* m_rewindManager = nullptr;
@@ -491,7 +478,6 @@ TEST_F(TalvanInputTest, TheLockTimersEndCountsOnceWhateverTheInputSwitch)
     for (const std::int32_t on : {1, 0})
     {
         SCOPED_TRACE(on);
-        Talvan::RecordStandIns(true);
         m_budgetRequests = 0;
         setVar<std::int32_t>(m_player, "mb_InputOn", on);
         setVar<std::int32_t>(m_player, "mb_RewindEnded", 0);

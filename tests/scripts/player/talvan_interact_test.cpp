@@ -8,7 +8,6 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_actorcomm.h"
 #include "scripts/player/talvan_brute.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"

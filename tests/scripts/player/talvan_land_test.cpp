@@ -11,7 +11,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_land.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -52,11 +51,9 @@ protected:
         Set(m_instance, Talvan::mi_LifeMax, 100);
         Set(m_instance, Talvan::mb_InputOn, 1);
         Talvan::fn_SetState(m_ref, Talvan::state::Air);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_room->world->reportCount = 0;
         m_kit.reset();
         TalvanProbeTest::TearDown();
@@ -90,13 +87,6 @@ protected:
     std::int32_t State() const { return Get(m_instance, Talvan::mi_State); }
     std::int32_t Step() const { return Get(m_instance, Talvan::mi_SubState); }
     std::int32_t Action() const { return AI_Act_GetAction(m_player) & 0xFFFF; }
-    const Talvan::StandInCall* Last(const char* name) const
-    {
-        const auto& log = Talvan::StandInLog();
-        const auto found =
-            std::find_if(log.rbegin(), log.rend(), [&](const Talvan::StandInCall& c) { return c.name == name; });
-        return found == log.rend() ? nullptr : &*found;
-    }
 
     std::unique_ptr<TestActionKit> m_kit;
 };
@@ -120,7 +110,6 @@ TEST_F(TalvanLandTest, TheStrengthChoosesTheDeadlyFallTheHardLandingOrTheLanding
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.strength);
-        Talvan::RecordStandIns(true);
         Talvan::fn_SetState(m_ref, Talvan::state::Air);
         Set(m_instance, Talvan::mi_DeathCause, 0);
         Set(m_instance, Talvan::mi_Life, 100);

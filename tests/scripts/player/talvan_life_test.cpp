@@ -7,7 +7,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_pickup.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -35,22 +34,11 @@ protected:
         MapObject(MenuInGame::kObjectKey, m_menu);
         m_receiver = Receiver();
         RealFrame(1.0f); // a timer stopped at clock 0 would count as running
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_StopTimer(34);
         ScriptTest::TearDown();
-    }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            names.push_back(call.name);
-        }
-        return names;
     }
     // A pickup of the mode without its behaviour, with the test's receiver or none, that the player uses.
     OBJ_GameObject* UsedPickup(std::int32_t mode, bool receiver)
@@ -103,7 +91,6 @@ TEST_F(TalvanLifeTest, EachCheatFillsOrRaisesWhatItNamesAndAlwaysAnswersOne)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.cheat);
-        Talvan::RecordStandIns(true);
         m_diagnostics.clear();
         Set(m_instance, Talvan::mi_PowerMax, 2);
         Set(m_instance, Talvan::mi_Power, 0);
@@ -145,7 +132,6 @@ TEST_F(TalvanLifeTest, TheRefillGivesLifeBackOnceTheWaitIsOverAndARewardPickupGi
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         AI_Time_StopTimer(34);
         if (c.timer > 0.0f)
         {
@@ -211,7 +197,6 @@ TEST_F(TalvanLifeTest, ThePlayerUsesNoObjectButAPickup)
     const std::size_t mark = Received().size();
     float out = 1.0f;
     Talvan::fn_RefillLifeAtObject(m_ref, &out);
-    EXPECT_EQ(Names(), std::vector<std::string>{});
     EXPECT_FLOAT_EQ(AI_Time_GetTimerLeft(34), 1.0f);
     EXPECT_TRUE(Got(m_menu, 50, mark).empty());
 }

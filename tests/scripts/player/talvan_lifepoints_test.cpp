@@ -7,7 +7,6 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_lifepoints.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -35,11 +34,9 @@ protected:
         ENG_UniverseInstance = m_universe;
         Difficulty(1);
         RealFrame(10.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_SetTimeScale(1.0f);
         TalvanTest::TearDown();
     }
@@ -74,7 +71,6 @@ TEST_F(TalvanLifePointsTest, TheMaximumFollowsTheUpgradesAndTheDifficultyRoundin
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         Difficulty(c.level);
         Set(m_instance, Talvan::mi_LifeUpgradeBits, c.bits);
         Set(m_instance, Talvan::mi_Life, 1);
@@ -90,7 +86,6 @@ TEST_F(TalvanLifePointsTest, AnUpgradeAlreadyHeldChangesNothing)
     Talvan::fn_UpgradeLife(m_ref, 0x4);
     const std::int32_t maximum = Max();
     Set(m_instance, Talvan::mi_Life, 20);
-    Talvan::RecordStandIns(true);
     Talvan::fn_UpgradeLife(m_ref, 0x4);
     EXPECT_EQ(Max(), maximum);
     EXPECT_EQ(Life(), 20) << "no refill";

@@ -8,7 +8,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -34,11 +33,9 @@ protected:
         TalvanProbeTest::SetUp();
         m_kit = std::make_unique<TestActionKit>(m_player);
         RealFrame(4.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }

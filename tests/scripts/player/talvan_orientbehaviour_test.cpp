@@ -10,7 +10,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -213,11 +212,9 @@ protected:
         m_walling = walling.Function(0);
         m_world = WOR_CurrentWorld;
         WOR_CurrentWorld = World();
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         World()->reportCount = 0;
         WOR_CurrentWorld = m_world;
         TalvanOrientBehaviourTest::TearDown();
@@ -267,7 +264,6 @@ TEST_F(TalvanOrientWallRunTest, WhileWallRunningASlipperyOrUnfacedWallEndsTheSte
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_SubState, 1051);
         Set(m_instance, Talvan::mb_Button5Held, 1);
         Set(m_instance, Talvan::mv_WallingDir, MATH_Vector{1.0f, 0.0f, 0.0f});

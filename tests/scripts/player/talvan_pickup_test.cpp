@@ -10,7 +10,6 @@
 #include "scripts/objects/io_manager.h"
 #include "scripts/objects/io_manager_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -49,11 +48,9 @@ protected:
         m_kit = std::make_unique<TestActionKit>(m_player);
         AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
         AI_Obj_SetSightAndUp(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         ScriptTest::TearDown();
     }

@@ -8,7 +8,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_cinematic.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -40,11 +39,9 @@ protected:
     {
         TalvanProbeTest::SetUp();
         m_kit = std::make_unique<TestActionKit>(m_player);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }

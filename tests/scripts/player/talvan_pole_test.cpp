@@ -17,7 +17,6 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -76,11 +75,9 @@ protected:
         Set(m_instance, Talvan::mi_PoleTurnActionA, 271);
         Set(m_instance, Talvan::mi_PoleTurnActionB, 272);
         Diag_SetObserver(Collect, &m_diagnostics);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         Diag_SetObserver(nullptr, nullptr);
         m_kit.reset();
         TalvanProbeTest::TearDown();
@@ -210,7 +207,6 @@ TEST_F(TalvanPoleTest, AJumpOffGoesAlongTheSnappedDirectionAwayFromTheStick)
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         m_instance->tracks[2].function = m_pole;
         Set(m_instance, Talvan::mi_PoleControlMode, 1);
-        Talvan::RecordStandIns(true);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, static_cast<float>(AI_Time_GetRealTime()));
         Stick(0.0f, c.y);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, 0.0f);

@@ -8,7 +8,6 @@
 #include "engine/world/objparts.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -56,11 +55,9 @@ protected:
         TalvanProbeTest::SetUp();
         Actor(kBehaviourHolder, false);
         RealFrame(1.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_Reset();
         TalvanProbeTest::TearDown();
     }
@@ -110,7 +107,6 @@ TEST_F(TalvanPoleCatchTest, ThePoleStepGoesWhereTheApproachAndThePolesEndsSay)
         SCOPED_TRACE(c.what);
         OBJ_GameObject* pole = Poles(c.spans);
         const float radius = AI_Col_GetQueryHitValue(0, 0);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_State, c.mode);
         Set(m_instance, Talvan::mo_ContactObject, 0u);
         ASSERT_EQ(Catch(), 1);
@@ -233,7 +229,6 @@ TEST_F(TalvanRopeCatchTest, TheApproachChoosesTheRopeActionAndAFrontCatchHoldsIt
                              {0.0f, 0.0f, 1.0f});
         Set(m_instance, Talvan::mi_SubState, c.state);
         Set(m_instance, Talvan::mo_ContactObject, 0u);
-        Talvan::RecordStandIns(true);
         ASSERT_EQ(Catch(), 1);
         EXPECT_EQ(AI_Act_GetAction(m_player), c.action);
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1096);

@@ -10,7 +10,6 @@
 #include "scripts/objects/driven_model.h"
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_box_vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"

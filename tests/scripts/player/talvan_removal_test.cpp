@@ -19,7 +19,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_climbvars.h"
 #include "scripts/player/talvan_fightaim.h"
 #include "scripts/player/talvan_hangtype.h"
@@ -67,11 +66,9 @@ protected:
             m_instance->tracks[track].function = Compiled(Nothing);
             m_instance->tracks[track].cursor = AI_Flow_StartCursor(m_instance->tracks[track].function);
         }
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Obj_ClearDestroyedList();
         m_kit.reset();
         WOR_Table_Remove(&m_room->world->allObjects, m_player);

@@ -9,7 +9,6 @@
 #include "scripts/objects/lever.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fightfixture.h"
 
@@ -77,7 +76,6 @@ TEST_F(TalvanRotatingLeverTest, TheStickTurnsTheLeverWhereItMayTurnAndOtherwiseP
         Frame(c.quadrant);
         EXPECT_EQ(Action(), c.action);
         EXPECT_NEAR(COL_Length(Position()), std::sqrt(1.2f * 1.2f + 0.6f * 0.6f), 1e-4f) << "kept on the arm";
-        EXPECT_FALSE(Talvan::StandInCalled("fn_ReleasePushPull"));
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_PushPullMove"), -1) << "a lever of the light kind";
     }
 }

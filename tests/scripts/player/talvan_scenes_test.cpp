@@ -6,7 +6,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_weaponvars.h"
 #include "tests/scripts/player/talvan_fixture.h"
@@ -117,7 +116,6 @@ protected:
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }

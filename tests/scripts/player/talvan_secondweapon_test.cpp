@@ -3,10 +3,10 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/camera.h"
 #include "scripts/camera/global_model.h"
+#include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_secondweapon.h"
@@ -27,20 +27,21 @@ protected:
     {
         TalvanProbeTest::SetUp();
         ParticleGlobal();
-        Talvan::RecordStandIns(true);
         Camera::RecordRequests(true);
     }
     void TearDown() override
     {
         Camera::RecordRequests(false);
-        Talvan::RecordStandIns(false);
         TalvanProbeTest::TearDown();
     }
-    // A loose weapon of the durability in the player's second hand.
+    // A loose weapon of the durability in the player's second hand, held as the player holds it; a hit wears
+    // it by three.
     OBJ_GameObject* Hold(std::int32_t durability)
     {
         OBJ_GameObject* weapon = Actor(Weapon::kModel, false);
         setVar<std::int32_t>(weapon, "mi_Durability", durability);
+        setVar<std::int32_t>(weapon, "mi_MainValue", 3);
+        Weapon::fn_MainHold_Set(RefOf(weapon), m_ref);
         AI_Obj_SetPosition(weapon, {0.0f, 0.5f, 1.0f});
         Set(m_instance, Talvan::mb_HasSecondWeapon, 1);
         Set(m_instance, Talvan::mo_SecondWeapon, RefOf(weapon));
@@ -51,7 +52,6 @@ protected:
 TEST_F(TalvanSecondWeaponTest, OnlyAHitOfKindOneWearsTheWeaponAndWornOutItIsLetGo)
 {
     Set(m_instance, Talvan::mi_Life, 50);
-    Talvan::SetStandInAnswer("Weapon::fni_GetWearPerHit", 3.0);
     OBJ_GameObject* weapon = Hold(10);
     std::int32_t broken = -1;
     Talvan::fn_WearSecondWeapon(m_ref, &broken, 2, 0);

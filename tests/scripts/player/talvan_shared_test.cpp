@@ -5,7 +5,6 @@
 #include "engine/base/engclock.h"
 #include "platform/addr32.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/scripts/player/talvan_fixture.h"
 
@@ -25,7 +24,6 @@ protected:
     {
         AI_Time_SetTimeScale(1.0f);
         AI_Glob_ClearObject(0);
-        Talvan::RecordStandIns(false);
         ScriptTest::TearDown();
     }
 };

@@ -18,7 +18,6 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_registry.h"

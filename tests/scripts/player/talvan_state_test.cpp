@@ -11,7 +11,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_weapons.h"
 #include "scripts/player/talvan_weaponvars.h"
@@ -28,26 +27,12 @@ namespace talvan_state_test
 class TalvanStateTest : public TalvanTest
 {
 protected:
-    void SetUp() override
-    {
-        TalvanTest::SetUp();
-        Talvan::RecordStandIns(true);
-    }
+    void SetUp() override { TalvanTest::SetUp(); }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_StopTimer(37);
         AI_Time_SetTimeScale(1.0f);
         ScriptTest::TearDown();
-    }
-    std::vector<std::string> LoggedNames() const
-    {
-        std::vector<std::string> names;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            names.push_back(call.name);
-        }
-        return names;
     }
 };
 
@@ -167,7 +152,6 @@ TEST_F(TalvanStateTest, FacingInWaitTurnsInGroundAndFightButOnlyWaitsOnTheGround
     for (std::int32_t state : {3, 10, 7})
     {
         SCOPED_TRACE(state);
-        Talvan::RecordStandIns(true);
         AI_Obj_SetUpAndSight(m_player, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
         setVar<std::int32_t>(m_player, "mi_State", state);
         setVar<std::int32_t>(m_player, "mi_Movement", 2);
@@ -179,7 +163,6 @@ TEST_F(TalvanStateTest, FacingInWaitTurnsInGroundAndFightButOnlyWaitsOnTheGround
         EXPECT_NEAR(s.y, state == 7 ? -1.0f : 1.0f, 1e-5f);
         EXPECT_EQ(out, state == 3);
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_Movement"), state == 3 ? 0 : 2);
-        EXPECT_TRUE(LoggedNames().empty());
         EXPECT_EQ(var<MATH_Vector>(m_player, "mv_CameraSight").y, 0.0f) << "the stick angle was read";
     }
     // Straight up: no turn, and the turn starts from the direction itself rather than an older one.

@@ -16,7 +16,6 @@
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_timepowers.h"
@@ -67,11 +66,9 @@ protected:
         m_recorder.recorder().budget = 7000000;
         m_kit = std::make_unique<TestActionKit>(m_player);
         Tuning();
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_SetTimeScale(1.0f);
         AI_Glob_ClearObject(0);
         m_kit.reset();

@@ -11,7 +11,6 @@
 #include "scripts/objects/io_box_model.h"
 #include "scripts/objects/io_box_vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_fixture.h"
 #include "tests/support/free_zones.h"
@@ -35,12 +34,10 @@ protected:
         TalvanTest::SetUp();
         m_world = WOR_CurrentWorld;
         WOR_CurrentWorld = World();
-        Talvan::RecordStandIns(true);
         RealFrame(10.0f);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         World()->reportCount = 0;
         WOR_CurrentWorld = m_world;
         ScriptTest::TearDown();
@@ -52,15 +49,6 @@ protected:
         r.object = m_player;
         r.other = other;
         r.flags = kMask;
-    }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const Talvan::StandInCall& call : Talvan::StandInLog())
-        {
-            names.push_back(call.name);
-        }
-        return names;
     }
     WOR_World* m_world = nullptr;
 };

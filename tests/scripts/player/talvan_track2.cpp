@@ -5,7 +5,6 @@
 #include "engine/world/world.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_vars.h"
 
 namespace talvan_track2
@@ -18,7 +17,6 @@ int Idle()
 
 void TalvanTrack2Test::TearDown()
 {
-    scripts::Talvan::RecordStandIns(false);
     TalvanProbeTest::TearDown();
 }
 
@@ -43,7 +41,6 @@ AI_Function* TalvanTrack2Test::Install(std::uint32_t key)
     m_instance->tracks[2].function = function;
     m_instance->tracks[2].cursor = function ? AI_Flow_StartCursor(function) : 0;
     scripts::Set(m_instance, scripts::Talvan::mb_InputOn, 1);
-    scripts::Talvan::RecordStandIns(true);
     return function;
 }
 

@@ -8,7 +8,6 @@
 #include "scripts/objects/io_traps.h"
 #include "scripts/objects/io_traps_vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_hurt.h"
 #include "scripts/player/talvan_restvars.h"
@@ -51,7 +50,6 @@ protected:
         AI_Obj_DetachFromFather(m_player);
         AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
         AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-        Talvan::RecordStandIns(true);
         m_diagnostics.clear();
     }
     AI_Message Trap(std::int32_t type, std::int32_t subMode, float damage, OBJ_GameObject* sender,

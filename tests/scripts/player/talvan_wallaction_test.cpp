@@ -2,7 +2,6 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_deferredwall.h"
@@ -22,12 +21,10 @@ protected:
     void SetUp() override
     {
         TalvanTest::SetUp();
-        Talvan::RecordStandIns(true);
         RealFrame(1.0f);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_StopTimer(33);
         ScriptTest::TearDown();
     }
@@ -78,7 +75,6 @@ TEST_F(TalvanWallActionTest, TheDeferredActionStartsOnlyJustAfterItsTimerOrWhenF
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         setVar<std::int32_t>(m_player, "mi_State7Clear1", 99); // the state-7 entry clears it
         AI_Time_StopTimer(33);
         Defer(2.0f);
@@ -115,7 +111,6 @@ TEST_F(TalvanWallActionTest, OnlyOnTopAWallActionPutsWeaponsAway)
     for (const Case& c : {Case{3.09f, 0}, Case{3.1f, 1}, Case{5.0f, 0}})
     {
         SCOPED_TRACE(c.height);
-        Talvan::RecordStandIns(true);
         Set(m_instance, Talvan::mi_MainWeaponHandPos, 3); // being sheathed by a layer pose
         Talvan::fn_StartWallAction(m_ref, c.height, 0x1000, {0, 0, 2}, c.onTop, {0, 1, 0}, {0, -1, 0}, 5, 6);
         // The landing zone it reserves lies on the ground below: TalvanAirContactsTest has the floor.

@@ -10,7 +10,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
@@ -43,11 +42,9 @@ protected:
         TalvanProbeTest::SetUp();
         m_kit = std::make_unique<TestActionKit>(m_player);
         RealFrame(4.0f);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }
@@ -62,7 +59,6 @@ protected:
     }
     void Step(std::int32_t step)
     {
-        Talvan::RecordStandIns(true);
         Talvan::fn_SetPlayerState(m_ref, step);
         Set(m_instance, Talvan::mi_Life, 100);
     }

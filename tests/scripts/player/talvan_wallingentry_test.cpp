@@ -3,7 +3,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightvars.h"

@@ -3,7 +3,6 @@
 #include "engine/ai/natives/aitime.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_vars.h"
@@ -26,12 +25,10 @@ protected:
     void SetUp() override
     {
         TalvanProbeTest::SetUp();
-        Talvan::RecordStandIns(true);
         AI_Time_StopTimer(33);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Time_StopTimer(33);
         TalvanProbeTest::TearDown();
     }
@@ -87,7 +84,6 @@ TEST_F(TalvanWallProbeTest, TheChoiceTableByMovementAndHeight)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Talvan::RecordStandIns(true);
         AI_Time_StopTimer(33);
         Drop(c.drop, 0x4);
         Moving(c.movement, 3, c.life);

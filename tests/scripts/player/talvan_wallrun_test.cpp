@@ -8,7 +8,6 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
@@ -58,12 +57,10 @@ protected:
         RealFrame(4.0f);
         AI_Obj_GetWorldAxisX(m_player, &m_x);
         m_sight = Sight();
-        Talvan::RecordStandIns(true);
         OnWall();
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }

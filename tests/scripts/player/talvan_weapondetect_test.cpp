@@ -28,9 +28,24 @@ namespace talvan_weapondetect_test
 constexpr std::int32_t kHitting = 0x8;
 constexpr std::int32_t kHurtable = 0x1; // one of the user bits of zone 2 that let a weapon hurt
 
+// An object of the model with special hit rules, whose int word at byte 240 says how hard it is to cut.
+constexpr VarRow kSpecialVars[] = {{"mai_Before", type::Int, 0, Storage::PlainRun, 60},
+                                   {"mi_Hardness", type::Int, 240}};
+constexpr ModelDescription kSpecial = {.name = "SpecialHitRules",
+                                       .key = 0x32002A41,
+                                       .variablesKey = kOwnVariablesFirst + 0x182,
+                                       .blockSize = 244,
+                                       .vars = kSpecialVars,
+                                       .keys = {},
+                                       .data = {}};
+
+// It answers the actor manager's searches as the test fighters do.
+constexpr DispatchRow<Combat_Manager::CommFn> kSpecialAnswers[] = {{kSpecial.key, talvan_fight::Answer}};
+
 class TalvanWeaponDetectTest : public TalvanFightTest
 {
 protected:
+    TalvanWeaponDetectTest() { m_otherModels.push_back(&kSpecial); }
     void SetUp() override
     {
         TalvanFightTest::SetUp();
@@ -182,6 +197,39 @@ TEST_F(TalvanWeaponDetectTest, AFightingBladeReboundsOffAWallAheadUntilItHasHitS
         Detect();
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1111, c.rebounds);
         EXPECT_EQ((AI_Col_GetZoneMaskA(blade) & kHitting) == 0, c.rebounds) << "the rebound stops its damage";
+    }
+}
+
+// A special attack of the strong sword (collected slot 6) cuts an object of special hit rules only while the
+// object's word, a whole number, is at most 1.
+TEST_F(TalvanWeaponDetectTest, TheStrongSwordsSpecialAttackCutsASpecialObjectNoHarderThanOne)
+{
+    OBJ_GameObject* sword = Plain();
+    SetAt(m_instance, Talvan::mao_CollectedWeapons, 6, RefOf(sword));
+    Set(m_instance, Talvan::mo_MainWeapon, RefOf(sword));
+    Set(m_instance, Talvan::mi_AttackAction, 795);
+    // Under the time power the one actor ahead is what the blade meets; the test fighter stands far off.
+    Place(m_enemy, 40.0f, 0.0f);
+    OBJ_GameObject* special = Hurtable(Actor(kSpecial, false), kHurtable);
+    AI_Obj_ChangeControlFlags(special, Actor_Manager::kControlActive, 0);
+    Actor_Manager::fn_AddActor(RefOf(m_actors), 1, RefOf(special));
+    Place(special, 1.5f, 0.0f);
+    TestRows<DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(), kSpecialAnswers};
+    const struct
+    {
+        std::int32_t hardness;
+        bool cut;
+    } rows[] = {{1, true}, {2, false}, {0, true}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.hardness);
+        Talvan::fn_ClearWeaponHitList(m_ref);
+        setVar<std::int32_t>(special, "mi_Hardness", r.hardness);
+        Collider(0, true);
+        Detect();
+        using HitList = std::vector<std::pair<ObjRef, std::int32_t>>;
+        const HitList cut = {{RefOf(special), 0}};
+        EXPECT_EQ(Hits(), r.cut ? cut : HitList{});
     }
 }
 

@@ -13,7 +13,6 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_actorcomm.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_weapons.h"
@@ -457,19 +456,14 @@ protected:
             m_collected.push_back(Plain());
             SetAt(m_instance, Talvan::mao_CollectedWeapons, i, RefOf(m_collected.back()));
         }
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        TalvanTest::TearDown();
-    }
-    // A second weapon of the kind with its own damage factor.
-    void Second(std::int32_t kind, float factor)
+    void TearDown() override { TalvanTest::TearDown(); }
+    // A second weapon of the kind with its own damage factor, a whole number of its data.
+    void Second(std::int32_t kind, std::int32_t factor)
     {
         OBJ_GameObject* weapon = Actor(Weapon::kModel, false);
         setVar<std::int32_t>(weapon, "mi_WeaponType", kind);
-        Set(AI_InstanceOfObject(weapon), Var<float>{240}, factor);
+        setVar<std::int32_t>(weapon, "mi_Value240", factor);
         Set(m_instance, Talvan::mo_SecondWeapon, RefOf(weapon));
     }
     float Factor(std::int32_t slot)
@@ -496,13 +490,13 @@ TEST_F(TalvanWeaponQueriesTest, TheDamageFactorFallsBackToThePreviousCollectedSl
         float slot0, slot1, slot2, slot3;
     };
     const Case cases[] = {
-        {"an empty entry after a filled one", 3, 0, 4, 0.0f, 6.0f, 4.0f, 0.0f},
-        {"a filled entry", 3, 2, 4, 2.0f, 3.0f, 2.0f, 0.0f},
+        {"an empty entry after a filled one", 3, 0, 4, 0.0f, 12.0f, 4.0f, 0.0f},
+        {"a filled entry", 3, 2, 4, 2.0f, 6.0f, 2.0f, 0.0f},
         {"an empty first entry", 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f},
         {"not collected", -1, 5, 5, 0.0f, 0.0f, 0.0f, 0.0f},
         {"no main weapon", -2, 5, 5, 0.0f, 0.0f, 0.0f, 0.0f},
     };
-    Second(2, 1.5f);
+    Second(2, 3);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -547,7 +541,7 @@ TEST_F(TalvanWeaponQueriesTest, SlotQueriesAnswerByTheWeaponOfTheSlot)
     EXPECT_EQ(kind, 4) << "slot 1 without a second weapon";
     Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 2);
     EXPECT_EQ(kind, 5);
-    Second(3, 1.0f);
+    Second(3, 1);
     Talvan::fn_GetWeaponKindOfSlot(m_ref, &kind, 1);
     EXPECT_EQ(kind, 3);
 
@@ -592,7 +586,6 @@ TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
 {
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_sword));
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
-    EXPECT_TRUE(Talvan::StandInLog().empty());
     EXPECT_TRUE(TakeParticleEntries().empty());
     Set(m_instance, Talvan::mo_MainWeapon, RefOf(m_collected[0]));
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 0);
@@ -604,10 +597,8 @@ TEST_F(TalvanWeaponQueriesTest, ImpactEffectsPlayAtTheWeaponButNeverForASword)
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 2);
     EXPECT_EQ(TakeParticleEntries().size(), 1u);
     EXPECT_EQ(TakeRumbleRequests(), 0) << "slot 2 has no rumble";
-    Talvan::RecordStandIns(true);
     Talvan::fn_PlayWeaponImpactEffects(m_ref, 1);
     EXPECT_TRUE(TakeParticleEntries().empty()) << "no second weapon";
-    EXPECT_TRUE(Talvan::StandInLog().empty()) << "no second weapon";
 }
 
 } // namespace talvan_weapons_test
@@ -626,11 +617,9 @@ protected:
     {
         TalvanProbeTest::SetUp();
         m_kit = std::make_unique<TestActionKit>(m_player);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         m_kit.reset();
         TalvanProbeTest::TearDown();
     }

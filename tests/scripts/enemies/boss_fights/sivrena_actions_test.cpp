@@ -61,7 +61,6 @@ TEST_F(SivrenaActionsTest, EachActionEnteredGivesItsStateAndBehaviour)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.action);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = HookedBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mo_Target, row.target ? kMainActor : kNoObject);
@@ -103,7 +102,6 @@ TEST_F(SivrenaActionsTest, EnteringTheDuelKillsOnceTheDeadlyFlagIsSetElseCostsNo
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.kind << " fight " << row.fight << " flag " << row.flag);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = HookedBoss(row.kind, row.fight);
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mo_Target, kMainActor);

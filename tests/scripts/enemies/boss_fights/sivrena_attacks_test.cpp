@@ -82,7 +82,6 @@ TEST_F(SivrenaAttacksTest, SivrenaChargesInHerFirstFightOnlyAboveHalfHealth)
     for (const auto& [hp, charges] : {std::pair{51, true}, std::pair{50, false}})
     {
         SCOPED_TRACE(hp);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = ArmedBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mo_Target, kMainActor);

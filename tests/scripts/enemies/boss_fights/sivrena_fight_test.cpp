@@ -60,7 +60,6 @@ TEST_F(SivrenaFightTest, TheIdleStateWithATargetTakesTheFirstChoiceThatAnswersYe
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = OnlineBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mo_Target, kMainActor);
@@ -121,7 +120,6 @@ TEST_F(SivrenaFightTest, OnlyTorveliAndOtherKindsAttackStraightFromAMove)
     for (const std::int32_t kind : {S::kKindSivrena, S::kKindTorveli, 0})
     {
         SCOPED_TRACE(kind);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = OnlineBoss(kind);
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mo_Target, kMainActor);

@@ -23,7 +23,6 @@
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/objects/io_manager_model.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/script_test_models.h"
 
@@ -194,25 +193,6 @@ protected:
         m.f1 = f1;
         AI_Msg_Send(boss, &m);
         RunMessages(boss);
-    }
-    static std::int32_t StandInCalls(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(std::count_if(
-            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
-    }
-    // The arguments of the named stand-in's last call.
-    static std::vector<double> LastCall(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        for (auto it = log.rbegin(); it != log.rend(); ++it)
-        {
-            if (it->name == name)
-            {
-                return it->values;
-            }
-        }
-        return {};
     }
     // The action the boss plays now when it is not the one it played before, else -100.
     static std::int32_t ChangedTo(OBJ_GameObject* boss, std::int32_t before)

@@ -30,7 +30,6 @@ TEST_F(SivrenaTest, EachInteractionGetsItsAnswer)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.interaction << " in state " << row.state);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = OnlineBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mi_State, row.state);

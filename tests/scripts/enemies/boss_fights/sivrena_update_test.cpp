@@ -54,7 +54,6 @@ TEST_F(SivrenaUpdateTest, ADyingBossSkipsTheSlideTheGridWallTheLineOfSightAndThe
     for (const std::int32_t state : {53, 1000, 1200, 1500})
     {
         SCOPED_TRACE(state);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = OnlineBoss();
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mi_State, state);
@@ -96,7 +95,6 @@ TEST_F(SivrenaUpdateTest, ABossFarAboveOrBelowItsLocationLosesItsHealthAndStarts
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.kind << " fight " << row.fight << " at " << row.height);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* boss = OnlineBoss(row.kind, row.fight);
         AI_Instance* b = AI_InstanceOfObject(boss);
         Set(b, S::mo_HeightReference, RefOf(Plain()));

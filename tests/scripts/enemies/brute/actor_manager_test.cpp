@@ -6,7 +6,6 @@
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 #include "scripts/enemies/coordination/actorcomm.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -35,11 +34,9 @@ protected:
         ENG_UniverseInstance = universe;
         manager = RefOf(Actor(kModel));
         m_diagnostics.clear(); // the test's manager is not the object of the manager's key
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }

@@ -18,7 +18,6 @@
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/coordination/enemies_spawner_model.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/hand_materials.h"
@@ -115,13 +114,6 @@ protected:
     std::int32_t ReportCount(const char* text) const
     {
         return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
-    }
-    // Calls of the named stand-in since the log was last cleared.
-    static std::int32_t StandInCalls(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(std::count_if(
-            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
     }
     // Actors in the actor manager's list 1.
     std::int32_t Listed()

@@ -41,7 +41,6 @@ protected:
         Combat_Manager::fni_ActorInteraction_Hurt(manager, &out, brute, hurt);
         return out;
     }
-    std::int32_t Calls(const char* name) { return StandInCalls(name); }
 
     AI_Instance* b = nullptr;
 };

@@ -67,7 +67,6 @@ TEST_F(BruteFightingTest, TheZoneAndParameterRulesOfTheAnimationEvents)
     {
         SCOPED_TRACE(c.sub * 100 + c.parameter);
         m_diagnostics.clear();
-        scripts::Talvan::StandInLog().clear();
         Message(2, c.sub, c.parameter);
         Frame();
         if (c.report)

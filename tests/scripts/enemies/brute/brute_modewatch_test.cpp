@@ -19,7 +19,6 @@ protected:
         Frames(2);
         b = Block();
         Set(b, B::mo_Bone_Pelvis, RefOf(Plain()));
-        scripts::Talvan::StandInLog().clear();
     }
 
     AI_Instance* b = nullptr;

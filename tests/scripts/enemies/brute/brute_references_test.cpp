@@ -119,7 +119,6 @@ TEST_F(BruteReferencesTest, GoingAwayDestroysThePartsAndTheCarrierAndGivesUpTheE
     Set(carried, scripts::Enemies_FXCarrier::mo_CarrierReferrer, brute);
     Set(b, B::mo_FXCarrier, RefOf(carrier));
     B::fn_Target_Set(brute, kMainActor);
-    scripts::Talvan::StandInLog().clear();
     B::fn_HeldObjects_Destroy(brute);
     EXPECT_TRUE(Reported("AI Error: The Target is still valid. Impossible"));
     EXPECT_EQ(Get(b, B::mo_Enemy), kNoObject);

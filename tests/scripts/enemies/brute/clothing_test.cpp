@@ -10,7 +10,6 @@
 #include "scripts/enemies/brute/crowmaster_robe.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/channel_objects.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +32,6 @@ protected:
     {
         AttackObjectTest::SetUp();
         Open({&R::kModel, &S::kModel, &scripts::CrowMaster::kModel});
-        Talvan::RecordStandIns(true);
         robe = Actor(R::kModel, false, OBJ_ID_ANIMATED);
         bone = Plain();
         robeChannels = std::make_unique<ChannelObjects>(robe, std::vector<std::pair<int, OBJ_GameObject*>>{{2, bone}});
@@ -55,7 +53,6 @@ protected:
     {
         skirtChannels.reset();
         robeChannels.reset();
-        Talvan::RecordStandIns(false);
         AttackObjectTest::TearDown();
     }
     OBJ_GameObject* SoftBody(int slot) { return ObjectOf(GetAt(AI_InstanceOfObject(robe), R::mao_SoftBody, slot)); }

@@ -63,19 +63,6 @@ protected:
     {
         return static_cast<std::int32_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)));
     }
-    // The values of the named stand-in's last call.
-    std::vector<double> LastCall(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        for (auto it = log.rbegin(); it != log.rend(); ++it)
-        {
-            if (it->name == name)
-            {
-                return it->values;
-            }
-        }
-        return {};
-    }
 };
 
 struct HistoryCopy
@@ -259,7 +246,7 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
     {
         const ModelDescription* model;
         void (*set)(ObjRef, std::int32_t);
-        const char* entries[4]; // modes 1, 2, 4 and the release (null: a real step, which logs nothing)
+        const char* entries[4]; // modes 1, 2, 4 and the release (null: a step no mark shows)
         // A copy whose steps are real: its marks before a change, and the steps their effects show after it.
         void (*mark)(ObjRef, AI_Instance*) = nullptr;
         std::vector<std::string> (*seen)(AI_Instance*) = nullptr;
@@ -323,18 +310,9 @@ TEST_F(ActionModesTest, AModeChangeRunsItsEntryStepsFirstAndThenStoresBothCopies
             {
                 c.mark(RefOf(o), b);
             }
-            scripts::Talvan::RecordStandIns(true);
             c.set(RefOf(o), s.to);
-            // The model's own entry steps; a real step may call stand-ins of other models.
-            const std::string own = std::string(c.model->name) + "::";
+            // The model's own entry steps, seen by their effects.
             std::vector<std::string> called;
-            for (const auto& call : scripts::Talvan::StandInLog())
-            {
-                if (call.name.starts_with(own))
-                {
-                    called.push_back(call.name);
-                }
-            }
             if (c.seen)
             {
                 const std::vector<std::string> steps = c.seen(b);
@@ -395,11 +373,10 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
     {
         const ModelDescription* model;
         void (*change)(ObjRef, AI_Function*);
-        const char* leave; // none for the Silhouette
-        const char* enter; // none: the Silhouette's real hook, which marks the actor attacking
     };
+    // The Silhouette's real enter hook marks the actor attacking.
     const Copy copies[] = {
-        {&stated_models::kSilhouette, H::fn_Behaviour_Switch, nullptr, nullptr},
+        {&stated_models::kSilhouette, H::fn_Behaviour_Switch},
     };
     for (const Copy& c : copies)
     {
@@ -409,30 +386,14 @@ TEST_F(ActionModesTest, TheBehaviourSwitchRemembersThePreviousBehaviourAndCallsI
         const auto previous = StatedVar<std::uint32_t>(*c.model, "mfn_Bhv_Previous");
         Set(b, StatedVar<std::uint32_t>(*c.model, "mfn_Bhv_Special"), ADDR32_FromPtr(&g_fight));
         b->tracks[2].function = &g_watch;
-        if (!c.enter)
-        {
-            Set(b, H::mfn_Bhv_Attack, ADDR32_FromPtr(&g_fight));
-            Set(b, H::mb_Attacking, 0);
-        }
-        scripts::Talvan::RecordStandIns(true);
+        Set(b, H::mfn_Bhv_Attack, ADDR32_FromPtr(&g_fight));
+        Set(b, H::mb_Attacking, 0);
         c.change(RefOf(o), &g_watch);
-        EXPECT_TRUE(scripts::Talvan::StandInLog().empty()) << "track 2 runs it already";
         EXPECT_EQ(Get(b, previous), 0u);
         c.change(RefOf(o), &g_fight);
         EXPECT_EQ(b->tracks[2].function, &g_fight);
         EXPECT_EQ(Get(b, previous), ADDR32_FromPtr(&g_watch));
-        if (c.enter)
-        {
-            EXPECT_EQ(StandInCalls(c.enter), 1);
-        }
-        else
-        {
-            EXPECT_EQ(Get(b, H::mb_Attacking), 1);
-        }
-        if (c.leave)
-        {
-            EXPECT_EQ(LastCall(c.leave), (std::vector<double>{static_cast<double>(ADDR32_FromPtr(&g_watch))}));
-        }
+        EXPECT_EQ(Get(b, H::mb_Attacking), 1);
         b->tracks[2].function = nullptr;
     }
 

@@ -273,17 +273,12 @@ TEST_F(AnswersTest, AnInteractionIsTakenOnlineForANumberOtherThanZeroAsEachCopyS
         const char* mode;
         const char* requester;
         bool deadTakesRescue;
-        const char* info; // the stand-in that answers the actor mode, where the model's own answer is not built
     };
     const Case cases[] = {
-        {&stated_models::kSivrena, SV::fnb_ActorComm_InteractCheck, "mi_Mode", "mo_SightObject", false,
-         "Sivrena::fni_GetActorInfo"},
-        {&stated_models::kSilhouette, SH::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Held", true,
-         "Silhouette::fni_GetActorInfo"},
-        {&stated_models::kCrowMaster, CM::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Interact_Requester", true,
-         "CrowMaster::fni_GetActorInfo"},
-        {&stated_models::kMorvek, MV::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Interact_Requester", false,
-         nullptr},
+        {&stated_models::kSivrena, SV::fnb_ActorComm_InteractCheck, "mi_Mode", "mo_SightObject", false},
+        {&stated_models::kSilhouette, SH::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Held", true},
+        {&stated_models::kCrowMaster, CM::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Interact_Requester", true},
+        {&stated_models::kMorvek, MV::fnb_ActorComm_InteractCheck, "mi_ActorMode", "mo_Interact_Requester", false},
     };
     for (const Case& c : cases)
     {
@@ -297,10 +292,6 @@ TEST_F(AnswersTest, AnInteractionIsTakenOnlineForANumberOtherThanZeroAsEachCopyS
         EXPECT_EQ(out, 0) << "offline";
         EXPECT_EQ(Read<ObjRef>(actor, *c.model, c.requester), request.sender) << "the sender is kept anyway";
         Write(actor, *c.model, c.mode, 4);
-        if (c.info)
-        {
-            scripts::Talvan::SetStandInAnswer(c.info, 4);
-        }
         Write(actor, *c.model, "mi_HP", 10);
         c.check(RefOf(actor), &out, request);
         EXPECT_EQ(out, 1);

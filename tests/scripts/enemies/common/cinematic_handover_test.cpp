@@ -6,7 +6,10 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aipartgen.h"
 #include "engine/collision/dynamics.h"
 #include "engine/world/objparts.h"
 #include "scripts/enemies/boss_fights/sivrena_cinematic.h"
@@ -26,6 +29,9 @@ namespace cinematic_handover_test
 using namespace navigation_fixture;
 namespace SV = scripts::Sivrena;
 namespace L = scripts::Enemies_CinematicLink;
+
+constexpr std::int32_t kSmokeHidden = 0x50000;
+constexpr std::int32_t kUpdateDisabled = 0x200000;
 
 class CinematicHandoverTest : public NavigationTest
 {
@@ -59,15 +65,6 @@ protected:
         m.f1 = delay;
         m.i2 = 5;
         return m;
-    }
-    std::vector<double> LastCall(const char* name)
-    {
-        std::vector<double> values;
-        for (const auto& c : scripts::Talvan::StandInLog())
-        {
-            values = c.name == name ? c.values : values;
-        }
-        return values;
     }
     void LinkState(std::int32_t state)
     {
@@ -136,7 +133,6 @@ TEST_F(CinematicHandoverTest, TheEndPlaysTheLentActionOverARunningLinkAndTheEndA
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.delay);
-        scripts::Talvan::RecordStandIns(true);
         LinkState(c.linkState);
         SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(link), 3.0f, c.delay));
         SV::fn_Cinematic_End(RefOf(boss));
@@ -159,37 +155,57 @@ TEST_F(CinematicHandoverTest, ALinkRemovedDuringTheCinematicCountsAsEnded)
     LinkState(L::kPlaying);
     SV::fnm_Cinematic_Start(RefOf(boss), StartMessage(RefOf(link), 1.0f));
     AI_Obj_Destroy(link);
-    scripts::Talvan::RecordStandIns(true);
     SV::fn_Cinematic_End(RefOf(boss));
     EXPECT_EQ(Read<std::int32_t>("mi_Cinematic_State"), 4) << "the lent action plays";
 }
 
+// The second cinematic brings back the robe's smoke at the pelvis and the cloth following the body; a later
+// one leaves them as they are.
 TEST_F(CinematicHandoverTest, TheCrowMasterPlaysItsLentActionUnforcedAndStartsItsEffectsAtTheSecondCinematic)
 {
     const auto& m = stated_models::kCrowMaster;
     OBJ_GameObject* crow = Make(m, {3.0f, 3.0f, 0.0f});
     AI_Instance* block = AI_InstanceOfObject(crow);
+    OBJ_GameObject* pelvis = Plain();
+    AI_Obj_SetPosition(pelvis, {3.0f, 3.0f, 1.2f});
+    OBJ_GameObject* smoke = ParticleGenerator();
+    OBJ_GameObject* trail = ParticleGenerator();
+    OBJ_GameObject* robe = Plain();
+    Set(block, StatedVar<ObjRef>(m, "mo_Bone_Pelvis"), RefOf(pelvis));
+    Set(block, StatedVar<ObjRef>(m, "mo_FX_RobeSmoke"), RefOf(smoke));
+    Set(block, StatedVar<ObjRef>(m, "mo_FX_RobeSmokeTrail"), RefOf(trail));
+    SetAt(block, scripts::Run<ObjRef>{StatedVar<ObjRef>(m, "mao_Cloth").offset, 12}, 3, RefOf(robe));
+    const auto hideEffects = [&]
+    {
+        AI_PartGen_ChangeFlags(smoke, kSmokeHidden, 0);
+        AI_PartGen_ChangeFlags(trail, kSmokeHidden, 0);
+        AI_Obj_SetUpdateDisabled(robe, 1);
+    };
+    const auto effectsOn = [&]
+    {
+        return (AI_PartGen_GetFlags(smoke) & kSmokeHidden) == 0 && (AI_PartGen_GetFlags(trail) & kSmokeHidden) == 0 &&
+               (AI_Obj_GetControlFlags(robe) & kUpdateDisabled) == 0;
+    };
+    hideEffects();
     Set(block, StatedVar<ObjRef>(m, "mo_CinematicLink"), RefOf(link));
     Set(block, StatedVar<std::int32_t>(m, "mb_Cinematic_Linked"), 1);
     Set(block, StatedVar<std::int32_t>(m, "mi_Cinematic_Action"), 5);
     Set(block, StatedVar<std::int32_t>(m, "mi_Cinematic_EndAction"), 12);
     Set(block, StatedVar<std::int32_t>(m, "mi_Cinematic_Count"), 1);
     LinkState(L::kPlaying);
-    scripts::Talvan::RecordStandIns(true);
     scripts::CrowMaster::fn_Cinematic_End(RefOf(crow));
     EXPECT_EQ(Get(block, StatedVar<std::int32_t>(m, "mi_Cinematic_State")), 4);
     const auto lastMove = scripts::VarOf<std::int32_t>(scripts::CrowMaster::kVars, "mi_Last_Move_Action");
     EXPECT_EQ(Get(block, lastMove), 0) << "the lent action 5 is no move action";
-    EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_FirstEffect"), std::vector<double>{1.0});
-    EXPECT_EQ(LastCall("CrowMaster::fn_Cinematic_SecondEffect"), std::vector<double>{0.0});
+    EXPECT_TRUE(effectsOn()) << "the robe smokes and the cloth follows";
     EXPECT_EQ(Get(AI_InstanceOfObject(link), scripts::VarOf<std::int32_t>(L::kVars, "mi_LinkState")), L::kEnded);
 
-    scripts::Talvan::RecordStandIns(true);
+    hideEffects();
     Set(block, StatedVar<float>(m, "mf_Cinematic_Delay"), 0.5f);
     scripts::CrowMaster::fn_Cinematic_End(RefOf(crow));
     EXPECT_EQ(Get(block, StatedVar<std::int32_t>(m, "mi_Cinematic_State")), 3);
     EXPECT_EQ(Get(block, lastMove), 12) << "the end action 12, a move action, is remembered";
-    EXPECT_FALSE(scripts::Talvan::StandInCalled("CrowMaster::fn_Cinematic_FirstEffect")) << "only the second";
+    EXPECT_FALSE(effectsOn()) << "only the second";
 }
 
 TEST_F(CinematicHandoverTest, GravityComesBackFromKeyFourAndStaysWithoutIt)

@@ -67,7 +67,7 @@ TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStill
     {
         const ModelDescription* model;
         void (*add)(ObjRef, ObjRef);
-        // The stand-in that sends the hurt or the text the real send reports; null where the hurt is real.
+        // The text the send reports; null where the victims' queues count the hurt.
         const char* send;
         std::uint32_t room;
         const char* list = "mao_Attack_Hits";
@@ -90,7 +90,6 @@ TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStill
         AI_Instance* b = AI_InstanceOfObject(o);
         const auto hits = StatedRun<ObjRef>(*c.model, c.list);
         ASSERT_EQ(hits.count, c.room);
-        scripts::Talvan::RecordStandIns(true);
         m_diagnostics.clear();
         std::int32_t received = 0;
         const auto add = [&](ObjRef victim)
@@ -103,9 +102,7 @@ TEST_F(HitsTest, AVictimTouchedAgainIsStoredOnceAndHurtEachTimeAndAFullListStill
             }
         };
         const bool counted = c.send || c.queued;
-        const auto hurts = [&] {
-            return c.send ? StandInCalls(c.send) + Diagnostics(c.send) : c.queued ? received : -1;
-        };
+        const auto hurts = [&] { return c.send ? Diagnostics(c.send) : c.queued ? received : -1; };
         for (int frame = 0; frame < 10; ++frame)
         {
             add(kMainActor);
@@ -251,14 +248,13 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
     {
         const ModelDescription* model;
         void (*accept)(ObjRef, AI_Message*);
-        const char* info; // the stand-in that answers; none where the model answers from its health
         std::int32_t busy;
         std::int32_t free;
         std::int32_t action;
     };
     const Copy copies[] = {
-        {&stated_models::kSilhouette, H::fnm_Interact_Accept, "Silhouette::fni_GetActorInfo", 62, 10, 41},
-        {&stated_models::kSivrena, S::fnm_Interact_Accept, nullptr, 250, 53, 6},
+        {&stated_models::kSilhouette, H::fnm_Interact_Accept, 62, 10, 41},
+        {&stated_models::kSivrena, S::fnm_Interact_Accept, 250, 53, 6},
     };
     for (const Copy& c : copies)
     {
@@ -268,14 +264,7 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
         AI_Instance* b = AI_InstanceOfObject(o);
         const auto state = StatedVar<std::int32_t>(*c.model, "mi_State");
         const auto hp = StatedVar<std::int32_t>(*c.model, "mi_HP");
-        const auto refuse = [&](bool yes)
-        {
-            if (c.info)
-            {
-                scripts::Talvan::SetStandInAnswer(c.info, yes ? 0 : 1);
-            }
-            Set(b, hp, yes ? 0 : 100);
-        };
+        const auto refuse = [&](bool yes) { Set(b, hp, yes ? 0 : 100); };
         AI_Message answer{};
         Set(b, state, c.free);
         refuse(true);
@@ -292,7 +281,7 @@ TEST_F(HitsTest, BeingTakenHoldOfIsRefusedWhileBusyAndOtherwiseStartsTheModelsAn
         EXPECT_EQ(answer.id, 1);
         EXPECT_EQ(answer.i1, 1);
         EXPECT_EQ(AI_Act_GetAction(o), c.action);
-        if (!c.info)
+        if (c.model == &stated_models::kSivrena)
         {
             EXPECT_EQ(Get(b, S::mi_Guard_Flags), static_cast<std::int32_t>(0xC0000000u)) << "taken hold of";
         }

@@ -120,14 +120,13 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
         const ModelDescription* model;
         void (*release)(ObjRef);
         void (*death)(ObjRef);
-        const char* visual; // none: the Silhouette's real step, which sets the pelvis's effect option
     };
     const Copy copies[] = {
         {&stated_models::kSilhouette, scripts::Silhouette::fn_Spawner_ReleaseReference,
-         scripts::Silhouette::fn_Death_Start, nullptr},
+         scripts::Silhouette::fn_Death_Start},
         // The CrowMaster's death look is its own procedure, on modifiers this scene does not give it.
         {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Spawner_ReleaseReference,
-         scripts::CrowMaster::fn_Death_Start, nullptr},
+         scripts::CrowMaster::fn_Death_Start},
     };
     for (const Copy& c : copies)
     {
@@ -156,19 +155,10 @@ TEST_F(LifeLinksTest, TheSpawnerReferenceIsReleasedOnceAndTheDeathSetsItsFlag)
         effect.kind = MDF_EFFECT_SCRIPT;
         effect.key = 1;
         hand.Add(pelvis, MDF_TYPE_EFFECT, &effect);
-        if (!c.visual)
-        {
-            Set(b, StatedVar<ObjRef>(*c.model, "mo_Bone_Pelvis"), RefOf(pelvis));
-        }
-        scripts::Talvan::RecordStandIns(true);
+        Set(b, StatedVar<ObjRef>(*c.model, "mo_Bone_Pelvis"), RefOf(pelvis));
         c.death(RefOf(o));
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, "mi_Dying")), 1);
-        if (c.visual)
-        {
-            ASSERT_TRUE(scripts::Talvan::StandInCalled(c.visual));
-            EXPECT_EQ(scripts::Talvan::StandInLog().back().values, std::vector<double>{1.0});
-        }
-        else if (c.model == &stated_models::kSilhouette)
+        if (c.model == &stated_models::kSilhouette)
         {
             EXPECT_EQ(effect.script.options, 0x1u) << "the burn of the pelvis's effect starts";
         }

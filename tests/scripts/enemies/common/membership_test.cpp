@@ -493,7 +493,6 @@ TEST_F(MembershipTest, TheBossOfflineSetUpLeavesTheFightLetsGoOfWhatItHoldsAndWa
     const auto slots = StatedRun<ObjRef>(model, "mao_Attachment");
     SetAt(b, slots, 1, RefOf(Plain()));
     SetAt(b, slots, 4, RefOf(Plain()));
-    scripts::Talvan::RecordStandIns(true);
     m_diagnostics.clear();
     S::fn_SetTarget(me, kMainActor);
     S::fn_Setup_Offline(me);

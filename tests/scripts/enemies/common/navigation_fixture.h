@@ -11,7 +11,6 @@
 #include "scripts/camera/universe_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/stated_models.h"
 
 #include <algorithm>
@@ -63,7 +62,6 @@ protected:
             extraModels.push_back(model);
         }
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
         AI_Obj_SetPosition(Puppet(), {0.5f, 0.5f, 0.0f});
         WOR_CurrentWorld = World();
@@ -73,11 +71,7 @@ protected:
         Set(universe, scripts::VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady", 6), 1);
         Floor();
     }
-    void TearDown() override
-    {
-        scripts::Talvan::RecordStandIns(false);
-        CombatManagerTest::TearDown();
-    }
+    void TearDown() override { CombatManagerTest::TearDown(); }
     // An actor of the model at the point, its own object in mo_Now_Me.
     OBJ_GameObject* Make(const ModelDescription& model, const MATH_Vector& at)
     {
@@ -115,12 +109,6 @@ protected:
     }
     static void SetCell(const MATH_Vector& at, std::int32_t value) { AI_Grid_SetCellAtPoint(&at, value); }
     static std::int32_t Cell(const MATH_Vector& at) { return AI_Grid_GetCellAtPoint(&at); }
-    static std::int32_t StandInCalls(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(std::count_if(
-            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
-    }
     // The fight manager's actor rows whose target is the object.
     std::int32_t RowsTargeting(ObjRef target)
     {

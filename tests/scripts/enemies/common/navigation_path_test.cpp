@@ -387,7 +387,6 @@ TEST_F(NavigationPathTest, ThePursuitRequestPlansWhenTheFightIsIdleAndSwitchesOn
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* o = Make(stated_models::kMorvek, {-5.5f, 0.5f, 0.0f});
         AI_Instance* b = AI_InstanceOfObject(o);
         OBJ_GameObject* goal = Plain();

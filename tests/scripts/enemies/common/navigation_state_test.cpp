@@ -60,7 +60,6 @@ TEST_F(NavigationStateTest, TheUpdateSamplesPositionSightCellsAndTheScaledSpeed)
     for (const Copy& c : kCopies)
     {
         SCOPED_TRACE(c.model->name);
-        scripts::Talvan::RecordStandIns(true);
         OBJ_GameObject* o = Make(*c.model, {3.5f, 2.5f, 0.0f});
         AI_Instance* b = AI_InstanceOfObject(o);
         AI_Obj_SetSightAndUp(o, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});

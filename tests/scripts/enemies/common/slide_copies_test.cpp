@@ -172,12 +172,11 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
         void (*fall)(ObjRef, std::int32_t);
         const char* phase;
         float gravity;
-        const char* prepared; // none: the Silhouette, which sets its zone bits through its own procedure
     };
     const Copy copies[] = {
         // The CrowMaster's preparation shows its robe smoke at its pelvis; the Silhouette's sets zone bits 0x5.
-        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f, nullptr},
-        {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f, nullptr},
+        {&stated_models::kCrowMaster, scripts::CrowMaster::fn_Fall_Start, "mi_Cinematic_State", -50.0f},
+        {&stated_models::kSilhouette, Sil::fn_Fall_Start, "mi_AppearPhase", -25.0f},
     };
     for (const Copy& c : copies)
     {
@@ -199,25 +198,17 @@ TEST_F(SlideCopiesTest, TheFallPreparesTheModelSetsItsPhaseAndDropsTheActor)
             Set(b, scripts::CrowMaster::mo_FX_RobeSmoke, RefOf(smoke));
             Set(b, scripts::CrowMaster::mo_FX_RobeSmokeTrail, RefOf(Plain()));
         }
-        scripts::Talvan::RecordStandIns(true);
         c.fall(RefOf(o), 0);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.phase)), 0);
         c.fall(RefOf(o), 1);
         EXPECT_EQ(Get(b, StatedVar<std::int32_t>(*c.model, c.phase)), 5);
-        if (c.prepared)
+        if (c.model == &stated_models::kCrowMaster)
         {
-            EXPECT_TRUE(scripts::Talvan::StandInCalled(c.prepared));
+            EXPECT_FLOAT_EQ(PositionOf(RefOf(smoke)).x, 4.0f);
         }
         else
         {
-            if (c.model == &stated_models::kCrowMaster)
-            {
-                EXPECT_FLOAT_EQ(PositionOf(RefOf(smoke)).x, 4.0f);
-            }
-            else
-            {
-                EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x5, 0x5);
-            }
+            EXPECT_EQ(AI_Col_GetZoneMaskA(o) & 0x5, 0x5);
         }
         MATH_Vector gravity{};
         MATH_Vector speed{};

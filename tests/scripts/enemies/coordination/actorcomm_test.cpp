@@ -4,7 +4,6 @@
 #include "engine/ai/aistack.h"
 #include "scripts/camera/camera.h"
 #include "scripts/objects/hint_manager.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -35,12 +34,10 @@ protected:
         MapObject(Hint_Manager::kObjectKey, hint);
         MapObject(kCameraKey, camera);
         Camera::RecordRequests(true);
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
         Camera::RecordRequests(false);
-        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }

@@ -16,7 +16,6 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -61,7 +60,6 @@ protected:
     }
     void TearDown() override
     {
-        scripts::Talvan::RecordStandIns(false);
         NAV_Active = {};
         WOR_CurrentWorld = nullptr;
         ENG_UniverseInstance = nullptr;
@@ -121,7 +119,6 @@ protected:
     // still at the origin, the manager with its probes; returns the fight manager, started beside it.
     OBJ_GameObject* StartFightScene()
     {
-        scripts::Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
         AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
         StartWithProbes();

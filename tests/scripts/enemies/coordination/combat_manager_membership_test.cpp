@@ -5,7 +5,6 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -39,12 +38,10 @@ protected:
         manager = RefOf(object);
         MapObject(kObjectKey, object);
         AI_RaiseEvent(object, kEventInit);
-        Talvan::RecordStandIns(true);
         m_diagnostics.clear();
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         AI_Glob_ClearObject(0);
         AI_Glob_ClearObject(1);

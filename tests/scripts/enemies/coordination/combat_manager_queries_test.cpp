@@ -8,7 +8,6 @@
 #include "scripts/enemies/brute/enemies_projectile_model.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -85,12 +84,10 @@ protected:
         {
             ObjectOf(actors[who])->identityFlags |= 32;
         }
-        Talvan::RecordStandIns(true);
         g_toggles.clear();
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }

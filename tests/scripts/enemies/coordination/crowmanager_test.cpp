@@ -11,7 +11,6 @@
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +35,7 @@ protected:
         managerObject = Actor(kModel);
         manager = RefOf(managerObject);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        ScriptTest::TearDown();
-    }
+    void TearDown() override { ScriptTest::TearDown(); }
     AI_Instance* Self() { return AI_InstanceOfObject(managerObject); }
     OBJ_GameObject* NewCrow(std::int32_t life = 0)
     {

@@ -8,7 +8,6 @@
 #include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/dialogset.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/music_recorder.h"
 #include "tests/support/script_fixture.h"
@@ -54,11 +53,9 @@ protected:
         m_silent = SNDG_SilentMode;
         SNDG_SoundOn = 1;
         SNDG_SilentMode = 0;
-        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         SNDG_SoundOn = m_soundOn;
         SNDG_SilentMode = m_silent;
         ENG_UniverseInstance = nullptr;

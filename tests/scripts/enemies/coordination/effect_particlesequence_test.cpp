@@ -8,7 +8,6 @@
 #include "scripts/camera/camera_model.h"
 #include "scripts/camera/camera_vars.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
 #include "scripts/camera/fx_manager.h"
@@ -39,13 +38,8 @@ protected:
         camera = Actor(Camera::kModel, false);
         MapObject(Camera::kObjectKey, camera);
         Set(AI_InstanceOfObject(camera), Camera::mf_Shake_Duration, -1.0f);
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        ScriptTest::TearDown();
-    }
+    void TearDown() override { ScriptTest::TearDown(); }
     struct Setup
     {
         int generators = 2;
@@ -158,7 +152,6 @@ TEST_F(ParticleSequenceTest, TheShakeAndTheRumbleFollowTheirData)
     {
         SCOPED_TRACE(testing::Message() << c.generators << " generators, shake " << c.shake << ", strength "
                                         << c.strength);
-        Talvan::RecordStandIns(true);
         TakeRumbleRequests();
         OBJ_GameObject* effect = Sequence({.generators = c.generators, .shake = c.shake, .strength = c.strength});
         Frame(kStep);

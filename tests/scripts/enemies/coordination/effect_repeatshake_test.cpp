@@ -4,7 +4,6 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/airun.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/script_fixture.h"
 
 #include "scripts/camera/fx_manager.h"
@@ -30,13 +29,8 @@ protected:
         ScriptTest::SetUp();
         OpenScene({&R::kModel, &FX_Manager::kModel}, {FX_Manager::kObjectKey});
         feedback = FeedbackManager();
-        Talvan::RecordStandIns(true);
     }
-    void TearDown() override
-    {
-        Talvan::RecordStandIns(false);
-        ScriptTest::TearDown();
-    }
+    void TearDown() override { ScriptTest::TearDown(); }
     OBJ_GameObject* Repeat(std::int32_t count, float strength = 50.0f, std::int32_t recordKey = -1)
     {
         OBJ_GameObject* effect = Actor(R::kModel, false);

@@ -6,8 +6,6 @@
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/player/talvan_calllog.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -396,7 +394,6 @@ TEST_F(SpawnerModel, TheArrivalOrderCarriesTheActorsOrderFields)
     for (const OrderCase& c : kOrderCases)
     {
         SCOPED_TRACE(c.name);
-        Talvan::RecordStandIns(true);
         OBJ_GameObject* spawner = Spawner({Template()}, {Location({3.0f, 4.0f, 0.0f})}, false);
         AI_Instance* self = AI_InstanceOfObject(spawner);
         const ObjRef orderObject = RefOf(Plain());
@@ -447,7 +444,6 @@ TEST_F(SpawnerModel, TheArrivalOrderCarriesTheActorsOrderFields)
         EXPECT_EQ(order.f2, 1.25f);
         EXPECT_EQ(order.i2, c.orderInt);
     }
-    Talvan::RecordStandIns(false);
 }
 
 TEST_F(SpawnerModel, TheGenerationMakesNothingForANullLocationAndGoesOn)

@@ -18,7 +18,6 @@
 #include "scripts/enemies/coordination/gameinterfacemanager_timedisplay.h"
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/kit/vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -64,7 +63,6 @@ protected:
         ENG_UniverseInstance = AI_InstanceOfObject(universe);
         setVar<std::int32_t>(universe, "mb_InterfaceEnabled", 1);
         setVar<std::int32_t>(universe, "Univ_Difficulty", 1);
-        Talvan::RecordStandIns(true);
         puppetModel = &Talvan::kModel; // the main actor answers its life
         Puppet();
         SetLife(100, 100);
@@ -72,7 +70,6 @@ protected:
     }
     void TearDown() override
     {
-        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(1);
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();

@@ -80,12 +80,10 @@ void WeaponTest::SetUp()
     HolderCalls().clear();
     Hurts().clear();
     HurtAnswer() = 0;
-    Talvan::RecordStandIns(true);
 }
 
 void WeaponTest::TearDown()
 {
-    Talvan::RecordStandIns(false);
     Weapon::HolderTable().RemoveTestRows(kForgetRows);
     Combat_Manager::HurtTable().RemoveTestRows(kHurtRows);
     Combat_Manager::ReferenceAddTable().RemoveTestRows(kAddRows);
@@ -113,16 +111,6 @@ std::int32_t WeaponTest::TypedCount()
     std::int32_t count = 0;
     IO_Manager::fn_GetTypedIOCount(RefOf(ioManager), &count, Weapon::kTypedIOWeapon);
     return count;
-}
-
-std::vector<std::string> WeaponTest::StandInNames() const
-{
-    std::vector<std::string> names;
-    for (const Talvan::StandInCall& call : Talvan::StandInLog())
-    {
-        names.push_back(call.name);
-    }
-    return names;
 }
 
 } // namespace weapon_fixture

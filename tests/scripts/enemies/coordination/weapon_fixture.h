@@ -14,7 +14,6 @@
 #include "scripts/enemies/coordination/weapon_vars.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/io_manager.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/recorder_scope.h"
 #include "tests/support/script_fixture.h"
@@ -54,7 +53,6 @@ protected:
     OBJ_GameObject* Holder() { return Actor(fighter_models::kTestFighter); }
     AI_Instance* Of(OBJ_GameObject* weapon) const { return AI_InstanceOfObject(weapon); }
     std::int32_t TypedCount();
-    std::vector<std::string> StandInNames() const;
 
     AI_Instance* universe = nullptr;
     OBJ_GameObject* combatManager = nullptr;

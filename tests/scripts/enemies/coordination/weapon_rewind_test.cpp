@@ -71,7 +71,6 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         bool mainIsPlayer;
         bool spareIsSilhouette;
         std::vector<std::string> calls; // "forget a", "add b", ...
-        std::vector<std::string> player;
         Hand hand;
         Flags holdersAfter; // 1 where the kind's holder is still set
     };
@@ -83,7 +82,6 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          false,
          {"forget spare", "forget grip", "forget worn", "forget main"},
-         {},
          Hand::Untouched,
          {0, 1, 1, 0}},
         {"M",
@@ -93,7 +91,6 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          true,
          false,
          {"forget spare", "forget worn"},
-         {},
          Hand::Weapon,
          {1, 1, 1, 0}},
         {"S",
@@ -103,10 +100,9 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          true,
          false,
          {"forget worn", "add grip", "add spare"},
-         {},
          Hand::Empty,
          {0, 1, 1, 0}},
-        {"G", false, {0, 0, 1, 0}, {0, 1, 0, 0}, false, true, {}, {}, Hand::Untouched, {1, 1, 0, 0}},
+        {"G", false, {0, 0, 1, 0}, {0, 1, 0, 0}, false, true, {}, Hand::Untouched, {1, 1, 0, 0}},
         {"W",
          false,
          {0, 0, 0, 1},
@@ -114,7 +110,6 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          false,
          {"forget spare", "add worn"},
-         {},
          Hand::Untouched,
          {1, 1, 0, 1}},
         {"N",
@@ -124,7 +119,6 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
          false,
          false,
          {"forget spare", "forget grip", "forget worn", "forget main"},
-         {},
          Hand::Untouched,
          {0, 1, 1, 1}},
     };
@@ -162,7 +156,6 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
         AI_Instance* player = AI_InstanceOfObject(Puppet());
         Set(player, Talvan::mo_SecondWeapon, c.hand == Hand::Weapon ? kNoObject : w);
         HolderCalls().clear();
-        Talvan::RecordStandIns(true);
         Restore(weapon);
         EXPECT_EQ(Get(player, Talvan::mo_SecondWeapon), c.hand == Hand::Empty ? kNoObject : w);
 
@@ -173,7 +166,6 @@ TEST_F(WeaponRewindTest, EachBranchTellsTheHoldersWhatChangedAndTheCopiesFollowT
             calls.push_back(call.what + " " + names.at(call.holder));
         }
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(StandInNames(), c.player);
         if (c.hand == Hand::Weapon)
         {
             ObjRef holder = kNoObject;

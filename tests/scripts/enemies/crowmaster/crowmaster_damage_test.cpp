@@ -17,7 +17,6 @@ protected:
     {
         CrowMasterTest::SetUp();
         Init();
-        scripts::Talvan::StandInLog().clear();
     }
 };
 

@@ -17,7 +17,6 @@
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 
 #include <algorithm>
@@ -54,7 +53,6 @@ protected:
         Set(Block(), C::mfn_Bhv_Approach, FunctionWord(C::kInitKey));
         Set(Block(), C::mfn_Bhv_Combat, FunctionWord(C::kStartKey));
         Set(Block(), C::mfn_Bhv_Death, FunctionWord(C::kRemoveKey));
-        scripts::Talvan::StandInLog().clear();
     }
     void TearDown() override
     {
@@ -88,12 +86,6 @@ protected:
     bool Reported(const char* text) const
     {
         return std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)) > 0;
-    }
-    static std::int32_t StandInCalls(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(std::count_if(
-            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
     }
     // The CrowMaster in the fight manager's lists; its slot there.
     std::int32_t Register()

@@ -20,7 +20,6 @@ protected:
         DiscipleTest::SetUp();
         Init();
         slot = Register();
-        scripts::Talvan::StandInLog().clear();
     }
     std::int32_t History(std::int32_t fromNewest) { return GetAt(Block(), D::mi_ActionHistory, 29 - fromNewest); }
     std::int32_t slot = -1;

@@ -4,6 +4,7 @@
 
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
+#include "scripts/enemies/coordination/weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class DiscipleActivationTest : public DiscipleTest
 protected:
     void SetUp() override
     {
+        extraModels.push_back(&scripts::Weapon::kModel);
         DiscipleTest::SetUp();
         Init();
         UseManagers(1);
@@ -77,7 +79,7 @@ TEST_F(DiscipleActivationTest, ARefusedJoinIsReportedAndStillEntersTheArrayAndTh
 TEST_F(DiscipleActivationTest, TheSetUpPlaysTheStartActionAddsToTheTimersAndBuildsTheSlotsOnce)
 {
     AI_Instance* b = Block();
-    OBJ_GameObject* slotTemplate = Plain();
+    OBJ_GameObject* slotTemplate = Actor(scripts::Weapon::kModel, false, OBJ_ID_AI);
     SetAt(b, D::o_WeaponSlot_Template, 0, RefOf(slotTemplate));
     SetAt(b, D::o_WeaponSlot_Template, 2, RefOf(Plain()));
     OBJ_GameObject* kept = Plain();
@@ -102,7 +104,9 @@ TEST_F(DiscipleActivationTest, TheSetUpPlaysTheStartActionAddsToTheTimersAndBuil
     EXPECT_NE(item, slotTemplate) << "a copy of the template";
     EXPECT_EQ(AI_Obj_GetFather(item), channelObjects->Of(10)) << "hung on channel 10";
     EXPECT_EQ(GetAt(b, D::mi_WeaponSlot_State, 0), 2) << "stowed";
-    EXPECT_EQ(Calls("Enemies::fn_Weapon_SetChannel"), 1u);
+    std::int32_t channel = -1;
+    scripts::Weapon::fni_GetGripValue(RefOf(item), &channel);
+    EXPECT_EQ(channel, 10) << "the weapon knows the channel it hangs on while the Disciple grips it";
     EXPECT_EQ(ObjectOf(GetAt(b, D::o_WeaponSlot, 2)), kept) << "an existing slot object is not rebuilt";
     EXPECT_EQ(GetAt(b, D::o_WeaponSlot, 1), kNoObject) << "no template, no object";
 

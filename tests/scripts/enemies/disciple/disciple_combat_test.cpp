@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/animation.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/freezones.h"
 #include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,6 @@ protected:
         Set(Block(), D::f_GuardStance_Timer, 10.0f);
         Set(Block(), D::f_IdleTimer, 10.0f);
         AI_Act_SetAction(discipleObject, 26);
-        scripts::Talvan::StandInLog().clear();
     }
     void TearDown() override
     {
@@ -53,19 +53,6 @@ protected:
     }
     std::int32_t Action() { return AI_Act_GetAction(discipleObject); }
     std::int32_t State() { return Get(Block(), D::mi_State); }
-    const std::vector<double>& LastCall(const char* name)
-    {
-        static const std::vector<double> none;
-        const auto& log = scripts::Talvan::StandInLog();
-        for (auto it = log.rbegin(); it != log.rend(); ++it)
-        {
-            if (it->name == name)
-            {
-                return it->values;
-            }
-        }
-        return none;
-    }
     TestRows<DispatchTable<Combat_Manager::CommFn>> mainActorAnswers{Combat_Manager::CommunicationTable(),
                                                                      kMainActorRows};
     std::int32_t slot = -1;
@@ -252,12 +239,20 @@ TEST_F(DiscipleCombatScene, TheUpdateTrackCountsItsTimersAndSkipsNavigationInThe
     // A ready slot without its weapon, which the weapon hit test reports.
     SetAt(b, D::mi_WeaponSlot_State, 0, 1);
     SetAt(b, D::o_WeaponSlot, 0, scripts::kNoObject);
-    scripts::Talvan::StandInLog().clear();
+    // A lasting zone of id 4 round a living Disciple of kind 2, which the free-zone steering would push out.
+    Set(b, D::mi_HP, 50);
+    Set(b, D::mi_Disciple_Kind, 2);
+    MATH_Vector at{};
+    AI_Obj_GetPosition(discipleObject, &at);
+    Enemies_FightManager::fn_FreeZone_Insert(RefOf(fightObject), kNoObject, kNoObject,
+                                             Enemies_FightManager::kZoneSphere, 4, at, 2.0f, {}, 0.0f,
+                                             Enemies_FightManager::kZonePermanent, 0.0f);
     m_diagnostics.clear();
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Get(b, D::f_WaitTimer), 0.75f);
     EXPECT_FLOAT_EQ(Get(b, D::f_Slide_Amount), 1.0f) << "no motion update";
-    EXPECT_EQ(Calls("Enemies_FightManager::fni_FreeZone_IsIn"), 0u) << "no free-zone steering";
+    EXPECT_EQ(Get(b, D::mi_PushRequest), 0) << "no free-zone steering";
+    Enemies_FightManager::fn_FreeZone_Clear(RefOf(fightObject), -1);
     EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(),
                          "DISCIPLE:: {Weapon} : NO Weapon Available. BAD BAD BAD BAD BAD BAD BAD "),
               1)

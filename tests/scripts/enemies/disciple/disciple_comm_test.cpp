@@ -41,7 +41,6 @@ protected:
         Set(Block(), D::mi_State, 51);
         RunOnTrack2(D::af_Bhv_Combat);
         assassin = RefOf(Actor(kAssassinLike, false));
-        scripts::Talvan::StandInLog().clear();
         m_diagnostics.clear();
     }
     std::int32_t Ask(ObjRef receiver, std::uint32_t id, std::int32_t i1 = 0)

@@ -19,7 +19,6 @@ protected:
     {
         DiscipleTest::SetUp();
         Init();
-        scripts::Talvan::StandInLog().clear();
     }
     void Life(std::int32_t hp, std::int32_t max, std::int32_t threshold)
     {
@@ -71,7 +70,6 @@ TEST_F(DiscipleDamageTest, HitPointsFallToTheThresholdAndATenthBeyondIt)
     {
         SCOPED_TRACE(testing::Message() << c.hp << " - " << c.damage << " min " << c.minimum << " pass " << c.mayPass);
         Life(c.hp, c.max, c.threshold);
-        scripts::Talvan::StandInLog().clear();
         D::fn_Hurt_ApplyDamage(disciple, c.damage, c.minimum, c.mayPass);
         EXPECT_EQ(Get(Block(), D::mi_HP), c.left);
         EXPECT_FLOAT_EQ(Get(Block(), D::f_HP_Ratio), static_cast<float>(c.left) / c.max);

@@ -18,7 +18,6 @@
 #include "scripts/enemies/disciple/disciple.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 
@@ -133,12 +132,6 @@ protected:
         return GetAt(AI_InstanceOfObject(fightObject), Enemies_FightManager::mai_ActorFlags, slot) &
                Enemies_FightManager::kModeMask;
     }
-    std::size_t Calls(const char* name) const
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::size_t>(std::count_if(
-            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
-    }
     bool Reported(const char* text) const
     {
         return std::find(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)) != m_diagnostics.end();
@@ -172,7 +165,6 @@ protected:
         return asked;
     }
     std::int32_t Cell(const MATH_Vector& p) { return AI_Grid_GetCellAtPoint(&p); }
-    void Answer(const char* name, double value) { scripts::Talvan::SetStandInAnswer(name, value); }
 
     static constexpr std::int32_t kNotAsked = -7;
     OBJ_GameObject* fightObject = nullptr;

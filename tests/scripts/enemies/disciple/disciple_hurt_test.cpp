@@ -47,7 +47,6 @@ protected:
         RunOnTrack2(D::af_Bhv_Combat);
         Set(Block(), D::mi_State, 51);
         Life(100);
-        scripts::Talvan::StandInLog().clear();
         m_diagnostics.clear();
     }
     void Life(std::int32_t hp)

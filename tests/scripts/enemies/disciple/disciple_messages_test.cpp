@@ -30,7 +30,6 @@ protected:
         // Made before the set-up resolves the Disciple's keys, as a level holds it.
         link = Actor(Enemies_CinematicLink::kModel, false);
         Init();
-        scripts::Talvan::StandInLog().clear();
     }
     void Deliver(const AI_Message& m)
     {

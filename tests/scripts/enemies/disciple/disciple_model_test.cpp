@@ -89,8 +89,6 @@ TEST_F(DiscipleModelTest, ADiscipleGoesOnlineOfflineBackAndIsRemovedWithTheSetUp
     EXPECT_EQ(Get(b, D::mi_FrameStamp), 1) << "reset by the online set-up, then counted by the frame's motion track";
     EXPECT_EQ(Membership(), 1 | 2 | 4 | 8) << "the active set-up joined the managers";
     EXPECT_TRUE(Runs(0, D::bhv_Update)) << "the online set-up ran on the way";
-
-    scripts::Talvan::StandInLog().clear();
     AI_RaiseEvent(discipleObject, kEventRemoval);
     EXPECT_EQ(Get(b, D::mi_ActorMode), 5);
     EXPECT_EQ(Membership(), 0) << "removing an active Disciple sets it offline first";

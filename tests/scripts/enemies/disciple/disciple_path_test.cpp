@@ -24,7 +24,6 @@ protected:
     {
         DiscipleTest::SetUp();
         Init();
-        scripts::Talvan::StandInLog().clear();
     }
     // A wall of cells of value 2 at x 1 to 2, from y -3 to 4: between the Disciple (2.0, 0.5) and the main
     // actor at the origin.

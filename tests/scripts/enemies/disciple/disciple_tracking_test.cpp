@@ -25,7 +25,6 @@ protected:
         DiscipleTest::SetUp();
         Init();
         slot = Register();
-        scripts::Talvan::StandInLog().clear();
     }
     MATH_Vector Sight()
     {

@@ -20,7 +20,6 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/modelkeys.h"
-#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
@@ -65,7 +64,6 @@ protected:
         g_yes.clear();
         extraKeys = {B::kArenaKey, B::kPostAKey, B::kPostBKey, kFeedbackKey};
         CombatManagerTest::SetUp();
-        Talvan::RecordStandIns(true);
         AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
         AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
         StartWithProbes();
@@ -90,7 +88,6 @@ protected:
         g_yes.clear();
         channels.reset();
         kit.reset();
-        Talvan::RecordStandIns(false);
         CombatManagerTest::TearDown();
     }
     // The boss of 1000 hit points at the difficulty, with its body, its skeleton's channels, the death

@@ -25,7 +25,6 @@ protected:
         Set(b, H::mi_Surface, 1);
         Set(b, H::mi_WallSide, 0);
         Set(b, H::mo_Target, kMainActor);
-        scripts::Talvan::RecordStandIns(true);
     }
     // One frame of the fight behaviour with the actor playing the action (ended or not).
     void Fight(std::int32_t state, std::int32_t action, bool ended)

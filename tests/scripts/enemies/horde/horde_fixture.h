@@ -12,7 +12,6 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 
 #include <memory>

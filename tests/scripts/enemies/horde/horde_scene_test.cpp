@@ -44,7 +44,6 @@ protected:
         child = GetAt(AI_InstanceOfObject(spawnerObject), S::mao_Children, 0);
         b = InstanceOf(child);
         ASSERT_NE(b, nullptr);
-        scripts::Talvan::RecordStandIns(true);
     }
     // The fixture takes the game state away before the world closes, so that the spawner's removal would
     // no longer reach its children; and the child plays the template's action kit: the child goes first.

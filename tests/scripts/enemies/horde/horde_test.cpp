@@ -127,7 +127,6 @@ TEST_F(HordeTest, TheModeSwitchRunsNoEntryForTheCurrentModeAndRemovalAfterSwitch
     Start();
     Frame();
     AI_Instance* b = Block();
-    scripts::Talvan::RecordStandIns(true);
     H::fn_SetMode(horde, 4);
     EXPECT_EQ(Get(b, H::mi_Mode), 4);
     H::fn_SetMode(horde, 2);

@@ -18,7 +18,6 @@
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/dispatch.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/fighter_models.h"
@@ -68,7 +67,6 @@ protected:
         extraModels.push_back(&scripts::Enemies_Spawner::kModel);
         extraModels.push_back(&scripts::Enemies_FXCarrier::kModel);
         CombatManagerTest::SetUp();
-        scripts::Talvan::RecordStandIns(true);
         UseTestWorld();
         AI_Obj_SetPosition(Puppet(), {0.0f, 0.0f, 0.0f});
         actorManager = StartManager(Actor_Manager::kModel, Actor_Manager::kObjectKey);
@@ -98,7 +96,6 @@ protected:
     {
         channelObjects.reset();
         kit.reset();
-        scripts::Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(1);
         CombatManagerTest::TearDown();
     }
@@ -133,12 +130,6 @@ protected:
     bool Reported(const char* text) const
     {
         return std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)) > 0;
-    }
-    static std::int32_t StandInCalls(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(std::count_if(
-            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
     }
     OBJ_GameObject* Held(scripts::Var<scripts::ObjRef> variable) { return ObjectOf(Get(Block(), variable)); }
 

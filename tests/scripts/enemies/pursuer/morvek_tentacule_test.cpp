@@ -8,7 +8,6 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/script_fixture.h"
@@ -30,7 +29,6 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        Talvan::RecordStandIns(true);
         OpenScene({&kModel, &Morvek::kModel});
         UseTestWorld();
         owner = Actor(Morvek::kModel, false);
@@ -51,7 +49,6 @@ protected:
     {
         bones.reset();
         kit.reset();
-        Talvan::RecordStandIns(false);
         ScriptTest::TearDown();
     }
     AI_Instance* Self() { return AI_InstanceOfObject(tentacle); }

@@ -13,7 +13,6 @@
 #include "scripts/enemies/coordination/netmanager.h"
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/support/link_network.h"
 #include "tests/support/script_fixture.h"
 
@@ -45,7 +44,6 @@ protected:
     {
         ScriptTest::SetUp();
         WOR_InitVisitedTable();
-        Talvan::RecordStandIns(true);
         OpenScene({&kModel, &NetManager::kModel, &Morvek::kModel});
         managerObject = Actor(kModel, false);
         manager = RefOf(managerObject);
@@ -65,7 +63,6 @@ protected:
         {
             MEM_Free(network);
         }
-        Talvan::RecordStandIns(false);
         WOR_FreeVisitedTable();
         ScriptTest::TearDown();
     }

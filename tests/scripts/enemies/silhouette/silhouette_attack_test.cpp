@@ -101,7 +101,6 @@ TEST_F(SilhouetteAttackTest, AThrowOutsideTheConeWaitsForTheClosingStateWhichThr
     RunOnTrack2(Behaviour(S::mfn_Bhv_Attack));
     Set(Block(), S::mi_NearDistance, 20);
     TargetAt({6.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f});
-    scripts::Talvan::RecordStandIns(true);
     Set(Block(), S::mi_State, 65);
     Run(S::bhv_Attack);
     EXPECT_TRUE(ReleasedSlots().empty()) << "the target is behind";
@@ -119,7 +118,6 @@ TEST_F(SilhouetteAttackTest, AThrowInsideTheConeThrowsOnceAtTheTarget)
     RunOnTrack2(Behaviour(S::mfn_Bhv_Attack));
     Set(Block(), S::mi_NearDistance, 20);
     TargetAt({6.0f, 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f});
-    scripts::Talvan::RecordStandIns(true);
     Set(Block(), S::mi_State, 61);
     Run(S::bhv_Attack);
     EXPECT_EQ(ReleasedSlots(), (std::vector<std::int32_t>{0}));

@@ -16,7 +16,6 @@
 #include "scripts/enemies/silhouette/silhouette_shared.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/player/talvan_calllog.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 
@@ -91,12 +90,6 @@ protected:
     bool Reported(const char* text) const
     {
         return std::count(m_diagnostics.begin(), m_diagnostics.end(), std::string(text)) > 0;
-    }
-    static std::int32_t StandInCalls(const char* name)
-    {
-        const auto& log = scripts::Talvan::StandInLog();
-        return static_cast<std::int32_t>(std::count_if(
-            log.begin(), log.end(), [&](const scripts::Talvan::StandInCall& c) { return c.name == name; }));
     }
     // The Silhouette plays the action, ended or not, at a progress of its frames (a track of 100 frames).
     void Playing(std::int32_t action, bool ended, float progress = 0.0f, std::uint8_t itemFlags = 0)

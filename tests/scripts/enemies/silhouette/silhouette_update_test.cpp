@@ -80,7 +80,6 @@ TEST_F(SilhouetteUpdateTest, AHundredUnitsFromItsLocationItDissolves)
     {
         SCOPED_TRACE(below);
         Set(Block(), S::mi_State, 0);
-        scripts::Talvan::RecordStandIns(true);
         AI_Obj_SetPosition(location, {10.0f, 0.5f, below});
         Set(Block(), S::mv_Nav_Position, MATH_Vector{10.0f, 0.5f, 0.0f});
         {
