@@ -17,6 +17,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
+#include "engine/sound/soundglue.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -262,6 +263,8 @@ bool TrackEdge(HangHang& h, Edge* held)
     const MATH_Vector point = ProjectHandOntoEdge(h.actor, h.hand, edge.a, edge.b, edge.normal);
     h.hand = point;
     fn_UpdateHandEdgeData(h.actor, flip ? 1 : 0, point, edge.flags);
+    InsertHoldFreeZone(point, -1.0f);
+    SNDG_SetObjectSoundFlags(h.player, static_cast<std::uint32_t>(AI_Col_GetQueryHitExtra(0, edge.hit)));
     if (AI_Act_TestItemFlags(h.player, 0x08))
     {
         MATH_Vector position{};
@@ -286,6 +289,17 @@ bool TrackEdge(HangHang& h, Edge* held)
             }
             AI_Obj_SetPosition(h.player, COL_Sub(point, WorldOffset(h)));
         }
+    }
+    // The materials under the feet and of the face below the edge, for the steps' and the hands' sounds.
+    MATH_Vector feet = COL_Add(point, {0.0f, 0.0f, 0.5f});
+    if ((edge.flags & 0x480400) == 0)
+    {
+        feet = COL_Add(feet, COL_Mul(SightOf(h.player), 0.25f));
+    }
+    fn_ProbeFootMaterial(h.actor, feet, 0);
+    if ((edge.flags & 0x442403) != 0)
+    {
+        fn_ProbeGroundMaterial(h.actor, point, COL_Mul(edge.normal, -1.0f), 0);
     }
     *held = edge;
     return true;

@@ -22,6 +22,7 @@
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,35 @@ TEST_F(TalvanHangButtonsTest, TheJumpButtonReleasesPullsUpOrDropsByTheEdgeKindWh
         EXPECT_EQ(AI_Act_GetAction(m_player), c.action == -1 ? before : c.action);
         EXPECT_EQ(Get(m_instance, Talvan::mb_JumpDisabled), c.jumpDisabled ? 1 : 0);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, 0.0f);
+    }
+}
+
+// Each frame on an edge keeps the fighters off the hand point (a kind-8 free zone of radius 1.375 there until
+// replaced), probes the material under the feet and, on the edges with a face below them, of that face.
+TEST_F(TalvanHangButtonsTest, TheHeldEdgeKeepsFightersOffTheHandsAndProbesTheMaterialsAround)
+{
+    constexpr std::int32_t kUnprobed = 77;
+    struct Case
+    {
+        std::uint32_t flags;
+        bool faceProbed;
+    };
+    for (const Case& c : {Case{0x2, true}, Case{0x400, true}, Case{0x1000, false}, Case{0x80000, false}})
+    {
+        SCOPED_TRACE(c.flags);
+        HangFrom(c.flags);
+        Set(m_instance, Talvan::mi_GroundMaterial, kUnprobed);
+        Set(m_instance, Talvan::mi_ProbeMaterial, kUnprobed);
+        RealFrame(4.0f);
+        ASSERT_EQ(Track2(), m_hang);
+        const std::vector<FreeZoneEntry> zones = LiveFreeZones(m_freeZones);
+        const auto held = std::find_if(zones.begin(), zones.end(), [](const FreeZoneEntry& z) { return z.id == 8; });
+        ASSERT_NE(held, zones.end()) << "a zone at the hands";
+        EXPECT_FLOAT_EQ(held->radius, 1.375f);
+        EXPECT_NEAR(held->start.y, 1.0f, 1e-3f) << "on the edge";
+        EXPECT_NEAR(held->start.z, 2.8f, 1e-3f);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_GroundMaterial), -1) << "nothing under the feet";
+        EXPECT_EQ(Get(m_instance, Talvan::mi_ProbeMaterial), c.faceProbed ? -1 : kUnprobed);
     }
 }
 
