@@ -305,6 +305,8 @@ bool TrackEdge(HangHang& h, Edge* held)
     return true;
 }
 
+void EnterEdgeClimb(const HangHang& h, const Edge& edge, AI_Function* climb, std::int32_t action);
+
 // The climb along a bar-like edge with button 5 held: the edge-climb behaviour takes over. True when it did.
 bool StartEdgeClimb(const HangHang& h, const Edge& edge)
 {
@@ -314,9 +316,16 @@ bool StartEdgeClimb(const HangHang& h, const Edge& edge)
     {
         return false;
     }
+    EnterEdgeClimb(h, edge, climb, 375);
+    return true;
+}
+
+// The edge-climb behaviour takes over with the action.
+void EnterEdgeClimb(const HangHang& h, const Edge& edge, AI_Function* climb, std::int32_t action)
+{
     fn_PlayFigureIdle(h.actor, 2, 0, 2.0f);
     fn_PlayFigureAction(h.actor, 0, 0.5f);
-    fn_GotoBehaviour(h.actor, climb, 375, 7, 1074);
+    fn_GotoBehaviour(h.actor, climb, action, 7, 1074);
     const bool ridden = edge.object && AI_Obj_TestExtendedBits(edge.object, 16);
     Set(h.instance, mo_ContactObject, ridden ? RefOf(edge.object) : kNoObject);
     Set(h.instance, mi_EdgeClimbHeld, 1);
@@ -325,7 +334,50 @@ bool StartEdgeClimb(const HangHang& h, const Edge& edge)
     Set(h.instance, mi_EdgeLastItem, 0);
     Set(h.instance, mi_EdgeJumpRequest, 0);
     Set(h.instance, mi_EdgeClimbCount, 0);
-    return true;
+}
+
+// The shimmy's end: the hang's phase back to 1, the placement held off for a second, the idle action.
+void EndShimmy(const HangHang& h)
+{
+    Set(h.instance, mi_WallRunPhase, 1);
+    fn_StartRealTimer(h.actor, kHangTimer, 1.0f);
+    fn_PlayHangIdle(h.actor);
+}
+
+// An ended move item of the shimmy's chain: with button 5 held the edge climb takes over (378 and 379 with
+// 375, 377 with 376, 376 with 374); without it 377 goes on with 378, 378 with 379, and 379 ends the shimmy.
+// True when the frame ends here.
+bool MoveItemChain(const HangHang& h, const Edge& edge)
+{
+    if (!AI_Act_TestItemFlags(h.player, 0x10) || !AI_Act_IsActionEnded(h.player))
+    {
+        return false;
+    }
+    AI_Function* climb = HangKeys().Function(kHangEdgeClimb);
+    if (Get(h.instance, mi_EdgeClimbHeld) && climb)
+    {
+        const std::int32_t next = h.action == 378 || h.action == 379 ? 375
+                                  : h.action == 377                  ? 376
+                                  : h.action == 376                  ? 374
+                                                                     : kNoAction;
+        if (next == kNoAction)
+        {
+            return false;
+        }
+        EnterEdgeClimb(h, edge, climb, next);
+        return true;
+    }
+    if (h.action == 377 || h.action == 378)
+    {
+        fn_SetAction(h.actor, h.action + 1);
+        return true;
+    }
+    if (h.action == 379)
+    {
+        EndShimmy(h);
+        return true;
+    }
+    return false;
 }
 
 // A carrier the player hangs from that moves faster than 0.1 a second lets him go, unless he rides the
@@ -496,6 +548,10 @@ bool Shimmy(const HangHang& h, const Edge& edge)
             candidate = Get(h.instance, mi_ShimmyLeftAction);
         }
         Set(h.instance, mi_ShimmySide, side);
+        if (MoveItemChain(h, edge))
+        {
+            return true;
+        }
         if (side == 0 && Get(h.instance, mf_StickStrength) > 0.25f && (std::fabs(a) < 0.5f || std::fabs(a) > 2.6f) &&
             ClimbAlongEdge(h, edge))
         {

@@ -14,6 +14,7 @@
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -363,6 +364,47 @@ TEST_F(TalvanHangButtonsTest, TheHeldEdgeKeepsFightersOffTheHandsAndProbesTheMat
         EXPECT_NEAR(held->start.z, 2.8f, 1e-3f);
         EXPECT_EQ(Get(m_instance, Talvan::mi_GroundMaterial), -1) << "nothing under the feet";
         EXPECT_EQ(Get(m_instance, Talvan::mi_ProbeMaterial), c.faceProbed ? -1 : kUnprobed);
+    }
+}
+
+// The move items of the shimmy's chain, each ended: without button 5 the chain goes on to its next step and
+// its last step ends the shimmy on the idle action; with button 5 held the edge climb takes over.
+TEST_F(TalvanHangButtonsTest, AnEndedMoveItemGoesOnAlongTheChainOrIntoTheEdgeClimb)
+{
+    KeyCache<1> keys({{type::Function, Talvan::kEdgeClimbKey}});
+    keys.Refresh();
+    struct Case
+    {
+        std::int32_t action;
+        bool held;
+        std::int32_t next; // -1: the hang's idle action
+        bool climbs;
+    };
+    const Case cases[] = {
+        {377, false, 378, false}, {378, false, 379, false}, {379, false, -1, false},
+        {377, true, 376, true},   {376, true, 374, true},   {378, true, 375, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.action << (c.held ? " held" : ""));
+        HangFrom(0x2);
+        Set(m_instance, Talvan::mi_WallRunPhase, 2);
+        Talvan::fn_SetAction(m_ref, c.action);
+        Set(m_instance, Talvan::mi_CurrentAction, c.action);
+        Set(m_instance, Talvan::mb_Button5Held, c.held ? 1 : 0);
+        m_kit->Play({{0x10, 0}}, 0);
+        m_kit->EndAction();
+        HoldFrame(c.held ? 1u << 5 : 0u);
+        EXPECT_EQ(Track2() == keys.Function(0), c.climbs);
+        std::int32_t idle = 0;
+        Talvan::fn_GetHangIdleAction(m_ref, &idle);
+        EXPECT_EQ(AI_Act_GetAction(m_player), c.next == -1 ? idle : c.next);
+        if (c.next == -1)
+        {
+            EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 1) << "the shimmy ended";
+        }
+        m_instance->tracks[2].function = m_hang;
+        m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_hang);
     }
 }
 
