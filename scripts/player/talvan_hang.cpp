@@ -576,6 +576,11 @@ bool Shimmy(const HangHang& h, const Edge& edge)
                 return false;
             }
         }
+        // The candidate waits for an uninterruptible item to end.
+        if (!AI_Act_IsActionEnded(h.player) && AI_Act_TestItemFlags(h.player, 0x01))
+        {
+            return false;
+        }
         std::int32_t idle = 0;
         fn_GetHangIdleAction(h.actor, &idle);
         if (candidate == idle)
@@ -651,6 +656,53 @@ void LatchStick(const HangHang& h)
     }
 }
 
+float HangLerp(float from, float to, float rate)
+{
+    return from + (to - from) * std::clamp(rate, 0.0f, 1.0f);
+}
+
+// The layers of the moves along the edge follow the stick: during a shimmy action that goes the latched side
+// the blend's size moves toward the stick past its dead zone and gives layer 1 its weight; during the other
+// move items the signed blend moves toward the side's share of the stick, layer 1 taking its negative part
+// and layer 2 its positive part, and sets the animation's speed.
+void ShimmyBlend(const HangHang& h)
+{
+    const std::int32_t left = Get(h.instance, mi_ShimmyLeftAction);
+    const std::int32_t right = Get(h.instance, mi_ShimmyRightAction);
+    const std::int32_t side = Get(h.instance, mi_ShimmySide);
+    const float ratio = Get(h.instance, mf_StickAmountCopy);
+    const bool stick = ratio > 0.25f;
+    const float wanted = stick ? (ratio - 0.25f) / 0.75f : 0.0f;
+    const float dt = AI_Time_GetFrameTime();
+    if (h.action == left || h.action == right)
+    {
+        Set(h.instance, mi_WallRunPhase, 2);
+        if ((h.action == left && side == -1) || (h.action == right && side == 1))
+        {
+            const float blend = HangLerp(std::fabs(Get(h.instance, mf_WalkBlend)), wanted, (stick ? 1.5f : 10.0f) * dt);
+            Set(h.instance, mf_WalkBlend, blend);
+            AI_Ani_SetLayerWeight(h.player, 1, std::clamp(blend, 0.0f, 1.0f));
+        }
+        return;
+    }
+    if (!AI_Act_TestItemFlags(h.player, 0x10))
+    {
+        return;
+    }
+    const float blend =
+        HangLerp(Get(h.instance, mf_WalkBlend), static_cast<float>(side) * wanted, (stick ? 3.0f : 10.0f) * dt);
+    Set(h.instance, mf_WalkBlend, blend);
+    fn_SetAnimFrequency(h.actor, 0, std::fabs(blend) * 10.0f + 30.0f);
+    AI_Ani_SetLayerWeight(h.player, 1, std::max(-blend, 0.0f));
+    AI_Ani_SetLayerWeight(h.player, 2, std::max(blend, 0.0f));
+    const std::int32_t item = AI_Act_GetActionItem(h.player);
+    if (item != Get(h.instance, mi_EdgeLastItem) || h.action != Get(h.instance, mi_PrevAction))
+    {
+        AI_Ani_RefreshPose(h.player);
+    }
+    Set(h.instance, mi_EdgeLastItem, item);
+}
+
 int Hanging(HangHang& h)
 {
     const bool heightChange = h.action == 168 || h.action == 169 || h.action == 139 || h.action == 140;
@@ -694,10 +746,7 @@ int Hanging(HangHang& h)
     {
         return StopTrack();
     }
-    if (h.action == Get(h.instance, mi_ShimmyLeftAction) || h.action == Get(h.instance, mi_ShimmyRightAction))
-    {
-        Set(h.instance, mi_WallRunPhase, 2);
-    }
+    ShimmyBlend(h);
     return kGoOn;
 }
 } // namespace

@@ -408,6 +408,48 @@ TEST_F(TalvanHangButtonsTest, AnEndedMoveItemGoesOnAlongTheChainOrIntoTheEdgeCli
     }
 }
 
+// The blend of the moves along the edge over one frame with the stick full: a shimmy action going the latched
+// side grows the blend's size at 1.5 a second, one going the other way leaves it; a move item takes the
+// side's sign at 3 a second; with the stick let go both fall back at 10 a second.
+TEST_F(TalvanHangButtonsTest, TheShimmysBlendFollowsTheStickAndTheSide)
+{
+    struct Case
+    {
+        const char* what;
+        bool shimmyAction; // else the move item 377
+        std::int32_t side;
+        float stick;
+        float before;
+        float after;
+    };
+    const float dt = kFrame;
+    const Case cases[] = {
+        {"shimmy right, latched right", true, 1, 1.0f, 0.0f, 1.5f * dt},
+        {"shimmy right, latched left", true, -1, 1.0f, 0.25f, 0.25f},
+        {"shimmy right, stick let go", true, 1, 0.0f, 0.5f, 0.5f - 0.5f * 10.0f * dt},
+        {"move item, left", false, -1, 1.0f, 0.0f, -3.0f * dt},
+        {"move item, right, stick let go", false, 1, 0.0f, 0.5f, 0.5f - 0.5f * 10.0f * dt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HangFrom(0x2);
+        const std::int32_t action = c.shimmyAction ? Get(m_instance, Talvan::mi_ShimmyRightAction) : 377;
+        Talvan::fn_SetAction(m_ref, action);
+        Set(m_instance, Talvan::mi_CurrentAction, action);
+        // An uninterruptible item keeps the side as latched.
+        m_kit->Play({{static_cast<std::uint8_t>(c.shimmyAction ? 0x01 : 0x11), 0}}, 0);
+        Set(m_instance, Talvan::mi_ShimmySide, c.side);
+        Stick(0.0f, c.side > 0 ? 1.0f : -1.0f); // the side latched from the stick
+        Set(m_instance, Talvan::mf_StickStrength, c.stick);
+        Set(m_instance, Talvan::mf_StickAmountCopy, c.stick);
+        Set(m_instance, Talvan::mf_WalkBlend, c.before);
+        RealFrame(kFrame);
+        ASSERT_EQ(Track2(), m_hang);
+        EXPECT_NEAR(Get(m_instance, Talvan::mf_WalkBlend), c.after, 1e-5f);
+    }
+}
+
 TEST_F(TalvanHangButtonsTest, TheRawStickTurnedBackJumpsOffBackwards)
 {
     for (bool back : {false, true})
