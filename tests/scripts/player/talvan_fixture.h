@@ -3,7 +3,6 @@
 // player's and the identity flags of the player's further parts.
 #pragma once
 
-#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
@@ -76,14 +75,6 @@ protected:
         m_player = Actor(scripts::Talvan::kModel, m_playerEvents, m_playerFlags);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
-        // A moving player falls under the gravity the frame update gives him each frame in the game, held in
-        // the force record of his body; a scene without that frame update gives both here.
-        if ((m_playerFlags & OBJ_ID_DYNAMIC) != 0)
-        {
-            AI_Dyn_SetFlags(m_player, 0x4, 0);
-            const MATH_Vector gravity{0.0f, 0.0f, -25.0f};
-            AI_Dyn_SetGravity(m_player, &gravity);
-        }
         // A scene runs only the tracks its test installs, unless it asks for the model's start tracks.
         if (m_instance && !m_startTracks)
         {
