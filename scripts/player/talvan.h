@@ -205,6 +205,9 @@ void fn_DrawJumpProbes(ObjRef actor);
 // The player's free zone in the fight manager's: set at its position or cleared; moved along while set.
 void fn_SetFreeZone(ObjRef actor, std::int32_t on);
 void fn_MoveFreeZone(ObjRef actor);
+// The fight manager's free zone of kind 8 that keeps fighters off a beam or an edge the player holds, at the
+// point for the delay (-1 until replaced).
+void InsertHoldFreeZone(const MATH_Vector& point, float delay);
 // The fight manager's free zone of the id removed when it holds one.
 void ClearFreeZone(std::int32_t zone);
 // The objects touched in the reports of the mask: kickable ones are kicked (one alone only while walking to

@@ -21,6 +21,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/camera/fx_manager.h"
 #include "scripts/camera/global.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -618,6 +619,12 @@ int bhv_Air()
         return kGoOn;
     }
     fn_ClearLandingZoneOnFloor(actor);
+    MATH_Vector gravity{};
+    AI_Dyn_GetGravity(f.player, &gravity);
+    if (IsZero(gravity))
+    {
+        Diag_Hook("Talvan->bhv_Air : null gravity vector.");
+    }
     if (PositionOf(f.player).z < kWorldFloor)
     {
         Global::fn_OnPlayerDeath(RefOf(Keys().Object(kAirGlobal)));

@@ -13,7 +13,6 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "engine/sound/soundglue.h"
-#include "scripts/enemies/coordination/freezones.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -69,17 +68,15 @@ enum BeamwalkKey
     kJumpFromBeam,
     kThinEdge,
     kHangBehaviour,
-    kBeamwalkFreeZoneManager,
 };
 
-KeyCache<6>& BeamwalkKeys()
+KeyCache<5>& BeamwalkKeys()
 {
-    static KeyCache<6> cache({{type::Function, 0x3D000A7E},
+    static KeyCache<5> cache({{type::Function, 0x3D000A7E},
                               {type::Function, 0x3D000A7F},
                               {type::Function, 0x33000DD2},
                               {type::Function, kWallRunKey},
-                              {type::Function, kHangKey},
-                              {type::Object, 0x3207CC76}});
+                              {type::Function, kHangKey}});
     cache.Refresh();
     return cache;
 }
@@ -128,7 +125,7 @@ bool JustPressed(const Beam& w, std::int32_t button)
 
 void Listen(OBJ_GameObject* player)
 {
-    KeyCache<6>& keys = BeamwalkKeys();
+    KeyCache<5>& keys = BeamwalkKeys();
     if (AI_Function* enter = keys.Function(kBeamwalkEnterHook))
     {
         AI_Flow_SetEventListener(player, player, kBeamwalkEnterEvent, enter);
@@ -145,12 +142,6 @@ void ClearBalance(const Beam& w)
     Set(w.instance, mi_ShimmySide, 0);
     Set(w.instance, mf_WalkBlend, 0.0f);
     Set(w.instance, mf_BeamSway, 0.0f);
-}
-
-void FreeZoneAt(const MATH_Vector& point, float delay)
-{
-    Enemies_FightManager::fn_FreeZone_Insert(BeamwalkKeys()[kBeamwalkFreeZoneManager], RefOf(AI_CurObject), kNoObject,
-                                             1, 8, point, 1.375f, {0.0f, 1.0f, 0.0f}, 0, delay, 0.0f);
 }
 
 // The layers take the balance: layer 1 leaning one way, layer 2 the other.
@@ -258,13 +249,13 @@ bool EndOfBeam(const Beam& w)
     {
         if (!hangEdge)
         {
-            FreeZoneAt(w.b, 1.0f);
+            InsertHoldFreeZone(w.b, 1.0f);
         }
         return false;
     }
     if (!hangEdge)
     {
-        FreeZoneAt(w.b, 2.0f);
+        InsertHoldFreeZone(w.b, 2.0f);
         Set(w.instance, mv_TurnStart, w.sight);
         fn_EnterMovement(w.actor, 350);
         return true;

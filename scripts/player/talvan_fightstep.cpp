@@ -145,12 +145,12 @@ bool Request(const FightstepStep& s, std::int32_t air, std::int32_t vaultOnly)
     return true;
 }
 
-// The stick's world direction, levelled by the camera's pitch, flattened and normalised.
+// The stick's world direction through the camera as it is now, levelled by the camera's pitch, flattened and
+// normalised.
 MATH_Vector JumpDirection(const FightstepStep& s)
 {
-    AI_Message stick{};
-    fn_GetStickMoveRequest(s.actor, &stick);
-    MATH_Vector d{stick.vec1.x, stick.vec1.y, 0.0f};
+    const MATH_Vector stick = LevelledStick(s.actor);
+    MATH_Vector d{stick.x, stick.y, 0.0f};
     AI_Vec_NormalizeXY(&d);
     return d;
 }

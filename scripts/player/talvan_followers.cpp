@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aimdfstrand.h"
 #include "engine/ai/natives/aimdfswitch.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -21,6 +22,15 @@ constexpr auto mao_FollowerTemplates = RunOf<std::uint32_t>(Mirror::kVars, "mao_
 constexpr auto mo_FollowerOwner = CrossOf<std::uint32_t>(Mirror::kWrites, "FollowerOwner");
 constexpr std::int32_t kStrand = 18;
 constexpr std::int32_t kEvery = -1;
+
+// The owners that keep followers in these slots: the update mirror, and the reference keeper that the combat
+// manager asks to drop a linked object (its block has the same slots).
+AI_Instance* FollowerOwner(const Procedure& frame)
+{
+    AI_Instance* instance = frame.instance();
+    return IsOfModel(instance, Mirror::kModel) || IsOfModelKey(instance, model_keys::kReferenceKeeper) ? instance
+                                                                                                       : nullptr;
+}
 } // namespace
 
 void fn_SetupFollowers(ObjRef owner)
@@ -56,8 +66,8 @@ void fn_SetupFollowers(ObjRef owner)
 
 void fn_ReleaseFollower(ObjRef owner, ObjRef follower)
 {
-    Procedure frame(owner, Mirror::kModel);
-    AI_Instance* instance = frame.instance();
+    Procedure frame(owner);
+    AI_Instance* instance = FollowerOwner(frame);
     OBJ_GameObject* released = ObjectOf(follower);
     if (!instance || !released)
     {

@@ -15,6 +15,7 @@ namespace
 {
 constexpr std::uint32_t kFreeZoneManagerKey = 0x3207CC76;
 constexpr std::int32_t kPlayerZone = 3;
+constexpr std::int32_t kHeldEdgeZone = 8;
 
 ObjRef Manager()
 {
@@ -35,6 +36,12 @@ void fn_SetFreeZone(ObjRef actor, std::int32_t on)
         return;
     }
     ClearFreeZone(kPlayerZone);
+}
+
+void InsertHoldFreeZone(const MATH_Vector& point, float delay)
+{
+    Enemies_FightManager::fn_FreeZone_Insert(Manager(), RefOf(AI_CurObject), kNoObject, 1, kHeldEdgeZone, point, 1.375f,
+                                             {0.0f, 1.0f, 0.0f}, 0, delay, 0.0f);
 }
 
 void ClearFreeZone(std::int32_t zone)

@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
@@ -36,6 +37,8 @@
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
+#include "scripts/player/talvan_targets.h"
+#include "scripts/player/talvan_targettests.h"
 #include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_walls.h"
 #include "scripts/player/talvan_weapons.h"
@@ -539,6 +542,59 @@ void DrawWeapon(const Ground& g)
     StanceAction(g, Get(g.instance, mb_MoveSetSpecial) ? kWading : 1);
 }
 
+bool EnemyWithinReach(const Ground& g)
+{
+    std::int32_t out = 0;
+    fn_HasTargetInRange(g.actor, &out, 1);
+    return out != 0;
+}
+
+// The second weapon follows the main one: put away with it, drawn beside it. With the main weapon drawn an
+// enemy near starts the guard move once a second, and a quiet while puts the weapon away. True when the
+// frame ends here.
+bool SecondWeapon(const Ground& g, bool fifthFrame)
+{
+    std::int32_t out = 0;
+    if (!WeaponDrawn(g))
+    {
+        fn_IsSecondWeaponDrawnIdle(g.actor, &out);
+        if (out)
+        {
+            fn_SheatheSecondWeapon(g.actor, 0);
+        }
+        return false;
+    }
+    std::int32_t near = 0;
+    fn_UpdateTarget(g.actor, &near);
+    if (near)
+    {
+        float left = 0.0f;
+        fn_GetTimerLeft(g.actor, &left, 1);
+        if (left <= 0.0f)
+        {
+            fn_StartRealTimer(g.actor, 1, 1.0f);
+            fn_EnterFightByAction(g.actor, 522);
+            return true;
+        }
+    }
+    std::int32_t sheathe = 0;
+    if (!near && fifthFrame && Get(g.instance, mi_SubState) != kWeaponMove && !AI_Act_TestItemFlags(g.player, 0x10))
+    {
+        fn_ShouldSheatheWeapon(g.actor, &sheathe, 0);
+    }
+    if (sheathe)
+    {
+        fn_SheatheMainWeaponBySide(g.actor, 0);
+        StanceAction(g, Get(g.instance, mb_MoveSetSpecial) ? kWading : 0);
+    }
+    else if (AI_Act_IsActionEnded(g.player))
+    {
+        fn_SetAction(g.actor, 2);
+    }
+    fn_DrawSecondWeapon(g.actor);
+    return false;
+}
+
 // The buttons: walling, pick-up, push and pull or an interaction, the jump, the fight moves and the
 // weapon. True when the frame ends here.
 bool Buttons(const Ground& g)
@@ -621,11 +677,13 @@ bool Buttons(const Ground& g)
         fn_EnterFightByAction(g.actor, 780);
         return true;
     }
-    if (!drawn && (PressedWithin(g.actor, g.instance, 1, 0.2f) || PressedWithin(g.actor, g.instance, 3, 0.2f)))
+    const bool fifthFrame = AI_Flow_EveryFifthFrame(g.player) != 0;
+    if (!drawn && (PressedWithin(g.actor, g.instance, 1, 0.2f) || PressedWithin(g.actor, g.instance, 3, 0.2f) ||
+                   (fifthFrame && !AI_Act_TestItemFlags(g.player, 0x10) && EnemyWithinReach(g))))
     {
         DrawWeapon(g);
     }
-    return false;
+    return SecondWeapon(g, fifthFrame);
 }
 
 // At a run the body leans into the turn.

@@ -17,6 +17,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
+#include "engine/sound/soundglue.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
@@ -262,6 +263,8 @@ bool TrackEdge(HangHang& h, Edge* held)
     const MATH_Vector point = ProjectHandOntoEdge(h.actor, h.hand, edge.a, edge.b, edge.normal);
     h.hand = point;
     fn_UpdateHandEdgeData(h.actor, flip ? 1 : 0, point, edge.flags);
+    InsertHoldFreeZone(point, -1.0f);
+    SNDG_SetObjectSoundFlags(h.player, static_cast<std::uint32_t>(AI_Col_GetQueryHitExtra(0, edge.hit)));
     if (AI_Act_TestItemFlags(h.player, 0x08))
     {
         MATH_Vector position{};
@@ -287,9 +290,22 @@ bool TrackEdge(HangHang& h, Edge* held)
             AI_Obj_SetPosition(h.player, COL_Sub(point, WorldOffset(h)));
         }
     }
+    // The materials under the feet and of the face below the edge, for the steps' and the hands' sounds.
+    MATH_Vector feet = COL_Add(point, {0.0f, 0.0f, 0.5f});
+    if ((edge.flags & 0x480400) == 0)
+    {
+        feet = COL_Add(feet, COL_Mul(SightOf(h.player), 0.25f));
+    }
+    fn_ProbeFootMaterial(h.actor, feet, 0);
+    if ((edge.flags & 0x442403) != 0)
+    {
+        fn_ProbeGroundMaterial(h.actor, point, COL_Mul(edge.normal, -1.0f), 0);
+    }
     *held = edge;
     return true;
 }
+
+void EnterEdgeClimb(const HangHang& h, const Edge& edge, AI_Function* climb, std::int32_t action);
 
 // The climb along a bar-like edge with button 5 held: the edge-climb behaviour takes over. True when it did.
 bool StartEdgeClimb(const HangHang& h, const Edge& edge)
@@ -300,9 +316,16 @@ bool StartEdgeClimb(const HangHang& h, const Edge& edge)
     {
         return false;
     }
+    EnterEdgeClimb(h, edge, climb, 375);
+    return true;
+}
+
+// The edge-climb behaviour takes over with the action.
+void EnterEdgeClimb(const HangHang& h, const Edge& edge, AI_Function* climb, std::int32_t action)
+{
     fn_PlayFigureIdle(h.actor, 2, 0, 2.0f);
     fn_PlayFigureAction(h.actor, 0, 0.5f);
-    fn_GotoBehaviour(h.actor, climb, 375, 7, 1074);
+    fn_GotoBehaviour(h.actor, climb, action, 7, 1074);
     const bool ridden = edge.object && AI_Obj_TestExtendedBits(edge.object, 16);
     Set(h.instance, mo_ContactObject, ridden ? RefOf(edge.object) : kNoObject);
     Set(h.instance, mi_EdgeClimbHeld, 1);
@@ -311,7 +334,50 @@ bool StartEdgeClimb(const HangHang& h, const Edge& edge)
     Set(h.instance, mi_EdgeLastItem, 0);
     Set(h.instance, mi_EdgeJumpRequest, 0);
     Set(h.instance, mi_EdgeClimbCount, 0);
-    return true;
+}
+
+// The shimmy's end: the hang's phase back to 1, the placement held off for a second, the idle action.
+void EndShimmy(const HangHang& h)
+{
+    Set(h.instance, mi_WallRunPhase, 1);
+    fn_StartRealTimer(h.actor, kHangTimer, 1.0f);
+    fn_PlayHangIdle(h.actor);
+}
+
+// An ended move item of the shimmy's chain: with button 5 held the edge climb takes over (378 and 379 with
+// 375, 377 with 376, 376 with 374); without it 377 goes on with 378, 378 with 379, and 379 ends the shimmy.
+// True when the frame ends here.
+bool MoveItemChain(const HangHang& h, const Edge& edge)
+{
+    if (!AI_Act_TestItemFlags(h.player, 0x10) || !AI_Act_IsActionEnded(h.player))
+    {
+        return false;
+    }
+    AI_Function* climb = HangKeys().Function(kHangEdgeClimb);
+    if (Get(h.instance, mi_EdgeClimbHeld) && climb)
+    {
+        const std::int32_t next = h.action == 378 || h.action == 379 ? 375
+                                  : h.action == 377                  ? 376
+                                  : h.action == 376                  ? 374
+                                                                     : kNoAction;
+        if (next == kNoAction)
+        {
+            return false;
+        }
+        EnterEdgeClimb(h, edge, climb, next);
+        return true;
+    }
+    if (h.action == 377 || h.action == 378)
+    {
+        fn_SetAction(h.actor, h.action + 1);
+        return true;
+    }
+    if (h.action == 379)
+    {
+        EndShimmy(h);
+        return true;
+    }
+    return false;
 }
 
 // A carrier the player hangs from that moves faster than 0.1 a second lets him go, unless he rides the
@@ -482,6 +548,10 @@ bool Shimmy(const HangHang& h, const Edge& edge)
             candidate = Get(h.instance, mi_ShimmyLeftAction);
         }
         Set(h.instance, mi_ShimmySide, side);
+        if (MoveItemChain(h, edge))
+        {
+            return true;
+        }
         if (side == 0 && Get(h.instance, mf_StickStrength) > 0.25f && (std::fabs(a) < 0.5f || std::fabs(a) > 2.6f) &&
             ClimbAlongEdge(h, edge))
         {
@@ -505,6 +575,11 @@ bool Shimmy(const HangHang& h, const Edge& edge)
                 Set(h.instance, mi_ShimmySide, 0);
                 return false;
             }
+        }
+        // The candidate waits for an uninterruptible item to end.
+        if (!AI_Act_IsActionEnded(h.player) && AI_Act_TestItemFlags(h.player, 0x01))
+        {
+            return false;
         }
         std::int32_t idle = 0;
         fn_GetHangIdleAction(h.actor, &idle);
@@ -581,6 +656,53 @@ void LatchStick(const HangHang& h)
     }
 }
 
+float HangLerp(float from, float to, float rate)
+{
+    return from + (to - from) * std::clamp(rate, 0.0f, 1.0f);
+}
+
+// The layers of the moves along the edge follow the stick: during a shimmy action that goes the latched side
+// the blend's size moves toward the stick past its dead zone and gives layer 1 its weight; during the other
+// move items the signed blend moves toward the side's share of the stick, layer 1 taking its negative part
+// and layer 2 its positive part, and sets the animation's speed.
+void ShimmyBlend(const HangHang& h)
+{
+    const std::int32_t left = Get(h.instance, mi_ShimmyLeftAction);
+    const std::int32_t right = Get(h.instance, mi_ShimmyRightAction);
+    const std::int32_t side = Get(h.instance, mi_ShimmySide);
+    const float ratio = Get(h.instance, mf_StickAmountCopy);
+    const bool stick = ratio > 0.25f;
+    const float wanted = stick ? (ratio - 0.25f) / 0.75f : 0.0f;
+    const float dt = AI_Time_GetFrameTime();
+    if (h.action == left || h.action == right)
+    {
+        Set(h.instance, mi_WallRunPhase, 2);
+        if ((h.action == left && side == -1) || (h.action == right && side == 1))
+        {
+            const float blend = HangLerp(std::fabs(Get(h.instance, mf_WalkBlend)), wanted, (stick ? 1.5f : 10.0f) * dt);
+            Set(h.instance, mf_WalkBlend, blend);
+            AI_Ani_SetLayerWeight(h.player, 1, std::clamp(blend, 0.0f, 1.0f));
+        }
+        return;
+    }
+    if (!AI_Act_TestItemFlags(h.player, 0x10))
+    {
+        return;
+    }
+    const float blend =
+        HangLerp(Get(h.instance, mf_WalkBlend), static_cast<float>(side) * wanted, (stick ? 3.0f : 10.0f) * dt);
+    Set(h.instance, mf_WalkBlend, blend);
+    fn_SetAnimFrequency(h.actor, 0, std::fabs(blend) * 10.0f + 30.0f);
+    AI_Ani_SetLayerWeight(h.player, 1, std::max(-blend, 0.0f));
+    AI_Ani_SetLayerWeight(h.player, 2, std::max(blend, 0.0f));
+    const std::int32_t item = AI_Act_GetActionItem(h.player);
+    if (item != Get(h.instance, mi_EdgeLastItem) || h.action != Get(h.instance, mi_PrevAction))
+    {
+        AI_Ani_RefreshPose(h.player);
+    }
+    Set(h.instance, mi_EdgeLastItem, item);
+}
+
 int Hanging(HangHang& h)
 {
     const bool heightChange = h.action == 168 || h.action == 169 || h.action == 139 || h.action == 140;
@@ -624,10 +746,7 @@ int Hanging(HangHang& h)
     {
         return StopTrack();
     }
-    if (h.action == Get(h.instance, mi_ShimmyLeftAction) || h.action == Get(h.instance, mi_ShimmyRightAction))
-    {
-        Set(h.instance, mi_WallRunPhase, 2);
-    }
+    ShimmyBlend(h);
     return kGoOn;
 }
 } // namespace

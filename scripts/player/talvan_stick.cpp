@@ -127,6 +127,12 @@ void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
     *out = angle;
 }
 
+MATH_Vector LevelledStick(ObjRef actor)
+{
+    Procedure frame(actor, kModel);
+    return LevelledWorldStick(CameraProxy(actor), Get(frame.instance(), mv_Stick));
+}
+
 void fn_GetStickMoveRequest(ObjRef actor, AI_Message* out)
 {
     Procedure frame(actor, kModel);

@@ -21,6 +21,9 @@ void fn_SetMoveFromStick(ObjRef actor, float angle, float factor);
 // A cleared message: vec1 the stick's levelled world direction (the one from before a camera change while
 // it is held), vec2 its unit direction and int1 1; without stick vec2 the player's sight and int1 0.
 void fn_GetStickMoveRequest(ObjRef actor, AI_Message* out);
+// The stick turned into the world by the camera proxy and levelled by the camera's pitch, never the direction
+// held over a camera change.
+MATH_Vector LevelledStick(ObjRef actor);
 // The stick turned into the world by the camera proxy, flattened and normalised; no strength test.
 void fn_GetStickWorldDirFlat(ObjRef actor, MATH_Vector* out);
 // Out 1 when the stick (the alternative copy with alt) is pushed past the minimum within the tolerance of

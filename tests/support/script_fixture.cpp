@@ -2,6 +2,7 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/base/engclock.h"
 #include "engine/display/gobjtypes.h"
@@ -31,6 +32,7 @@
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
+#include "scripts/player/talvan_model.h"
 #include "tests/support/script_test_models.h"
 #include "tools/ai/aimodeldesc.h"
 
@@ -245,9 +247,9 @@ OBJ_GameObject* ScriptTest::Placed(std::uint32_t key)
     return address == LOA_kNone ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(address);
 }
 
-OBJ_GameObject* ScriptTest::QuietActor(const scripts::ModelDescription& model)
+OBJ_GameObject* ScriptTest::QuietActor(const scripts::ModelDescription& model, std::uint32_t extraFlags)
 {
-    OBJ_GameObject* object = Actor(model, false);
+    OBJ_GameObject* object = Actor(model, false, extraFlags);
     if (AI_Instance* instance = AI_InstanceOfObject(object))
     {
         for (AI_Track& track : instance->tracks)
@@ -353,7 +355,10 @@ OBJ_GameObject* ScriptTest::Puppet()
 {
     if (!m_puppet)
     {
-        m_puppet = puppetModel ? Actor(*puppetModel) : Plain();
+        // The player's model as the main actor moves as the game's player does.
+        const std::uint32_t body =
+            puppetModel && puppetModel->key == scripts::Talvan::kModel.key ? OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC : 0;
+        m_puppet = puppetModel ? Actor(*puppetModel, true, body) : Plain();
         AI_Glob_SetObject(m_puppet, 0);
     }
     return m_puppet;
@@ -389,6 +394,14 @@ OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool e
     }
     m_firstActors.push_back(instanceKey);
     OBJ_GameObject* object = Object(instance, extraFlags);
+    // A moving player falls under the gravity his frame update keeps on him in the game, held in the force
+    // record of his body; a scene without that frame update gives both here.
+    if (model.key == scripts::Talvan::kModel.key && (extraFlags & OBJ_ID_DYNAMIC) != 0)
+    {
+        AI_Dyn_SetFlags(object, 0x4, 0);
+        const MATH_Vector gravity{0.0f, 0.0f, -25.0f};
+        AI_Dyn_SetGravity(object, &gravity);
+    }
     AI_Msg_EnableReceive(object);
     List(object);
     m_models[object] = &model;

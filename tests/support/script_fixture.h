@@ -82,7 +82,7 @@ protected:
     OBJ_GameObject* Actor(const scripts::ModelDescription& model, bool events = true, std::uint32_t extraFlags = 0);
     // A placed object running a freshly loaded instance of the model with every track stopped: a block to
     // read and write (the game state, the interface object) without its behaviour.
-    OBJ_GameObject* QuietActor(const scripts::ModelDescription& model);
+    OBJ_GameObject* QuietActor(const scripts::ModelDescription& model, std::uint32_t extraFlags = 0);
     // The feedback manager under its key, its tracks stopped, so that a test reads the rumble requests and the
     // hits its code asked for; the scene holds the manager's model (FX_Manager::kModel) and its key.
     AI_Instance* FeedbackManager();

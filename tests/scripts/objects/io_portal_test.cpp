@@ -57,7 +57,7 @@ protected:
         StartIoManager();
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
-        player = QuietActor(Talvan::kModel);
+        player = QuietActor(Talvan::kModel, OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC);
         AI_Glob_SetObject(player, 0);
         Frame(kStep);
         m_diagnostics.clear();

@@ -21,6 +21,10 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/mirror_model.h"
 #include "scripts/player/talvan.h"
+<<<<<<< HEAD
+=======
+#include "scripts/player/talvan_actorcomm.h"
+>>>>>>> h152
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/script_fixture.h"
@@ -58,6 +62,28 @@ constexpr ModelDescription kMainActor = {
     .data = {},
 };
 
+// The combat manager's reference keeper, whose block keeps linked objects in the followers' slots, and the
+// model of the objects it drops.
+constexpr VarRow kKeeperVars[] = {{"mao_Followers", type::Object, 16, Storage::PlainRun, 6}};
+constexpr ModelDescription kReferenceKeeper = {
+    .name = "ReferenceKeeper",
+    .key = 0x3200E5AE,
+    .variablesKey = kOwnVariablesFirst + 0xE10,
+    .blockSize = 68,
+    .vars = kKeeperVars,
+    .keys = {},
+    .data = {},
+};
+constexpr ModelDescription kLinkedObject = {
+    .name = "LinkedObject",
+    .key = 0x1301911F,
+    .variablesKey = kOwnVariablesFirst + 0xE11,
+    .blockSize = 12,
+    .vars = kFollowerVars,
+    .keys = {},
+    .data = {},
+};
+
 class CompanionsTest : public ScriptTest
 {
 protected:
@@ -65,7 +91,7 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&CameraSlotUser::kModel, &ActionPack::kModel, &Mirror::kModel, &Attach::kModel, &kFollower,
-                   &kMainActor, &Global::kModel},
+                   &kMainActor, &Global::kModel, &kReferenceKeeper, &kLinkedObject},
                   {Global::kObjectKey});
         m_global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, m_global);
@@ -164,6 +190,27 @@ TEST_F(CompanionsTest, FollowersAreMadeOnceBoundAndDroppedFromEverySlot)
     EXPECT_EQ(GetAt(block, followers, 1), kNoObject);
     EXPECT_EQ(GetAt(block, followers, 4), kNoObject);
     EXPECT_NE(ObjectOf(made), nullptr) << "the follower itself stays";
+}
+
+// The combat manager drops a linked object off its reference keeper: every slot that holds one of the linked
+// model is emptied; an object of another model stays where it is.
+TEST_F(CompanionsTest, TheReferenceKeeperDropsALinkedObjectFromEverySlotButKeepsOthers)
+{
+    OBJ_GameObject* keeper = Actor(kReferenceKeeper, false);
+    AI_Instance* block = AI_InstanceOfObject(keeper);
+    constexpr auto slots = RunOf<std::uint32_t>(kKeeperVars, "mao_Followers");
+    const ObjRef linked = RefOf(Actor(kLinkedObject, false));
+    const ObjRef other = RefOf(Actor(kFollower, false));
+    SetAt(block, slots, 0, linked);
+    SetAt(block, slots, 3, linked);
+    SetAt(block, slots, 5, other);
+    Talvan::fn_RemoveLinkedObjectOfModel(RefOf(keeper), other);
+    EXPECT_EQ(GetAt(block, slots, 5), other) << "not of the linked model";
+    Talvan::fn_RemoveLinkedObjectOfModel(RefOf(keeper), linked);
+    EXPECT_EQ(GetAt(block, slots, 0), kNoObject);
+    EXPECT_EQ(GetAt(block, slots, 3), kNoObject);
+    EXPECT_EQ(GetAt(block, slots, 5), other);
+    EXPECT_NE(ObjectOf(linked), nullptr) << "the object itself stays";
 }
 
 TEST_F(CompanionsTest, TheMirrorPassesItsUpdateStateToTheObjectsItHolds)

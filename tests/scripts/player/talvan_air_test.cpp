@@ -137,6 +137,29 @@ TEST_F(TalvanAirTest, BelowTheWorldsFloorThePlayerIsLostEveryFrame)
     EXPECT_EQ(Track2(), m_air);
 }
 
+// The flight reports a gravity-less player on each frame it finds him so, and says nothing under gravity.
+TEST_F(TalvanAirTest, AFlightFrameWithoutGravityIsReported)
+{
+    constexpr const char* kReport = "Talvan->bhv_Air : null gravity vector.";
+    struct Case
+    {
+        MATH_Vector gravity;
+        std::size_t reports;
+    };
+    for (const Case& c : {Case{{0.0f, 0.0f, -25.0f}, 0}, Case{{0.0f, 0.0f, 0.0f}, 2}, Case{{0.0f, 0.0f, -150.0f}, 0}})
+    {
+        SCOPED_TRACE(c.gravity.z);
+        m_diagnostics.clear();
+        AI_Dyn_SetGravity(m_player, &c.gravity);
+        AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 5.0f});
+        Speed({0.0f, 0.0f, 1.0f});
+        Run(m_air, 1042);
+        RealFrame(kFrame);
+        RealFrame(kFrame);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(m_diagnostics.begin(), m_diagnostics.end(), kReport)), c.reports);
+    }
+}
+
 TEST_F(TalvanAirTest, TheApexIsRecordedOnceAndTheLandingComesOnlyAfterIt)
 {
     AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 1.0f});

@@ -134,6 +134,22 @@ TEST_F(TalvanFightStepTest, AJumpWithTheStickAtRestLeavesTheGroundInPlace)
     }
 }
 
+// The jump's direction is the stick turned by the camera as it is now, not the direction the stick reading
+// holds over a camera change.
+TEST_F(TalvanFightStepTest, AJumpGoesWhereTheStickPointsThroughTheCameraNow)
+{
+    DrawWeapon();
+    Stick(0.9f, 2.0f);
+    setVar<std::int32_t>(m_player, "mb_StickDirHeld", 1);
+    setVar<MATH_Vector>(m_player, "mv_StickWorldDir", MATH_Vector{1.0f, 0.0f, 0.0f});
+    Press(0);
+    EXPECT_EQ(Step(), kKeep);
+    const MATH_Vector d = Get(m_instance, Talvan::mv_TurnTarget);
+    EXPECT_NEAR(d.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(d.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(d.z, 0.0f, 1e-5f);
+}
+
 TEST_F(TalvanFightStepTest, TheEvadeFollowsTheStickAngle)
 {
     DrawWeapon();

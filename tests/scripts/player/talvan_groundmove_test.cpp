@@ -20,6 +20,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_climbvars.h"
+#include "scripts/player/talvan_entryvars.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_registry.h"
@@ -260,6 +261,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ArmedButton{"button 1 with the second weapon drawn: its attack", 1, true, 774, 1000},
                       ArmedButton{"button 3 with a second weapon: its combo move", 3, true, -2, 1113}),
     [](const ::testing::TestParamInfo<ArmedButton>& info) { return "Button" + std::to_string(info.param.button); });
+
+// Standing with nothing pressed, the weapons follow what there is to fight: a target within reach draws the
+// main weapon on one of the next five frames; the second weapon is put away while the main one is not drawn,
+// and drawn beside it while it is and the quiet is not long enough to put it away.
+class TalvanGroundWeaponsTest : public TalvanArmedGroundTest
+{
+};
+
+TEST_F(TalvanGroundWeaponsTest, TheWeaponsFollowTheTargetsWithoutAButton)
+{
+    struct Case
+    {
+        const char* what;
+        bool target;
+        std::int32_t mainHand;
+        std::int32_t secondHand;
+        std::int32_t stance; // after five frames
+        bool secondMoved;    // the second weapon left its hand position
+    };
+    const Case cases[] = {
+        {"a target in reach draws the main weapon", true, 0, 0, 1, false},
+        {"nothing in reach leaves it", false, 0, 0, 0, false},
+        {"the second weapon drawn alone is put away", false, 0, 2, 0, true},
+        {"beside the drawn main weapon the second is drawn", true, 2, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Set(m_instance, Talvan::mb_ForceTargetPresent, c.target ? 1 : 0);
+        Set(m_instance, Talvan::mb_HasMainWeapon, 1);
+        Set(m_instance, Talvan::mo_MainWeapon, RefOf(Plain()));
+        Set(m_instance, Talvan::mi_MainWeaponHandPos, c.mainHand);
+        Set(m_instance, Talvan::mb_HasSecondWeapon, 1);
+        Set(m_instance, Talvan::mo_SecondWeapon, RefOf(Plain()));
+        Set(m_instance, Talvan::mi_SecondWeaponHandPos, c.secondHand);
+        Set(m_instance, Talvan::mi_MoveStance, 0);
+        Hold(0.0f, 5.0f * kFrame);
+        ASSERT_EQ(Track2(), m_ground);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_MoveStance), c.stance);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SecondWeaponHandPos) != c.secondHand, c.secondMoved);
+    }
+}
 
 TEST_F(TalvanGroundTest, ALowHangEdgeAheadIsTheJumpsTargetLessTheHandOffset)
 {

@@ -13,6 +13,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/swingpole_model.h"
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_hangtype.h"
 #include "scripts/player/talvan_linkvars.h"
 #include "scripts/player/talvan_movevars.h"
@@ -21,6 +22,7 @@
 #include "scripts/player/talvan_vars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
+#include "tests/support/free_zones.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +327,118 @@ TEST_F(TalvanHangButtonsTest, TheJumpButtonReleasesPullsUpOrDropsByTheEdgeKindWh
         EXPECT_EQ(AI_Act_GetAction(m_player), c.action == -1 ? before : c.action);
         EXPECT_EQ(Get(m_instance, Talvan::mb_JumpDisabled), c.jumpDisabled ? 1 : 0);
         SetAt(m_instance, Talvan::maf_ButtonPressTime, 0, 0.0f);
+    }
+}
+
+// Each frame on an edge keeps the fighters off the hand point (a kind-8 free zone of radius 1.375 there until
+// replaced), probes the material under the feet and, on the edges with a face below them, of that face.
+TEST_F(TalvanHangButtonsTest, TheHeldEdgeKeepsFightersOffTheHandsAndProbesTheMaterialsAround)
+{
+    constexpr std::int32_t kUnprobed = 77;
+    struct Case
+    {
+        std::uint32_t flags;
+        bool faceProbed;
+    };
+    for (const Case& c : {Case{0x2, true}, Case{0x400, true}, Case{0x1000, false}, Case{0x80000, false}})
+    {
+        SCOPED_TRACE(c.flags);
+        HangFrom(c.flags);
+        Set(m_instance, Talvan::mi_GroundMaterial, kUnprobed);
+        Set(m_instance, Talvan::mi_ProbeMaterial, kUnprobed);
+        RealFrame(4.0f);
+        ASSERT_EQ(Track2(), m_hang);
+        const std::vector<FreeZoneEntry> zones = LiveFreeZones(m_freeZones);
+        const auto held = std::find_if(zones.begin(), zones.end(), [](const FreeZoneEntry& z) { return z.id == 8; });
+        ASSERT_NE(held, zones.end()) << "a zone at the hands";
+        EXPECT_FLOAT_EQ(held->radius, 1.375f);
+        EXPECT_NEAR(held->start.y, 1.0f, 1e-3f) << "on the edge";
+        EXPECT_NEAR(held->start.z, 2.8f, 1e-3f);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_GroundMaterial), -1) << "nothing under the feet";
+        EXPECT_EQ(Get(m_instance, Talvan::mi_ProbeMaterial), c.faceProbed ? -1 : kUnprobed);
+    }
+}
+
+// The move items of the shimmy's chain, each ended: without button 5 the chain goes on to its next step and
+// its last step ends the shimmy on the idle action; with button 5 held the edge climb takes over.
+TEST_F(TalvanHangButtonsTest, AnEndedMoveItemGoesOnAlongTheChainOrIntoTheEdgeClimb)
+{
+    KeyCache<1> keys({{type::Function, Talvan::kEdgeClimbKey}});
+    keys.Refresh();
+    struct Case
+    {
+        std::int32_t action;
+        bool held;
+        std::int32_t next; // -1: the hang's idle action
+        bool climbs;
+    };
+    const Case cases[] = {
+        {377, false, 378, false}, {378, false, 379, false}, {379, false, -1, false},
+        {377, true, 376, true},   {376, true, 374, true},   {378, true, 375, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.action << (c.held ? " held" : ""));
+        HangFrom(0x2);
+        Set(m_instance, Talvan::mi_WallRunPhase, 2);
+        Talvan::fn_SetAction(m_ref, c.action);
+        Set(m_instance, Talvan::mi_CurrentAction, c.action);
+        Set(m_instance, Talvan::mb_Button5Held, c.held ? 1 : 0);
+        m_kit->Play({{0x10, 0}}, 0);
+        m_kit->EndAction();
+        HoldFrame(c.held ? 1u << 5 : 0u);
+        EXPECT_EQ(Track2() == keys.Function(0), c.climbs);
+        std::int32_t idle = 0;
+        Talvan::fn_GetHangIdleAction(m_ref, &idle);
+        EXPECT_EQ(AI_Act_GetAction(m_player), c.next == -1 ? idle : c.next);
+        if (c.next == -1)
+        {
+            EXPECT_EQ(Get(m_instance, Talvan::mi_WallRunPhase), 1) << "the shimmy ended";
+        }
+        m_instance->tracks[2].function = m_hang;
+        m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_hang);
+    }
+}
+
+// The blend of the moves along the edge over one frame with the stick full: a shimmy action going the latched
+// side grows the blend's size at 1.5 a second, one going the other way leaves it; a move item takes the
+// side's sign at 3 a second; with the stick let go both fall back at 10 a second.
+TEST_F(TalvanHangButtonsTest, TheShimmysBlendFollowsTheStickAndTheSide)
+{
+    struct Case
+    {
+        const char* what;
+        bool shimmyAction; // else the move item 377
+        std::int32_t side;
+        float stick;
+        float before;
+        float after;
+    };
+    const float dt = kFrame;
+    const Case cases[] = {
+        {"shimmy right, latched right", true, 1, 1.0f, 0.0f, 1.5f * dt},
+        {"shimmy right, latched left", true, -1, 1.0f, 0.25f, 0.25f},
+        {"shimmy right, stick let go", true, 1, 0.0f, 0.5f, 0.5f - 0.5f * 10.0f * dt},
+        {"move item, left", false, -1, 1.0f, 0.0f, -3.0f * dt},
+        {"move item, right, stick let go", false, 1, 0.0f, 0.5f, 0.5f - 0.5f * 10.0f * dt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HangFrom(0x2);
+        const std::int32_t action = c.shimmyAction ? Get(m_instance, Talvan::mi_ShimmyRightAction) : 377;
+        Talvan::fn_SetAction(m_ref, action);
+        Set(m_instance, Talvan::mi_CurrentAction, action);
+        // An uninterruptible item keeps the side as latched.
+        m_kit->Play({{static_cast<std::uint8_t>(c.shimmyAction ? 0x01 : 0x11), 0}}, 0);
+        Set(m_instance, Talvan::mi_ShimmySide, c.side);
+        Stick(0.0f, c.side > 0 ? 1.0f : -1.0f); // the side latched from the stick
+        Set(m_instance, Talvan::mf_StickStrength, c.stick);
+        Set(m_instance, Talvan::mf_StickAmountCopy, c.stick);
+        Set(m_instance, Talvan::mf_WalkBlend, c.before);
+        RealFrame(kFrame);
+        ASSERT_EQ(Track2(), m_hang);
+        EXPECT_NEAR(Get(m_instance, Talvan::mf_WalkBlend), c.after, 1e-5f);
     }
 }
 

@@ -3,6 +3,7 @@
 // walling kind.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_walls.h"
@@ -102,6 +103,29 @@ TEST_F(TalvanWallingAttacksTest, TheSideAttackTakesTheItemsSideTheWeaponAndTheWa
         {
             EXPECT_EQ(Recorded() & 0xFFFF, c.action) << "the attack recorded, played in the layer";
         }
+    }
+}
+
+// On a hanging object the player's height along its axes goes to the nearest half metre, the rest of his
+// offset kept.
+TEST_F(TalvanWallingAttacksTest, TheHeightOnTheHangObjectSnapsToHalfMetres)
+{
+    OBJ_GameObject* hold = Plain();
+    AI_Obj_SetPosition(hold, {1.0f, 2.0f, 3.0f});
+    Set(m_instance, Talvan::mo_HangObject, RefOf(hold));
+    const struct Case
+    {
+        float height;
+        float snapped;
+    } cases[] = {{1.3f, 1.5f}, {1.2f, 1.0f}, {-0.7f, -0.5f}, {2.0f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        AI_Obj_SetPosition(m_player, {1.25f, 1.5f, 3.0f + c.height});
+        Talvan::fn_SnapHeightOnHangObject(m_ref);
+        EXPECT_NEAR(Position().x, 1.25f, 1e-5f);
+        EXPECT_NEAR(Position().y, 1.5f, 1e-5f);
+        EXPECT_NEAR(Position().z, 3.0f + c.snapped, 1e-5f);
     }
 }
 
