@@ -38,7 +38,9 @@ TEST(LoaderMaps, AddressesRoundTripAndForgettingLoadsAgain)
     EXPECT_EQ(LOA_GetLoadedAddress(0x3412), ADDR32_FromPtr(b));
 
     // An address that no allocator of the engine gave cannot be in the maps.
-    auto outside = std::make_unique<int>(0);
+    // A block this large is mapped on its own, above 4 GB, by the C heap of every build (the sanitizers' too);
+    // a small one may lie low beside the program.
+    auto outside = std::make_unique<char[]>(std::size_t{1} << 20);
     EXPECT_EQ(LOA_GetPositionOfAddress(outside.get()), LOA_kNone);
     LOA_ForgetAddress(outside.get());
 
@@ -87,7 +89,9 @@ TEST(LoaderMaps, ALookupOfAKindAnswersOnlyItemsOfThatKind)
 TEST(LoaderMapsDeathTest, RecordingAnAddressAbove4GbEndsTheProcess)
 {
     LOA_ResetMaps();
-    auto outside = std::make_unique<int>(0);
+    // A block this large is mapped on its own, above 4 GB, by the C heap of every build (the sanitizers' too);
+    // a small one may lie low beside the program.
+    auto outside = std::make_unique<char[]>(std::size_t{1} << 20);
     ASSERT_GE(reinterpret_cast<std::uintptr_t>(outside.get()), std::uintptr_t{0xFFFFFFFF});
     EXPECT_DEATH(LOA_AddLoadedAddress(0x40, outside.get(), nullptr), "does not fit in a 32-bit field");
 }

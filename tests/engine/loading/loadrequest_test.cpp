@@ -337,9 +337,9 @@ TEST_F(ResolveTest, AskingForTheLockWhileItsHolderYieldsIsReported)
 TEST_F(ResolveTest, CallbackResultOutsideEngineMemoryEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Recorded addresses live in 32-bit words: a block of the C heap (above 4 GB) cannot be one.
+    // Recorded addresses live in 32-bit words: a large block of the C heap (mapped above 4 GB) cannot be one.
     LOA_AddLoadRequest(
-        0x01000001, nullptr, [](std::uint32_t) -> void* { return new int(0); }, 0);
+        0x01000001, nullptr, [](std::uint32_t) -> void* { return new char[std::size_t{1} << 20]; }, 0);
     EXPECT_DEATH(LOA_Resolve(), "does not fit in a 32-bit field");
 }
 
