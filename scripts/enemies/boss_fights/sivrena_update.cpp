@@ -425,7 +425,11 @@ void fn_LOS_Update(ObjRef actor)
         if (ray.cast)
         {
             Set(self, mf_LOS_Delay, 1.5f);
-            Set(self, mi_LOS_Seen, ray.seen ? 1 : 0);
+            // A blocked ray leaves the sight as it was: only the wait after the test lowers it.
+            if (ray.seen)
+            {
+                Set(self, mi_LOS_Seen, 1);
+            }
             Set(self, mf_LOS_Wait, 2.0f);
             Set(self, mi_LOS_Requested, 0);
         }
