@@ -27,6 +27,7 @@
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -302,13 +303,7 @@ int bhv_Setup()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef actor = RefOf(object);
-    AI_Inst_SetStateByte(object, kSetUpStateByte);
-    AI_Msg_EnableReceive(object);
-    AI_Dyn_SetHighFlag(object);
-    AI_Dyn_SetFlags(object, kSetUpDynamicsFlags, 0);
-    AI_Dyn_SetMass(object, 1.0f);
-    const MATH_Vector down{0.0f, 0.0f, -1.0f};
-    AI_Dyn_SetAuxVector2(object, &down);
+    common::Body_InitDynamics(object, kSetUpStateByte, kSetUpDynamicsFlags);
     AI_Dyn_SetSecondLimit(object, 20.0f);
     AI_Obj_ChangeExtendedBits(object, 0, kExtendedBitCleared);
     AI_Col_ChangeZoneMaskB(object, 0, kZoneMaskBCleared);
