@@ -480,9 +480,12 @@ int bhv_RewindWatch()
     }
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(kWeaponSlots); ++i)
     {
-        if (OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, i)))
+        // A shown trail (1) is on, no trail or a fading one (0, 2) off; any other value leaves it.
+        const std::int32_t trail = GetAt(self, mai_WeaponTrail, i);
+        OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, i));
+        if (weapon && trail >= 0 && trail <= 2)
         {
-            AI_Mdf_EnableType9(weapon, 0, GetAt(self, mai_WeaponTrail, i) == 1 ? 1 : 0);
+            AI_Mdf_EnableType9(weapon, 0, trail == 1 ? 1 : 0);
         }
     }
     if (Get(self, mo_Target) != Get(self, mo_RegisteredTarget))
