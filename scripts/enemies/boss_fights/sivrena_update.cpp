@@ -182,6 +182,7 @@ int bhv_Update()
         Set(self, mi_Item_NextBits, AI_Act_GetNextItemBits(object));
     }
 
+    // The player model offers no procedure for an enemy's frame, so none runs before the flag.
     AI_Dyn_SetFlags(object, kDynamicsUpdated, 0);
     fn_SlowMotion_Update(me);
     fn_Head_FollowUpdate(me);
