@@ -145,14 +145,7 @@ void fn_Setup_Online(ObjRef actor)
     }
     AI_Dyn_SetAuxValue2(object, 0.5f);
     fn_Gravity_Disable(actor);
-    AI_Col_ChangeZoneMaskB(object, 0x1C40, 0);
-    AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    if (allied == 1 || allied == 2)
-    {
-        AI_Col_SetZoneUserByte(object, 2, allied == 1 ? 2 : 1);
-    }
+    common::Body_OnlineCollision(object, Get(self, mi_AlliedType));
     AI_Obj_SetUpdateDisabled(object, 1);
     AI_Obj_ChangeMiscFlags(object, kTouchable, 0);
     Set(self, mv_Grid_HeldCell, PositionOf(actor));
