@@ -15,6 +15,7 @@
 #include "scripts/enemies/boss_fights/sivrena_membership.h"
 #include "scripts/enemies/boss_fights/sivrena_messages.h"
 #include "scripts/enemies/boss_fights/sivrena_shared.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -485,25 +486,11 @@ void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
     {
         *out = 0;
     }
-    else if (has(0x1))
+    else if (const auto identity =
+                 common::Info_Identity(flags, {Get(self, mi_BossKind), Get(self, mi_HP), Get(self, mi_HP_Max),
+                                               Get(self, mi_AlliedType), Get(self, mi_Mode)}))
     {
-        *out = Get(self, mi_BossKind);
-    }
-    else if (has(0x2))
-    {
-        *out = Get(self, mi_HP);
-    }
-    else if (has(0x4))
-    {
-        *out = Get(self, mi_HP_Max);
-    }
-    else if (has(0x10))
-    {
-        *out = Get(self, mi_AlliedType);
-    }
-    else if (has(0x80))
-    {
-        *out = Get(self, mi_Mode);
+        *out = *identity;
     }
     else if (has(0x400))
     {

@@ -39,21 +39,15 @@ CommAnswer Mode(const CommAsked& a)
     }
 }
 
+constexpr common::LifeCopy kLife{.hp = kCommHP,
+                                 .hurt = mi_Hurt_Kind,
+                                 .aliveAboveZero = false,
+                                 .state = kCommState,
+                                 .deadState = kStateDead,
+                                 .deathWait = mf_Death_Timer};
 CommAnswer Life(const CommAsked& a)
 {
-    const std::int32_t hp = Get(a.self, kCommHP);
-    switch (a.question)
-    {
-    case 1:
-        return hp != 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Kind) != 0) ? CommAnswer::Yes : CommAnswer::No;
-    case 2:
-        return hp <= 0 &&
-                       (a.int1 != 1 || (Get(a.self, kCommState) == kStateDead && Get(a.self, mf_Death_Timer) <= 0.0f))
-                   ? CommAnswer::Yes
-                   : CommAnswer::No;
-    default:
-        return CommAnswer::NotDone;
-    }
+    return common::Comm_Life(kLife, a);
 }
 
 CommAnswer Position(const CommAsked& a)

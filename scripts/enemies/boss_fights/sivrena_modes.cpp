@@ -26,6 +26,7 @@
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
 #include "scripts/enemies/brute/enemies_projectile.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/enemies.h"
@@ -40,7 +41,6 @@ namespace scripts::Sivrena
 {
 namespace
 {
-constexpr std::int32_t kAllBits = -1;
 constexpr std::int32_t kAllGeometry = 255;
 constexpr std::int32_t kTouchable = 2;
 // The world in which neither fight's scripted object is taken.
@@ -197,14 +197,7 @@ void fn_Setup_Init(ObjRef actor)
     }
     AI_Dyn_SetAuxValue2(object, 0.5f);
     fn_Gravity_Disable(actor);
-    AI_Col_ChangeZoneMaskB(object, 0x1C40, 0);
-    AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    if (allied == 1 || allied == 2)
-    {
-        AI_Col_SetZoneUserByte(object, 2, allied == 1 ? 2 : 1);
-    }
+    common::Body_OnlineCollision(object, Get(self, mi_AlliedType));
     AI_Obj_SetUpdateDisabled(object, 1);
     AI_Obj_ChangeMiscFlags(object, kTouchable, 0);
 

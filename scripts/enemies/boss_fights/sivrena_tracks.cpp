@@ -19,6 +19,7 @@
 #include "scripts/enemies/boss_fights/sivrena_slowmotion.h"
 #include "scripts/enemies/boss_fights/sivrena_staging.h"
 #include "scripts/enemies/boss_fights/sivrena_update.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/trackend.h"
 
@@ -36,13 +37,7 @@ int bhv_Init()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    AI_Inst_SetStateByte(object, kInitStateByte);
-    AI_Msg_EnableReceive(object);
-    AI_Dyn_SetHighFlag(object);
-    AI_Dyn_SetFlags(object, kInitDynamicsFlags, 0);
-    AI_Dyn_SetMass(object, 1.0f);
-    const MATH_Vector down{0.0f, 0.0f, -1.0f};
-    AI_Dyn_SetAuxVector2(object, &down);
+    common::Body_InitDynamics(object, kInitStateByte, kInitDynamicsFlags);
     AI_Obj_ChangeExtendedBits(object, kWaitForMessages, 0);
     AI_Dyn_SetSecondLimit(object, 20.0f);
     Set(self, mo_Now_Me, me);

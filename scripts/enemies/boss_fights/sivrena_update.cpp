@@ -182,6 +182,7 @@ int bhv_Update()
         Set(self, mi_Item_NextBits, AI_Act_GetNextItemBits(object));
     }
 
+    // The player model offers no procedure for an enemy's frame, so none runs before the flag.
     AI_Dyn_SetFlags(object, kDynamicsUpdated, 0);
     fn_SlowMotion_Update(me);
     fn_Head_FollowUpdate(me);
@@ -425,7 +426,11 @@ void fn_LOS_Update(ObjRef actor)
         if (ray.cast)
         {
             Set(self, mf_LOS_Delay, 1.5f);
-            Set(self, mi_LOS_Seen, ray.seen ? 1 : 0);
+            // A blocked ray leaves the sight as it was: only the wait after the test lowers it.
+            if (ray.seen)
+            {
+                Set(self, mi_LOS_Seen, 1);
+            }
             Set(self, mf_LOS_Wait, 2.0f);
             Set(self, mi_LOS_Requested, 0);
         }

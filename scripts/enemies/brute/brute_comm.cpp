@@ -7,6 +7,7 @@
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
@@ -134,25 +135,11 @@ void fni_GetActorInfo(ObjRef brute, std::int32_t* out, std::int32_t code)
         return;
     }
     const std::int32_t mode = Get(self, mi_Mode);
-    if (code & 0x1)
+    if (const auto identity = common::Info_Identity(
+            code, {Get(self, mi_Type), WrappingSum(Get(self, mi_HP), Get(self, mi_FootHP)),
+                   WrappingSum(Get(self, mi_FootHP_Max), Get(self, mi_HP_Max)), Get(self, mi_AlliedType), mode}))
     {
-        *out = Get(self, mi_Type);
-    }
-    else if (code & 0x2)
-    {
-        *out = WrappingSum(Get(self, mi_HP), Get(self, mi_FootHP));
-    }
-    else if (code & 0x4)
-    {
-        *out = WrappingSum(Get(self, mi_FootHP_Max), Get(self, mi_HP_Max));
-    }
-    else if (code & 0x10)
-    {
-        *out = Get(self, mi_AlliedType);
-    }
-    else if (code & 0x80)
-    {
-        *out = mode;
+        *out = *identity;
     }
     else if (code & 0x40)
     {

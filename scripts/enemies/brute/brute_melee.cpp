@@ -188,6 +188,30 @@ bool StraightStepPhase(OBJ_GameObject* object, std::int32_t action, bool* late)
     *late = progress >= 0.85f;
     return (action == 79 || action == 80) && (progress <= 0.2f || *late);
 }
+// Leaving, once the state's own step has run: with the enemy 80 away or more, an attack that has ended or a
+// straight step at its ends (the current action, so an attack or step chosen this turn counts) hands back.
+void Leave(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
+{
+    const std::int32_t action = AI_Act_GetAction(object);
+    const ObjRef enemy = Get(self, mo_Enemy);
+    bool late = false;
+    const bool stepEnds = StraightStepPhase(object, action, &late);
+    const bool fired = enemy != kNoObject && DistanceSqTo(self, enemy) >= kLeaveDistanceSq &&
+                       ((InRange(action, 101, 131) && Ended(object)) || stepEnds);
+    if (fired)
+    {
+        if (stepEnds && late)
+        {
+            FlipFoot(self);
+        }
+        Set(self, mi_State, kLeaving);
+    }
+    if (fired || (Get(self, mi_State) == kLeaving && Ended(object)))
+    {
+        Set(self, mb_Melee_Request, 0);
+        fn_Behaviour_Switch(me, FunctionIn(self, mfn_Return));
+    }
+}
 } // namespace
 
 void fni_Direction_GetSector(ObjRef brute, std::int32_t* out, const MATH_Vector& point)
@@ -442,20 +466,6 @@ int bhv_Melee()
     {
         state = kStart;
     }
-    // Leaving: the enemy 80 away or more ends an attack that has ended or a straight step at its ends.
-    const ObjRef enemy = Get(self, mo_Enemy);
-    bool late = false;
-    const bool stepEnds = StraightStepPhase(object, action, &late);
-    bool leave = enemy != kNoObject && DistanceSqTo(self, enemy) >= kLeaveDistanceSq &&
-                 ((InRange(action, 101, 131) && Ended(object)) || stepEnds);
-    if (leave && stepEnds && late)
-    {
-        FlipFoot(self);
-    }
-    if (leave)
-    {
-        state = kLeaving;
-    }
     switch (state)
     {
     case kStart:
@@ -520,6 +530,7 @@ int bhv_Melee()
         }
         if (action == 79 || action == 80)
         {
+            bool late = false;
             fn_Turn_Enable(me, 1);
             fn_Sight_SetTarget(me, PositionOf(Get(self, mo_Target)));
             Probe(me, self, kProbeLength);
@@ -567,19 +578,10 @@ int bhv_Melee()
             Walk(me, self);
         }
         break;
-    case kLeaving:
-        leave = leave || Ended(object);
-        break;
     default:
-        Set(self, mi_State, kStart);
         break;
     }
-    if (leave)
-    {
-        Set(self, mi_State, kLeaving);
-        Set(self, mb_Melee_Request, 0);
-        fn_Behaviour_Switch(me, FunctionIn(self, mfn_Return));
-    }
+    Leave(me, self, object);
     return kGoOn;
 }
 

@@ -75,6 +75,9 @@ void fno_Attack_FindActorInFront(ObjRef brute, ObjRef* out)
     *out = self ? FindAhead(brute, self, 0.785398f) : kNoObject;
 }
 
+// The Disciple's choice has the same cry for help and fall on a target in reach, but it also waits out its
+// own held actions, answers its spawner's call and asks leave before it starts on the best target; the
+// Brute's tests only the cinematic link and starts on the best target at once.
 void fnb_Attack_ChooseSpecial(ObjRef brute, std::int32_t* out, std::int32_t testOnly)
 {
     Procedure frame(brute, kModel);

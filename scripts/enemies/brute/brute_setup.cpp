@@ -20,6 +20,7 @@
 #include "scripts/camera/global.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
 #include "scripts/kit/diag.h"
@@ -89,13 +90,7 @@ int bhv_Setup()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    AI_Inst_SetStateByte(object, kSetUpStateByte);
-    AI_Msg_EnableReceive(object);
-    AI_Dyn_SetHighFlag(object);
-    AI_Dyn_SetFlags(object, kSetUpDynamicsFlags, 0);
-    AI_Dyn_SetMass(object, 1.0f);
-    const MATH_Vector down{0.0f, 0.0f, -1.0f};
-    AI_Dyn_SetAuxVector2(object, &down);
+    common::Body_InitDynamics(object, kSetUpStateByte, kSetUpDynamicsFlags);
     AI_Col_ChangeZoneMaskB(object, 0x4020, 0);
     switch (Get(self, mi_Type))
     {
@@ -201,14 +196,7 @@ void fn_Setup_Online(ObjRef brute)
     const MATH_Vector still{};
     AI_Dyn_SetGravity(object, &still);
     AI_Dyn_SetSpeed(object, &still);
-    AI_Col_ChangeZoneMaskB(object, 0x1C40, 0);
-    AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    if (allied == 1 || allied == 2)
-    {
-        AI_Col_SetZoneUserByte(object, 2, allied == 1 ? 2 : 1);
-    }
+    common::Body_OnlineCollision(object, Get(self, mi_AlliedType));
     AI_Obj_SetUpdateDisabled(object, 1);
     AI_Obj_ChangeMiscFlags(object, kTouchable, 0);
     const MATH_Vector here = PositionOf(brute);

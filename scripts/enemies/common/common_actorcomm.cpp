@@ -75,6 +75,22 @@ bool Never(const CommAsked&)
     return false;
 }
 
+CommAnswer Comm_Life(const LifeCopy& copy, const CommAsked& asked)
+{
+    const std::int32_t hp = Get(asked.self, copy.hp);
+    switch (asked.question)
+    {
+    case 1:
+        return YesIf((copy.aliveAboveZero ? hp > 0 : hp != 0) && (asked.int1 != 1 || Get(asked.self, copy.hurt) != 0));
+    case 2:
+        return YesIf(hp <= 0 &&
+                     (!Has(copy.deathWait) || asked.int1 != 1 ||
+                      (Get(asked.self, copy.state) == copy.deadState && Get(asked.self, copy.deathWait) <= 0.0f)));
+    default:
+        return copy.otherwise;
+    }
+}
+
 AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable)
 {
     return ADDR32_ToPtrAs<AI_Function>(Get(self, variable));

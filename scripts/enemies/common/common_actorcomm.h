@@ -111,6 +111,26 @@ struct QueriesCopy
 void ActorComm_Queries(const QueriesCopy& copy, ObjRef actor, AI_Message* out, const AI_Message& request);
 // A test that never holds.
 bool Never(const CommAsked& asked);
+constexpr CommAnswer YesIf(bool yes)
+{
+    return yes ? CommAnswer::Yes : CommAnswer::No;
+}
+
+// A model's life questions: 1 alive (with parameter 1, only with a hurt kind pending), 2 dead (with parameter
+// 1 and a death wait, only once the model's dead state has waited it out); any other question answers
+// otherwise.
+struct LifeCopy
+{
+    Var<std::int32_t> hp = kNone<std::int32_t>;
+    Var<std::int32_t> hurt = kNone<std::int32_t>;
+    // Alive means hit points above 0; without, any hit points but 0.
+    bool aliveAboveZero = true;
+    Var<std::int32_t> state = kNone<std::int32_t>;
+    std::int32_t deadState = 0;
+    Var<float> deathWait = kNone<float>;
+    CommAnswer otherwise = CommAnswer::NotDone;
+};
+CommAnswer Comm_Life(const LifeCopy& copy, const CommAsked& asked);
 // The AI function a behaviour variable holds.
 AI_Function* FunctionIn(const AI_Instance* self, Var<std::uint32_t> variable);
 // Whether track 2 of the current instance runs the behaviour the variable holds (never an empty one).

@@ -78,4 +78,29 @@ float CountDown(float value, float t)
     return value > 0.0f ? (value - t > 0.0f ? value - t : 0.0f) : value;
 }
 
+std::optional<std::int32_t> Info_Identity(std::int32_t flags, const InfoIdentity& identity)
+{
+    if (flags & 0x1)
+    {
+        return identity.kind;
+    }
+    if (flags & 0x2)
+    {
+        return identity.hp;
+    }
+    if (flags & 0x4)
+    {
+        return identity.hpMax;
+    }
+    if (flags & 0x10)
+    {
+        return identity.allied;
+    }
+    if (flags & 0x80)
+    {
+        return identity.mode;
+    }
+    return std::nullopt;
+}
+
 } // namespace scripts::common

@@ -63,6 +63,12 @@ void fn_Grid_MarkCell(ObjRef crow);
 void fn_Grid_ClearCell(ObjRef crow);
 
 void fn_SetLifeState(ObjRef crow, std::int32_t state);
+// The steps of the life states: set-up (1), activation (4), death (2), removal (5), and the hit points.
+void fn_Life_Setup(ObjRef crow);
+void fn_Life_Activate(ObjRef crow);
+void fn_Life_Die(ObjRef crow);
+void fn_Life_Remove(ObjRef crow);
+void fn_Life_Init(ObjRef crow);
 void fn_Combat_JoinLeave(ObjRef crow, std::int32_t join);
 void fn_Manager_Release(ObjRef crow);
 // Tells the manager the crow is gone: taken away while it lives, killed otherwise.

@@ -49,72 +49,6 @@ bool ManagerPresent(Var<std::int32_t> flag)
     return Get(GameStateOf(Keys()[kGameState]), flag) != 0;
 }
 
-// The difficulty scales the data's hit points: 0.75, 1.0, 1.5 and 1.75 for levels 0 to 3.
-void LifeInit(AI_Instance* self)
-{
-    std::int32_t level = 0;
-    Global::fni_GetDifficulty(Keys()[kGlobal], &level);
-    if (const auto factor = common::DifficultyFactor(level))
-    {
-        Set(self, mi_InfoC, AI_RoundToInt(static_cast<float>(Get(self, mi_InfoC)) * *factor));
-    }
-    Set(self, mi_Life, Get(self, mi_InfoC));
-    if (Get(self, mi_InfoC) == 0)
-    {
-        Diag_Hook("Crow::fn_Life_Init : the crow has no hit points");
-    }
-}
-
-void LifeSetup(OBJ_GameObject* object, AI_Instance* self)
-{
-    Set(self, mi_InfoA, kActorType);
-    Set(self, mi_ZoneUserMode, 1);
-    AI_Col_ChangeZoneMaskB(object, kZoneMaskBSetUp, 0);
-    AI_Col_SetZoneUserByte(object, kUserZone, kUserZoneValue);
-    fn_BodyFx_Entry4(Get(self, mo_Body));
-    AI_Obj_SetUpdateDisabled(object, 1);
-    AI_Obj_ChangeMiscFlags(object, kMiscFlagSetUp, 0);
-    MATH_Vector position{};
-    AI_Obj_GetPosition(object, &position);
-    Set(self, mv_GridPosition, position);
-    LifeInit(self);
-    Set(self, mo_Body, RefOf(AI_Ani_GetChannelObject(object, kBodyChannel)));
-    Set(self, mo_Channel30, RefOf(AI_Ani_GetChannelObject(object, kChannel30)));
-    AI_Flow_SwitchTrack(0, Keys().Function(kFrameFn));
-    AI_Flow_SwitchTrack(4, Keys().Function(kInactiveFn));
-}
-
-void LifeActivate(ObjRef crow, OBJ_GameObject* object, AI_Instance* self)
-{
-    AI_Col_ChangeZoneMaskA(object, 0, 0x2);
-    AI_Obj_SetUpdateDisabled(object, 0);
-    fn_BodyFx_Entry4(Get(self, mo_Body));
-    fn_Combat_JoinLeave(crow, 1);
-}
-
-void LifeDie(ObjRef crow, OBJ_GameObject* object)
-{
-    fn_Combat_JoinLeave(crow, 0);
-    fn_Manager_ChildGone(crow);
-    fn_SetTarget(crow, kNoObject);
-    fn_Grid_MarkCell(crow);
-    fn_Attack_Done(crow, 1);
-    AI_Col_ChangeZoneMaskA(object, 0, -1);
-    for (int track : {0, 1, 3, 4})
-    {
-        AI_Flow_StopTrack(track);
-    }
-}
-
-void LifeRemove(ObjRef crow, AI_Instance* self)
-{
-    if (Get(self, mo_Target) != kNoObject)
-    {
-        Diag_Hook("Crow::fn_Life_Remove : the crow still has a target");
-        fn_SetTarget(crow, kNoObject);
-    }
-    fn_Manager_Release(crow);
-}
 } // namespace
 
 KeyCache<kKeyCount>& Keys()
@@ -132,6 +66,105 @@ KeyCache<kKeyCount>& Keys()
     return keys;
 }
 
+// The difficulty scales the data's hit points: 0.75, 1.0, 1.5 and 1.75 for levels 0 to 3.
+void fn_Life_Init(ObjRef crow)
+{
+    Procedure frame(crow, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    std::int32_t level = 0;
+    Global::fni_GetDifficulty(Keys()[kGlobal], &level);
+    if (const auto factor = common::DifficultyFactor(level))
+    {
+        Set(self, mi_InfoC, AI_RoundToInt(static_cast<float>(Get(self, mi_InfoC)) * *factor));
+    }
+    Set(self, mi_Life, Get(self, mi_InfoC));
+    if (Get(self, mi_InfoC) == 0)
+    {
+        Diag_Hook("Crow::fn_Life_Init : the crow has no hit points");
+    }
+}
+
+void fn_Life_Setup(ObjRef crow)
+{
+    Procedure frame(crow, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* object = frame.object();
+    if (!self)
+    {
+        return;
+    }
+    Set(self, mi_InfoA, kActorType);
+    Set(self, mi_ZoneUserMode, 1);
+    AI_Col_ChangeZoneMaskB(object, kZoneMaskBSetUp, 0);
+    AI_Col_SetZoneUserByte(object, kUserZone, kUserZoneValue);
+    fn_BodyFx_Entry4(Get(self, mo_Body));
+    AI_Obj_SetUpdateDisabled(object, 1);
+    AI_Obj_ChangeMiscFlags(object, kMiscFlagSetUp, 0);
+    MATH_Vector position{};
+    AI_Obj_GetPosition(object, &position);
+    Set(self, mv_GridPosition, position);
+    fn_Life_Init(crow);
+    Set(self, mo_Body, RefOf(AI_Ani_GetChannelObject(object, kBodyChannel)));
+    Set(self, mo_Channel30, RefOf(AI_Ani_GetChannelObject(object, kChannel30)));
+    AI_Flow_SwitchTrack(0, Keys().Function(kFrameFn));
+    AI_Flow_SwitchTrack(4, Keys().Function(kInactiveFn));
+}
+
+void fn_Life_Activate(ObjRef crow)
+{
+    Procedure frame(crow, kModel);
+    AI_Instance* self = frame.instance();
+    OBJ_GameObject* object = frame.object();
+    if (!self)
+    {
+        return;
+    }
+    AI_Col_ChangeZoneMaskA(object, 0, 0x2);
+    AI_Obj_SetUpdateDisabled(object, 0);
+    fn_BodyFx_Entry4(Get(self, mo_Body));
+    fn_Combat_JoinLeave(crow, 1);
+}
+
+void fn_Life_Die(ObjRef crow)
+{
+    Procedure frame(crow, kModel);
+    OBJ_GameObject* object = frame.object();
+    if (!frame.instance())
+    {
+        return;
+    }
+    fn_Combat_JoinLeave(crow, 0);
+    fn_Manager_ChildGone(crow);
+    fn_SetTarget(crow, kNoObject);
+    fn_Grid_MarkCell(crow);
+    fn_Attack_Done(crow, 1);
+    AI_Col_ChangeZoneMaskA(object, 0, -1);
+    for (int track : {0, 1, 3, 4})
+    {
+        AI_Flow_StopTrack(track);
+    }
+}
+
+void fn_Life_Remove(ObjRef crow)
+{
+    Procedure frame(crow, kModel);
+    AI_Instance* self = frame.instance();
+    if (!self)
+    {
+        return;
+    }
+    if (Get(self, mo_Target) != kNoObject)
+    {
+        Diag_Hook("Crow::fn_Life_Remove : the crow still has a target");
+        fn_SetTarget(crow, kNoObject);
+    }
+    fn_Manager_Release(crow);
+}
+
 void fn_SetLifeState(ObjRef crow, std::int32_t state)
 {
     Procedure frame(crow, kModel);
@@ -143,20 +176,20 @@ void fn_SetLifeState(ObjRef crow, std::int32_t state)
     switch (state)
     {
     case kInactive:
-        LifeSetup(frame.object(), self);
+        fn_Life_Setup(crow);
         break;
     case kRemoved:
         if (Get(self, mi_LifeState) != kLifeDead)
         {
-            LifeDie(crow, frame.object());
+            fn_Life_Die(crow);
         }
-        LifeRemove(crow, self);
+        fn_Life_Remove(crow);
         break;
     case kLifeDead:
-        LifeDie(crow, frame.object());
+        fn_Life_Die(crow);
         break;
     case kActive:
-        LifeActivate(crow, frame.object(), self);
+        fn_Life_Activate(crow);
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/objects.h"
 
 #include <cmath>
 
@@ -34,10 +35,10 @@ void fn_SetHolder(ObjRef object, std::uint32_t value)
     Set(frame.instance(), kHolder, value);
 }
 
+// The same word the interactive objects' procedure writes.
 void fn_Flag_Set(ObjRef object, std::int32_t value)
 {
-    Procedure frame(object);
-    Set(frame.instance(), kUsed, value);
+    objects::fni_SetSecondInt(object, value);
 }
 
 void fni_GetUsed(ObjRef object, std::int32_t* out)

@@ -67,6 +67,11 @@ constexpr SurfaceRow kCrowRows[] = {
     {"Crow::fn_FlockFlight", Plain<Crow::fn_FlockFlight>},
     {"Crow::fn_Attack", Plain<Crow::fn_Attack>},
     {"Crow::fn_Die", Plain<Crow::fn_Die>},
+    {"Crow::fn_Life_Setup", Plain<Crow::fn_Life_Setup>},
+    {"Crow::fn_Life_Activate", Plain<Crow::fn_Life_Activate>},
+    {"Crow::fn_Life_Die", Plain<Crow::fn_Life_Die>},
+    {"Crow::fn_Life_Remove", Plain<Crow::fn_Life_Remove>},
+    {"Crow::fn_Life_Init", Plain<Crow::fn_Life_Init>},
     {"Crow::fn_Msg_Hit",
      [](ObjRef actor, int k)
      {

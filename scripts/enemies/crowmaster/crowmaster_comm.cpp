@@ -16,15 +16,12 @@ using common::CanDoRow;
 using common::CommAnswer;
 using common::CommAsked;
 using common::Within;
+using common::YesIf;
 
 constexpr auto kCommTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
 constexpr auto kCommState = VarOf<std::int32_t>(kStatedRows, "mi_State");
 constexpr auto kCommBhvApproach = VarOf<std::uint32_t>(kStatedRows, "mfn_Bhv_Approach");
 
-CommAnswer YesIf(bool yes)
-{
-    return yes ? CommAnswer::Yes : CommAnswer::No;
-}
 CommAnswer Mode(const CommAsked& a)
 {
     switch (a.question)
@@ -37,18 +34,10 @@ CommAnswer Mode(const CommAsked& a)
         return CommAnswer::No;
     }
 }
+constexpr common::LifeCopy kLife{.hp = mi_HP, .hurt = mi_Hurt_Type, .otherwise = CommAnswer::No};
 CommAnswer Life(const CommAsked& a)
 {
-    const std::int32_t hp = Get(a.self, mi_HP);
-    switch (a.question)
-    {
-    case 1:
-        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, mi_Hurt_Type) != 0));
-    case 2:
-        return YesIf(hp <= 0);
-    default:
-        return CommAnswer::No;
-    }
+    return common::Comm_Life(kLife, a);
 }
 CommAnswer Position(const CommAsked& a)
 {

@@ -1,5 +1,6 @@
 // The CrowMaster's first set-up (mode 1): its body and collision, its grid cell, its health by difficulty,
 // its skeleton channels, a clean hurt record and its two update tracks.
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
@@ -24,7 +25,6 @@ namespace scripts::CrowMaster
 {
 namespace
 {
-constexpr std::int32_t kSetupAllBits = -1;
 constexpr std::int32_t kActorMark = 32;
 constexpr std::int32_t kTouchable = 2;
 constexpr std::int32_t kSavedCellMark = 255;
@@ -117,14 +117,7 @@ void fn_Setup_Init(ObjRef actor)
     AI_Dyn_SetAuxValue2(object, 0.5f);
     AI_Dyn_SetGravity(object, &still);
     AI_Dyn_SetSpeed(object, &still);
-    AI_Col_ChangeZoneMaskB(object, 0x1C40, 0);
-    AI_Col_ChangeZoneMaskA(object, 0, kSetupAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kSetupAllBits);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    if (allied == 1 || allied == 2)
-    {
-        AI_Col_SetZoneUserByte(object, 2, allied == 1 ? 2 : 1);
-    }
+    common::Body_OnlineCollision(object, Get(self, mi_AlliedType));
     AI_Obj_SetUpdateDisabled(object, 1);
     AI_Obj_ChangeMiscFlags(object, kTouchable, 0);
     Set(self, mv_StartPosition, PositionOf(actor));

@@ -3,6 +3,7 @@
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
 #include "engine/ai/natives/aicolzones.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/crowmaster/crowmaster_membership.h"
 #include "scripts/enemies/crowmaster/crowmaster_shared.h"
 #include "scripts/enemies/crowmaster/crowmaster_vars.h"
@@ -39,25 +40,11 @@ void Geometry(ObjRef actor, std::int32_t index, bool on)
 std::int32_t ActorInfo(const AI_Instance* self, std::int32_t code)
 {
     const bool dyingLow = Get(self, mi_HP_Event_Threshold) >= Get(self, mi_HP);
-    if (code & 0x1)
+    if (const auto identity =
+            common::Info_Identity(code, {Get(self, mi_Info_FightMode), Get(self, mi_HP), Get(self, mi_HP_Max),
+                                         Get(self, mi_AlliedType), Get(self, mi_ActorMode)}))
     {
-        return Get(self, mi_Info_FightMode);
-    }
-    if (code & 0x2)
-    {
-        return Get(self, mi_HP);
-    }
-    if (code & 0x4)
-    {
-        return Get(self, mi_HP_Max);
-    }
-    if (code & 0x10)
-    {
-        return Get(self, mi_AlliedType);
-    }
-    if (code & 0x80)
-    {
-        return Get(self, mi_ActorMode);
+        return *identity;
     }
     if (code & 0x40)
     {

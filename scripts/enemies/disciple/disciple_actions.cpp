@@ -5,11 +5,11 @@
 #include "engine/ai/natives/aiaction.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_actionmodes.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
 #include "scripts/enemies/disciple/disciple_vars.h"
 #include "scripts/kit/procedure.h"
-#include "scripts/objects/objects.h"
 
 namespace scripts::Disciple
 {
@@ -80,7 +80,7 @@ void fn_Behavior_Enter(ObjRef me, AI_Function* behaviour)
     const ObjRef self_ = Get(self, o_Me);
     if (behaviour == FunctionIn(self, af_Bhv_Combat))
     {
-        objects::fni_SetSecondInt(Get(self, o_Spawner), 1);
+        Enemies::fn_Flag_Set(Get(self, o_Spawner), 1);
         Enemies_FightManager::fn_Actor_SetModeBits(fight, self_, kModeBitsCombat);
     }
     else if (behaviour == FunctionIn(self, af_Bhv_Pursuit))

@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfeffect.h"
 #include "engine/ai/natives/aimdfseq.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/dialogmanager.h"
 #include "scripts/enemies/disciple/disciple_shared.h"
@@ -348,25 +349,10 @@ void fni_GetActorInfo(ObjRef me, std::int32_t* out, std::int32_t flags)
     };
     const std::int32_t hp = Get(self, mi_HP);
     const bool atThreshold = Get(self, mi_HP_Threshold) >= hp;
-    if (flags & 0x1)
+    if (const auto identity = common::Info_Identity(flags, {Get(self, mi_Disciple_Kind), hp, Get(self, mi_HP_Max),
+                                                            Get(self, mi_AlliedType), Get(self, mi_ActorMode)}))
     {
-        *out = Get(self, mi_Disciple_Kind);
-    }
-    else if (flags & 0x2)
-    {
-        *out = hp;
-    }
-    else if (flags & 0x4)
-    {
-        *out = Get(self, mi_HP_Max);
-    }
-    else if (flags & 0x10)
-    {
-        *out = Get(self, mi_AlliedType);
-    }
-    else if (flags & 0x80)
-    {
-        *out = Get(self, mi_ActorMode);
+        *out = *identity;
     }
     else if (flags & 0x40)
     {

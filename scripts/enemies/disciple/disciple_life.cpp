@@ -1,6 +1,7 @@
 // The Disciple's set-up, its removal and its actor modes with the set-up each mode change runs; the hit
 // points, the animation frequency, the range test and the clean-up steps the set-ups share.
 #include "scripts/enemies/common/common_answers.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/disciple/disciple.h"
@@ -72,13 +73,7 @@ int fn_Setup()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    AI_Inst_SetStateByte(object, kSetUpStateByte);
-    AI_Msg_EnableReceive(object);
-    AI_Dyn_SetHighFlag(object);
-    AI_Dyn_SetFlags(object, kSetUpDynamicsFlags, 0);
-    AI_Dyn_SetMass(object, 1.0f);
-    const MATH_Vector down{0.0f, 0.0f, -1.0f};
-    AI_Dyn_SetAuxVector2(object, &down);
+    common::Body_InitDynamics(object, kSetUpStateByte, kSetUpDynamicsFlags);
     AI_Col_ChangeZoneMaskB(object, 0, kZoneMaskBSetUp);
     AI_Obj_ChangeExtendedBits(object, 0, kExtendedBitCleared);
     AI_Dyn_SetSecondLimit(object, 20.0f);

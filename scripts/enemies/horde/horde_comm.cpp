@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/enemies/horde/horde_approach.h"
 #include "scripts/enemies/horde/horde_attacks.h"
@@ -432,25 +433,11 @@ void fni_GetInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
     const std::int32_t hitPoints = Get(self, mi_HitPoints);
     const bool low = hitPoints <= Get(self, mi_HitPointsLow);
     *out = 0;
-    if (flags & 0x1)
+    if (const auto identity =
+            common::Info_Identity(flags, {Get(self, mi_InfoFlag1), hitPoints, Get(self, mi_HitPointsMax),
+                                          Get(self, mi_AlliedType), Get(self, mi_Mode)}))
     {
-        *out = Get(self, mi_InfoFlag1);
-    }
-    else if (flags & 0x2)
-    {
-        *out = hitPoints;
-    }
-    else if (flags & 0x4)
-    {
-        *out = Get(self, mi_HitPointsMax);
-    }
-    else if (flags & 0x10)
-    {
-        *out = Get(self, mi_AlliedType);
-    }
-    else if (flags & 0x80)
-    {
-        *out = Get(self, mi_Mode);
+        *out = *identity;
     }
     else if (flags & 0x800)
     {

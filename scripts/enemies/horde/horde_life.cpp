@@ -27,6 +27,7 @@
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_actionmodes.h"
 #include "scripts/enemies/common/common_actorcomm.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/dialogmanager_model.h"
@@ -302,13 +303,7 @@ int bhv_Setup()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef actor = RefOf(object);
-    AI_Inst_SetStateByte(object, kSetUpStateByte);
-    AI_Msg_EnableReceive(object);
-    AI_Dyn_SetHighFlag(object);
-    AI_Dyn_SetFlags(object, kSetUpDynamicsFlags, 0);
-    AI_Dyn_SetMass(object, 1.0f);
-    const MATH_Vector down{0.0f, 0.0f, -1.0f};
-    AI_Dyn_SetAuxVector2(object, &down);
+    common::Body_InitDynamics(object, kSetUpStateByte, kSetUpDynamicsFlags);
     AI_Dyn_SetSecondLimit(object, 20.0f);
     AI_Obj_ChangeExtendedBits(object, 0, kExtendedBitCleared);
     AI_Col_ChangeZoneMaskB(object, 0, kZoneMaskBCleared);
@@ -485,9 +480,12 @@ int bhv_RewindWatch()
     }
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(kWeaponSlots); ++i)
     {
-        if (OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, i)))
+        // A shown trail (1) is on, no trail or a fading one (0, 2) off; any other value leaves it.
+        const std::int32_t trail = GetAt(self, mai_WeaponTrail, i);
+        OBJ_GameObject* weapon = ObjectOf(GetAt(self, mao_Weapon, i));
+        if (weapon && trail >= 0 && trail <= 2)
         {
-            AI_Mdf_EnableType9(weapon, 0, GetAt(self, mai_WeaponTrail, i) == 1 ? 1 : 0);
+            AI_Mdf_EnableType9(weapon, 0, trail == 1 ? 1 : 0);
         }
     }
     if (Get(self, mo_Target) != Get(self, mo_RegisteredTarget))

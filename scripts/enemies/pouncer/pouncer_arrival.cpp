@@ -11,6 +11,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiview.h"
 #include "engine/collision/colvec.h"
+#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/enemies/pouncer/pouncer_behaviours.h"
 #include "scripts/enemies/pouncer/pouncer_comm.h"
@@ -23,7 +24,6 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/objects.h"
 
 namespace scripts::Pouncer
 {
@@ -281,7 +281,7 @@ void fn_FightManager_Update(ObjRef pouncer)
     }
     if (const ObjRef spawner = Get(self, mo_Spawner); spawner != kNoObject)
     {
-        objects::fni_SetSecondInt(spawner, 1);
+        Enemies::fn_Flag_Set(spawner, 1);
     }
     if (FightManagerInUse())
     {

@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/camera/global.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/common/common_messages.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/pouncer/pouncer_attacks.h"
@@ -70,13 +71,7 @@ int bhv_Setup()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    AI_Inst_SetStateByte(object, kSetUpStateByte);
-    AI_Msg_EnableReceive(object);
-    AI_Dyn_SetHighFlag(object);
-    AI_Dyn_SetFlags(object, kSetUpDynamicsFlags, 0);
-    AI_Dyn_SetMass(object, 1.0f);
-    const MATH_Vector down{0.0f, 0.0f, -1.0f};
-    AI_Dyn_SetAuxVector2(object, &down);
+    common::Body_InitDynamics(object, kSetUpStateByte, kSetUpDynamicsFlags);
     AI_Obj_ChangeExtendedBits(object, 0, kWaitForMessage);
     AI_Dyn_SetSecondLimit(object, kSecondSpeedLimit);
     OBJ_GameObject* body = AI_Ani_GetChannelObject(object, kTracksBodyChannel);

@@ -3,6 +3,7 @@
 #include "engine/ai/aimessages.h"
 #include "scripts/enemies/common/common_answers.h"
 #include "scripts/enemies/common/common_hitslots.h"
+#include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/pursuer/morvek_rows.h"
@@ -41,28 +42,17 @@ std::int32_t Info(const AI_Instance* self, std::int32_t flag)
 {
     const std::int32_t mode = Get(self, kAnswersActorMode);
     const std::int32_t hp = Get(self, kAnswersHP);
-    if (flag & 0x1)
+    const common::InfoIdentity identity = {
+        Get(self, VarOf<std::int32_t>(kStatedRows, "mi_ActorType")),
+        Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Info_ActorMode")) == kFinalBossMode
+            ? WrappingSum(Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HeadHP")), hp)
+            : 0,
+        WrappingSum(Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HeadHP_Base")),
+                    Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HP_Base"))),
+        Get(self, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType")), mode};
+    if (const auto answer = common::Info_Identity(flag, identity))
     {
-        return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_ActorType"));
-    }
-    if (flag & 0x2)
-    {
-        return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_Info_ActorMode")) == kFinalBossMode
-                   ? WrappingSum(Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HeadHP")), hp)
-                   : 0;
-    }
-    if (flag & 0x4)
-    {
-        return WrappingSum(Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HeadHP_Base")),
-                           Get(self, VarOf<std::int32_t>(kStatedRows, "mi_HP_Base")));
-    }
-    if (flag & 0x10)
-    {
-        return Get(self, VarOf<std::int32_t>(kStatedRows, "mi_AlliedType"));
-    }
-    if (flag & 0x80)
-    {
-        return mode;
+        return *answer;
     }
     if (flag & 0x40)
     {

@@ -13,6 +13,7 @@ namespace
 using common::CanDoRow;
 using common::CommAnswer;
 using common::CommAsked;
+using common::YesIf;
 
 constexpr auto kCommTarget = VarOf<ObjRef>(kStatedRows, "mo_Target");
 constexpr auto kCommNavTarget = VarOf<ObjRef>(kStatedRows, "mo_Nav_Target");
@@ -24,10 +25,6 @@ constexpr auto kCommActorMode = VarOf<std::int32_t>(kStatedRows, "mi_ActorMode")
 constexpr auto mo_Bhv_FinalFight = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_FinalFight");
 constexpr auto kCommBhvDeath = VarOf<std::uint32_t>(kStatedRows, "mo_Bhv_Death");
 
-CommAnswer YesIf(bool yes)
-{
-    return yes ? CommAnswer::Yes : CommAnswer::No;
-}
 CommAnswer Mode(const CommAsked& a)
 {
     switch (a.question)
@@ -40,18 +37,10 @@ CommAnswer Mode(const CommAsked& a)
         return CommAnswer::NotDone;
     }
 }
+constexpr common::LifeCopy kLife{.hp = kCommHeadHP, .hurt = kCommHurtType};
 CommAnswer Life(const CommAsked& a)
 {
-    const std::int32_t hp = Get(a.self, kCommHeadHP);
-    switch (a.question)
-    {
-    case 1:
-        return YesIf(hp > 0 && (a.int1 != 1 || Get(a.self, kCommHurtType) != 0));
-    case 2:
-        return YesIf(hp <= 0);
-    default:
-        return CommAnswer::NotDone;
-    }
+    return common::Comm_Life(kLife, a);
 }
 CommAnswer Position(const CommAsked& a)
 {

@@ -1,6 +1,7 @@
 // Morvek's actor modes: the offline set-up that builds it, the online set-up that gives it its tentacles,
 // fore-arm copies and owned objects, and the removal that destroys and releases them again; the answers
 // when an object it holds goes away, and its music events.
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/common/common_setupvalues.h"
 #include "scripts/enemies/pursuer/morvek.h"
 
@@ -281,14 +282,7 @@ void fn_Setup_Offline(ObjRef actor)
     const MATH_Vector still{};
     AI_Dyn_SetGravity(object, &still);
     AI_Dyn_SetSpeed(object, &still);
-    AI_Col_ChangeZoneMaskB(object, 7232, 0);
-    AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kModesAllGeometry);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    if (allied == 1 || allied == 2)
-    {
-        AI_Col_SetZoneUserByte(object, 2, allied == 1 ? 2 : 1);
-    }
+    common::Body_OnlineCollision(object, Get(self, mi_AlliedType));
     AI_Col_SetZoneCenter(object, 2, {0.0f, 0.0f, 1.5f});
     AI_Col_SetZoneSize(object, 2, {0.8f, 0.6f, 3.0f});
     AI_Obj_SetUpdateDisabled(object, 1);

@@ -59,25 +59,11 @@ void fni_GetActorInfo(ObjRef actor, std::int32_t* out, std::int32_t flags)
         return;
     }
     // The first flag set decides, in this order.
-    if (flags & 0x1)
+    if (const auto identity =
+            common::Info_Identity(flags, {Get(self, mi_Info3120), Get(self, mi_HP), Get(self, mi_HPMax),
+                                          Get(self, mi_AlliedType), Get(self, mi_ActorMode)}))
     {
-        *out = Get(self, mi_Info3120);
-    }
-    else if (flags & 0x2)
-    {
-        *out = Get(self, mi_HP);
-    }
-    else if (flags & 0x4)
-    {
-        *out = Get(self, mi_HPMax);
-    }
-    else if (flags & 0x10)
-    {
-        *out = Get(self, mi_AlliedType);
-    }
-    else if (flags & 0x80)
-    {
-        *out = Get(self, mi_ActorMode);
+        *out = *identity;
     }
     else if (flags & 0x40)
     {

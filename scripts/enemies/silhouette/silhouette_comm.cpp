@@ -44,20 +44,15 @@ CommAnswer Mode(const CommAsked& a)
     }
 }
 
+constexpr common::LifeCopy kLife{.hp = mi_HP,
+                                 .hurt = mi_HurtKind,
+                                 .aliveAboveZero = false,
+                                 .state = mi_State,
+                                 .deadState = kStateDead,
+                                 .deathWait = mf_DeathTimer};
 CommAnswer Life(const CommAsked& a)
 {
-    const std::int32_t hp = Get(a.self, mi_HP);
-    switch (a.question)
-    {
-    case 1:
-        return hp != 0 && (a.int1 != 1 || Get(a.self, mi_HurtKind) != 0) ? CommAnswer::Yes : CommAnswer::No;
-    case 2:
-        return hp <= 0 && (a.int1 != 1 || (Get(a.self, mi_State) == kStateDead && Get(a.self, mf_DeathTimer) <= 0.0f))
-                   ? CommAnswer::Yes
-                   : CommAnswer::No;
-    default:
-        return CommAnswer::NotDone;
-    }
+    return common::Comm_Life(kLife, a);
 }
 
 CommAnswer Position(const CommAsked& a)

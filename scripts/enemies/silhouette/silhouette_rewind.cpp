@@ -14,6 +14,7 @@
 #include "scripts/enemies/silhouette/silhouette_membership.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
+#include "scripts/enemies/silhouette/silhouette_slowmotion.h"
 #include "scripts/enemies/silhouette/silhouette_vars.h"
 #include "scripts/kit/trackend.h"
 
@@ -95,8 +96,7 @@ int bhv_RewindRestore()
         fn_SetActorMode(me, kModeOnline);
         Play(me, kIdleAction);
     }
-    AI_Obj_SetTimeFactor(object, 1.0f);
-    Set(self, mf_SlowMo_Factor, 1.0f);
+    fn_SlowMotion_ResetTimeFactor(me);
     OBJ_GameObject* channel30 = ObjectOf(Get(self, mo_Channel30));
     AI_Mdf_SetDisabled(channel30, kRewindShapeModifier, -1, CurrentAction(object) == kRewindDeathAction ? 1 : 0);
     if (Get(self, mb_Killed) != 0)

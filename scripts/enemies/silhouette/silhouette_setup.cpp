@@ -19,6 +19,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/enemies_fxcarrier.h"
+#include "scripts/enemies/common/common_bodyinit.h"
 #include "scripts/enemies/common/common_held.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_spawner.h"
@@ -77,13 +78,7 @@ int bhv_Init()
     OBJ_GameObject* object = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(object);
-    AI_Inst_SetStateByte(object, kInitStateByte);
-    AI_Msg_EnableReceive(object);
-    AI_Dyn_SetHighFlag(object);
-    AI_Dyn_SetFlags(object, kInitDynamicsFlags, 0);
-    AI_Dyn_SetMass(object, 1.0f);
-    const MATH_Vector down{0.0f, 0.0f, -1.0f};
-    AI_Dyn_SetAuxVector2(object, &down);
+    common::Body_InitDynamics(object, kInitStateByte, kInitDynamicsFlags);
     AI_Obj_ChangeExtendedFlags(object, 0x4000, 0);
     std::int32_t zone = 0;
     fn_ZoneB32_Set(me, &zone, 0);
@@ -150,14 +145,7 @@ void fn_Setup_Online(ObjRef actor)
     }
     AI_Dyn_SetAuxValue2(object, 0.5f);
     fn_Gravity_Disable(actor);
-    AI_Col_ChangeZoneMaskB(object, 0x1C40, 0);
-    AI_Col_ChangeZoneMaskA(object, 0, kAllBits);
-    AI_Col_ChangeGeometryFlags(object, 0, kAllGeometry);
-    const std::int32_t allied = Get(self, mi_AlliedType);
-    if (allied == 1 || allied == 2)
-    {
-        AI_Col_SetZoneUserByte(object, 2, allied == 1 ? 2 : 1);
-    }
+    common::Body_OnlineCollision(object, Get(self, mi_AlliedType));
     AI_Obj_SetUpdateDisabled(object, 1);
     AI_Obj_ChangeMiscFlags(object, kTouchable, 0);
     Set(self, mv_Grid_HeldCell, PositionOf(actor));

@@ -5,8 +5,10 @@
 #include "tests/support/noted_functions.h"
 
 #include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/engclock.h"
 #include "platform/addr32.h"
+#include "tests/engine/collision/collision_world.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,33 @@ TEST_F(SivrenaUpdateTest, ASecondLineOfSightRequestWithinAFifthOfASecondIsReport
     EXPECT_EQ(reports(), 1);
     EXPECT_EQ(Get(b, S::mi_LOS_Requested), 1);
     EXPECT_GE(Get(b, S::mf_LOS_Wait), 0.2f);
+}
+
+TEST_F(SivrenaUpdateTest, ARayBlockedByAWallLowersTheSightOnlyOnceTheWaitAfterTheTestIsOver)
+{
+    OBJ_GameObject* boss = OnlineBoss();
+    AI_Instance* b = AI_InstanceOfObject(boss);
+    OBJ_GameObject* wall =
+        AddCollisionObject(WOR_CurrentWorld, {MakeBoxElement({-0.1f, -2.0f, -1.0f}, {0.1f, 2.0f, 3.0f})},
+                           Placement({1.0f, 0.0f, 0.0f}), 3.0f);
+    Set(b, S::mv_Nav_Position, MATH_Vector{2.0f, 0.5f, 0.0f});
+    Set(b, S::mo_Target, kMainActor);
+    Set(b, S::mv_Target_Offset, MATH_Vector{-2.0f, -0.5f, 0.0f});
+    Set(b, S::mi_LOS_Seen, 1);
+    Set(b, S::mi_LOS_Requested, 1);
+    Set(b, S::mf_LOS_Delay, 0.0f);
+    Set(b, S::mf_LOS_Wait, 0.0f);
+    Set(Self(), mf_Countdown, 0.0f);
+    TIM_Clock.frameTime = 0.1f;
+    S::fn_LOS_Update(RefOf(boss));
+    EXPECT_EQ(Get(b, S::mi_LOS_Requested), 0) << "the ray was cast";
+    EXPECT_FLOAT_EQ(Get(b, S::mf_LOS_Wait), 2.0f);
+    EXPECT_EQ(Get(b, S::mi_LOS_Seen), 1) << "the blocked ray leaves the sight";
+    Set(b, S::mf_LOS_Wait, 0.05f);
+    S::fn_LOS_Update(RefOf(boss));
+    EXPECT_EQ(Get(b, S::mi_LOS_Seen), 0) << "the wait is over";
+    EXPECT_FLOAT_EQ(Get(b, S::mf_LOS_Wait), 1.0f);
+    AI_Obj_Destroy(wall);
 }
 
 TEST_F(SivrenaUpdateTest, TheSlideStopsAQuarterPastAUnitShortOfTheTarget)

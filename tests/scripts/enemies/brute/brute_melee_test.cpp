@@ -236,6 +236,62 @@ TEST_F(BruteMeleeTest, TheEnemyWalkingAwayEndsTheMeleeAtTheEndOfAStep)
     EXPECT_EQ(Get(b, B::mi_State), 63);
 }
 
+// The enemy 9 units away: the state's own step runs before the leave test, which then reads the action the
+// step left.
+TEST_F(BruteMeleeTest, TheStatesOwnStepRunsBeforeTheLeaveTest)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t state;
+        std::int32_t action;
+        bool ended;
+        float progress;
+        std::int32_t forced;
+        std::int32_t action_after;
+        std::int32_t state_after;
+        bool melee_after;
+    };
+    const Case cases[] = {
+        {"an attack that ended is recovered from", 61, 102, true, 1.0f, -1, 15, 51, true},
+        {"an attack found at a step's end starts", 83, 79, false, 0.9f, 110, 110, 61, true},
+        {"no attack at a step's end: the Brute leaves", 83, 79, false, 0.9f, -1, 79, 63, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RunOnTrack2(B::mfn_Fight);
+        AI_Obj_SetPosition(Puppet(), {12.0f, 0.0f, 0.0f});
+        Set(b, B::mo_Enemy, kMainActor);
+        Set(b, B::mo_Victim, kNoObject);
+        Set(b, B::mi_Foot_Side, 0);
+        Set(b, B::mf_Rodeo_MoveWait, 0.0f);
+        Set(b, B::mi_Attack_Forced, c.forced);
+        Set(b, B::mi_State, c.state);
+        Playing(c.action, c.ended, c.progress);
+        Frame();
+        Face();
+        EXPECT_EQ(Action(), c.action_after);
+        EXPECT_EQ(Get(b, B::mi_State), c.state_after);
+        EXPECT_EQ(Get(b, B::mi_Foot_Side), 1) << "102 and a late straight step flip the foot once";
+        EXPECT_EQ(Runs(2, B::bhv_Melee), c.melee_after);
+        EXPECT_EQ(Runs(2, B::bhv_Navigation), !c.melee_after);
+    }
+    // The recovered Brute takes its next straight step and leaves at its start.
+    RunOnTrack2(B::mfn_Fight);
+    Set(b, B::mi_Attack_Forced, -1);
+    Set(b, B::mi_Foot_Side, 0);
+    Set(b, B::mi_State, 61);
+    Playing(102, true, 1.0f);
+    Frame();
+    Face();
+    EXPECT_GT(Get(b, B::mf_Rodeo_MoveWait), 0.9f);
+    Frame();
+    EXPECT_TRUE(Runs(2, B::bhv_Navigation));
+    EXPECT_EQ(Get(b, B::mi_State), 63);
+    EXPECT_EQ(Action(), 80);
+}
+
 TEST_F(BruteMeleeTest, AVictimInFrontTakesTheCrushingBlowPastTheAttacksMiddle)
 {
     namespace S = scripts::Enemies_Spawner;

@@ -5,6 +5,9 @@
 
 #include "engine/ai/natives/aianimation.h"
 #include "engine/base/engclock.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/trailmdf.h"
+#include "engine/world/gameobject.h"
 #include "scripts/enemies/horde/horde_visuals.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +98,36 @@ TEST_F(HordeVisualsTest, AFadingOutTrailEndsOnceItsTimeIsOutsideTheFade)
         EXPECT_EQ(GetAt(b, H::mai_WeaponTrail, 0), c.after) << c.what;
     }
     SetAt(b, H::mao_Weapon, 0, kNoObject);
+}
+
+TEST_F(HordeVisualsTest, TheRewindWatcherSwitchesAWeaponsTrailByItsState)
+{
+    struct Case
+    {
+        std::int32_t state;
+        bool offBefore;
+        bool offAfter;
+    };
+    const Case cases[] = {{0, false, true}, {1, true, false}, {2, false, true}, {3, false, false}, {3, true, true}};
+    // A bare trail modifier: only its type and its disabled flag are read.
+    const MDF_TypeEntry type{MDF_TYPE_TRAIL, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    MDF_TrailData data{};
+    MDF_Modifier trail{};
+    trail.type = &type;
+    trail.data = &data;
+    OBJ_GameObject* weapon = Plain();
+    weapon->extended->modifiers = &trail;
+    SetAt(b, H::mao_Weapon, 0, RefOf(weapon));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.state << (c.offBefore ? " off" : " on"));
+        trail.flags = c.offBefore ? MDF_FLAG_DISABLED : 0;
+        SetAt(b, H::mai_WeaponTrail, 0, c.state);
+        AI_RaiseEvent(hordeObject, kEventRewind);
+        EXPECT_EQ((trail.flags & MDF_FLAG_DISABLED) != 0, c.offAfter);
+    }
+    SetAt(b, H::mao_Weapon, 0, kNoObject);
+    weapon->extended->modifiers = nullptr;
 }
 
 TEST_F(HordeVisualsTest, AChargerWhoseBoostRunsOutFallsDead)

@@ -7,12 +7,15 @@
 #include "engine/world/gameobject.h"
 #include "scripts/enemies/coordination/weapon.h"
 #include "scripts/enemies/coordination/weapon_vars.h"
+#include "tests/support/recorder_scope.h"
 
 #include <gtest/gtest.h>
 
 namespace silhouette_setup_test
 {
 using namespace silhouette_fixture;
+
+constexpr int kRewindFinishing = 5;
 
 TEST_F(SilhouetteTest, TheStartRunsItsTracksOnItsChannelsAndWatchesTheMainActor)
 {
@@ -211,6 +214,30 @@ TEST_F(SilhouetteTest, ARewindEndingInTheFightRejoinsTheManagersAndTheSpawner)
     AI_RaiseEvent(object, kEventRewind);
     EXPECT_EQ(Get(s, S::mi_ActorMode), S::kModeFighting);
     EXPECT_TRUE(InCombat());
+}
+
+// A finishing rewind puts back only the stray time factor of an armed slow motion; a running step keeps
+// the factor it eases.
+TEST_F(SilhouetteTest, AFinishingRewindResetsOnlyAnIdleSlowMotionsTimeFactor)
+{
+    Start();
+    AI_Instance* s = Block();
+    RecorderScope finishing(kRewindFinishing);
+    struct Case
+    {
+        std::int32_t steps;
+        float factor;
+    };
+    for (const Case c : {Case{-2, 1.0f}, Case{1, 0.5f}})
+    {
+        SCOPED_TRACE(c.steps);
+        Set(s, S::mi_SlowMo_StepCount, c.steps);
+        Set(s, S::mf_SlowMo_Factor, 0.5f);
+        AI_Obj_SetTimeFactor(object, 0.5f);
+        AI_RaiseEvent(object, kEventRewind);
+        EXPECT_FLOAT_EQ(AI_Obj_GetTimeFactor(object), c.factor);
+        EXPECT_FLOAT_EQ(Get(s, S::mf_SlowMo_Factor), 0.5f);
+    }
 }
 
 } // namespace silhouette_setup_test
