@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
 ScreenTextGroup* g_groups[TXT_MAX_GROUPS];
+ScreenTextGroup* g_owned[TXT_MAX_GROUPS];
 bool g_paused = false;
 float g_pausedAt = 0.0f;
 
@@ -79,6 +81,14 @@ int ScreenTextTable::Add(const char* text, float x, float y, std::uint32_t colou
 
 void ScreenTextTable::Reset()
 {
+    for (ScreenTextGroup*& group : g_owned)
+    {
+        if (ScreenTextGroup* gone = std::exchange(group, nullptr))
+        {
+            TXT_UnregisterScreenTextGroup(gone);
+            delete gone;
+        }
+    }
     for (char*& text : owned)
     {
         MEM_Free(text);
@@ -186,6 +196,12 @@ void ScreenTextGroup::Update(ScreenTextTable* table)
         return;
     }
     const float elapsed = std::min(time - delay, endTime) - startTime;
+    // A group not yet at its start leaves the entries alone: a text's later groups (its fade-out) must not
+    // overwrite what its earlier ones show.
+    if (elapsed < 0.0f)
+    {
+        return;
+    }
     float f = fade > 0.0f ? std::clamp(elapsed / fade, 0.0f, 1.0f) : 1.0f;
     const bool reached = f >= 1.0f;
     if (direction < 0)
@@ -247,7 +263,7 @@ ScreenTextTable& TXT_GetScreenTexts()
     return table;
 }
 
-int TXT_RegisterScreenTextGroup(ScreenTextGroup* group)
+int TXT_RegisterScreenTextGroup(ScreenTextGroup* group, bool owned)
 {
     for (int place = 0; place < TXT_MAX_GROUPS; ++place)
     {
@@ -258,6 +274,10 @@ int TXT_RegisterScreenTextGroup(ScreenTextGroup* group)
         if (!g_groups[place])
         {
             g_groups[place] = group;
+            if (owned)
+            {
+                *std::find(std::begin(g_owned), std::end(g_owned), nullptr) = group;
+            }
             return place;
         }
     }
@@ -271,6 +291,7 @@ ScreenTextGroup* TXT_ScreenTextGroupAt(int place)
 
 void TXT_UnregisterScreenTextGroup(ScreenTextGroup* group)
 {
+    std::replace(std::begin(g_owned), std::end(g_owned), group, static_cast<ScreenTextGroup*>(nullptr));
     auto* end = std::remove(std::begin(g_groups), std::end(g_groups), group);
     std::fill(end, std::end(g_groups), nullptr);
 }
