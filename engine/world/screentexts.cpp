@@ -24,6 +24,15 @@ float ClockSeconds()
     return static_cast<float>(static_cast<double>(TIM_Clock.gameTime) * 1e-6);
 }
 
+// A normalised coordinate on the 640 by 480 screen; what a script passes may lie anywhere (or be no number),
+// so it is held within a million pixels either way.
+std::int32_t ScreenPixels(float normalised, float size)
+{
+    constexpr float kFar = 1.0e6f;
+    const float pixels = normalised * size;
+    return static_cast<std::int32_t>(pixels > -kFar ? (pixels < kFar ? pixels : kFar) : -kFar);
+}
+
 std::uint32_t Channel(std::uint32_t colour, int shift)
 {
     return colour >> shift & 0xFFu;
@@ -68,8 +77,8 @@ int ScreenTextTable::Add(const char* text, float x, float y, std::uint32_t colou
     std::memcpy(copy, text ? text : "", length);
     copy[length] = '\0';
     owned[ownedSlot] = copy;
-    entries[index] = {static_cast<std::int32_t>(x * kScreenWidth),
-                      static_cast<std::int32_t>((1.0f - y) * kScreenHeight),
+    entries[index] = {ScreenPixels(x, kScreenWidth),
+                      ScreenPixels(1.0f - y, kScreenHeight),
                       copy,
                       colour,
                       size,
@@ -198,7 +207,7 @@ void ScreenTextGroup::Update(ScreenTextTable* table)
     const float elapsed = std::min(time - delay, endTime) - startTime;
     // A group not yet at its start leaves the entries alone: a text's later groups (its fade-out) must not
     // overwrite what its earlier ones show.
-    if (elapsed < 0.0f)
+    if (!(elapsed >= 0.0f))
     {
         return;
     }
@@ -208,7 +217,8 @@ void ScreenTextGroup::Update(ScreenTextTable* table)
     {
         f = 1.0f - f;
     }
-    const float alpha = std::clamp(startAlpha + (endAlpha - startAlpha) * f, 0.0f, 1.0f);
+    const float blended = startAlpha + (endAlpha - startAlpha) * f;
+    const float alpha = blended > 0.0f ? std::min(blended, 1.0f) : 0.0f;
     const bool colours = startColour != -1 || endColour != -1;
     const auto from = static_cast<std::uint32_t>(startColour != -1 ? startColour : endColour);
     const auto to = static_cast<std::uint32_t>(endColour != -1 ? endColour : startColour);

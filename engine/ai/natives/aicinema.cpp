@@ -189,7 +189,7 @@ std::int32_t AI_Txt_AddScreenText(AI_TextRef text, std::int32_t style, float fou
     // The entry keeps its four style words as given: the style (the colour), then the scales 1.0, 1.0 and the
     // fourth, which is the size the text is drawn at.
     const auto one = std::bit_cast<std::uint32_t>(1.0f);
-    const auto size = static_cast<std::uint8_t>(std::clamp(fourth, 0.0f, 255.0f));
+    const auto size = static_cast<std::uint8_t>(fourth > 0.0f ? std::min(fourth, 255.0f) : 0.0f);
     return TXT_GetScreenTexts().Add(AI_Txt_GetString(text), centred == 1 ? kCentredX : x, y,
                                     static_cast<std::uint32_t>(style), one, one, std::bit_cast<std::uint32_t>(fourth),
                                     size);
