@@ -8,18 +8,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
 ScreenTextGroup* g_groups[TXT_MAX_GROUPS];
+ScreenTextGroup* g_owned[TXT_MAX_GROUPS];
 bool g_paused = false;
 float g_pausedAt = 0.0f;
 
 float ClockSeconds()
 {
     return static_cast<float>(static_cast<double>(TIM_Clock.gameTime) * 1e-6);
+}
+
+// A normalised coordinate on the 640 by 480 screen; what a script passes may lie anywhere (or be no number),
+// so it is held within a million pixels either way.
+std::int32_t ScreenPixels(float normalised, float size)
+{
+    constexpr float kFar = 1.0e6f;
+    const float pixels = normalised * size;
+    return static_cast<std::int32_t>(pixels > -kFar ? (pixels < kFar ? pixels : kFar) : -kFar);
 }
 
 std::uint32_t Channel(std::uint32_t colour, int shift)
@@ -66,8 +77,8 @@ int ScreenTextTable::Add(const char* text, float x, float y, std::uint32_t colou
     std::memcpy(copy, text ? text : "", length);
     copy[length] = '\0';
     owned[ownedSlot] = copy;
-    entries[index] = {static_cast<std::int32_t>(x * kScreenWidth),
-                      static_cast<std::int32_t>((1.0f - y) * kScreenHeight),
+    entries[index] = {ScreenPixels(x, kScreenWidth),
+                      ScreenPixels(1.0f - y, kScreenHeight),
                       copy,
                       colour,
                       size,
@@ -79,6 +90,14 @@ int ScreenTextTable::Add(const char* text, float x, float y, std::uint32_t colou
 
 void ScreenTextTable::Reset()
 {
+    for (ScreenTextGroup*& group : g_owned)
+    {
+        if (ScreenTextGroup* gone = std::exchange(group, nullptr))
+        {
+            TXT_UnregisterScreenTextGroup(gone);
+            delete gone;
+        }
+    }
     for (char*& text : owned)
     {
         MEM_Free(text);
@@ -186,13 +205,20 @@ void ScreenTextGroup::Update(ScreenTextTable* table)
         return;
     }
     const float elapsed = std::min(time - delay, endTime) - startTime;
+    // A group not yet at its start leaves the entries alone: a text's later groups (its fade-out) must not
+    // overwrite what its earlier ones show.
+    if (!(elapsed >= 0.0f))
+    {
+        return;
+    }
     float f = fade > 0.0f ? std::clamp(elapsed / fade, 0.0f, 1.0f) : 1.0f;
     const bool reached = f >= 1.0f;
     if (direction < 0)
     {
         f = 1.0f - f;
     }
-    const float alpha = std::clamp(startAlpha + (endAlpha - startAlpha) * f, 0.0f, 1.0f);
+    const float blended = startAlpha + (endAlpha - startAlpha) * f;
+    const float alpha = blended > 0.0f ? std::min(blended, 1.0f) : 0.0f;
     const bool colours = startColour != -1 || endColour != -1;
     const auto from = static_cast<std::uint32_t>(startColour != -1 ? startColour : endColour);
     const auto to = static_cast<std::uint32_t>(endColour != -1 ? endColour : startColour);
@@ -247,7 +273,7 @@ ScreenTextTable& TXT_GetScreenTexts()
     return table;
 }
 
-int TXT_RegisterScreenTextGroup(ScreenTextGroup* group)
+int TXT_RegisterScreenTextGroup(ScreenTextGroup* group, bool owned)
 {
     for (int place = 0; place < TXT_MAX_GROUPS; ++place)
     {
@@ -258,6 +284,10 @@ int TXT_RegisterScreenTextGroup(ScreenTextGroup* group)
         if (!g_groups[place])
         {
             g_groups[place] = group;
+            if (owned)
+            {
+                *std::find(std::begin(g_owned), std::end(g_owned), nullptr) = group;
+            }
             return place;
         }
     }
@@ -271,6 +301,7 @@ ScreenTextGroup* TXT_ScreenTextGroupAt(int place)
 
 void TXT_UnregisterScreenTextGroup(ScreenTextGroup* group)
 {
+    std::replace(std::begin(g_owned), std::end(g_owned), group, static_cast<ScreenTextGroup*>(nullptr));
     auto* end = std::remove(std::begin(g_groups), std::end(g_groups), group);
     std::fill(end, std::end(g_groups), nullptr);
 }

@@ -33,7 +33,7 @@ public:
     // At normalised (x, y); the entry's index, or -1 when all 20 are used.
     virtual int Add(const char* text, float x, float y, std::uint32_t colour, std::uint32_t size, std::uint32_t styleA,
                     std::uint32_t styleB, std::uint8_t fontSize);
-    // Frees the owned texts and empties the entries.
+    // Frees the owned texts and owned groups and empties the entries.
     virtual void Reset();
     // Updates the registered groups, then draws every used entry.
     virtual void Draw();
@@ -90,8 +90,10 @@ private:
 
 // The engine's table and the groups its Draw updates (null-terminated, at most 30).
 ScreenTextTable& TXT_GetScreenTexts();
-// The group's place in the table (its existing place when already there); -1 when all 30 are used.
-int TXT_RegisterScreenTextGroup(ScreenTextGroup* group);
+// The group's place in the table (its existing place when already there); -1 when all 30 are used. An owned
+// group (made with new) is deleted by the table's Reset, so the groups of cleared texts do not hold places
+// or reach the entries that later texts take.
+int TXT_RegisterScreenTextGroup(ScreenTextGroup* group, bool owned = false);
 // The group at a place; null for an empty or out-of-range place.
 ScreenTextGroup* TXT_ScreenTextGroupAt(int place);
 void TXT_UnregisterScreenTextGroup(ScreenTextGroup* group);

@@ -33,6 +33,7 @@
 #include "pc/app/shell.h"
 #include "pc/app/textlanguage.h"
 #include "pc/app/video.h"
+#include "pc/app/videolayer.h"
 #include "pc/app/voicesound.h"
 #include "pc/render/pcsettings.h"
 
@@ -127,6 +128,9 @@ void APP_InstallEngineHooks()
     hooks.videoPlaying = [] { return VIDEO_Playing != 0; };
     hooks.videoOnOwnThread = [] { return LoadingVideoPlayer::GetInstance().IsActive(); };
     hooks.updateVideo = VIDEO_Update;
+    // The screen-text groups that follow a video count its frames at its rate.
+    hooks.videoFrameNumber = VIDEO_GetFrameNum;
+    hooks.videoFrameRate = VIDEO_GetFrameRate;
     hooks.closeRequestedMessageBox = APP_CloseRequestedMessageBox;
     hooks.localLanguage = LocalLanguage;
     hooks.textLanguage = TXT_GetLanguage;

@@ -66,7 +66,8 @@ void fn_Place_ComputeSightPoint(ObjRef camera, MATH_Vector* out, std::int32_t ev
         MATH_Vector a{};
         MATH_Vector b{};
         // The target's aim point is the pursuer family's: the object its aim-point variable names, the zero
-        // vector when that is empty (and for an actor of another model, which has no such variable).
+        // vector when that is empty (and for an actor of another model, which has no such variable). Only the
+        // pursuer's kills ask for these two cuts, with itself as the event's actor.
         Morvek::fnv_GetHeadPosition(target, &a);
         Combat_Manager::fnv_GetActorInfoVector(manager, &b, Get(self, mo_MainActor));
         if (event == 91)

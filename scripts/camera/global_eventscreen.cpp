@@ -1,8 +1,8 @@
 // The event screens: the lines of an event's text bank laid over one of the thirteen event videos as
-// timed overlays, and the video played.
+// screen texts with timed groups (the video layer draws the screen texts over every video frame), and the
+// video played.
 #include "engine/ai/aiscript.h"
 #include "engine/ai/natives/aicinema.h"
-#include "engine/ai/natives/aivideooverlay.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_vars.h"
 #include "scripts/kit/procedure.h"
@@ -22,8 +22,8 @@ constexpr std::int32_t kKindAppear = 0;
 constexpr std::int32_t kKindDisappear = 1;
 constexpr std::int32_t kKindTint = 2;
 constexpr std::int32_t kKindSlide = 3;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kDimmed = 0x77;
+constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr std::int32_t kDimmed = 0x77;
 constexpr std::int32_t kEffectOff = 0;
 constexpr std::int32_t kEffectOn = 1;
 constexpr float kShadowDrop = 0.004166667f;
@@ -86,7 +86,7 @@ void fn_ShowEventScreen(ObjRef global, std::int32_t number)
     Procedure frame(global, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef me = frame.self();
-    AI_Video_ClearOverlays();
+    AI_Txt_ResetScreenTexts();
     Screen screen{};
     if (!self || !ScreenOf(number, &screen))
     {
@@ -123,7 +123,8 @@ void fn_ShowEventScreen(ObjRef global, std::int32_t number)
             y += kLineStep;
         }
         fn_AddEventText(me, AI_TextRef{screen.bank, 0}, 19.0f, 0.87083334f, 3.9f, kFlagSlide);
-        AI_Video_SetOverlayMode(4.5f);
+        // The video stops at its end until a button lets it go; the pulsing slide line runs meanwhile.
+        AI_Video_SetSkipMark(4.5f);
     }
     if (const char* name = ADDR32_ToPtrAs<const char>(GetAt(self, mas_EventVideos, video)))
     {
@@ -135,7 +136,7 @@ void fn_AddEventText(ObjRef global, AI_TextRef text, float size, float y, float 
 {
     Procedure frame(global);
     const float at = (flags & kFlagShadow) ? y + kShadowDrop : y;
-    const std::int32_t overlay = AI_Video_AddOverlay(text, kWhite, size, 1, 0.0f, size * kSizeToHeight + at);
+    const std::int32_t overlay = AI_Txt_AddScreenText(text, kWhite, size, 1, 0.0f, size * kSizeToHeight + at);
     if (overlay == -1)
     {
         return;
@@ -144,7 +145,7 @@ void fn_AddEventText(ObjRef global, AI_TextRef text, float size, float y, float 
     {
         std::int32_t effect = -1;
         fn_MakeTextEffect(global, &effect, kind, time, flags);
-        AI_Video_AttachOverlayEffect(overlay, effect);
+        AI_Txt_AddToTextGroup(overlay, effect);
     };
     attach(kKindAppear, start);
     if (flags & kFlagSlide)
@@ -163,23 +164,23 @@ void fn_AddEventText(ObjRef global, AI_TextRef text, float size, float y, float 
 void fn_MakeTextEffect(ObjRef global, std::int32_t* out, std::int32_t kind, float time, std::int32_t flags)
 {
     Procedure frame(global);
-    const std::uint32_t c = (flags & kFlagShadow) ? 0 : kWhite;
+    const std::int32_t c = (flags & kFlagShadow) ? 0 : kWhite;
     switch (kind)
     {
     case kKindAppear:
-        *out = AI_Video_MakeOverlayEffect(0.5f, c, c, 0.0f, 1.0f, kEffectOff, time, time + 0.5f);
+        *out = AI_Txt_CreateTextGroup(0.5f, c, c, 0.0f, 1.0f, kEffectOff, time, time + 0.5f);
         return;
     case kKindDisappear:
     {
-        const std::uint32_t faded = (flags & kFlagEmphasis) ? kDimmed : c;
-        *out = AI_Video_MakeOverlayEffect(1.0f, faded, faded, 1.0f, 0.0f, kEffectOff, time, time + 1.0f);
+        const std::int32_t faded = (flags & kFlagEmphasis) ? kDimmed : c;
+        *out = AI_Txt_CreateTextGroup(1.0f, faded, faded, 1.0f, 0.0f, kEffectOff, time, time + 1.0f);
         return;
     }
     case kKindTint:
-        *out = AI_Video_MakeOverlayEffect(0.5f, c, kDimmed, 1.0f, 1.0f, kEffectOff, time, time + 0.5f);
+        *out = AI_Txt_CreateTextGroup(0.5f, c, kDimmed, 1.0f, 1.0f, kEffectOff, time, time + 0.5f);
         return;
     case kKindSlide:
-        *out = AI_Video_MakeOverlayEffect(0.6f, c, c, 0.25f, 1.0f, kEffectOn, -time, -1.0f);
+        *out = AI_Txt_CreateTextGroup(0.6f, c, c, 0.25f, 1.0f, kEffectOn, -time, -1.0f);
         return;
     default:
         *out = -1;

@@ -4,6 +4,7 @@ namespace
 {
 std::vector<std::string> g_names;
 std::vector<int> g_skippable;
+std::vector<float> g_marks;
 } // namespace
 
 VideoRequests::VideoRequests() : m_saved(AI_GetShellHooks())
@@ -16,6 +17,7 @@ VideoRequests::VideoRequests() : m_saved(AI_GetShellHooks())
         g_skippable.push_back(skippable);
         return 1;
     };
+    hooks.setSkipMark = [](float mark) { g_marks.push_back(mark); };
     AI_SetShellHooks(hooks);
 }
 
@@ -34,8 +36,14 @@ const std::vector<int>& VideoRequests::skippable() const
     return g_skippable;
 }
 
+const std::vector<float>& VideoRequests::marks() const
+{
+    return g_marks;
+}
+
 void VideoRequests::clear()
 {
+    g_marks.clear();
     g_names.clear();
     g_skippable.clear();
 }

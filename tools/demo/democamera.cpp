@@ -89,6 +89,10 @@ void AddZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instance, 
     {
         values.push_back({"mv_SightOffset", 0, Words(zone.sightOffset)});
     }
+    if (zone.flags != 0)
+    {
+        values.push_back({"mi_Flags", zone.flags});
+    }
     if (zone.reach > 0.0f)
     {
         // The box is the zone's volume about its place; the margin narrows it along x.

@@ -70,6 +70,8 @@ struct DemoCamZone
     // Added to the point it looks at: with the offset's sideways part, it keeps the camera's sight (and so
     // the stick's directions) as they are from straight behind.
     Vec3 sightOffset{};
+    // The zone's activation flags (0x200: only while the camera frames a foe).
+    uint32_t flags = 0;
 };
 // Another zone of the zone model AddDemoCamera added, its instance under the key (its variables the next).
 void AddDemoCamZone(WorldArchive& archive, const DemoCamZone& zone, uint32_t instanceKey);

@@ -102,6 +102,9 @@ constexpr Look kLooks[] = {{kFloorLook, 0xFF405060u},
 constexpr uint32_t kCamZones = 0x0E0040A0; // a zone at every other key, its instance 0x10 on
 constexpr uint32_t kCamZoneInstances = 0x0E0040B0;
 constexpr uint32_t kCamZoneRunWall = 0x0E005200, kCamZoneRunWallInstance = 0x0E005201;
+constexpr uint32_t kCamZoneLedgeBand = 0x0E005204, kCamZoneLedgeBandInstance = 0x0E005205;
+constexpr uint32_t kCamZoneGalleryFight = 0x0E005208, kCamZoneGalleryFightInstance = 0x0E005209;
+constexpr uint32_t kCamZoneCourtFight = 0x0E00520C, kCamZoneCourtFightInstance = 0x0E00520D;
 
 // The sectors' ids, none a progress gate's: each is on from the start.
 constexpr int32_t kPickupSectorId = 41001;
@@ -327,6 +330,14 @@ void AddSpawner(WorldArchive& archive, uint32_t key, const char* name, uint32_t 
 // it 2.5 to his west and 3.5 behind him, still looking down the corridor (so the stick keeps its directions):
 // from straight behind, the run wall would stand between them as he comes back from the lever along its
 // south face; from closer behind he would stand beyond the view's edge (about 50 degrees off its axis).
+// South of the ledge no camera behind him at a usual height sees over it: its top hides him from any camera
+// north of its south face whose sight line drops less than 1.6 over his distance from it. There a zone of a
+// higher still priority, which takes him from the ledge's top on, stands the camera high and close behind,
+// steep enough from his body's radius off the face on. Zone placement keeps no line of sight of its own.
+// In the two fights the rooms' cameras look down the corridor along which the enemy comes at him, so that
+// he would hide it: while the camera frames a foe, a zone of the highest priority stands it higher and to
+// his west, kept inside the walls, still looking down the corridor, so that it looks past him and over his
+// head at the enemy.
 std::vector<uint32_t> AddCamZones(WorldArchive& archive)
 {
     struct Room
@@ -370,6 +381,44 @@ std::vector<uint32_t> AddCamZones(WorldArchive& archive)
         {-kWest, 0.0f, 0.0f}};
     AddDemoCamZone(archive, corner, kCamZoneRunWallInstance);
     keys.push_back(corner.key);
+    constexpr float kBandWest = -kDemoRouteLedgeHalfWidth - kDemoActorBodyRadius, kBandEast = 3.5f;
+    constexpr float kBandNorth = kDemoRouteLedgeBack + 1.5f, kBandSouth = kDemoRouteLedgeBack - 2.0f;
+    constexpr float kBandBehind = 1.5f, kBandHeight = 6.5f;
+    const DemoCamZone band{"CamZoneLedgeBand",
+                           kCamZoneLedgeBand,
+                           {(kBandWest + kBandEast) / 2, (kBandNorth + kBandSouth) / 2, kBandHeight},
+                           {(kBandEast - kBandWest) / 2, (kBandNorth - kBandSouth) / 2, kBandHeight},
+                           3,
+                           {0.0f, kBandBehind, 0.0f},
+                           0.0f};
+    AddDemoCamZone(archive, band, kCamZoneLedgeBandInstance);
+    keys.push_back(band.key);
+    struct Fight
+    {
+        const char* name;
+        uint32_t key, instance;
+        float north, south;
+    };
+    constexpr float kFightWest = 2.0f, kFightBehind = 2.5f, kFightHeight = 7.0f;
+    constexpr float kInsideTheWalls = kDemoRouteHalfWidth - kDemoActorBodyRadius;
+    const Fight fights[] = {
+        {"CamZoneGalleryFight", kCamZoneGalleryFight, kCamZoneGalleryFightInstance, -20.0f, kDemoRouteGalleryEnd},
+        {"CamZoneCourtFight", kCamZoneCourtFight, kCamZoneCourtFightInstance, -36.0f, kDemoRouteCourtEnd}};
+    for (const Fight& fight : fights)
+    {
+        DemoCamZone zone{fight.name,
+                         fight.key,
+                         {0.0f, (fight.north + fight.south) / 2, kFightHeight},
+                         {kDemoRouteHalfWidth, (fight.north - fight.south) / 2, kFightHeight},
+                         4,
+                         {-kFightWest, kFightBehind, 0.0f},
+                         kInsideTheWalls,
+                         false,
+                         {-kFightWest, 0.0f, 0.0f}};
+        zone.flags = 0x200;
+        AddDemoCamZone(archive, zone, fight.instance);
+        keys.push_back(zone.key);
+    }
     return keys;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/world/screentexts.h"
 #include "engine/world/shellhooks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,6 @@ constexpr std::int32_t kListedCinematics[] = {0,   1,   2,   3,   4,    5,    10
                                               651, 652, 653, 654, 1150, 1250, 2350, 4000, 4001, 7100, 7101};
 constexpr std::int32_t kAreaVideos[13] = {1, 2, 3, 11, 4, 5, 12, 13, 14, 15, 16, 17, 18};
 constexpr float kCentredX = -0.0033f;
-// Script texts are drawn at the subtitles' font size.
-constexpr std::uint8_t kScriptTextFontSize = 10;
 
 const AI_ShellHooks& Shell()
 {
@@ -187,11 +186,13 @@ std::int32_t AI_Video_PlayByType(std::int32_t category, std::int32_t number, std
 std::int32_t AI_Txt_AddScreenText(AI_TextRef text, std::int32_t style, float fourth, std::int32_t centred, float x,
                                   float y)
 {
-    // The entry keeps its four style words as given: the style, then the floats 1.0, 1.0 and the fourth.
+    // The entry keeps its four style words as given: the style (the colour), then the scales 1.0, 1.0 and the
+    // fourth, which is the size the text is drawn at.
     const auto one = std::bit_cast<std::uint32_t>(1.0f);
+    const auto size = static_cast<std::uint8_t>(fourth > 0.0f ? std::min(fourth, 255.0f) : 0.0f);
     return TXT_GetScreenTexts().Add(AI_Txt_GetString(text), centred == 1 ? kCentredX : x, y,
                                     static_cast<std::uint32_t>(style), one, one, std::bit_cast<std::uint32_t>(fourth),
-                                    kScriptTextFontSize);
+                                    size);
 }
 
 void AI_Txt_AddToTextGroup(std::int32_t entry, std::int32_t group)
@@ -213,7 +214,7 @@ std::int32_t AI_Txt_CreateTextGroup(float fade, std::int32_t startColour, std::i
     auto* group = new ScreenTextGroup;
     group->Init(startTime, endTime, fade, startColour, endColour, startAlpha, endAlpha, flag != 0, flag == 0);
     group->Start();
-    const int place = TXT_RegisterScreenTextGroup(group);
+    const int place = TXT_RegisterScreenTextGroup(group, true);
     if (place < 0)
     {
         delete group;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,28 @@ TEST_F(ScreenTexts, TheTableHoldsTwentyTextsAndDrawsThemScaled)
     table.Draw();
     EXPECT_TRUE(TakeDrawn().empty());
     EXPECT_TRUE(balance.AtStart());
+}
+
+// What a script places may lie anywhere or be no number: the entry is held within a million pixels.
+TEST_F(ScreenTexts, AFarOrUnnumberedPlaceIsHeldOffTheScreen)
+{
+    struct Case
+    {
+        float x, y;
+        std::int32_t atX, atY;
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{-4.8e32f, 0.0f, -1000000, 480},
+                          {1e9f, 2e9f, 1000000, -1000000},
+                          {none, none, -1000000, -1000000},
+                          {0.5f, 0.5f, 320, 240}};
+    for (const Case& c : cases)
+    {
+        const int entry = table.Add("far", c.x, c.y, 0, 1, 0, 0, 10);
+        ASSERT_GE(entry, 0);
+        EXPECT_EQ(table.entries[entry].x, c.atX) << c.x;
+        EXPECT_EQ(table.entries[entry].y, c.atY) << c.y;
+    }
 }
 
 TEST_F(ScreenTexts, GroupsFadeAfterTheirDelay)

@@ -2,13 +2,18 @@
 // headless device and the fake clock.
 #include "pc/app/video.h"
 
+#include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/display/screentextdraw.h"
 #include "engine/gfx/effect.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/screentexts.h"
+#include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
 #include "menu/game/menutransition.h"
+#include "pc/app/enginehooks.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
@@ -770,6 +775,67 @@ TEST_F(VideoTest, SoundsAndTheAiClockPauseOncePerVideo)
     }
     VIDEO_SetKeepSounds(0);
     SNDG_SoundOn = 0;
+}
+
+// What the video layer draws of the screen texts over each frame: the last drawn text's colour.
+std::uint32_t g_drawnColour = 0;
+int g_drawnTexts = 0;
+
+float RecordText(const char*, float, float, std::uint32_t colour, float, std::uint32_t, std::uint32_t)
+{
+    g_drawnColour = colour;
+    ++g_drawnTexts;
+    return 0.0f;
+}
+
+// A script's screen text timed by a group that follows the video (as the event screens lay their lines over
+// theirs) is drawn over every frame, transparent until its start 1 s into the video, opaque from the end
+// of its half-second fade in: the shell gives the groups the video's frame and rate.
+TEST_F(VideoTest, AScriptTextTimedByTheVideoShowsOverItsFramesFromItsStart)
+{
+    APP_InstallEngineHooks();
+    TXT_SetScreenTextDrawer(RecordText);
+    TXT_GetScreenTexts().Reset();
+    // An earlier video of the process may have been closed while it held the timed texts at its stop.
+    ScreenTextGroup::PauseAll(false);
+    Write("event.bik", Frames(60));
+    const std::int32_t entry = AI_Txt_AddScreenText({}, 0xFFFFFF, 20.0f, 1, 0.0f, 0.5f);
+    const std::int32_t group = AI_Txt_CreateTextGroup(0.5f, 0xFFFFFF, 0xFFFFFF, 0.0f, 1.0f, 0, 1.0f, 1.5f);
+    ASSERT_GE(entry, 0);
+    ASSERT_GE(group, 0);
+    AI_Txt_AddToTextGroup(entry, group);
+    VIDEO_RequestPlay("event.bik", 0, 0, 0);
+    int before = 0, after = 0, highest = -1;
+    while (VIDEO_Playing)
+    {
+        g_drawnTexts = 0;
+        VIDEO_Update();
+        clock_.AdvanceMilliseconds(40);
+        // The layer wraps to the first frame as it draws the last one.
+        const int frame = VIDEO_GetFrameNum();
+        if (g_drawnTexts == 0 || frame <= highest)
+        {
+            continue;
+        }
+        highest = frame;
+        // 25 frames a second; the frame drawn is the one before the number the layer moved on to.
+        if (frame < 24)
+        {
+            ++before;
+            EXPECT_EQ(g_drawnColour >> 24, 0u) << "frame " << frame;
+        }
+        else if (frame > 39)
+        {
+            ++after;
+            EXPECT_EQ(g_drawnColour, 0xFFFFFFFFu) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(before, 10);
+    EXPECT_GT(after, 10);
+    TXT_SetScreenTextDrawer(nullptr);
+    TXT_GetScreenTexts().Reset();
+    AI_SetShellHooks({});
+    ENG_SetShellHooks({});
 }
 
 // Subtitles over their bank: a line appears at its start as its screen lines (a shadow and a text entry

@@ -299,6 +299,28 @@ bool Between(const float* camera, const Vec3& point, const Vec3& min, const Vec3
     return enter <= leave;
 }
 
+// The height of a figure's chest above its feet.
+constexpr float kChest = 1.2f;
+
+// Whether his figure (a column of his body's radius from his feet to his head) stands between the camera and
+// the point: the sight line, sampled, passes through it short of the point.
+bool Hides(const DumpedObject& him, const float* camera, const Vec3& point)
+{
+    constexpr float kHead = 1.8f;
+    constexpr int kSamples = 200;
+    for (int i = 1; i < kSamples; ++i)
+    {
+        const float t = static_cast<float>(i) / kSamples;
+        const float x = camera[0] + (point.x - camera[0]) * t, y = camera[1] + (point.y - camera[1]) * t;
+        const float z = camera[2] + (point.z - camera[2]) * t;
+        if (z >= him.z && z <= him.z + kHead && std::hypot(x - him.x, y - him.y) < kDemoActorBodyRadius)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The actions of the lines as they change, each with the time it began, for failure messages.
 std::string ActionChanges(const std::vector<DumpedObject>& lines)
 {
@@ -637,6 +659,56 @@ void ExpectTheRoute(const LevelRun& run)
         }
     }
     EXPECT_LE(longest, 5) << "hidden from the camera from frame " << longestFrom;
+    // South of the ledge, on the floor in the band where its top would stand between him and a camera behind
+    // him, the camera sees his chest over it in every frame.
+    long long inBand = 0;
+    std::vector<long long> hiddenInBand;
+    for (const DumpedObject& a : actor)
+    {
+        const auto camera = run.cameras.find(a.frame);
+        if (camera == run.cameras.end() || a.z > 0.5f || a.y > kDemoRouteLedgeBack || a.y < kDemoRouteLedgeBack - 2.0f)
+        {
+            continue;
+        }
+        ++inBand;
+        if (Between(camera->second.at, {a.x, a.y, a.z + kChest}, ledge[0], ledge[1]))
+        {
+            hiddenInBand.push_back(a.frame);
+        }
+    }
+    EXPECT_GT(inBand, 0) << "he never stood south of the ledge";
+    EXPECT_TRUE(hiddenInBand.empty()) << "the ledge hides him in " << hiddenInBand.size() << " of " << inBand
+                                      << " frames south of it, from frame "
+                                      << (hiddenInBand.empty() ? -1 : hiddenInBand.front());
+    // In both fights the camera shows the enemy: while one is up and within 4 of him, the line from the camera
+    // to its chest passes beside or over his figure, not through it.
+    for (const Body& body : bodies)
+    {
+        SCOPED_TRACE(KeyText(body.templateKey));
+        long long near = 0;
+        std::vector<long long> behindHim;
+        for (const DumpedObject& e : lines(CopyOf(KeyText(body.templateKey))))
+        {
+            if (body.down(e.action))
+            {
+                break;
+            }
+            const auto a = him.find(e.frame);
+            const auto camera = run.cameras.find(e.frame);
+            if (a == him.end() || camera == run.cameras.end() || Flat(*a->second, e) > 4.0f)
+            {
+                continue;
+            }
+            ++near;
+            if (Hides(*a->second, camera->second.at, {e.x, e.y, e.z + kChest}))
+            {
+                behindHim.push_back(e.frame);
+            }
+        }
+        EXPECT_GT(near, 0) << "it never came near him";
+        EXPECT_TRUE(behindHim.empty()) << "behind him from the camera in " << behindHim.size() << " of " << near
+                                       << " frames, from frame " << (behindHim.empty() ? -1 : behindHim.front());
+    }
     // The camera follows him through the doorway under the raised door, never into it: from inside, the door's
     // faces fill the view and hide him. The door's box (the doorway's width, the wall's height, half a unit
     // thick) about its dumped place, grown by the near plane's distance.

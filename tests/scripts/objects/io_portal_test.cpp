@@ -7,8 +7,11 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/ai/natives/aivideooverlay.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/screentexts.h"
+#include "engine/world/textblocks.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
 #include "scripts/camera/universe_model.h"
@@ -45,15 +48,27 @@ const auto kSectorsOn = RunOf<std::uint32_t>(IO_Portal::kVars, "mao_SectorsOn");
 const auto kSectorsOffA = RunOf<std::uint32_t>(IO_Portal::kVars, "mao_SectorsOffA");
 const auto kSectorsOffB = RunOf<std::uint32_t>(IO_Portal::kVars, "mao_SectorsOffB");
 
+// The event screens' first bank, with the first line of event 3 (3 x 12 + 1); static, so it lies in low memory.
+constexpr std::uint32_t kEventBank = 0xAC0093A6;
+constexpr std::uint32_t kEventLines = 40;
+char g_eventBytes[] = "\0Upgraded";
+std::uint32_t g_eventIds[kEventLines] = {};
+TXT_TextTable g_eventTable{kEventLines, g_eventIds, 1};
+TXT_StringData g_eventStrings{sizeof g_eventBytes, g_eventBytes, 1};
+TXT_Block g_eventBlock{0, kEventLines, &g_eventTable, &g_eventStrings, 1};
+
 class PortalTest : public IoManagerTest
 {
 protected:
     void SetUp() override
     {
         IoManagerTest::SetUp();
+        g_eventIds[37] = 1;
+        m_archiveItems.emplace_back(kEventBank, std::vector<std::uint8_t>{1});
         OpenScene({&IO_Portal::kModel, &IO_Manager::kModel, &Global::kModel, &Talvan::kModel, &Sector::kModel,
                    &kSequenceModel},
                   {IO_Manager::kObjectKey, Global::kObjectKey});
+        LOA_AddLoadedAddress(BIG_GetFilePos(kEventBank), &g_eventBlock, TXT_LoadDescriptor);
         StartIoManager();
         global = QuietActor(Global::kModel);
         MapObject(Global::kObjectKey, global);
@@ -123,7 +138,7 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         SCOPED_TRACE(use);
         AI_Obj_SetPosition(player, {0, 0, 0});
         SetPlayer(Talvan::mi_Power, 1);
-        AI_Video_ClearOverlays();
+        TXT_GetScreenTexts().Reset();
         AI_Msg_SendId(portal, objects::kMsgSwitchOn, 0);
         Frame(kStep);
         EXPECT_TRUE(AtDestination()) << "without a sequence it moves in its first frame";
@@ -135,13 +150,11 @@ TEST_F(PortalTest, ItCarriesTheMainActorOverAndGrantsTheSlotsUpgradeOnceButRefil
         Frame(kStep);
         EXPECT_EQ(Player(Talvan::mi_Power), 4) << "refilled";
         EXPECT_EQ(Player(Talvan::mi_UpgradeLevel), 3) << "granted once";
-        ASSERT_EQ(AI_Video_OverlayCount() > 0, use == 0) << "the event screen, once";
+        const ScreenTextEntry& first = TXT_GetScreenTexts().entries[0];
+        ASSERT_EQ(first.x != -1, use == 0) << "the event screen, once";
         if (use == 0)
         {
-            // The first line of event 3 in the first bank: 3 x 12 + 1.
-            const AI_VideoOverlay* first = AI_Video_GetOverlay(0);
-            EXPECT_EQ(first->text.key, 0xAC0093A6u);
-            EXPECT_EQ(first->text.index, 37u) << "the event message of upgrade count 2";
+            EXPECT_STREQ(first.text, "Upgraded") << "the event message of upgrade count 2";
         }
         Frames(2, kStep);
         EXPECT_EQ(SwitchedOn(followUp), use + 1);
