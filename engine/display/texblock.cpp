@@ -14,9 +14,9 @@
 
 namespace
 {
-// The largest side of a generated texture: its generator's two buffers of width x height cells stay within
-// 64 MB, whatever size a damaged block gives.
-constexpr std::uint16_t kLargestGeneratedSide = 4096;
+// The largest side of a generated texture, as wide as the video textures the resize serves: its generator's
+// two buffers of width x height cells stay within a few megabytes, whatever size a damaged block gives.
+constexpr std::uint16_t kLargestGeneratedSide = 1024;
 
 // The block as read: the payload and its length, and the whole block's length with the header.
 struct Block

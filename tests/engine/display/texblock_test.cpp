@@ -480,6 +480,10 @@ TEST_F(TexBlockTest, MalformedBlocksFailCleanly)
     DynamicTexture hugeWater;
     hugeWater.generator = 1;
     hugeWater.width = hugeWater.height = 65535;
+    DynamicTexture wideFire;
+    wideFire.generator = 2;
+    wideFire.width = 1025;
+    wideFire.height = 8;
     struct Row
     {
         const char* name;
@@ -499,6 +503,7 @@ TEST_F(TexBlockTest, MalformedBlocksFailCleanly)
         {"raw pixels cut", HeaderOf(6, 16, 8, 8), Bytes8(255), true},
         {"dynamic h beyond the payload", HeaderOf(5), DynamicPayload(dynamicBeyond, {}), true},
         {"dynamic water of 65535 x 65535", HeaderOf(5), DynamicPayload(hugeWater, {}), true},
+        {"dynamic fire wider than 1024", HeaderOf(5), DynamicPayload(wideFire, {}), true},
         {"animated frames beyond the payload", HeaderOf(9), AnimatedPayload(framesBeyond, {}), true},
         {"formatted header cut", HeaderOf(10), {2, 0, 0, 0, 0, 0}, true},
         {"formatted width above 65535", HeaderOf(10), FormattedPayload(wide, {}), true},
