@@ -403,8 +403,9 @@ AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, st
                 unstored += std::uint64_t{AI_ShapeCount(v->descs[i].shape)} * 12;
             }
         }
-        // The block is what the packed values fill, plus the types that store nothing.
-        if (!in.ok || b > in.Left() + unstored)
+        // The block is what the packed values fill, plus the types that store nothing (whose counts alone
+        // would let a damaged file ask for any size).
+        if (!in.ok || b > AI_kMaxBlockSize || b > in.Left() + unstored)
         {
             reason = "bad block size";
         }

@@ -29,10 +29,12 @@ struct AI_FunctionKeys
 // record when one is given.
 AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t key, AI_FunctionKeys* keys);
 
-// The most nodes a function file and the most events a variables file may hold: far above any script,
-// so that the sizes made from them (the pre-decoded steps of a function) stay well inside memory.
+// The most nodes a function file, the most events and the largest block a variables file may hold: far
+// above any script, so that the sizes made from them (the pre-decoded steps of a function, the block and
+// each instance's copies of it) stay well inside memory.
 inline constexpr std::uint32_t AI_kMaxNodes = 1u << 20;
 inline constexpr std::uint32_t AI_kMaxEvents = 1u << 16;
+inline constexpr std::uint32_t AI_kMaxBlockSize = 1u << 24;
 
 // Allocations of the AI records: zeroed engine memory; a failure raises the memory exception.
 void* AI_Alloc(std::size_t size);

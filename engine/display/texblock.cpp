@@ -14,6 +14,10 @@
 
 namespace
 {
+// The largest side of a generated texture, as wide as the video textures the resize serves: its generator's
+// two buffers of width x height cells stay within a few megabytes, whatever size a damaged block gives.
+constexpr std::uint16_t kLargestGeneratedSide = 1024;
+
 // The block as read: the payload and its length, and the whole block's length with the header.
 struct Block
 {
@@ -245,10 +249,15 @@ bool ReadDynamic(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
         {
             return Fail("TEX_ReadDynamic", key);
         }
+        const std::uint16_t width = Field16(b.payload + 6);
+        const std::uint16_t height = Field16(b.payload + 8);
+        if (width > kLargestGeneratedSide || height > kLargestGeneratedSide)
+        {
+            return Fail("TEX_ReadDynamic", key);
+        }
         flags = Field16(b.payload + 4);
         id = Field16(b.payload + 10);
-        state = TEX_InitGenerator(id, b.payload + 12, static_cast<std::uint32_t>(b.payloadSize - h),
-                                  Field16(b.payload + 6), Field16(b.payload + 8));
+        state = TEX_InitGenerator(id, b.payload + 12, static_cast<std::uint32_t>(b.payloadSize - h), width, height);
     }
     if (flags & 1)
     {

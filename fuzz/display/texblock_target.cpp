@@ -131,6 +131,13 @@ FUZZ_Outcome FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
     {
         MEM_Free(reinterpret_cast<void*>(info.typeWord2));
     }
+    // A dynamic texture's generator state belongs to the texture pass, which destroys it with its texture.
+    if (read && info.type == 5 && info.typeWord2)
+    {
+        TEX_DynamicTexture owner{};
+        owner.state = reinterpret_cast<void*>(info.typeWord2);
+        TEX_GetGenerator(info.typeWord1)->destroy(&owner);
+    }
     TEX_FreeImage(&info);
     LOA_ByteSwap = 0;
     LOA_EndSpeedMode();

@@ -298,8 +298,8 @@ TEST_F(BadFileTest, TranslationTableStopsAtItsCap)
         AI_ParseTranslationTable(reinterpret_cast<const char*>(more.data()), static_cast<std::uint32_t>(more.size())),
         AI_kTranslationFull);
 }
-// Counts that size memory (the node array and its pre-decoded steps, the event table) are held to fixed
-// limits far above any script: one past a limit is refused, the limit itself reads.
+// Counts that size memory (the node array and its pre-decoded steps, the event table, the variables block)
+// are held to fixed limits far above any script: one past a limit is refused, the limit itself reads.
 TEST_F(BadFileTest, TablesPastTheirLimitsAreRefused)
 {
     for (const std::uint32_t count : {AI_kMaxNodes, AI_kMaxNodes + 1})
@@ -334,6 +334,20 @@ TEST_F(BadFileTest, TablesPastTheirLimitsAreRefused)
         AI_FreeVariables(read);
     }
     EXPECT_TRUE(Logged("AI variables 48000002 refused: bad event count"));
+    // A type that stores no values in the file fills the block from its count alone.
+    for (const std::uint32_t size : {AI_kMaxBlockSize, AI_kMaxBlockSize + 1})
+    {
+        SCOPED_TRACE(size);
+        AiVariablesFile v;
+        v.variables = {AiArray("u", 124, {(AI_kMaxBlockSize - 4) / 12})};
+        v.blockSize = size;
+        const auto bytes = LayOutAiVariables(v, AiLayout::Full).bytes;
+        AI_Variables* read =
+            AI_ReadVariables(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x48000003, nullptr);
+        EXPECT_EQ(read != nullptr, size == AI_kMaxBlockSize);
+        AI_FreeVariables(read);
+    }
+    EXPECT_TRUE(Logged("AI variables 48000003 refused: bad block size"));
 }
 
 } // namespace aibadfiles_test

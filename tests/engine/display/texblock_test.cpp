@@ -477,6 +477,13 @@ TEST_F(TexBlockTest, MalformedBlocksFailCleanly)
     framesBeyond.countOverride = 9;
     DynamicTexture dynamicBeyond;
     dynamicBeyond.h = 400;
+    DynamicTexture hugeWater;
+    hugeWater.generator = 1;
+    hugeWater.width = hugeWater.height = 65535;
+    DynamicTexture wideFire;
+    wideFire.generator = 2;
+    wideFire.width = 1025;
+    wideFire.height = 8;
     struct Row
     {
         const char* name;
@@ -495,6 +502,8 @@ TEST_F(TexBlockTest, MalformedBlocksFailCleanly)
         {"BMP pixels cut", HeaderOf(2), BmpPayload(8, 8, 32, Bytes8(10)), true},
         {"raw pixels cut", HeaderOf(6, 16, 8, 8), Bytes8(255), true},
         {"dynamic h beyond the payload", HeaderOf(5), DynamicPayload(dynamicBeyond, {}), true},
+        {"dynamic water of 65535 x 65535", HeaderOf(5), DynamicPayload(hugeWater, {}), true},
+        {"dynamic fire wider than 1024", HeaderOf(5), DynamicPayload(wideFire, {}), true},
         {"animated frames beyond the payload", HeaderOf(9), AnimatedPayload(framesBeyond, {}), true},
         {"formatted header cut", HeaderOf(10), {2, 0, 0, 0, 0, 0}, true},
         {"formatted width above 65535", HeaderOf(10), FormattedPayload(wide, {}), true},
