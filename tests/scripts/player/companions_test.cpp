@@ -21,10 +21,7 @@
 #include "scripts/player/mirror.h"
 #include "scripts/player/mirror_model.h"
 #include "scripts/player/talvan.h"
-<<<<<<< HEAD
-=======
 #include "scripts/player/talvan_actorcomm.h"
->>>>>>> h152
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/support/channel_objects.h"
 #include "tests/support/script_fixture.h"
