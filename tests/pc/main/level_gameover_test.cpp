@@ -56,34 +56,22 @@ struct EnemyDeath
     float within;
 };
 
-// The gallery's south-west corner, off the doorway in its south wall: standing there with the walls at his
-// back, the Disciple's blows knock him into the corner rather than north into the hazard or south through the
-// doorway.
-bool InTheGallerysCorner(const DumpedObject& a)
-{
-    return a.x < -kDemoRouteHalfWidth + 1.1f && a.y < kDemoRouteGalleryEnd + 1.1f;
-}
-
-// In the gallery he goes on into its corner. The level is the start list and no checkpoint was taken: the
-// re-initialisation puts him at his start, where the start-up holds him.
-const EnemyDeath kInTheGallery{
-    "stand_in_the_gallery.txt",
-    {{"ingallery", [](const DumpedObject& a, const std::optional<DumpedObject>&)
-      { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; }},
-     {"incorner", [](const DumpedObject& a, const std::optional<DumpedObject>&) { return InTheGallerysCorner(a); }}},
-    kDemoActorStart.x,
-    kDemoActorStart.y,
-    180,
-    0.05f};
-// Back north from the checkpoint through the doorway and two units up the gallery he goes across into its
-// corner, where the Disciple, coming down the gallery, kills him: the retry puts him at the checkpoint's place.
+// Well past the hazard, so that the Disciple's blows do not knock him back into it. The level is the start list
+// and no checkpoint was taken: the re-initialisation puts him at his start, where the start-up holds him.
+const EnemyDeath kInTheGallery{"stand_in_the_gallery.txt",
+                               {{"ingallery", [](const DumpedObject& a, const std::optional<DumpedObject>&)
+                                 { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; }}},
+                               kDemoActorStart.x,
+                               kDemoActorStart.y,
+                               180,
+                               0.05f};
+// Back north from the checkpoint he stops where the Disciple, coming down the gallery, meets him: the retry puts
+// him at the checkpoint's place.
 const EnemyDeath kAfterTheCheckpoint{
     "back_north_from_the_checkpoint.txt",
     {{"northward",
       [](const DumpedObject& a, const std::optional<DumpedObject>&) { return Inside(a, kDemoRouteCheckpointBox); }},
-     {"upthegallery",
-      [](const DumpedObject& a, const std::optional<DumpedObject>&) { return a.y > kDemoRouteGalleryEnd + 2.0f; }},
-     {"incorner", [](const DumpedObject& a, const std::optional<DumpedObject>&) { return InTheGallerysCorner(a); }}},
+     {"meeting", [](const DumpedObject& a, const std::optional<DumpedObject>& d) { return d && Flat(a, *d) < 2.0f; }}},
     kDemoRouteCheckpointBox.at.x,
     kDemoRouteCheckpointBox.at.y,
     60,

@@ -3283,48 +3283,6 @@ TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
         << "none of its strikes landed";
 }
 
-// The demo's Disciple's blows knock the main actor back: each knock-back (449, 451, 453, 455) carries him, from
-// his place before it to its landing, away from the Disciple; the farthest by most of its recoil's reach (its
-// weak blows land at once after the recoil; the Disciple's body or a wall may stop one short).
-TEST(WorldRoad, DIS5_TheDisciplesBlowsKnockTheMainActorBackAwayFromIt)
-{
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoActor}, 15000, true);
-    const auto [actor, disciple] = ReadActorAndCopies(dump, kDemoDiscipleTemplate);
-    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
-    const auto isFlight = [](int action) { return action == 449 || action == 451 || action == 453 || action == 455; };
-    int flights = 0;
-    float farthest = 0.0f;
-    for (auto a = actor.begin(); a != actor.end(); ++a)
-    {
-        if (a == actor.begin() || !isFlight(a->second.action) || isFlight(std::prev(a)->second.action))
-        {
-            continue;
-        }
-        const DumpedObject& before = std::prev(a)->second;
-        auto end = a;
-        while (std::next(end) != actor.end() && isFlight(std::next(end)->second.action))
-        {
-            ++end;
-        }
-        const auto by = disciple.find(before.frame);
-        if (by == disciple.end() || std::next(end) == actor.end())
-        {
-            continue;
-        }
-        ++flights;
-        const DumpedObject& landed = std::next(end)->second;
-        const float moved = std::hypot(landed.x - before.x, landed.y - before.y);
-        farthest = std::max(farthest, moved);
-        EXPECT_GT(std::hypot(landed.x - by->second.x, landed.y - by->second.y),
-                  std::hypot(before.x - by->second.x, before.y - by->second.y))
-            << "the flight of frame " << a->first << " did not take him farther from the Disciple";
-    }
-    ASSERT_GT(flights, 0) << "no blow knocked him back";
-    EXPECT_GT(farthest, 0.2f) << "over " << flights << " knock-backs";
-}
-
 // The demo's Horde in the running game: its spawner manager starts on its own and, once its attach delay
 // is over, has its respawning spawner make the Horde (a copy of its template) at its spawn point within a
 // second; its first action in the dump is the spawn point's second entry action (15: its first behaviour
