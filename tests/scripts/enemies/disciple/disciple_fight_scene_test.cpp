@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -169,6 +170,52 @@ protected:
                                                       { return r.receiver == Puppet() && r.message.id == 1; }));
     }
 
+    // The set-up rows, called as the spawner calls them on its new copy; then its activation, its slot-0 weapon
+    // and the blade that meets the main actor's body (a sphere of 3 units round him) whenever the Disciple
+    // strikes from within reach.
+    void Spawn()
+    {
+        Combat_Manager::fn_Setup_Actor_AlliedType(manager, disciple, 1);
+        Combat_Manager::fn_Setup_Actor_Location(manager, disciple, RefOf(location));
+        Combat_Manager::fn_Setup_Actor_Weapon(manager, disciple, RefOf(weaponTemplate));
+        Combat_Manager::fn_Setup_Actor_Spawner(manager, disciple, RefOf(spawner));
+        Combat_Manager::fn_Setup_Actor_Flags(manager, disciple, 0x91);
+        AI_Instance* b = Block();
+        EXPECT_EQ(Get(b, D::o_Spawner), RefOf(spawner));
+        EXPECT_EQ(GetAt(b, D::o_WeaponSlot_Template, 0), RefOf(weaponTemplate));
+        EXPECT_EQ(Get(b, D::o_Location), RefOf(location));
+        EXPECT_EQ(Get(b, D::mi_Disciple_Options), 0x91);
+        EXPECT_EQ(Get(b, D::mi_AlliedType), 1);
+        std::int32_t joined = 0;
+        Combat_Manager::fn_Join(manager, &joined, Combat_Manager::kAlliedPlayer, kMainActor);
+        ASSERT_EQ(joined, 1) << "the main actor on the player's side";
+
+        D::fn_ActorMode_Set(disciple, 4);
+        EXPECT_EQ(Membership(), 1 | 2 | 4 | 8) << "listed by the actor, combat and fight managers";
+        OBJ_GameObject* weapon = ObjectOf(GetAt(b, D::o_WeaponSlot, 0));
+        ASSERT_NE(weapon, nullptr) << "the slot-0 weapon made from its template";
+        AddQueryableZones(weapon, World(), 0.05f, 4, 0);
+        MakeZoneBox(weapon, 3, {-0.05f, -0.05f, -0.05f}, {0.05f, 0.05f, 0.05f});
+        AddQueryableZones(Puppet(), World(), 3.0f, 3, 1);
+        Enemies_FightManager::fn_Timer_Set(RefOf(fightObject), 2, 0.0f);
+    }
+    // One frame of the room: the kit's animation, the ground, the frame; gives the action then played.
+    std::int32_t Step()
+    {
+        Drive();
+        Ground();
+        Frame();
+        return Action();
+    }
+    float DistanceToTheMainActor()
+    {
+        MATH_Vector here{}, there{};
+        AI_Obj_GetPosition(discipleObject, &here);
+        AI_Obj_GetPosition(Puppet(), &there);
+        return std::hypot(there.x - here.x, there.y - here.y);
+    }
+    static bool IsAttack(std::int32_t a) { return a >= 37 && a <= 47; }
+
     TestRows<DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(), kAnswerRows};
     TestRows<DispatchTable<Combat_Manager::InfoFn>> info{Combat_Manager::InfoTable(), kInfoRows};
     OBJ_GameObject* weaponTemplate = nullptr;
@@ -180,32 +227,8 @@ protected:
 
 TEST_F(DiscipleFightScene, TheSpawnedDisciplePursuesTakesItsSlotAttacksAndHurtsTheMainActorOnce)
 {
-    // The set-up rows, called as the spawner calls them on its new copy.
-    Combat_Manager::fn_Setup_Actor_AlliedType(manager, disciple, 1);
-    Combat_Manager::fn_Setup_Actor_Location(manager, disciple, RefOf(location));
-    Combat_Manager::fn_Setup_Actor_Weapon(manager, disciple, RefOf(weaponTemplate));
-    Combat_Manager::fn_Setup_Actor_Spawner(manager, disciple, RefOf(spawner));
-    Combat_Manager::fn_Setup_Actor_Flags(manager, disciple, 0x91);
+    Spawn();
     AI_Instance* b = Block();
-    EXPECT_EQ(Get(b, D::o_Spawner), RefOf(spawner));
-    EXPECT_EQ(GetAt(b, D::o_WeaponSlot_Template, 0), RefOf(weaponTemplate));
-    EXPECT_EQ(Get(b, D::o_Location), RefOf(location));
-    EXPECT_EQ(Get(b, D::mi_Disciple_Options), 0x91);
-    EXPECT_EQ(Get(b, D::mi_AlliedType), 1);
-    std::int32_t joined = 0;
-    Combat_Manager::fn_Join(manager, &joined, Combat_Manager::kAlliedPlayer, kMainActor);
-    ASSERT_EQ(joined, 1) << "the main actor on the player's side";
-
-    D::fn_ActorMode_Set(disciple, 4);
-    EXPECT_EQ(Membership(), 1 | 2 | 4 | 8) << "listed by the actor, combat and fight managers";
-    OBJ_GameObject* weapon = ObjectOf(GetAt(b, D::o_WeaponSlot, 0));
-    ASSERT_NE(weapon, nullptr) << "the slot-0 weapon made from its template";
-    // The blade: a short segment at the weapon. The main actor's body: a sphere of 3 units round him,
-    // which the blade meets whenever the Disciple strikes from within reach.
-    AddQueryableZones(weapon, World(), 0.05f, 4, 0);
-    MakeZoneBox(weapon, 3, {-0.05f, -0.05f, -0.05f}, {0.05f, 0.05f, 0.05f});
-    AddQueryableZones(Puppet(), World(), 3.0f, 3, 1);
-    Enemies_FightManager::fn_Timer_Set(RefOf(fightObject), 2, 0.0f);
 
     std::set<std::int32_t> seen;
     bool pursued = false, slotted = false, granted = false;
@@ -214,10 +237,7 @@ TEST_F(DiscipleFightScene, TheSpawnedDisciplePursuesTakesItsSlotAttacksAndHurtsT
     bool givenBack = false;
     for (int i = 0; i < 2400 && !givenBack; ++i)
     {
-        Drive();
-        Ground();
-        Frame();
-        const std::int32_t a = Action();
+        const std::int32_t a = Step();
         seen.insert(a);
         pursued |= State() == 16 && (a == 5 || a == 12 || a == 3 || a == 11);
         slotted |= Get(b, D::mi_LayoutSlot) != -1;
@@ -253,6 +273,49 @@ TEST_F(DiscipleFightScene, TheSpawnedDisciplePursuesTakesItsSlotAttacksAndHurtsT
     EXPECT_EQ(word & 0x1FFFFFu, 0u) << "nothing but the rank";
     EXPECT_GE(word >> 21, 1u) << "the rank at bit 21";
     EXPECT_TRUE(givenBack) << "the turn given back";
+}
+
+// A blow that knocks the main actor back leaves him just beyond the Disciple's reach: it steps in again and
+// strikes him a second time, rather than standing its guard at that distance.
+TEST_F(DiscipleFightScene, AMainActorKnockedJustBeyondItsReachIsApproachedAndStruckAgain)
+{
+    Spawn();
+    AI_Instance* b = Block();
+    int frame = 0;
+    for (; frame < 2400 && HurtsOfTheMainActor() == 0; ++frame)
+    {
+        Step();
+    }
+    ASSERT_EQ(HurtsOfTheMainActor(), 1u) << "the first blow";
+    // Knocked back along the blow, to 0.4 beyond the farthest reach the Disciple strikes from (its reach with
+    // the bonus), once the attack has ended.
+    for (; frame < 2400 && IsAttack(Action()); ++frame)
+    {
+        Step();
+    }
+    MATH_Vector here{}, there{};
+    AI_Obj_GetPosition(discipleObject, &here);
+    AI_Obj_GetPosition(Puppet(), &there);
+    const float reach = std::sqrt(Get(b, D::f_Attack_Reach) + Get(b, D::f_Attack_ReachBonus));
+    const float away = std::hypot(there.x - here.x, there.y - here.y);
+    ASSERT_GT(away, 0.1f);
+    const float to = reach + 0.4f;
+    AI_Obj_SetPosition(Puppet(),
+                       {here.x + (there.x - here.x) * to / away, here.y + (there.y - here.y) * to / away, there.z});
+    std::set<std::int32_t> seen;
+    float nearest = to;
+    for (int i = 0; i < 1200 && HurtsOfTheMainActor() < 2; ++i)
+    {
+        seen.insert(Step());
+        nearest = std::min(nearest, DistanceToTheMainActor());
+    }
+    std::string actions;
+    for (const std::int32_t a : seen)
+    {
+        actions += " " + std::to_string(a);
+    }
+    EXPECT_LT(nearest, reach) << "it never came back within its reach; actions" << actions << ", state " << State();
+    EXPECT_EQ(HurtsOfTheMainActor(), 2u) << "no second blow; actions" << actions << ", state " << State();
 }
 
 } // namespace disciple_fight_scene_test
