@@ -7,6 +7,7 @@
 // read from the nodes when they run.
 #pragma once
 
+#include "engine/ai/aioperators.h"
 #include "engine/ai/aistackcache.h"
 #include "engine/ai/aitypes.h"
 
@@ -124,6 +125,8 @@ struct AI_Step
             const AI_Node* body;
             AI_Code* bodyCode;
         } call;
+        // CallOnConstant, NativeAssign: the object constant last found live.
+        AI_LiveWord seen;
     };
     std::uint32_t generation;
     AI_StatementForm statement; // Held: the statement its nodes make, if any

@@ -516,7 +516,7 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             continue;
         case AI_StepKind::CallOnConstant:
             // The constant would be pushed and taken again at once: nothing held needs to reach the stack.
-            AI_SetCallTargetWord(node->operand);
+            AI_SetCallTargetWord(node->operand, &step.seen);
             i += 2;
             continue;
         case AI_StepKind::BodyStart:
@@ -559,7 +559,7 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             AI_Stack_PushValue({static_cast<std::uint16_t>(node->field), variable});
             if (step.target != i + 1)
             {
-                AI_SetCallTargetWord(node[1].operand);
+                AI_SetCallTargetWord(node[1].operand, &step.seen);
             }
             own = code->nodes + step.target;
             if (top && calls.depth == 0 && cursorAddress)
