@@ -187,14 +187,14 @@ template <AI_Statement form>
     case AI_Statement::PushParam:
         // The parameter entry points at the slot where the value was pushed or made.
         PutConstant(base, s.operand[0], node);
-        AI_Param_Push(AI_StackSlots[base].bytes, s.operand[0].type);
+        AI_Param_PushHeld(AI_StackSlots[base].bytes, s.operand[0].type);
         break;
     case AI_Statement::PushParamResult:
     {
         PutConstantIf(base + 1, s.operand[1], node + 1);
         const Num value = Calculated(s.calc, NumOf(s.operand[0].type, a[0]), NumOf(s.operand[1].type, a[1]));
         WriteNum(AI_StackSlots[base].bytes, value);
-        AI_Param_Push(AI_StackSlots[base].bytes, CalculatedType(s.calc, value));
+        AI_Param_PushHeld(AI_StackSlots[base].bytes, CalculatedType(s.calc, value));
         break;
     }
     case AI_Statement::AssignParam:
@@ -205,8 +205,10 @@ template <AI_Statement form>
         {
             return false;
         }
-        std::uint8_t right[AI_kLargestValue];
-        AI_Param_Take(right);
+        // The top is a 4-byte number: its bytes are what a take would give.
+        std::uint8_t right[4];
+        std::memcpy(right, value, 4);
+        AI_Param_Drop(1);
         std::memcpy(AI_StackSlots[base + 1].bytes, right, 4);
         WriteNum(a[0], Written(s.write, NumOf(s.operand[0].type, a[0]), NumOf(tag.type, right)));
         break;
@@ -266,7 +268,7 @@ template <AI_Statement form>
         PutConstant(base, s.operand[0], node);
         AI_Param_Drop(n < 0 ? 0 : static_cast<std::uint32_t>(n));
         const AI_Tag& top = cache.tags[--cache.count];
-        AI_Param_Push(top.address, top.type);
+        AI_Param_PushHeld(top.address, top.type);
         break;
     }
     case AI_Statement::None:

@@ -133,6 +133,31 @@ struct AI_StackCache
     }
 };
 
+// AI_Param_Push for a value of a held type: its 4 or 12 bytes copied as they are, in fixed-size moves.
+[[gnu::always_inline]] inline void AI_Param_PushHeld(const void* address, int type)
+{
+    const std::uint32_t size = AI_TypeSize(type);
+    if (AI_ParamCount >= AI_kParamTags || AI_ParamOffset + size > AI_kParamBytes) [[unlikely]]
+    {
+        AI_ParamOverflow();
+        return;
+    }
+    std::uint8_t value[12];
+    if (size == 4)
+    {
+        std::memcpy(AI_ParamBytes + AI_ParamOffset, address, 4);
+    }
+    else
+    {
+        std::memcpy(value, address, 12);
+        std::memcpy(AI_ParamBytes + AI_ParamOffset, value, 12);
+    }
+    AI_ParamTags[AI_ParamCount] = {static_cast<std::uint16_t>(type), const_cast<void*>(address)};
+    AI_ParamOffsets[AI_ParamCount] = AI_ParamOffset;
+    AI_ParamOffset += size;
+    ++AI_ParamCount;
+}
+
 // The size of an instance's live block (0 without a model or variables).
 [[gnu::always_inline]] inline std::uint32_t AI_LiveSize(const AI_Instance* instance)
 {
