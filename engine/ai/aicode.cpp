@@ -6,9 +6,11 @@
 #include "engine/ai/aiload.h"
 #include "engine/ai/aiopmath.h"
 #include "engine/ai/airegistry.h"
+#include "engine/ai/aistack.h"
 #include "platform/staticorder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -216,10 +218,20 @@ AI_StatementForm Statement(const AI_Code& code, std::uint32_t i)
     s.entries = static_cast<std::uint8_t>(s.form == AI_Statement::AssignParam ? 2 : s.operands);
     for (std::uint8_t k = 0; k < s.operands; ++k)
     {
-        s.hasInstanceVar |= s.operand[k].where == 2;
-        if (s.operand[k].where == 1 && s.operand[k].offset + 4 > s.localEnd)
+        if (s.operand[k].where == 0)
         {
-            s.localEnd = s.operand[k].offset + 4;
+            s.operand[k].offset = k * sizeof(AI_Node) + offsetof(AI_Node, operand);
+        }
+        const AI_StatementOperand& o = s.operand[k];
+        // A variable that no locals area or block can hold is left to its node's own handler.
+        if (o.where != 0 && std::uint64_t{o.offset} + 4 > (o.where == 1 ? AI_kLocalsBytes : UINT32_MAX))
+        {
+            return {};
+        }
+        std::uint32_t& end = o.where == 1 ? s.localEnd : s.instanceEnd;
+        if (o.where != 0 && o.offset + 4 > end)
+        {
+            end = o.offset + 4;
         }
     }
     return s;

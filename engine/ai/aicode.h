@@ -7,6 +7,7 @@
 // read from the nodes when they run.
 #pragma once
 
+#include "engine/ai/aioperators.h"
 #include "engine/ai/aistackcache.h"
 #include "engine/ai/aitypes.h"
 
@@ -77,8 +78,10 @@ enum class AI_Statement : std::uint8_t
 // int or float.
 struct AI_StatementOperand
 {
-    std::uint32_t offset; // local or variable offset (a constant is read from its node)
-    std::uint8_t where;   // 0 constant, 1 local, 2 instance variable
+    // Local or variable offset; a constant's is that of its node's operand from the statement's first node
+    // (its value is read from the node when it runs).
+    std::uint32_t offset;
+    std::uint8_t where; // 0 constant, 1 local, 2 instance variable
     std::uint8_t type;
 };
 
@@ -94,10 +97,12 @@ struct AI_StatementForm
     std::uint8_t write;   // assignments: 0 plain, else 1 + AI_Math::Op of a compound assignment
     std::int8_t delta;    // Step: +1 or -1
     std::uint8_t jumpWhenSet;
-    std::uint8_t hasInstanceVar;
-    std::uint32_t localEnd; // the end of the furthest local operand (0 for none): the frame extent it needs
-    std::uint32_t next;     // the node after the statement
-    std::uint32_t jump;     // Branch: the jump's target
+    // The ends of the furthest local and instance variable operands (0 for none): the frame extent the
+    // locals need and the bytes the target's block must have, checked once for all the operands.
+    std::uint32_t localEnd;
+    std::uint32_t instanceEnd;
+    std::uint32_t next; // the node after the statement
+    std::uint32_t jump; // Branch: the jump's target
     AI_StatementOperand operand[3];
 };
 
@@ -120,6 +125,8 @@ struct AI_Step
             const AI_Node* body;
             AI_Code* bodyCode;
         } call;
+        // CallOnConstant, NativeAssign: the object constant last found live.
+        AI_LiveWord seen;
     };
     std::uint32_t generation;
     AI_StatementForm statement; // Held: the statement its nodes make, if any

@@ -34,22 +34,6 @@ AI_Code* BodyCode(AI_Step& step, const AI_DynFunction* callee)
     return step.call.bodyCode;
 }
 
-// The address of a statement's operand, or null when its node would go to its own handler.
-[[gnu::always_inline]] inline std::uint8_t* OperandAddress(const AI_StatementOperand& o, AI_Node* node,
-                                                           std::uint8_t* live, std::uint32_t liveSize)
-{
-    switch (o.where)
-    {
-    case 0:
-        return reinterpret_cast<std::uint8_t*>(&node->operand);
-    case 1:
-        return std::uint64_t{AI_FrameBase} + o.offset + 4 > AI_kLocalsBytes ? nullptr
-                                                                            : AI_Locals + AI_FrameBase + o.offset;
-    default:
-        return std::uint64_t{o.offset} + 4 > liveSize ? nullptr : live + o.offset;
-    }
-}
-
 [[gnu::always_inline]] inline AI_Math::Num Calculated(std::uint8_t calc, const AI_Math::Num& left,
                                                       const AI_Math::Num& right)
 {
@@ -70,31 +54,34 @@ AI_Code* BodyCode(AI_Step& step, const AI_DynFunction* callee)
 }
 
 // The addresses of a statement's operands, with the frame extent raised as their nodes raise it: false,
-// with nothing done, when a node would go to its own handler.
+// with nothing done, when a node would go to its own handler. The furthest local and variable stand for
+// all of them: the area and the block hold every operand when they hold those.
+template <std::uint32_t operands>
 [[gnu::always_inline]] inline bool OperandAddresses(const AI_StatementForm& s, AI_Node* node, std::uint8_t** a)
 {
     std::uint8_t* live = nullptr;
-    std::uint32_t liveSize = 0;
-    if (s.hasInstanceVar)
+    if (s.instanceEnd)
     {
         // With the target already the current pair, each variable node's reset of the target is no change.
         if (AI_CallInstance != AI_CurInstance || AI_CallObject != AI_CurObject || !AI_CallInstance ||
-            !AI_CallInstance->live)
+            !AI_CallInstance->live || s.instanceEnd > AI_LiveSize(AI_CallInstance))
         {
             return false;
         }
         live = AI_CallInstance->live;
-        liveSize = AI_LiveSize(AI_CallInstance);
     }
-    for (std::uint32_t k = 0; k < s.operands; ++k)
+    if (s.localEnd && std::uint64_t{AI_FrameBase} + s.localEnd > AI_kLocalsBytes)
     {
-        a[k] = OperandAddress(s.operand[k], node + k, live, liveSize);
-        if (!a[k])
-        {
-            return false;
-        }
+        return false;
     }
-    if (s.localEnd && AI_DynDepth > 0 && s.localEnd > AI_FrameExtent)
+    std::uint8_t* const locals = AI_Locals + AI_FrameBase;
+    for (std::uint32_t k = 0; k < operands; ++k)
+    {
+        const AI_StatementOperand& o = s.operand[k];
+        std::uint8_t* const base = o.where == 0 ? reinterpret_cast<std::uint8_t*>(node) : o.where == 1 ? locals : live;
+        a[k] = base + o.offset;
+    }
+    if (s.localEnd > AI_FrameExtent && AI_DynDepth > 0)
     {
         AI_FrameExtent = s.localEnd;
     }
@@ -109,14 +96,18 @@ int CalculatedType(std::uint8_t calc, const AI_Math::Num& value)
 
 // A value as a held push leaves it in its slot: a constant's four bytes and zeros up to its type's size,
 // a made number's four bytes.
-inline void PutConstant(std::uint32_t slot, const AI_StatementOperand& o, const AI_Node* node)
+[[gnu::always_inline]] inline void PutConstant(std::uint32_t slot, const AI_StatementOperand& o, const AI_Node* node)
 {
-    std::uint8_t value[12] = {};
-    std::memcpy(value, &node->operand, 4);
-    std::memcpy(AI_StackSlots[slot].bytes, value, AI_TypeSize(o.type));
+    // Held types are 4 or 12 bytes: fixed sizes, so that the copies are plain moves.
+    std::uint8_t* bytes = AI_StackSlots[slot].bytes;
+    std::memcpy(bytes, &node->operand, 4);
+    if (AI_TypeSize(o.type) != 4)
+    {
+        std::memset(bytes + 4, 0, 8);
+    }
 }
 
-inline void PutConstantIf(std::uint32_t slot, const AI_StatementOperand& o, const AI_Node* node)
+[[gnu::always_inline]] inline void PutConstantIf(std::uint32_t slot, const AI_StatementOperand& o, const AI_Node* node)
 {
     if (o.where == 0)
     {
@@ -133,8 +124,18 @@ template <AI_Statement form>
                                                 std::uint32_t* next)
 {
     using namespace AI_Math;
+    // Each form's operand count (and so the entries it holds) is fixed: the decoder makes it so.
+    constexpr std::uint32_t operands = form == AI_Statement::AssignResult ? 3
+                                       : form == AI_Statement::Assign || form == AI_Statement::Branch ||
+                                               form == AI_Statement::PushParamResult || form == AI_Statement::CalcParams
+                                           ? 2
+                                           : 1;
+    constexpr std::uint32_t entries = form == AI_Statement::AssignParam ? 2 : operands;
+    // The forms on the parameter stack take constants only.
+    constexpr bool constants = form == AI_Statement::PeekParam || form == AI_Statement::DropParams ||
+                               form == AI_Statement::PushParam || form == AI_Statement::ResultParam;
     std::uint8_t* a[3];
-    if (!AI_StackCache::Fits(cache.count + s.entries))
+    if (!AI_StackCache::Fits(cache.count + entries))
     {
         return false;
     }
@@ -144,7 +145,11 @@ template <AI_Statement form>
         a[0] = reinterpret_cast<std::uint8_t*>(&node[0].operand);
         a[1] = reinterpret_cast<std::uint8_t*>(&node[2].operand);
     }
-    else if (!OperandAddresses(s, node, a))
+    else if (constants)
+    {
+        a[0] = reinterpret_cast<std::uint8_t*>(&node->operand);
+    }
+    else if (!OperandAddresses<operands>(s, node, a))
     {
         return false;
     }
@@ -182,14 +187,14 @@ template <AI_Statement form>
     case AI_Statement::PushParam:
         // The parameter entry points at the slot where the value was pushed or made.
         PutConstant(base, s.operand[0], node);
-        AI_Param_Push(AI_StackSlots[base].bytes, s.operand[0].type);
+        AI_Param_PushHeld(AI_StackSlots[base].bytes, s.operand[0].type);
         break;
     case AI_Statement::PushParamResult:
     {
         PutConstantIf(base + 1, s.operand[1], node + 1);
         const Num value = Calculated(s.calc, NumOf(s.operand[0].type, a[0]), NumOf(s.operand[1].type, a[1]));
         WriteNum(AI_StackSlots[base].bytes, value);
-        AI_Param_Push(AI_StackSlots[base].bytes, CalculatedType(s.calc, value));
+        AI_Param_PushHeld(AI_StackSlots[base].bytes, CalculatedType(s.calc, value));
         break;
     }
     case AI_Statement::AssignParam:
@@ -200,8 +205,10 @@ template <AI_Statement form>
         {
             return false;
         }
-        std::uint8_t right[AI_kLargestValue];
-        AI_Param_Take(right);
+        // The top is a 4-byte number: its bytes are what a take would give.
+        std::uint8_t right[4];
+        std::memcpy(right, value, 4);
+        AI_Param_Drop(1);
         std::memcpy(AI_StackSlots[base + 1].bytes, right, 4);
         WriteNum(a[0], Written(s.write, NumOf(s.operand[0].type, a[0]), NumOf(tag.type, right)));
         break;
@@ -261,7 +268,7 @@ template <AI_Statement form>
         PutConstant(base, s.operand[0], node);
         AI_Param_Drop(n < 0 ? 0 : static_cast<std::uint32_t>(n));
         const AI_Tag& top = cache.tags[--cache.count];
-        AI_Param_Push(top.address, top.type);
+        AI_Param_PushHeld(top.address, top.type);
         break;
     }
     case AI_Statement::None:
@@ -511,7 +518,7 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             continue;
         case AI_StepKind::CallOnConstant:
             // The constant would be pushed and taken again at once: nothing held needs to reach the stack.
-            AI_SetCallTargetWord(node->operand);
+            AI_SetCallTargetWord(node->operand, &step.seen);
             i += 2;
             continue;
         case AI_StepKind::BodyStart:
@@ -554,7 +561,7 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             AI_Stack_PushValue({static_cast<std::uint16_t>(node->field), variable});
             if (step.target != i + 1)
             {
-                AI_SetCallTargetWord(node[1].operand);
+                AI_SetCallTargetWord(node[1].operand, &step.seen);
             }
             own = code->nodes + step.target;
             if (top && calls.depth == 0 && cursorAddress)

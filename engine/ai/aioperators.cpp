@@ -554,6 +554,12 @@ AI_Word AI_Op_CallOnObject(AI_Node* node)
 
 void AI_SetCallTargetWord(std::uint32_t reference)
 {
+    AI_LiveWord none{};
+    AI_SetCallTargetWord(reference, &none);
+}
+
+void AI_SetCallTargetWord(std::uint32_t reference, AI_LiveWord* seen)
+{
     const std::uint32_t word = MapGlobal(reference);
     if (ENG_UniverseInstance && word == ADDR32_FromPtr(ENG_UniverseInstance))
     {
@@ -565,10 +571,18 @@ void AI_SetCallTargetWord(std::uint32_t reference)
         // A key that names nothing loaded resolves to the none word: no object. Any other word that names
         // no object came from damaged script data.
         OBJ_GameObject* object = word == kNoneWord ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(word);
-        if (object && !OBJ_IsLive(object))
+        const std::uint32_t gone = OBJ_GoneCount.load(std::memory_order_acquire);
+        if (object && (seen->word != word || seen->goneCount != gone))
         {
-            AI_Diagnostic("member access on %08x, which names no object", word);
-            object = nullptr;
+            if (OBJ_IsLive(object))
+            {
+                *seen = {word, gone};
+            }
+            else
+            {
+                AI_Diagnostic("member access on %08x, which names no object", word);
+                object = nullptr;
+            }
         }
         AI_CallObject = object;
         AI_CallInstance = AI_InstanceOfObject(AI_CallObject);

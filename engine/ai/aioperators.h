@@ -12,3 +12,12 @@ AI_Word AI_Op_CallOnObject(AI_Node* node);
 // The same for a reference given directly, as the run of a built form gives an object constant followed
 // by operator 2054 (1 and 2 name the global objects; the none word names no object).
 void AI_SetCallTargetWord(std::uint32_t reference);
+// A word last found to name a live object, with the gone count read before it was found (zeros: none).
+struct AI_LiveWord
+{
+    std::uint32_t word;
+    std::uint32_t goneCount;
+};
+// The same, with the memo of one node: the word is looked up among the live objects again only when it
+// differs or an object went since it was found.
+void AI_SetCallTargetWord(std::uint32_t reference, AI_LiveWord* seen);

@@ -17,8 +17,8 @@ struct Num
     std::int32_t i;
     float f;
 
-    float AsFloat() const { return isFloat ? f : static_cast<float>(i); }
-    std::int32_t AsInt() const { return isFloat ? AI_RoundToInt(f) : i; }
+    [[gnu::always_inline]] float AsFloat() const { return isFloat ? f : static_cast<float>(i); }
+    [[gnu::always_inline]] std::int32_t AsInt() const { return isFloat ? AI_RoundToInt(f) : i; }
 };
 
 [[gnu::always_inline]] inline Num NumOf(int type, const void* value)
@@ -128,7 +128,7 @@ enum class Cmp
     Ne,
 };
 
-template <class T> bool Compare(Cmp cmp, T a, T b)
+template <class T> [[gnu::always_inline]] inline bool Compare(Cmp cmp, T a, T b)
 {
     switch (cmp)
     {

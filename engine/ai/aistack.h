@@ -265,7 +265,7 @@ extern std::uint32_t AI_ParamOffsets[AI_kParamTags];
 void AI_ParamOverflow();
 void AI_ParamUnderflow();
 
-inline void AI_Param_Push(const void* address, int type)
+[[gnu::always_inline]] inline void AI_Param_Push(const void* address, int type)
 {
     const std::uint32_t size = AI_TypeSize(type);
     if (AI_ParamCount >= AI_kParamTags || AI_ParamOffset + size > AI_kParamBytes) [[unlikely]]
@@ -282,7 +282,7 @@ inline void AI_Param_Push(const void* address, int type)
 
 // Removes the top entry and copies its value into the buffer (AI_kLargestValue bytes, zeroed first);
 // returns its type and the address it was pushed from. Empty: a zeroed integer.
-inline AI_Tag AI_Param_Take(void* buffer)
+[[gnu::always_inline]] inline AI_Tag AI_Param_Take(void* buffer)
 {
     std::memset(buffer, 0, AI_kLargestValue);
     if (AI_ParamCount == 0) [[unlikely]]
@@ -298,7 +298,7 @@ inline AI_Tag AI_Param_Take(void* buffer)
 }
 
 // Removes n entries (all there are when fewer).
-inline void AI_Param_Drop(std::uint32_t n)
+[[gnu::always_inline]] inline void AI_Param_Drop(std::uint32_t n)
 {
     if (n > AI_ParamCount) [[unlikely]]
     {
@@ -313,7 +313,7 @@ inline void AI_Param_Drop(std::uint32_t n)
 }
 
 // The entry n places below the top (0 = top); false when there is none.
-inline bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value)
+[[gnu::always_inline]] inline bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value)
 {
     if (n >= AI_ParamCount)
     {

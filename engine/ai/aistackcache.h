@@ -37,8 +37,10 @@ struct AI_StackCache
         return (size == 4 || size == 12) && type != AI_kTypeObject;
     }
 
-    // Whether total entries fit here and, once spilled, on the value stack.
-    static bool Fits(std::uint32_t total)
+    // Whether total entries fit here and, once spilled, on the value stack. This and the other small
+    // helpers of the run loops are forced in line: inside the loops' one large function gcc keeps them
+    // as calls, which cost more than their bodies.
+    [[gnu::always_inline]] static bool Fits(std::uint32_t total)
     {
         return total <= kEntries && AI_StackOffset + total <= AI_kStackSlots && AI_StackCount + total <= AI_kStackSlots;
     }
@@ -113,7 +115,7 @@ struct AI_StackCache
 
     // The entries onto the value stack, oldest first; a variable's value is copied into its slot as a
     // push does.
-    void Spill()
+    [[gnu::always_inline]] void Spill()
     {
         for (std::uint32_t i = 0; i < count; ++i)
         {
@@ -131,8 +133,33 @@ struct AI_StackCache
     }
 };
 
+// AI_Param_Push for a value of a held type: its 4 or 12 bytes copied as they are, in fixed-size moves.
+[[gnu::always_inline]] inline void AI_Param_PushHeld(const void* address, int type)
+{
+    const std::uint32_t size = AI_TypeSize(type);
+    if (AI_ParamCount >= AI_kParamTags || AI_ParamOffset + size > AI_kParamBytes) [[unlikely]]
+    {
+        AI_ParamOverflow();
+        return;
+    }
+    std::uint8_t value[12];
+    if (size == 4)
+    {
+        std::memcpy(AI_ParamBytes + AI_ParamOffset, address, 4);
+    }
+    else
+    {
+        std::memcpy(value, address, 12);
+        std::memcpy(AI_ParamBytes + AI_ParamOffset, value, 12);
+    }
+    AI_ParamTags[AI_ParamCount] = {static_cast<std::uint16_t>(type), const_cast<void*>(address)};
+    AI_ParamOffsets[AI_ParamCount] = AI_ParamOffset;
+    AI_ParamOffset += size;
+    ++AI_ParamCount;
+}
+
 // The size of an instance's live block (0 without a model or variables).
-inline std::uint32_t AI_LiveSize(const AI_Instance* instance)
+[[gnu::always_inline]] inline std::uint32_t AI_LiveSize(const AI_Instance* instance)
 {
     const AI_Model* model = instance ? instance->model : nullptr;
     return model && model->variables ? model->variables->blockSize : 0;

@@ -16,7 +16,10 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -70,6 +73,51 @@ MATH_Vector Velocity(const DYN_DynamicsData* record)
 std::uint32_t Kind(std::uint32_t flags)
 {
     return flags & (COL_RF_GROUND | COL_RF_WALL | COL_RF_CEILING);
+}
+
+// Marks each report from first on that a later report repeats: one of the same kind between the same two
+// objects, either way round, that is not itself set aside. One backward pass through a set of the later
+// reports' keys, instead of a scan of every later report for each; the set lives in static slots that a
+// stamp empties, so that a pass allocates nothing.
+void MarkRepeats(const COL_Report* reports, std::uint32_t first, std::uint32_t count, bool* repeated)
+{
+    struct Key
+    {
+        std::uint32_t kind;
+        std::uintptr_t low;
+        std::uintptr_t high;
+        bool operator==(const Key&) const = default;
+    };
+    constexpr std::uint32_t kSlots = 2048; // a power of two, more than twice the reports a world holds
+    static_assert(kSlots >= 2 * WOR_MAX_REPORTS);
+    static Key keys[kSlots];
+    static std::uint32_t stamps[kSlots];
+    static std::uint32_t stamp = 0;
+    if (++stamp == 0)
+    {
+        std::fill(std::begin(stamps), std::end(stamps), 0u);
+        stamp = 1;
+    }
+    for (std::uint32_t i = count; i-- > first;)
+    {
+        const COL_Report& r = reports[i];
+        const auto a = reinterpret_cast<std::uintptr_t>(r.object);
+        const auto b = reinterpret_cast<std::uintptr_t>(r.other);
+        const Key key{Kind(r.flags), std::min(a, b), std::max(a, b)};
+        const std::uint64_t hash = (std::uint64_t{key.low} * 0x9E3779B97F4A7C15ull) ^
+                                   (std::uint64_t{key.high} * 0xC2B2AE3D27D4EB4Full) ^ key.kind;
+        std::uint32_t slot = static_cast<std::uint32_t>(hash >> 40) & (kSlots - 1);
+        while (stamps[slot] == stamp && !(keys[slot] == key))
+        {
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        repeated[i] = stamps[slot] == stamp;
+        if (!repeated[i] && !(r.flags & 0x443800u))
+        {
+            stamps[slot] = stamp;
+            keys[slot] = key;
+        }
+    }
 }
 
 void Step(OBJ_GameObject* object, std::uint32_t counter)
@@ -371,22 +419,19 @@ void DYN_ResolveReports(WOR_World* world, std::uint32_t first)
     }
     DYN_OrderReports(world);
     COL_Report* reports = world->reports;
-    for (std::uint32_t i = first; i < world->reportCount; ++i)
+    // The responses change no report: which ones are repeated is known before the first.
+    const std::uint32_t count = std::min(world->reportCount, WOR_MAX_REPORTS);
+    static bool repeated[WOR_MAX_REPORTS];
+    MarkRepeats(reports, first, count, repeated);
+    for (std::uint32_t i = first; i < count; ++i)
     {
         const COL_Report& r = reports[i];
         if (r.flags & 0x80443800u)
         {
             continue;
         }
-        bool repeated = false;
-        for (std::uint32_t j = i + 1; j < world->reportCount && !repeated; ++j)
-        {
-            const COL_Report& q = reports[j];
-            repeated = !(q.flags & 0x443800u) && Kind(q.flags) == Kind(r.flags) &&
-                       ((q.object == r.object && q.other == r.other) || (q.object == r.other && q.other == r.object));
-        }
         DYN_DynamicsData* a = DYN_RecordOf(r.object);
-        if (repeated || !a)
+        if (repeated[i] || !a)
         {
             continue;
         }

@@ -15,6 +15,8 @@ std::unordered_set<const OBJ_GameObject*>& Live()
 }
 } // namespace
 
+std::atomic<std::uint32_t> OBJ_GoneCount{0};
+
 void OBJ_NoteLive(const OBJ_GameObject* object)
 {
     const std::lock_guard lock(g_lock);
@@ -25,6 +27,7 @@ void OBJ_NoteGone(const OBJ_GameObject* object)
 {
     const std::lock_guard lock(g_lock);
     Live().erase(object);
+    OBJ_GoneCount.fetch_add(1, std::memory_order_release);
 }
 
 bool OBJ_IsLive(const OBJ_GameObject* object)

@@ -7,6 +7,7 @@
 #include "engine/ai/aiload.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
+#include "platform/dialog.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 using namespace tvm_tools;
 
@@ -147,6 +150,44 @@ TEST_F(CodeTest, AnObjectConstantBeforeTheCallOperatorSetsTheTargetInOneStep)
     {
         OBJ_GameObject_Remove(object, 0);
     }
+}
+
+// The steps keep the object constant they found live, and look it up again once any object went: a run
+// after the object went refuses the member access as the node-by-node run does.
+TEST_F(CodeTest, AnObjectConstantFoundLiveIsRefusedOnceItsObjectWent)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    object->matrices[0].m[3][0] = 3.0f;
+    AiVariablesFile vars;
+    vars.variables = {AiScalar("a", 37), AiScalar("b", 37)};
+    AiAssembler a(AiVariableMap(vars));
+    // One x = o.Native() step, and a constant with 2054 as a step of its own (the native's result is
+    // scaled before it is assigned).
+    a.Var("a").Constant(40, ADDR32_FromPtr(object)).Op(2054).Native(8101).Op("=");
+    a.Var("b").Constant(40, ADDR32_FromPtr(object)).Op(2054).Native(8101).Float(1.0f).Op(2407).Op(2400);
+    AI_Function* f = FunctionNamingRecords(a.Finish());
+    ASSERT_NE(f->code, nullptr);
+    EXPECT_EQ(f->code->steps[0].kind, AI_StepKind::NativeAssign);
+    EXPECT_EQ(f->code->steps[6].kind, AI_StepKind::CallOnConstant);
+    AI_Instance* instance = Instance(vars, {f});
+    const auto run = [&]
+    {
+        std::memset(instance->live, 0x11, 24);
+        PLAT_CaptureDebugOutput(true);
+        Run(f, instance);
+        const std::string log = PLAT_CapturedDebugOutput();
+        PLAT_CaptureDebugOutput(false);
+        float x[2];
+        std::memcpy(&x[0], instance->live, 4);
+        std::memcpy(&x[1], instance->live + 12, 4);
+        return std::pair{log.find("which names no object") != std::string::npos, x[0] == 3.0f && x[1] == 3.0f};
+    };
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ(run(), std::pair(false, true)) << k;
+    }
+    OBJ_GameObject_Remove(object, 0);
+    EXPECT_EQ(run(), std::pair(true, false));
 }
 
 } // namespace aicode_test
