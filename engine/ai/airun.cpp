@@ -76,6 +76,11 @@ AI_Instance* RunnableInstance(const OBJ_GameObject* object)
 
 void RunEventFunction(AI_Function* function, OBJ_GameObject* object, AI_Instance* instance, bool nested)
 {
+    // A listener may name another model's function, which goes with that model's last instance.
+    if (AI_Flow_Refused(function))
+    {
+        return;
+    }
     AI_Word cursor = AI_Flow_StartCursor(function);
     if (!nested)
     {
@@ -174,6 +179,12 @@ AI_Word RunTrack(AI_Instance* instance, int t)
                 }
             }
             instance->track2Changed = 0;
+        }
+        // A track switched to another model's function keeps it after that model has gone.
+        if (AI_Flow_Refused(track.function))
+        {
+            track.function = nullptr;
+            track.cursor = 0;
         }
         if (track.wait > 0.0f || !track.function)
         {

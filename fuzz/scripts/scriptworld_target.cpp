@@ -466,6 +466,8 @@ std::vector<FUZZ_Seed> FUZZ_ScriptWorldSeeds()
         {"an int in a function variable", 0, 0, static_cast<std::uint8_t>(Word::Int), 0x41414140},
         {"an object's key in a function variable", 0, 0, static_cast<std::uint8_t>(Word::Object) | 1 << 3, 3},
         {"a model's key in a function variable", 0, 0, static_cast<std::uint8_t>(Word::Model) | 2 << 3, 1},
+        {"another model's function in a function variable", 0, 0, static_cast<std::uint8_t>(Word::Function) | 2 << 3,
+         0},
     };
     for (const Plan& plan : plans)
     {

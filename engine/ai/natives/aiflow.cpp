@@ -28,22 +28,10 @@ bool NoFunction(const AI_Function* function)
     return !function || reinterpret_cast<std::uintptr_t>(function) == kNoFunctionWord;
 }
 
-// A function word comes from script data: one that names no loaded function record (an int stored where
-// a function belongs, a freed record) is refused with a diagnostic, never run.
-bool Refused(const AI_Function* function)
-{
-    if (!function || AI_IsLoadedFunction(function))
-    {
-        return false;
-    }
-    AI_Diagnostic("function word %08X names no loaded function", ADDR32_FromPtr(function));
-    return true;
-}
-
 void Switch(AI_Instance* instance, int track, AI_Function* function)
 {
     AI_Track& t = instance->tracks[track];
-    if (t.function == function || Refused(function))
+    if (t.function == function || AI_Flow_Refused(function))
     {
         return;
     }
@@ -278,6 +266,16 @@ AI_Word Reinit(AI_Node* node)
 }
 } // namespace
 
+bool AI_Flow_Refused(const AI_Function* function)
+{
+    if (!function || AI_IsLoadedFunction(function))
+    {
+        return false;
+    }
+    AI_Diagnostic("function word %08X names no loaded function", ADDR32_FromPtr(function));
+    return true;
+}
+
 AI_Word AI_Flow_StartCursor(const AI_Function* function)
 {
     if (!function)
@@ -293,7 +291,7 @@ AI_Word AI_Flow_StartCursor(const AI_Function* function)
 
 int AI_Flow_CallFunction(AI_Function* function)
 {
-    if (NoFunction(function) || Refused(function))
+    if (NoFunction(function) || AI_Flow_Refused(function))
     {
         return AI_kCompiledResult;
     }
@@ -328,7 +326,7 @@ int AI_Flow_JumpCurrentTrack(AI_Function* function)
     {
         return AI_kCompiledResult;
     }
-    if (!AI_CurInstance || !ValidTrack(AI_RunningTrack) || Refused(function))
+    if (!AI_CurInstance || !ValidTrack(AI_RunningTrack) || AI_Flow_Refused(function))
     {
         return AI_kCompiledResult;
     }

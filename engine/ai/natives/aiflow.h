@@ -33,6 +33,11 @@ int AI_Flow_EveryEleventhFrame(const OBJ_GameObject* object);
 int AI_Inst_IsModel(const OBJ_GameObject* object, const AI_Model* model);
 void AI_Inst_SetStateByte(OBJ_GameObject* object, int value);
 
+// A function word comes from script data: one that names no loaded function record (an int stored where
+// a function belongs, a record freed while a track or a listener still held it: a model frees its
+// functions with its last instance, whoever else names them) is refused with a diagnostic, never run.
+bool AI_Flow_Refused(const AI_Function* function);
+
 // The cursor at which a track starts the function: its first node, the compiled start, or 0.
 AI_Word AI_Flow_StartCursor(const AI_Function* function);
 

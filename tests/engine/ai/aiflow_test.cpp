@@ -176,6 +176,28 @@ TEST_F(FlowTest, AWordThatNamesNoLoadedFunctionIsNeverRun)
     }
 }
 
+// A model's functions go with its last instance, whoever else names them: a track switched to another
+// model's function and a listener registered with one neither run the freed record.
+TEST_F(FlowTest, AnotherModelsFunctionFreedWithItsModelIsNeverRun)
+{
+    AI_Function* foreign = Compiled(Logs);
+    AI_Instance* owner = InstanceOwning({foreign});
+    AI_Instance* instance = Tracks({});
+    OBJ_GameObject* object = Object(instance);
+    AI_CurObject = AI_CallObject = object;
+    AI_CurInstance = AI_CallInstance = instance;
+    AI_Flow_SwitchTrack(2, foreign);
+    AI_Flow_SetEventListener(object, object, 6, foreign);
+    std::erase(m_instances, owner);
+    AI_FreeInstance(owner);
+    ASSERT_FALSE(AI_IsLoadedFunction(foreign));
+    AI_RaiseEvent(object, 6);
+    AI_RunInstance(instance);
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(instance->tracks[2].function, nullptr);
+    EXPECT_EQ(instance->tracks[2].cursor, 0u);
+}
+
 TEST_F(FlowTest, CallFunctionMapsItsResults)
 {
     AI_Function* f = Compiled(Logs);
