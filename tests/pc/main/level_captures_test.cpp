@@ -9,9 +9,7 @@
 #include "tests/support/png_golden.h"
 #include "tests/support/png_image.h"
 
-#include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
-#include "tools/demo/demodata.h"
 #include "tools/demo/demoroute.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +40,7 @@ const std::set<unsigned> kGoldens = {636, 780, 966, 1068, 1104};
 // (up the run wall the run-wall zone's camera once saw only his arm at the picture's left edge).
 TEST(GlCaptures, TheLevelsHallBeyondTheLedgeShowsThePlayerWholeUpTheWallAtTheLeverAndThroughTheDoorway)
 {
-    GameFolder game;
-    const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
-    game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
+    GameFolder game(GameStart::Level);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
     const std::filesystem::path dump = game.Path() / "objects.tsv";
