@@ -301,7 +301,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
             << "frame " << frame << ": " << a->x << " " << a->y;
     }
     EXPECT_NEAR(door->z, shutDoor + kDemoRouteDoorRise, 0.05f) << "the door open";
-    EXPECT_LT(lever->ay, -0.7f) << "the lever at its limit";
+    EXPECT_GT(lever->ax, 0.7f) << "the lever at its limit";
     // An enemy the dump showed living at the save is made again, and its spawner saved it living; one dead at
     // the save, or not yet made, is not.
     for (std::size_t e = 0; e < std::size(kEnemies); ++e)
