@@ -285,7 +285,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                         {"mai_WeaponDamage", 0, {kDemoSwordDamageFactor}},
                         {"maf_DamageValues", 0, std::vector<uint32_t>(kDemoComboKinds, word(kDemoStrikeDamage))},
                         {"mi_MainWeaponHandPos", 2},
-                        {"mf_MainWeaponDrawTime", word(0.001f)}});
+                        {"mf_MainWeaponDrawTime", word(0.001f)},
+                        // The key of his saved record (his life, power, upgrades and weapons), which the
+                        // level's checkpoint asks him to save (its broadcast, command 1) and his start-up
+                        // reads back after a retry or a load: his own.
+                        {"mi_SaveRecordId", kDemoActor}});
     GaoDesc mannequin = DemoActorObject(base);
     mannequin.name = "Mannequin";
     mannequin.matrix = Translation(kDemoMannequinStart.x, kDemoMannequinStart.y, kDemoMannequinStart.z);
