@@ -86,6 +86,7 @@ constexpr uint32_t kExitInstance = 0x0E004091;
 constexpr uint32_t kNewGameObjects = 0x0E004D11;
 constexpr uint32_t kNewGameOnward = 0x0E004D12, kNewGameOnwardInstance = 0x0E004D13;
 // The looks: the demo cube's material in a colour (0xAABBGGRR) for each kind of thing, and the floor's slab.
+// The lever's pale yellow keeps its shaded faces clear of the player's orange.
 constexpr uint32_t kFloorLook = 0x0E0040C0, kClimbLook = 0x0E0040C1, kDoorLook = 0x0E0040C2, kLeverLook = 0x0E0040C3,
                    kPickupLook = 0x0E0040C4;
 constexpr uint32_t kFloorSlab = 0x0E0040C8;
@@ -97,7 +98,7 @@ struct Look
 constexpr Look kLooks[] = {{kFloorLook, 0xFF405060u},
                            {kClimbLook, 0xFFB07040u},
                            {kDoorLook, 0xFF3030C0u},
-                           {kLeverLook, 0xFF30C0E0u},
+                           {kLeverLook, 0xFF78D2E6u},
                            {kPickupLook, 0xFF40C040u}};
 constexpr uint32_t kCamZones = 0x0E0040A0; // a zone at every other key, its instance 0x10 on
 constexpr uint32_t kCamZoneInstances = 0x0E0040B0;

@@ -28,10 +28,10 @@ using namespace tvm_tools;
 namespace level_captures_test
 {
 // From the hall's floor beyond the ledge, where he turns to the run wall, every sixth frame: up the wall,
-// to the lever and round it, back along the run wall's south face and through the doorway into the hazard.
+// to the lever's arm and round it, west along the hall's end and through the doorway into the hazard.
 constexpr unsigned kFirstFrame = 564, kLastFrame = 1104, kEvery = 6;
 // Compared with their pictures (tests/golden/level/): at the top of his run up the wall (636), pushing the
-// lever round (780), walking back west along the run wall's south face (966), the hazard's hurt tinting the
+// lever round (780), walking west along the hall's end to the doorway (966), the hazard's hurt tinting the
 // picture (1068) and the camera under the raised door as it follows him through the doorway (1104).
 const std::set<unsigned> kGoldens = {636, 780, 966, 1068, 1104};
 
