@@ -49,6 +49,16 @@ constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
 constexpr uint32_t kParryAction = 0x0E005501, kParryList = 0x0E005502;
 constexpr int32_t kParries[] = {517, 519, 520, 521};
 constexpr uint16_t kParryFrames = 30;
+// The turn-round (on the spot, walking or running): a half turn to his left in a third of a second, where he
+// stands (the root goes nowhere, so his speed is gone), then a moment's stand. His ground behaviour reads the
+// turn's item as one it may not interrupt (item flag 1) and leaves his facing to it (flag 4); asked for his
+// wait, walk or run meanwhile, the turn's transitions keep the action playing, and the action asked for follows
+// once it has played out (the stand has no transitions, so its end lets it go).
+// The actions of kDemoTurnRoundActions, in turn, and their lists.
+constexpr uint32_t kTurnRoundActions[] = {0x0E005503, 0x0E005505};
+constexpr uint32_t kTurnRoundList = 0x0E005504, kTurnRoundEndList = 0x0E005506;
+constexpr uint16_t kTurnRoundFrames = 20, kTurnRoundEndFrames = 2;
+constexpr int32_t kMoveActionsAfterATurn[] = {1, 2, 3, 4, 5, 6};
 // The fight stance's moves, plain (524) and blocking (529): one item on five layers, which his fight's strafe
 // weights by the angle between the stick's move and his facing (he keeps facing his target): the base layer
 // walks along his sight, layer 1 back, layer 2 to his left (the moves at negative angles), layer 3 to his
@@ -168,6 +178,14 @@ EveListDesc Still(uint16_t frames = 15, std::span<const DemoAnimationEvent> even
     return list;
 }
 
+// The turn-round: the root stays where it is and turns a half turn about the vertical, his figure still.
+EveListDesc TurningRound()
+{
+    EveListDesc list = DemoStepTracks(kTurnRoundFrames, 0.0f, 0.0f, 180.0f);
+    PoseDemoPlayer(list, DemoPlayerGait::Still, kTurnRoundFrames);
+    return list;
+}
+
 ActItemDesc Item(uint32_t list, uint8_t repeat)
 {
     ActItemDesc item;
@@ -267,7 +285,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                         {"mai_WeaponDamage", 0, {kDemoSwordDamageFactor}},
                         {"maf_DamageValues", 0, std::vector<uint32_t>(kDemoComboKinds, word(kDemoStrikeDamage))},
                         {"mi_MainWeaponHandPos", 2},
-                        {"mf_MainWeaponDrawTime", word(0.001f)}});
+                        {"mf_MainWeaponDrawTime", word(0.001f)},
+                        // The key of his saved record (his life, power, upgrades and weapons), which the
+                        // level's checkpoint asks him to save (its broadcast, command 1) and his start-up
+                        // reads back after a retry or a load: his own.
+                        {"mi_SaveRecordId", kDemoActor}});
     GaoDesc mannequin = DemoActorObject(base);
     mannequin.name = "Mannequin";
     mannequin.matrix = Translation(kDemoMannequinStart.x, kDemoMannequinStart.y, kDemoMannequinStart.z);
@@ -321,6 +343,19 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         stanceMove.items[0].lists[layer] = kStanceMoveLists + layer;
     }
+    // The turn-round of each of his turn-round actions: its own number in its transitions.
+    const auto turnRound = [&](int32_t turn)
+    {
+        ActActionDesc action;
+        action.items = {Item(kTurnRoundList, 1), Item(kTurnRoundEndList, 1)};
+        action.items[0].mode = action.items[1].mode = kToDynamics;
+        action.items[0].flags = 0x01 | 0x04;
+        for (const int32_t move : kMoveActionsAfterATurn)
+        {
+            action.items[0].transitions.push_back({static_cast<uint32_t>(move), static_cast<uint16_t>(turn), 0, 0});
+        }
+        return action;
+    };
     // A knock-back: the flight, then the item it lands in, each a quarter second on his feet.
     ActActionDesc knockBack;
     knockBack.items = {Item(stillList, 1), Item(stillList, 1)};
@@ -362,10 +397,14 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         playerSlots[static_cast<std::size_t>(action)] = pullingUp;
     }
     playerSlots[kDemoRunAction] = playerSlots[kDemoRunAction + 1] = playerSlots[kDemoRunAction + 2] = running;
-    // The turn-round actions the player's start-up gives his ground behaviour turn him on the run.
-    for (const int32_t turn : kDemoTurnRoundActions)
+    // The turn-round actions the player's start-up gives his ground behaviour.
+    static_assert(std::size(kTurnRoundActions) == std::size(kDemoTurnRoundActions));
+    for (std::size_t i = 0; i < std::size(kDemoTurnRoundActions); ++i)
     {
-        playerSlots[turn] = running;
+        const int32_t turn = kDemoTurnRoundActions[i];
+        const uint32_t key = kTurnRoundActions[i];
+        playerSlots[static_cast<std::size_t>(turn)] = key;
+        AddBoth(archive, key, WriteAction(turnRound(turn), Form::Direct), WriteAction(turnRound(turn), Form::Streamed));
     }
     // The fight stance and the block, still, hold until the fight plays another action.
     playerSlots[522] = playerSlots[523] = waiting;
@@ -415,6 +454,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kDrawList, Still(15, drawEvents)},
         {kSheatheList, Still(15, sheatheEvents)},
         {kParryList, Still(kParryFrames)},
+        {kTurnRoundList, TurningRound()},
+        {kTurnRoundEndList, Still(kTurnRoundEndFrames)},
         {kStanceMoveLists, Going({0.0f, -kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
         {kStanceMoveLists + 1, Going({0.0f, kDemoWalkStride, 0.0f}, DemoPlayerGait::Walk)},
         {kStanceMoveLists + 2, Going({kDemoWalkStride, 0.0f, 0.0f}, DemoPlayerGait::Walk)},

@@ -49,8 +49,11 @@ void AddDemoMenuWorlds(WorldArchive& archive, uint32_t graphicKey, uint32_t mate
     // The target stands where the camera will and looks along its -y, at the backdrop.
     const GaoDesc target = Plain("TitleCamera", kDemoTitleCameraAt);
     archive.Add(kDemoTitleTarget, WriteGao(target, Form::Direct), WriteGao(target, Form::Streamed));
-    const GaoDesc backdrop = DemoCubeBlock("TitleBackdrop", 0, {0.0f, 0.0f, kDemoTitleCameraAt.z}, {6.0f, 1.0f, 3.0f},
-                                           graphicKey, materialKey);
+    // The backdrop is the grey panel behind the main page's list of buttons, 7.5 units before the camera: 70
+    // pixels a unit there, so 6 wide and 4.5 high it stands a margin round the list (from 150 to 437 pixels
+    // down), its middle 0.09 above the view's, where the list's is.
+    const GaoDesc backdrop = DemoCubeBlock("TitleBackdrop", 0, {0.0f, 0.0f, kDemoTitleCameraAt.z + 0.09f},
+                                           {6.0f, 1.0f, 4.5f}, graphicKey, materialKey);
     archive.Add(kDemoTitleBackdrop, WriteGao(backdrop, Form::Direct), WriteGao(backdrop, Form::Streamed));
     AddDemoModelObject(archive, scripts::MainMenu::kObjectKey, Plain("MainMenu"), scripts::MainMenu::kModel,
                        kMainMenuInstance, {{"mo_CameraTarget", kDemoTitleTarget}});

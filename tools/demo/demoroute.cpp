@@ -71,7 +71,7 @@ constexpr uint32_t kLedgeSet = 0x0E004031, kLedgeElement = 0x0E004032, kLedgeDra
 constexpr uint32_t kRunWallSet = 0x0E004039, kRunWallElement = 0x0E00403A, kRunWallDrawn = 0x0E00403B;
 constexpr uint32_t kDoorInstance = 0x0E004041, kDoorSet = 0x0E004043, kDoorElement = 0x0E004044;
 constexpr uint32_t kLeverInstance = 0x0E004049, kLeverSet = 0x0E00404B, kLeverElement = 0x0E00404C;
-constexpr uint32_t kLeverParts = 0x0E00404D; // the arm and the handle
+constexpr uint32_t kLeverParts = 0x0E00404D; // the post, the arm and the handle
 constexpr uint32_t kPickupInstance = 0x0E004051;
 // The pickups' own geometries: the route's and the save point's.
 constexpr uint32_t kPickupGraphic = 0x0E005B00, kSavePickupGraphic = 0x0E005B01;
@@ -86,6 +86,7 @@ constexpr uint32_t kExitInstance = 0x0E004091;
 constexpr uint32_t kNewGameObjects = 0x0E004D11;
 constexpr uint32_t kNewGameOnward = 0x0E004D12, kNewGameOnwardInstance = 0x0E004D13;
 // The looks: the demo cube's material in a colour (0xAABBGGRR) for each kind of thing, and the floor's slab.
+// The lever's pale yellow keeps its shaded faces clear of the player's orange.
 constexpr uint32_t kFloorLook = 0x0E0040C0, kClimbLook = 0x0E0040C1, kDoorLook = 0x0E0040C2, kLeverLook = 0x0E0040C3,
                    kPickupLook = 0x0E0040C4;
 constexpr uint32_t kFloorSlab = 0x0E0040C8;
@@ -97,7 +98,7 @@ struct Look
 constexpr Look kLooks[] = {{kFloorLook, 0xFF405060u},
                            {kClimbLook, 0xFFB07040u},
                            {kDoorLook, 0xFF3030C0u},
-                           {kLeverLook, 0xFF30C0E0u},
+                           {kLeverLook, 0xFF78D2E6u},
                            {kPickupLook, 0xFF40C040u}};
 constexpr uint32_t kCamZones = 0x0E0040A0; // a zone at every other key, its instance 0x10 on
 constexpr uint32_t kCamZoneInstances = 0x0E0040B0;
@@ -614,32 +615,39 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"mi_CloseEndGroup", kCharacterChannel}});
         keys.push_back(kDemoRouteDoor);
     }
-    // The lever turns about its pivot; the player takes the handle at the end of its 1.2 arm (the lever's grab
-    // distance) along its sight, from the side the handle's edge faces. Turned a half turn, its sight is +y:
-    // the player coming south down the hall stands north of the handle, facing it. The arm and the handle are
-    // drawn by children that turn with it.
+    // The lever turns about its pivot, a post; its arm is a low panel along its sight, whose two side faces
+    // are the handle's: each runs along the arm from the pivot, so that the grab point lies the lever's grab
+    // distance (1.2) along it, with its normal across the arm. The player takes it from either side, standing
+    // beside the arm's end and facing it, pushes the arm away or pulls it toward him. At rest the arm points
+    // west, from the pivot by the east wall; it turns a quarter turn toward the doorway wall, to point south,
+    // with room round it for him to go round with it from either side. The panel reaches the floor, so that
+    // walking into it stops him rather than lifting him over it. The post, the panel and the grip at the
+    // arm's end are drawn by children that turn with it.
     {
-        constexpr float kArm = 1.2f, kHandleZ = 0.8f;
+        constexpr float kArm = 1.3f, kHalfThick = 0.05f, kHandleZ = 0.8f, kTop = 0.9f;
         GaoDesc lever = Plain("Lever", kMessageQueue | kExtended | kCollisionMap | kInitialMatrix);
-        lever.matrix = TurnedAboutZ(kDemoRouteLeverAt.x, kDemoRouteLeverAt.y, kDemoRouteLeverAt.z, kHalfTurn);
-        ElementDesc handle;
-        handle.kind = 1;
-        handle.first = {-0.3f, -kArm - 0.05f, kHandleZ - 0.05f};
-        handle.second = {1.7f, -kArm + 0.05f, kHandleZ + 0.05f};
-        LineEventDesc edge;
-        edge.shape.kind = kLeverEdge;
-        edge.shape.vectors = {Vec3{-0.3f, -kArm, kHandleZ}, Vec3{1.7f, -kArm, kHandleZ}, Vec3{0, -1, 0}};
-        handle.lineEvents = {edge};
-        archive.Add(kLeverElement, Item(WriteElement(handle, {}), {}),
-                    Item(WriteElement(handle, {Form::Streamed}), {}));
+        lever.matrix = TurnedAboutZ(kDemoRouteLeverAt.x, kDemoRouteLeverAt.y, kDemoRouteLeverAt.z, -kHalfTurn / 2.0f);
+        ElementDesc arm;
+        arm.kind = 1;
+        arm.first = {-kHalfThick, -kArm, 0.0f};
+        arm.second = {kHalfThick, 0.0f, kTop};
+        for (const float side : {1.0f, -1.0f})
+        {
+            LineEventDesc face;
+            face.shape.kind = kLeverEdge;
+            face.shape.vectors = {Vec3{side * kHalfThick, 0.0f, kHandleZ}, Vec3{side * kHalfThick, -kArm, kHandleZ},
+                                  Vec3{side, 0.0f, 0.0f}};
+            arm.lineEvents.push_back(face);
+        }
+        archive.Add(kLeverElement, Item(WriteElement(arm, {}), {}), Item(WriteElement(arm, {Form::Streamed}), {}));
         CollisionSetDesc set;
         set.elementKeys = {kLeverElement};
         archive.Add(kLeverSet, Item(WriteCollisionSet(set, {}), {kLeverElement}),
                     Item(WriteCollisionSet(set, {Form::Streamed}), {kLeverElement}));
         lever.collisionMapKey = kLeverSet;
         lever.secondMask = kInBroadPhase; // the interaction query meets it among the ray object's neighbours
-        // The volume stands about its place, unturned: a square over every way the handle turns.
-        lever.volume = {Vec3{-1.8f, -1.8f, 0.0f}, Vec3{1.8f, 1.8f, kHandleZ + 0.1f}};
+        // The volume stands about its place, unturned: a square over every way the arm turns.
+        lever.volume = {Vec3{-1.5f, -1.5f, 0.0f}, Vec3{1.5f, 1.5f, kTop + 0.2f}};
         AddDemoModelInstanceObject(archive, kDemoRouteLever, lever, scripts::RotatingLeverEx::kModel, kLeverInstance,
                                    {{"mf_MinAngle", Word(-kDemoRouteLeverLimit)},
                                     {"mf_MaxAngle", Word(0.0f)},
@@ -656,8 +664,9 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
                                     {"ms_ReachMin", kDemoLeverLimitSound},
                                     {"ms_Stop", kDemoLeverStopSound},
                                     {"mi_SoundGroup", kCharacterChannel}});
-        const Box parts[] = {{"LeverArm", {-0.07f, -kArm, kHandleZ - 0.07f}, {0.07f, 0.0f, kHandleZ + 0.07f}},
-                             {"LeverHandle", handle.first, handle.second}};
+        const Box parts[] = {{"LeverPost", {-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, kTop + 0.1f}},
+                             {"LeverArm", arm.first, arm.second},
+                             {"LeverHandle", {-0.08f, -kArm, kHandleZ - 0.1f}, {0.08f, -kArm + 0.2f, kTop + 0.15f}}};
         uint32_t partKey = kLeverParts;
         for (const Box& part : parts)
         {

@@ -54,7 +54,7 @@ inline constexpr float kDemoRouteRunWallSouth = -12.5f;
 inline constexpr uint32_t kDemoRouteDoor = 0x0E004040;
 inline constexpr float kDemoRouteDoorRise = 3.0f;
 inline constexpr uint32_t kDemoRouteLever = 0x0E004048;
-inline constexpr Vec3 kDemoRouteLeverAt{3.7f, -15.0f, 0.0f};
+inline constexpr Vec3 kDemoRouteLeverAt{3.8f, -14.0f, 0.0f};
 inline constexpr float kDemoRouteLeverLimit = 90.0f; // degrees: a quarter turn, where it locks
 inline constexpr uint32_t kDemoRoutePickup = 0x0E004050;
 inline constexpr Vec3 kDemoRoutePickupAt{0.0f, -21.0f, 1.0f};

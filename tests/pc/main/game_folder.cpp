@@ -2,6 +2,9 @@
 
 #include "platform/sync.h"
 #include "tests/engine/world/demo_data_copy.h"
+#include "tools/archive/bigwriter.h"
+#include "tools/demo/demodata.h"
+#include "tools/demo/demoroute.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,12 @@ GameFolder::GameFolder(const std::string& installFolder, GameStart start)
     else
     {
         TEST_CopyDemoDataSet(Path());
+    }
+    if (start == GameStart::Level)
+    {
+        const std::vector<std::uint8_t> bytes =
+            tvm_tools::LayOutBig(tvm_tools::DemoEngineArchive({tvm_tools::kDemoLevelWorld})).bytes;
+        Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
     }
     m_beat = CreateEventA(nullptr, TRUE, FALSE, "TVM_Watchdog");
     m_pause = CreateEventA(nullptr, TRUE, TRUE, "TVM_Watchdog_PAUSE");

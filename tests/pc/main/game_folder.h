@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
-// Where a run begins: in the demo room's worlds, for the runs of what the room holds (no menu opens), or as
-// the game does, with the start-up and the main menu in front of the level.
+// Where a run begins: in the demo room's worlds, for the runs of what the room holds (no menu opens), as
+// the game does, with the start-up and the main menu in front of the level, or in the level itself (the
+// room's set with the level's list as its start list).
 enum class GameStart
 {
     Room,
     Menu,
+    Level,
 };
 
 class GameFolder

@@ -9,9 +9,7 @@
 #include "tests/support/png_golden.h"
 #include "tests/support/png_image.h"
 
-#include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
-#include "tools/demo/demodata.h"
 #include "tools/demo/demoroute.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +28,10 @@ using namespace tvm_tools;
 namespace level_captures_test
 {
 // From the hall's floor beyond the ledge, where he turns to the run wall, every sixth frame: up the wall,
-// to the lever and round it, back along the run wall's south face and through the doorway into the hazard.
+// to the lever's arm and round it, west along the hall's end and through the doorway into the hazard.
 constexpr unsigned kFirstFrame = 564, kLastFrame = 1104, kEvery = 6;
 // Compared with their pictures (tests/golden/level/): at the top of his run up the wall (636), pushing the
-// lever round (780), walking back west along the run wall's south face (966), the hazard's hurt tinting the
+// lever round (780), walking west along the hall's end to the doorway (966), the hazard's hurt tinting the
 // picture (1068) and the camera under the raised door as it follows him through the doorway (1104).
 const std::set<unsigned> kGoldens = {636, 780, 966, 1068, 1104};
 
@@ -42,9 +40,7 @@ const std::set<unsigned> kGoldens = {636, 780, 966, 1068, 1104};
 // (up the run wall the run-wall zone's camera once saw only his arm at the picture's left edge).
 TEST(GlCaptures, TheLevelsHallBeyondTheLedgeShowsThePlayerWholeUpTheWallAtTheLeverAndThroughTheDoorway)
 {
-    GameFolder game;
-    const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
-    game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
+    GameFolder game(GameStart::Level);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
     const std::filesystem::path dump = game.Path() / "objects.tsv";

@@ -5,9 +5,7 @@
 #include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
 
-#include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
-#include "tools/demo/demodata.h"
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demoroute.h"
 
@@ -86,9 +84,7 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
     // Escape after the retry: once the start-up has held him its four seconds and the in-game menu has let the
     // pause through (2.5 s after its start, with his control on); its page has that long to come.
     constexpr long kPauseAfter = 280, kPauseFrames = 120;
-    GameFolder game;
-    const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
-    game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
+    GameFolder game(GameStart::Level);
     MenuCloser closer(game,
                       std::vector<std::string>{"../level_route.input", death.part, "retry_on_the_game_over_page.txt"},
                       {{"P_GameOver", 63}, {nullptr, 3}});

@@ -14,9 +14,7 @@
 #include "tests/support/png_golden.h"
 #include "tests/support/png_image.h"
 
-#include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
-#include "tools/demo/demodata.h"
 #include "tools/demo/demopause.h"
 #include "tools/demo/demoroute.h"
 
@@ -324,9 +322,7 @@ TEST(GlCaptures, TheSaveQuestionTheSavePagesAndTheLoadPageWithTheLevelsSave)
 // game-over page comes over a black screen with "Retry" chosen and "Quit".
 TEST(GlCaptures, ThePausePageOverTheDimmedLevelAndTheGameOverPageAfterADeathInTheHazard)
 {
-    GameFolder game;
-    const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
-    game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
+    GameFolder game(GameStart::Level);
     long firstActor = -1;
     bool paused = false, standing = false;
     const std::optional<PagesRun> run = PlayPages(

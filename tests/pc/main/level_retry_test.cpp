@@ -200,7 +200,7 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
     const auto still = [](const DumpedObject& a, const DumpedObject& b)
     { return Flat(a, b) + std::fabs(a.z - b.z) < 1e-4f; };
     const bool collected = still(there->pickup, second->pickup);
-    EXPECT_TRUE(there->lever.ay < -0.999f && there->lever.ax > -1e-3f) << "the lever not at its limit";
+    EXPECT_TRUE(LeverAtItsLimit(there->lever)) << "the lever not at its limit";
     EXPECT_FALSE(there->living[0]) << "the Disciple still up at the checkpoint";
     EXPECT_FALSE(there->living[1]) << "the Horde made before the checkpoint";
 

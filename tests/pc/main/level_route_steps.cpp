@@ -113,14 +113,17 @@ const Step kSteps[] = {
          m.climbed = m.climbed || s.a.z > 1.0f;
          return m.climbed && s.a.z <= 0.01f && s.a.action == kDemoWaitAction;
      }},
-    {"stop", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteLeverAt.y + 2.1f; }},
+    // South-west off the run wall's foot, to come down to the lever's arm (pointing west at rest) near its
+    // end, then south until he stops short of it.
+    {"south", [](const Seen& s, Memory&) { return s.a.x <= kDemoRouteLeverAt.x - 0.8f; }},
+    {"stop", [](const Seen& s, Memory&) { return s.a.y <= kDemoRouteLeverAt.y + 1.1f; }},
     {"take", [](const Seen& s, Memory&) { return s.a.action == kDemoWaitAction; }},
     {"turn", [](const Seen& s, Memory&) { return s.a.action == kLeverHold; }},
-    // The stick follows him round the pivot: south-west from the twelfth of a turn, south from 70 degrees.
-    {"round", [](const Seen& s, Memory&) { return s.lever.ay < -0.5f; }},
-    {"square", [](const Seen& s, Memory&) { return s.lever.ay < -0.94f; }},
-    {"turned", [](const Seen& s, Memory&) { return s.lever.ay < -0.999f && s.lever.ax > -1e-3f; }},
-    {"west", [](const Seen& s, Memory&) { return s.a.y >= -13.0f; }},
+    // The stick follows him round the pivot as the arm goes round to point south (its X axis from -y to +x):
+    // south-east from the twelfth of a turn, east from 70 degrees.
+    {"round", [](const Seen& s, Memory&) { return s.lever.ax > 0.5f; }},
+    {"square", [](const Seen& s, Memory&) { return s.lever.ax > 0.94f; }},
+    {"turned", [](const Seen& s, Memory&) { return LeverAtItsLimit(s.lever); }},
     {"doorway", [](const Seen& s, Memory&) { return s.a.x <= 0.9f && s.door.z >= 4.4f; }},
     // The Disciple come up to him in the gallery: he walks on toward it until it stands within his sword's
     // reach (it strikes from farther), then strikes at it with the attack button until it is down (the first
@@ -160,6 +163,11 @@ bool OnTheLedge(const DumpedObject& actor)
 {
     return actor.action == kDemoWaitAction && std::fabs(actor.z - kDemoRouteLedgeHeight) < 0.05f &&
            actor.y < kDemoRouteLedgeFront && actor.y > kDemoRouteLedgeBack;
+}
+
+bool LeverAtItsLimit(const DumpedObject& lever)
+{
+    return lever.ax > 0.999f && std::fabs(lever.ay) < 1e-3f;
 }
 
 const char* LevelRouteSteps::Next(const DumpedObject& actor, const DumpedObject* lever, const DumpedObject* door,

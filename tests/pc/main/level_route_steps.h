@@ -15,6 +15,10 @@ bool IsDiscipleDeadBody(int action);
 // Whether the line shows the player standing on the ledge's top, pulled up onto it.
 bool OnTheLedge(const DumpedObject& actor);
 
+// Whether the lever's line shows it at its limit, where it locks: its arm points west at rest and south there,
+// a quarter turn on (its X axis from -y to +x).
+bool LeverAtItsLimit(const DumpedObject& lever);
+
 class LevelRouteSteps
 {
 public:

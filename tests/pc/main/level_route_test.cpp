@@ -13,9 +13,7 @@
 #include "tests/support/png_image.h"
 
 #include "scripts/camera/mainmenu_model.h"
-#include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
-#include "tools/demo/demodata.h"
 #include "tools/demo/demodisciple.h"
 #include "tools/demo/demohorde.h"
 #include "tools/demo/demolevelsounds.h"
@@ -49,13 +47,6 @@ namespace level_route_test
 // The player's action pushing the lever; his reaction to a hurt.
 constexpr int kLeverPush = 294;
 constexpr int kHurtReaction = 419;
-
-// The demo data set with the level as its start list.
-void InstallLevel(const GameFolder& game)
-{
-    const std::vector<std::uint8_t> bytes = LayOutBig(DemoEngineArchive({kDemoLevelWorld})).bytes;
-    game.Write("Talvan.bf", std::string(bytes.begin(), bytes.end()));
-}
 
 // What a run of the game gave: the dump's lines of the watched objects (the copies made at run time under
 // their templates' keys), the page on top and the camera line in each frame, how the game ended, its draws
@@ -210,7 +201,8 @@ float GroundCoveredTowardHim(const std::vector<DumpedObject>& enemy, const std::
 // The route's pad input played through the level, each gate opened once the dump shows the player there; with
 // the menus first (a new profile, "New game", "Normal"), until five seconds after the main menu is back from
 // the exit (its theme fades in and plays both its parts), else until four seconds after he reached the exit.
-// At the save point he declines the save. The route's steps and their gates in the run's traces.
+// At the save point he declines the save. The game's folder starts in the menus or in the level, as the run
+// asks. The route's steps and their gates in the run's traces.
 LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& steps)
 {
     const std::string actorKey = KeyText(kDemoActor);
@@ -228,10 +220,6 @@ LevelRun PlayTheRoute(GameFolder& game, bool throughTheMenus, LevelRouteSteps& s
     {
         parts.insert(parts.begin(), "new_game.txt");
         gates.insert(gates.begin(), kNewGameGates.begin(), kNewGameGates.end());
-    }
-    else
-    {
-        InstallLevel(game);
     }
     MenuCloser closer(game, parts, gates);
     long long exitAt = -1, backAt = -1;
@@ -402,13 +390,12 @@ void ExpectTheRoute(const LevelRun& run)
     const auto push = first([](const DumpedObject& a) { return a.action == kLeverPush; });
     ASSERT_NE(push, actor.end()) << "he never pushed the lever";
     const std::vector<DumpedObject> leverLines = lines(KeyText(kDemoRouteLever));
-    const auto limit = std::find_if(leverLines.begin(), leverLines.end(),
-                                    [](const DumpedObject& l) { return l.ay < -0.999f && l.ax > -1e-3f; });
+    const auto limit = std::find_if(leverLines.begin(), leverLines.end(), LeverAtItsLimit);
     ASSERT_NE(limit, leverLines.end()) << "the lever never reached its limit";
     // Locked there: it never turns back.
     for (auto l = limit; l != leverLines.end(); ++l)
     {
-        EXPECT_NEAR(l->ax, 0.0f, 1e-3f) << l->milliseconds << " ms";
+        EXPECT_NEAR(l->ay, 0.0f, 1e-3f) << l->milliseconds << " ms";
     }
     const std::vector<DumpedObject> doorLines = lines(KeyText(kDemoRouteDoor));
     ASSERT_FALSE(doorLines.empty());
@@ -755,7 +742,7 @@ void ExpectTheRoute(const LevelRun& run)
 // and no error in its log.
 TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 {
-    GameFolder game;
+    GameFolder game(GameStart::Level);
     LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
     const LevelRun run = PlayTheRoute(game, false, steps);
     SCOPED_TRACE(steps.Opened());
@@ -774,8 +761,7 @@ TEST(LevelRoute, ThePlayerGoesFromTheStartToTheExitOnThePad)
 // start-up holds him again.
 TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
 {
-    GameFolder game;
-    InstallLevel(game);
+    GameFolder game(GameStart::Level);
     LevelRouteSteps steps;
     MenuCloser closer(game, std::vector<std::string>{"../level_route.input", "retry_in_the_hazard.txt"},
                       {{"P_GameOver", 63}, {nullptr, 3}});
@@ -842,8 +828,7 @@ std::vector<SoundedStep> TheLevelsSoundedSteps(const LevelRun& run)
                                          return std::fabs(l.ax - lever.front().ax) > 1e-3f ||
                                                 std::fabs(l.ay - lever.front().ay) > 1e-3f;
                                      });
-    const auto limit =
-        std::find_if(lever.begin(), lever.end(), [](const DumpedObject& l) { return l.ay < -0.999f && l.ax > -1e-3f; });
+    const auto limit = std::find_if(lever.begin(), lever.end(), LeverAtItsLimit);
     const float shut = door.front().z;
     const auto rising =
         std::find_if(door.begin(), door.end(), [&](const DumpedObject& d) { return d.z > shut + 1e-3f; });
@@ -922,8 +907,7 @@ TEST(LevelRoute, OnePlayThroughFromTheProfilePageToTheLevelsExitAndBackToTheMain
 // once the input lets him move, the camera following him keeps his figure in the middle of the view.
 TEST(GlCaptures, TheLevelsFirstTenSecondsShowThePlayerOnHisRoute)
 {
-    GameFolder game;
-    InstallLevel(game);
+    GameFolder game(GameStart::Level);
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
     const std::set<unsigned> frames = {180, 240, 300, 360, 420, 480, 540, 600};

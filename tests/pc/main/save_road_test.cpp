@@ -301,7 +301,7 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
             << "frame " << frame << ": " << a->x << " " << a->y;
     }
     EXPECT_NEAR(door->z, shutDoor + kDemoRouteDoorRise, 0.05f) << "the door open";
-    EXPECT_LT(lever->ay, -0.7f) << "the lever at its limit";
+    EXPECT_GT(lever->ax, 0.7f) << "the lever at its limit";
     // An enemy the dump showed living at the save is made again, and its spawner saved it living; one dead at
     // the save, or not yet made, is not.
     for (std::size_t e = 0; e < std::size(kEnemies); ++e)
@@ -321,4 +321,155 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
     EXPECT_FALSE(livingAtTheSave[0]);
     EXPECT_EQ(counts[0].dead, 1);
     EXPECT_FALSE(livingAtTheSave[1]);
+}
+
+namespace
+{
+// The word of an extended record of the saved game's block (its words follow the key, the flags and the value),
+// or none when the block has no extended record of the key.
+std::optional<std::uint32_t> ExtendedWordOf(const std::string& block, std::uint32_t key, std::size_t word)
+{
+    const std::size_t count = WordAt(block, kExtendedRecords.sizeAt) / kExtendedRecords.slot;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::size_t at = kExtendedRecords.slotsAt + i * kExtendedRecords.slot;
+        if (WordAt(block, at) == key)
+        {
+            return WordAt(block, at + 12 + 4 * word);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The blows' answers that begin in his lines (a blow reaction, new or started over).
+int BlowsIn(const std::vector<DumpedObject>& lines)
+{
+    int blows = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+    {
+        blows += ABlowsAnswerBegins(lines[i - 1], lines[i]) ? 1 : 0;
+    }
+    return blows;
+}
+
+// His lines in the frames, in order.
+std::vector<DumpedObject> ActorLines(const MenuRunFrames& frames, long from = 0)
+{
+    std::vector<DumpedObject> lines;
+    for (auto at = frames.lines.lower_bound(from); at != frames.lines.end(); ++at)
+    {
+        if (const std::optional<DumpedObject> a = LineOf(frames, at->first, kActor))
+        {
+            lines.push_back(*a);
+        }
+    }
+    return lines;
+}
+
+// Hurt on the route (the hazard, the Disciple), he takes the checkpoint, which asks him to save his record
+// (his life among it), and the save point's save writes the saved game with it; then he goes back north (the
+// save point asks again as he passes it: "No") through the hazard, which hurts him once more, and the game is
+// quit. Loaded from the main menu in a second run, the level gives him back the life he had at the checkpoint:
+// standing in the hazard, whose every hit takes 10 of it, he dies at the hit that takes the last of that life,
+// not of a full one, nor of what the last hurt left.
+TEST(SaveRoad, ALoadedGameGivesThePlayerTheLifeHeHadAtTheCheckpoint)
+{
+    constexpr float kHazardHit = 10.0f;
+    GameFolder game(GameStart::Menu);
+    {
+        std::vector<MenuGate> gates = SaveGates();
+        gates.insert(gates.end(), {{"P_MessageBox", 63}, {nullptr, 3}});
+        MenuCloser closer(game,
+                          std::vector<std::string>{"new_game.txt", "../level_route.input", "the_fight.txt",
+                                                   "save_answers.txt", "back_through_the_hazard.txt"},
+                          gates);
+        LevelRouteSteps steps(LevelRouteSteps::Fight::Fought);
+        long northwardAt = -1, pastAt = -1;
+        const MenuRunFrames frames = RunThroughTheMenus(
+            game, closer,
+            [&](const MenuRunFrames& seen)
+            {
+                const std::optional<DumpedObject> door = LineOf(seen, seen.last, kDoor);
+                const std::optional<DumpedObject> actor = LineOf(seen, seen.last, kActor);
+                if (!door || !actor)
+                {
+                    return false;
+                }
+                const std::optional<DumpedObject> lever = LineOf(seen, seen.last, kLever);
+                const std::optional<DumpedObject> disciple = LineOf(seen, seen.last, kEnemies[0].copy);
+                if (const char* gate =
+                        steps.Next(*actor, lever ? &*lever : nullptr, &*door, disciple ? &*disciple : nullptr))
+                {
+                    std::ofstream{game.Path() / gate};
+                }
+                // Half a unit on past the save point the save is made.
+                if (northwardAt < 0 && actor->y < kDemoRouteSaveBox.at.y - kDemoRouteSaveBox.half.y - 0.5f)
+                {
+                    northwardAt = seen.last;
+                    std::ofstream{game.Path() / "northward"};
+                }
+                if (northwardAt >= 0 && pastAt < 0 &&
+                    actor->y > kDemoRouteHazardBox.at.y + kDemoRouteHazardBox.half.y + 0.5f)
+                {
+                    pastAt = seen.last;
+                    std::ofstream{game.Path() / "past"};
+                }
+                return pastAt >= 0 && seen.last > pastAt + 60;
+            },
+            {kActor, kDoor, kLever, kEnemies[0].copy});
+        SCOPED_TRACE(closer.Gates());
+        SCOPED_TRACE(steps.Opened());
+        ASSERT_TRUE(closer.Done()) << "the save pages never came up";
+        ASSERT_GE(pastAt, 0) << "he never came back through the hazard";
+        EXPECT_GE(BlowsIn(ActorLines(frames, northwardAt)), 1) << "the hazard never hurt him after the save";
+    }
+    const std::optional<std::filesystem::path> profile = ProfileFolder(game, "ann");
+    ASSERT_TRUE(profile.has_value()) << "no profile made";
+    std::ifstream file(*profile / "Save0.SAV", std::ios::binary);
+    ASSERT_TRUE(file) << "no save in " << *profile;
+    const std::string bytes(std::istreambuf_iterator<char>(file), {});
+    ASSERT_EQ(bytes.size(), kHeaderBytes + kBlockBytes);
+    const std::optional<std::uint32_t> word = ExtendedWordOf(bytes.substr(kHeaderBytes), kDemoActor, 0);
+    ASSERT_TRUE(word.has_value()) << "the save holds no record of him";
+    const int life = static_cast<int>(*word & 0xFFFF), most = static_cast<int>(*word >> 16);
+    EXPECT_GT(life, 0);
+    EXPECT_LT(life, most) << "the route hurt him before the checkpoint";
+
+    // The second run: loaded, he goes north from the checkpoint into the hazard and stands there until he dies.
+    MenuCloser closer(game, std::vector<std::string>{"load_game.txt", "into_the_hazard.txt"}, kLoadGates);
+    long long levelAt = -1;
+    long standAt = -1, overAt = -1;
+    const MenuRunFrames frames = RunThroughTheMenus(
+        game, closer,
+        [&](const MenuRunFrames& seen)
+        {
+            const auto page = seen.page.find(seen.last);
+            overAt = overAt < 0 && page != seen.page.end() && page->second == "P_GameOver" ? seen.last : overAt;
+            const std::optional<DumpedObject> actor = LineOf(seen, seen.last, kActor);
+            if (actor && LineOf(seen, seen.last, kDoor))
+            {
+                levelAt = levelAt < 0 ? actor->milliseconds : levelAt;
+                // His start-up holds him four seconds.
+                if (actor->milliseconds >= levelAt + 4100 && !std::filesystem::exists(game.Path() / "north"))
+                {
+                    std::ofstream{game.Path() / "north"};
+                }
+                if (standAt < 0 && actor->y >= kDemoRouteHazardBox.at.y - 0.5f)
+                {
+                    standAt = seen.last;
+                    std::ofstream{game.Path() / "stand"};
+                }
+            }
+            return overAt >= 0 || (levelAt >= 0 && seen.last > 4000);
+        },
+        {kActor, kDoor});
+    SCOPED_TRACE(closer.Gates());
+    ASSERT_TRUE(closer.Done()) << "the load pages never came up";
+    ASSERT_GE(standAt, 0) << "he never reached the hazard";
+    ASSERT_GE(overAt, 0) << "he never died in the hazard";
+    const int expected = (life + static_cast<int>(kHazardHit) - 1) / static_cast<int>(kHazardHit);
+    EXPECT_EQ(BlowsIn(ActorLines(frames, standAt - 60)), expected)
+        << "hits to his death from the " << life << " of " << most << " he had at the checkpoint";
 }

@@ -2136,7 +2136,9 @@ TEST(WorldRoad, P6_TheSpikesHurtTheActorStandingOnThemOnceASecond)
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
-    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x 25000; pad0 axis y 20000; wait " +
+    // The stick toward the tile (3.2 west, 1.1 north of his start), more than 125 degrees from his sight: he
+    // turns round from facing south, then walks on there.
+    const std::string input = "pad attach; wait " + go.string() + "; pad0 axis x 28000; pad0 axis y 15000; wait " +
                               stop.string() + "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(
         game.Path(),

@@ -46,7 +46,8 @@ AI_ShellHooks Pad()
     hooks.getStickVector = [](int pad, int stick, float* vector)
     {
         vector[0] = 0.0f;
-        vector[1] = pad == 0 && stick == 0 ? -g_forward : 0.0f; // forward is -y on the stick
+        // Toward the ledge, along his sight (-y in the world): with no camera the stick's +y is the world's -y.
+        vector[1] = pad == 0 && stick == 0 ? g_forward : 0.0f;
         vector[2] = 0.0f;
     };
     hooks.clearButtons = [] { g_buttons = g_previous = 0; };
