@@ -73,9 +73,6 @@ struct DISP_Geometry
     std::uint8_t oversizeReported;
     // Chosen by scripts among the sub-materials of the visual's material list.
     std::uint32_t subMaterialSelector;
-    // The rest positions of its object's bone matrices, entry i for matrix i; owned, null without one.
-    std::uint32_t restPositionCount;
-    MATH_Vector* restPositions;
 };
 
 // A run of a triangle strip: its index pairs lie in the record's shared array.

@@ -3,6 +3,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/geometrydraw.h"
 #include "engine/display/geometryskin.h"
+#include "engine/display/restpositions.h"
 #include "engine/display/visual.h"
 #include "pc/render/pcbuffers.h"
 
@@ -135,9 +136,7 @@ void DISP_Geometry_FreeContents(DISP_Geometry* geometry)
     MEM_Free(geometry->spriteLists);
     geometry->spriteLists = nullptr;
     geometry->spriteListCount = 0;
-    MEM_Free(geometry->restPositions);
-    geometry->restPositions = nullptr;
-    geometry->restPositionCount = 0;
+    DISP_DropRestPositions(geometry);
     geometry->options = 0;
 }
 

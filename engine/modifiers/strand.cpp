@@ -6,6 +6,7 @@
 #include "engine/base/quaternion.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
+#include "engine/display/restpositions.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -380,8 +382,8 @@ void SetRestPose(OBJ_GameObject* owner)
     {
         return;
     }
-    const auto* geometry = reinterpret_cast<const DISP_Geometry*>(visual);
-    if (!geometry->restPositions)
+    const std::vector<MATH_Vector> rest = DISP_GetRestPositions(reinterpret_cast<const DISP_Geometry*>(visual));
+    if (rest.empty())
     {
         return;
     }
@@ -390,9 +392,9 @@ void SetRestPose(OBJ_GameObject* owner)
     for (std::uint32_t i = 0; i < bones->count; ++i)
     {
         MATH_Vector* translation = Translation(&matrices[i]);
-        if (i < geometry->restPositionCount)
+        if (i < rest.size())
         {
-            *translation = geometry->restPositions[i];
+            *translation = rest[i];
             matrices[i].flags |= MATH_MF_TRANSLATION;
         }
         *translation = {-translation->x, -translation->y, -translation->z};

@@ -8,6 +8,7 @@
 #include "engine/base/fasttables.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
+#include "engine/display/restpositions.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
@@ -15,8 +16,6 @@
 #include "tests/support/alloc_balance.h"
 #include "tests/support/counting_allocator.h"
 #include "tools/archive/simblocks.h"
-
-#include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <gtest/gtest.h>
 
@@ -351,15 +350,7 @@ TEST_F(Strand, TheReinitialisationTurnsTheBonesToTheGeometrysRestPositions)
             Bone(i).flags = 0;
             At(i) = {static_cast<float>(i), 0, 0};
         }
-        MEM_Free(geometry->restPositions);
-        geometry->restPositions = nullptr;
-        geometry->restPositionCount = static_cast<std::uint32_t>(c.rest.size());
-        if (!c.rest.empty())
-        {
-            geometry->restPositions = static_cast<MATH_Vector*>(
-                MEM_GetDefaultAllocator()->MallocOrThrow(c.rest.size() * sizeof(MATH_Vector)));
-            std::memcpy(geometry->restPositions, c.rest.data(), c.rest.size() * sizeof(MATH_Vector));
-        }
+        DISP_SetRestPositions(geometry, c.rest);
         Reinit();
         for (std::uint32_t i = 0; i < 4; ++i)
         {
@@ -372,6 +363,7 @@ TEST_F(Strand, TheReinitialisationTurnsTheBonesToTheGeometrysRestPositions)
     m_owner->identityFlags &= ~OBJ_ID_VISUAL;
     m_owner->base->visual = nullptr;
     DISP_Geometry_FreeContents(geometry);
+    EXPECT_TRUE(DISP_GetRestPositions(geometry).empty()) << "the table goes with the geometry's contents";
     DISP_FreeGraphicObject(&geometry->header);
 }
 
