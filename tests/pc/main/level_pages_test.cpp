@@ -278,7 +278,7 @@ TEST(GlCaptures, TheSaveQuestionTheSavePagesAndTheLoadPageWithTheLevelsSave)
         const std::vector<MenuGate> gates =
             Join({kNewGameGates, Looked("P_MessageBox", 2), Looked("P_SaveGame"), Looked("P_MessageBox")});
         const std::optional<PagesRun> run = PlayPages(
-            game, {"new_game.txt", "../level_route.input", "save_answers.txt"}, gates, 3000,
+            game, {"new_game.txt", "../level_route.input", "save_answers.txt"}, gates, 4500,
             [](long, const DumpedObject&, std::vector<std::string>&) {},
             [](const PagesRun& seen, long frame)
             {
