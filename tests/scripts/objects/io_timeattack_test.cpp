@@ -208,7 +208,12 @@ TEST_F(TimeAttackTest, ThePlayerReportedDownEndsTheRoundInFailureWithinElevenFra
 {
     OBJ_GameObject* attack = Challenge();
     AI_Msg_SendId(attack, objects::kMsgSwitchOn, 0);
-    Frames(12, kStep);
+    // Counted from the first question: the asking frames follow the frame counter, whose phase the rows run
+    // before this one set.
+    for (int frame = 0; frame < 12 && g_questions.empty(); ++frame)
+    {
+        Frames(1, kStep);
+    }
     ASSERT_FALSE(g_questions.empty()) << "the player is asked about every eleventh frame";
     EXPECT_EQ(g_questions.front().id, 0x40000002);
     EXPECT_EQ(g_questions.front().i1, 1);
