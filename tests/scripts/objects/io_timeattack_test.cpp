@@ -82,6 +82,9 @@ protected:
         Puppet();
         g_playerDown = false;
         g_questions.clear();
+        // The every-eleventh-frame questions follow the 8-bit frame counter, whose wrap breaks their spacing:
+        // each row starts it where the rows before it cannot have left it.
+        AI_FrameCounter = 0;
         Frame(kStep);
     }
     void TearDown() override { ScriptTest::TearDown(); }
@@ -208,12 +211,7 @@ TEST_F(TimeAttackTest, ThePlayerReportedDownEndsTheRoundInFailureWithinElevenFra
 {
     OBJ_GameObject* attack = Challenge();
     AI_Msg_SendId(attack, objects::kMsgSwitchOn, 0);
-    // Counted from the first question: the asking frames follow the frame counter, whose phase the rows run
-    // before this one set.
-    for (int frame = 0; frame < 12 && g_questions.empty(); ++frame)
-    {
-        Frames(1, kStep);
-    }
+    Frames(12, kStep);
     ASSERT_FALSE(g_questions.empty()) << "the player is asked about every eleventh frame";
     EXPECT_EQ(g_questions.front().id, 0x40000002);
     EXPECT_EQ(g_questions.front().i1, 1);
