@@ -12,12 +12,12 @@
 
 #include "tests/base/file_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/winpath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace filemanager_test
@@ -32,12 +32,6 @@ FileDevice* DeviceOf(FileManager& manager, const char* root)
     FileDevice* device = entry->GetDevice();
     entry->Release();
     return device;
-}
-
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class FileManagerTest : public ::testing::Test, public FileManagerFixture
@@ -252,7 +246,7 @@ TEST_F(FileManagerTest, ReadOnlyFilesAndFoldersAreRefusedForWriting)
             EXPECT_EQ(e.GetKind(), 5);
         }
     }
-    EXPECT_EQ(ReadWhole(readOnly), "locked");
+    EXPECT_EQ(TEST_ReadFile(readOnly), "locked");
     delete manager->Open(path.c_str(), FILE_kRead | FILE_kOpenExisting);
 
     EXPECT_THROW(delete manager->Open(DiskPath(workFolder).c_str(), FILE_kRead), cvn::FileException);
@@ -372,7 +366,7 @@ TEST_F(FileManagerTest, FilesKnowTheirSizeAndWhereTheyStand)
     EXPECT_EQ(file->GetSize(), 10u);
     file->SetSize(2);
     delete file;
-    EXPECT_EQ(ReadWhole(path), "ab");
+    EXPECT_EQ(TEST_ReadFile(path), "ab");
 
     // Opened at its end, the file still reads its first block from the start.
     file = manager->Open(DiskPath(path).c_str(), FILE_kRead | FILE_kSeekToEnd);

@@ -3,6 +3,7 @@
 #include "platform/dxerr.h"
 
 #include "tests/support/d3d_device.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace d3dx_test
 {
@@ -112,12 +111,6 @@ TEST_F(D3DX, FilterTextureOtherFormats)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
-std::vector<BYTE> ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Rows of red, green, blue read back from a PNG file.
 std::vector<BYTE> ReadPng(const std::filesystem::path& path, UINT* width, UINT* height)
 {
@@ -167,7 +160,8 @@ TEST_F(D3DX, SaveSurfaceWritesBmpAndPngOfTheRectangle)
     TempDir dir;
     const std::filesystem::path bmp = dir.Path() / "Shot.BMP";
     ASSERT_EQ(D3DXSaveSurfaceToFileA(bmp.c_str(), D3DXIFF_BMP, surface, nullptr, &rect), D3D_OK);
-    const std::vector<BYTE> file = ReadFile(bmp);
+    const std::string bytes = TEST_ReadFile(bmp);
+    const std::vector<BYTE> file(bytes.begin(), bytes.end());
     ASSERT_EQ(file.size(), 54u + 2 * 12);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[18], 3);  // width

@@ -3,6 +3,7 @@
 
 #include "tests/support/audio_analysis.h"
 #include "tests/support/environment_scope.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -21,8 +20,7 @@ namespace sdl_audio_test
 {
 std::vector<std::int16_t> RawSamples(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = TEST_ReadFile(path);
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;

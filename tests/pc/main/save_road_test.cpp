@@ -6,6 +6,7 @@
 #include "tests/pc/main/level_route_steps.h"
 #include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/profile_bytes.h"
 
 #include "scripts/camera/universe_model.h"
@@ -230,9 +231,8 @@ TEST(SaveRoad, TheCheckpointSaveLoadsFromTheMainMenuWithTheLevelAsItWas)
 
     const std::optional<std::filesystem::path> profile = ProfileFolder(game, "ann");
     ASSERT_TRUE(profile.has_value()) << "no profile made";
-    std::ifstream file(*profile / "Save0.SAV", std::ios::binary);
-    ASSERT_TRUE(file) << "no save in " << *profile;
-    const std::string bytes(std::istreambuf_iterator<char>(file), {});
+    ASSERT_TRUE(std::filesystem::exists(*profile / "Save0.SAV")) << "no save in " << *profile;
+    const std::string bytes = TEST_ReadFile(*profile / "Save0.SAV");
     ASSERT_EQ(bytes.size(), kHeaderBytes + kBlockBytes);
     EXPECT_EQ(bytes.substr(0, 4), "SAV4");
     EXPECT_EQ(WordAt(bytes, 4), 1u) << "the place: the save point's location";
@@ -427,9 +427,8 @@ TEST(SaveRoad, ALoadedGameGivesThePlayerTheLifeHeHadAtTheCheckpoint)
     }
     const std::optional<std::filesystem::path> profile = ProfileFolder(game, "ann");
     ASSERT_TRUE(profile.has_value()) << "no profile made";
-    std::ifstream file(*profile / "Save0.SAV", std::ios::binary);
-    ASSERT_TRUE(file) << "no save in " << *profile;
-    const std::string bytes(std::istreambuf_iterator<char>(file), {});
+    ASSERT_TRUE(std::filesystem::exists(*profile / "Save0.SAV")) << "no save in " << *profile;
+    const std::string bytes = TEST_ReadFile(*profile / "Save0.SAV");
     ASSERT_EQ(bytes.size(), kHeaderBytes + kBlockBytes);
     const std::optional<std::uint32_t> word = ExtendedWordOf(bytes.substr(kHeaderBytes), kDemoActor, 0);
     ASSERT_TRUE(word.has_value()) << "the save holds no record of him";
