@@ -1,6 +1,7 @@
 #include "tests/support/script_fixture.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aigrid.h"
@@ -110,6 +111,9 @@ void ScriptTest::SetUp()
     ++ENG_WorldGeneration;
     // Every test draws the scripts' random numbers from the generator's first state, whatever ran before.
     crt_srand(1);
+    // The every-eleventh-frame questions follow the 8-bit frame counter, whose wrap breaks their spacing:
+    // every test starts it at 0, wherever the tests before it left it.
+    AI_FrameCounter = 0;
     scripts::Horde::RecordDispatches(true);
     g_received.clear();
     g_input.clear();

@@ -5,7 +5,6 @@
 #include "scripts/objects/io_timeattack.h"
 
 #include "engine/ai/aimessages.h"
-#include "engine/ai/airun.h"
 #include "engine/world/gameobject.h"
 #include "scripts/camera/global.h"
 #include "scripts/camera/global_model.h"
@@ -82,9 +81,6 @@ protected:
         Puppet();
         g_playerDown = false;
         g_questions.clear();
-        // The every-eleventh-frame questions follow the 8-bit frame counter, whose wrap breaks their spacing:
-        // each row starts it where the rows before it cannot have left it.
-        AI_FrameCounter = 0;
         Frame(kStep);
     }
     void TearDown() override { ScriptTest::TearDown(); }
