@@ -1,7 +1,7 @@
 // The player hanging by the hands from a ledge, a hang edge or a bar (step 1073): the hands kept on the
-// edge found near them each frame, the shimmy along it to its end, the let-go, the jump off backwards,
-// the drop or pull-up, the jump up; the release (1071) that drops or steps away, and the short release
-// (1072) that falls after a second. An edge that is gone lets go at once.
+// edge found near them each frame, the shimmy along it, round its corners and onto the edges that go on,
+// the let-go, the jump off backwards, the drop or pull-up, the jump up; the release (1071) that drops or
+// steps away, and the short release (1072) that falls after a second. An edge that is gone lets go at once.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
@@ -700,10 +700,11 @@ int Hanging(HangHang& h)
     Set(h.instance, mv_HangStick, smooth);
     Set(h.instance, mi_EdgeClimbHeld, Get(h.instance, mb_Button5Held) ? 1 : 0);
     const bool moveItem = AI_Act_TestItemFlags(h.player, 0x10) != 0;
-    bool interruptible = AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01);
+    // The candidate waits for an uninterruptible item to end.
+    bool playsCandidate = AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01);
     std::int32_t candidate = 0;
     fn_GetHangIdleAction(h.actor, &candidate);
-    if ((interruptible || h.action == Get(h.instance, mi_HangAction) || moveItem) && ChooseSide(h, edge, &candidate))
+    if ((playsCandidate || h.action == Get(h.instance, mi_HangAction) || moveItem) && ChooseSide(h, edge, &candidate))
     {
         return StopTrack();
     }
@@ -721,14 +722,14 @@ int Hanging(HangHang& h)
         {
             fn_PlayHangIdle(h.actor);
             Set(h.instance, mi_ShimmySide, 0);
-            interruptible = false; // the idle is the candidate, and it plays already
+            playsCandidate = false; // the idle is the candidate, and it plays already
         }
     }
     if (WallOrColumn(h))
     {
         return StopTrack();
     }
-    if (interruptible)
+    if (playsCandidate)
     {
         PlayCandidate(h, candidate);
     }

@@ -1,7 +1,7 @@
 // The hang on track 2 in the probe room, from a low hang edge 2.8 above the floor along x at y = 1: the
 // hands kept on the edge, the let-go when the edge is gone or on the button, the shimmy side from the
-// latched stick and its end at the edge's end, the let-go when the feet touch the floor, the release's
-// fall after a second, and the behaviour's two hooks listening once.
+// latched stick, its end at the edge's end and the corners and edges it takes on there, the let-go when
+// the feet touch the floor, the release's fall after a second, and the behaviour's two hooks listening once.
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
