@@ -1,7 +1,7 @@
 // The player hanging by the hands from a ledge, a hang edge or a bar (step 1073): the hands kept on the
-// edge found near them each frame, the shimmy along it to its end, the let-go, the jump off backwards,
-// the drop or pull-up, the jump up; the release (1071) that drops or steps away, and the short release
-// (1072) that falls after a second. An edge that is gone lets go at once.
+// edge found near them each frame, the shimmy along it, round its corners and onto the edges that go on,
+// the let-go, the jump off backwards, the drop or pull-up, the jump up; the release (1071) that drops or
+// steps away, and the short release (1072) that falls after a second. An edge that is gone lets go at once.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
@@ -26,6 +26,7 @@
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
 #include "scripts/player/talvan_handedge.h"
+#include "scripts/player/talvan_hangcorner.h"
 #include "scripts/player/talvan_hangedges.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_objreads.h"
@@ -336,14 +337,6 @@ void EnterEdgeClimb(const HangHang& h, const Edge& edge, AI_Function* climb, std
     Set(h.instance, mi_EdgeClimbCount, 0);
 }
 
-// The shimmy's end: the hang's phase back to 1, the placement held off for a second, the idle action.
-void EndShimmy(const HangHang& h)
-{
-    Set(h.instance, mi_WallRunPhase, 1);
-    fn_StartRealTimer(h.actor, kHangTimer, 1.0f);
-    fn_PlayHangIdle(h.actor);
-}
-
 // An ended move item of the shimmy's chain: with button 5 held the edge climb takes over (378 and 379 with
 // 375, 377 with 376, 376 with 374); without it 377 goes on with 378, 378 with 379, and 379 ends the shimmy.
 // True when the frame ends here.
@@ -374,7 +367,7 @@ bool MoveItemChain(const HangHang& h, const Edge& edge)
     }
     if (h.action == 379)
     {
-        EndShimmy(h);
+        fn_PlayHangIdle(h.actor);
         return true;
     }
     return false;
@@ -525,77 +518,41 @@ bool ClimbAlongEdge(const HangHang& h, const Edge& edge)
     return true;
 }
 
-// The shimmy side from the latched stick, and the move along the edge to its end. True when the frame ends
-// here.
-bool Shimmy(const HangHang& h, const Edge& edge)
+// The side from the latched stick with its shimmy action as the candidate (no edge: no side, the idle), the
+// move items' chain, and with no side the climbs along the edge. True when the frame ends here.
+bool ChooseSide(const HangHang& h, const Edge& edge, std::int32_t* candidate)
 {
-    const bool moveItem = AI_Act_TestItemFlags(h.player, 0x10) != 0;
-    if (AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01) ||
-        h.action == Get(h.instance, mi_HangAction) || moveItem)
+    const std::int32_t side = edge.hit >= 0 ? ShimmyStickSide(h.instance) : 0;
+    if (side != 0)
     {
-        const float a = Get(h.instance, mf_ShimmyStickAngle);
-        std::int32_t side = 0;
-        std::int32_t candidate = 0;
-        fn_GetHangIdleAction(h.actor, &candidate);
-        if (a > 0.5f && a < 2.6f)
+        *candidate = Get(h.instance, side > 0 ? mi_ShimmyRightAction : mi_ShimmyLeftAction);
+    }
+    Set(h.instance, mi_ShimmySide, side);
+    if (MoveItemChain(h, edge))
+    {
+        return true;
+    }
+    const float a = Get(h.instance, mf_ShimmyStickAngle);
+    return edge.hit >= 0 && side == 0 && Get(h.instance, mf_StickStrength) > 0.25f &&
+           (std::fabs(a) < 0.5f || std::fabs(a) > 2.6f) && ClimbAlongEdge(h, edge);
+}
+
+// The candidate played; the idle ends the shimmy.
+void PlayCandidate(const HangHang& h, std::int32_t candidate)
+{
+    std::int32_t idle = 0;
+    fn_GetHangIdleAction(h.actor, &idle);
+    if (candidate == idle)
+    {
+        if (h.action != idle)
         {
-            side = 1;
-            candidate = Get(h.instance, mi_ShimmyRightAction);
-        }
-        else if (a < -0.5f && a > -2.6f)
-        {
-            side = -1;
-            candidate = Get(h.instance, mi_ShimmyLeftAction);
-        }
-        Set(h.instance, mi_ShimmySide, side);
-        if (MoveItemChain(h, edge))
-        {
-            return true;
-        }
-        if (side == 0 && Get(h.instance, mf_StickStrength) > 0.25f && (std::fabs(a) < 0.5f || std::fabs(a) > 2.6f) &&
-            ClimbAlongEdge(h, edge))
-        {
-            return true;
-        }
-        if (side != 0 && !AI_Act_TestItemFlags(h.player, 0x04 | 0x08))
-        {
-            // The end the shimmy goes to: along -side times the player's X axis.
-            MATH_Vector x{};
-            AI_Obj_GetWorldAxisX(h.player, &x);
-            const MATH_Vector toward = COL_Mul(x, -static_cast<float>(side));
-            const MATH_Vector end = COL_Dot(COL_Sub(edge.b, edge.a), toward) > 0.0f ? edge.b : edge.a;
-            // The next edge is looked for past the held edge's second end: turn it to run toward the shimmy.
-            AI_Col_OrientQueryHit(0, edge.hit, toward);
-            std::int32_t next = -1;
-            fn_FindNextHangEdge(h.actor, &next, 0, edge.hit);
-            const float d = COL_Length(COL_Sub(end, h.hand));
-            if (next < 0 && d < 0.52f && !moveItem)
-            {
-                fn_PlayHangIdle(h.actor);
-                Set(h.instance, mi_ShimmySide, 0);
-                return false;
-            }
-        }
-        // The candidate waits for an uninterruptible item to end.
-        if (!AI_Act_IsActionEnded(h.player) && AI_Act_TestItemFlags(h.player, 0x01))
-        {
-            return false;
-        }
-        std::int32_t idle = 0;
-        fn_GetHangIdleAction(h.actor, &idle);
-        if (candidate == idle)
-        {
-            if (h.action != idle)
-            {
-                fn_PlayHangIdle(h.actor);
-            }
-        }
-        else if (h.action != candidate)
-        {
-            fn_SetAction(h.actor, candidate);
+            fn_PlayHangIdle(h.actor);
         }
     }
-    return false;
+    else if (h.action != candidate)
+    {
+        fn_SetAction(h.actor, candidate);
+    }
 }
 
 // A shimmy the stick has let go of ends against a wall that does not lie along its way; a column in front is
@@ -664,8 +621,9 @@ float HangLerp(float from, float to, float rate)
 // The layers of the moves along the edge follow the stick: during a shimmy action that goes the latched side
 // the blend's size moves toward the stick past its dead zone and gives layer 1 its weight; during the other
 // move items the signed blend moves toward the side's share of the stick, layer 1 taking its negative part
-// and layer 2 its positive part, and sets the animation's speed.
-void ShimmyBlend(const HangHang& h)
+// and layer 2 its positive part, and sets the animation's speed. Near a transfer that is no straight way on,
+// the blend slows to 0.2.
+void ShimmyBlend(const HangHang& h, const HangWayOn& wayOn)
 {
     const std::int32_t left = Get(h.instance, mi_ShimmyLeftAction);
     const std::int32_t right = Get(h.instance, mi_ShimmyRightAction);
@@ -674,12 +632,16 @@ void ShimmyBlend(const HangHang& h)
     const bool stick = ratio > 0.25f;
     const float wanted = stick ? (ratio - 0.25f) / 0.75f : 0.0f;
     const float dt = AI_Time_GetFrameTime();
+    const float before = Get(h.instance, mf_WalkBlend);
+    const bool nearTransfer = wayOn.kind != kWayOnUnknown && wayOn.kind != kWayOnStraight && wayOn.distance < 1.2f &&
+                              std::fabs(before) > 0.2f;
     if (h.action == left || h.action == right)
     {
         Set(h.instance, mi_WallRunPhase, 2);
         if ((h.action == left && side == -1) || (h.action == right && side == 1))
         {
-            const float blend = HangLerp(std::fabs(Get(h.instance, mf_WalkBlend)), wanted, (stick ? 1.5f : 10.0f) * dt);
+            const float blend = nearTransfer ? HangLerp(std::fabs(before), 0.2f, 10.0f * dt)
+                                             : HangLerp(std::fabs(before), wanted, (stick ? 1.5f : 10.0f) * dt);
             Set(h.instance, mf_WalkBlend, blend);
             AI_Ani_SetLayerWeight(h.player, 1, std::clamp(blend, 0.0f, 1.0f));
         }
@@ -689,8 +651,10 @@ void ShimmyBlend(const HangHang& h)
     {
         return;
     }
-    const float blend =
-        HangLerp(Get(h.instance, mf_WalkBlend), static_cast<float>(side) * wanted, (stick ? 3.0f : 10.0f) * dt);
+    const float toward = static_cast<float>(side);
+    const float blend = nearTransfer && wayOn.distance >= 0.5f
+                            ? HangLerp(before, toward * 0.2f, 10.0f * dt)
+                            : HangLerp(before, toward * wanted, (stick ? 3.0f : 10.0f) * dt);
     Set(h.instance, mf_WalkBlend, blend);
     fn_SetAnimFrequency(h.actor, 0, std::fabs(blend) * 10.0f + 30.0f);
     AI_Ani_SetLayerWeight(h.player, 1, std::max(-blend, 0.0f));
@@ -735,18 +699,41 @@ int Hanging(HangHang& h)
     const MATH_Vector smooth = Get(h.instance, mv_StickDir);
     Set(h.instance, mv_HangStick, smooth);
     Set(h.instance, mi_EdgeClimbHeld, Get(h.instance, mb_Button5Held) ? 1 : 0);
-    if (edge.hit >= 0)
+    const bool moveItem = AI_Act_TestItemFlags(h.player, 0x10) != 0;
+    // The candidate waits for an uninterruptible item to end.
+    bool playsCandidate = AI_Act_IsActionEnded(h.player) || !AI_Act_TestItemFlags(h.player, 0x01);
+    std::int32_t candidate = 0;
+    fn_GetHangIdleAction(h.actor, &candidate);
+    if ((playsCandidate || h.action == Get(h.instance, mi_HangAction) || moveItem) && ChooseSide(h, edge, &candidate))
     {
-        if (Shimmy(h, edge))
+        return StopTrack();
+    }
+    HangWayOn wayOn;
+    const std::int32_t side = Get(h.instance, mi_ShimmySide);
+    if (edge.hit >= 0 && side != 0 && !AI_Act_TestItemFlags(h.player, 0x04 | 0x08))
+    {
+        const WayOnStep step =
+            ShimmyAtEdgeEnd(h.actor, h.player, h.instance, h.hand, edge.hit, edge.normal, side, &wayOn);
+        if (step == WayOnStep::FrameEnds)
         {
             return StopTrack();
+        }
+        if (step == WayOnStep::EndShimmy && !moveItem)
+        {
+            fn_PlayHangIdle(h.actor);
+            Set(h.instance, mi_ShimmySide, 0);
+            playsCandidate = false; // the idle is the candidate, and it plays already
         }
     }
     if (WallOrColumn(h))
     {
         return StopTrack();
     }
-    ShimmyBlend(h);
+    if (playsCandidate)
+    {
+        PlayCandidate(h, candidate);
+    }
+    ShimmyBlend(h, wayOn);
     return kGoOn;
 }
 } // namespace

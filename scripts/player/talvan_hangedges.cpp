@@ -220,8 +220,10 @@ void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, std::int32_t slot, std
         AI_Col_ChainQueryHits(slot, m, hit);
         const MATH_Vector dm = HangedgesFlat(AwayFrom(slot, m, end));
         const float r = AI_Vec_SignedAngle(&da, &dm, &MATH_ZAxis);
-        // A turn toward the player's back counts its own size; one the other way the rest of the circle.
-        const float measure = AI_Math_SignFloat(r) == backSide ? std::fabs(r) : kFullTurn - std::fabs(r);
+        // A turn toward the player's back counts its own size; one the other way the rest of the circle. An
+        // edge straight on turns to neither side: it counts nothing, whichever side the back lies on.
+        const float measure =
+            r == 0.0f ? 0.0f : (AI_Math_SignFloat(r) == backSide ? std::fabs(r) : kFullTurn - std::fabs(r));
         if (measure < best)
         {
             best = measure;

@@ -23,7 +23,7 @@ void fn_UpdateHandEdgeData(ObjRef actor, std::int32_t flip, const MATH_Vector& p
 // msg_float2 its size.
 void fn_GetCornerInfo(ObjRef actor, AI_Message* out, std::int32_t slot, std::int32_t hit, std::int32_t joining);
 // The hang edge met within 0.2 of the edge's second end whose turn, measured toward the player's back, is
-// the least; -1 when none.
+// the least (an edge straight on counts no turn); -1 when none.
 void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, std::int32_t slot, std::int32_t hit);
 // mi_HangAction152 with the main weapon drawn and idle, else mi_HangAction136.
 void fn_GetHangIdleAction(ObjRef actor, std::int32_t* out);

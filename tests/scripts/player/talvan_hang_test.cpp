@@ -1,11 +1,13 @@
 // The hang on track 2 in the probe room, from a low hang edge 2.8 above the floor along x at y = 1: the
 // hands kept on the edge, the let-go when the edge is gone or on the button, the shimmy side from the
-// latched stick and its end at the edge's end, the let-go when the feet touch the floor, the release's
-// fall after a second, and the behaviour's two hooks listening once.
+// latched stick, its end at the edge's end and the corners and edges it takes on there, the let-go when
+// the feet touch the floor, the release's fall after a second, and the behaviour's two hooks listening once.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colvec.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
@@ -27,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace scripts;
 
@@ -402,7 +406,9 @@ TEST_F(TalvanHangButtonsTest, AnEndedMoveItemGoesOnAlongTheChainOrIntoTheEdgeCli
 
 // The blend of the moves along the edge over one frame with the stick full: a shimmy action going the latched
 // side grows the blend's size at 1.5 a second, one going the other way leaves it; a move item takes the
-// side's sign at 3 a second; with the stick let go both fall back at 10 a second.
+// side's sign at 3 a second; with the stick let go both fall back at 10 a second. Near the end of the edge
+// (within 1.2 of it, for a move item from 0.5 on) a blend above 0.2 falls to 0.2 at 10 a second, unless the
+// edge goes straight on there.
 TEST_F(TalvanHangButtonsTest, TheShimmysBlendFollowsTheStickAndTheSide)
 {
     struct Case
@@ -413,6 +419,8 @@ TEST_F(TalvanHangButtonsTest, TheShimmysBlendFollowsTheStickAndTheSide)
         float stick;
         float before;
         float after;
+        float toEnd = 0.0f;     // the hands' distance from the end the shimmy goes to; 0 for far from it
+        bool continues = false; // another edge goes straight on from that end
     };
     const float dt = kFrame;
     const Case cases[] = {
@@ -421,18 +429,33 @@ TEST_F(TalvanHangButtonsTest, TheShimmysBlendFollowsTheStickAndTheSide)
         {"shimmy right, stick let go", true, 1, 0.0f, 0.5f, 0.5f - 0.5f * 10.0f * dt},
         {"move item, left", false, -1, 1.0f, 0.0f, -3.0f * dt},
         {"move item, right, stick let go", false, 1, 0.0f, 0.5f, 0.5f - 0.5f * 10.0f * dt},
+        {"shimmy right, near the end", true, 1, 1.0f, 0.5f, 0.5f - 0.3f * 10.0f * dt, 0.8f},
+        {"shimmy right, near the end, slow already", true, 1, 1.0f, 0.1f, 0.1f + 0.9f * 1.5f * dt, 0.8f},
+        {"shimmy right, near an end that goes on", true, 1, 1.0f, 0.5f, 0.5f + 0.5f * 1.5f * dt, 0.8f, true},
+        {"move item, left, near the end", false, -1, 1.0f, -0.5f, -0.5f + 0.3f * 10.0f * dt, 0.8f},
+        {"move item, left, nearer than 0.5", false, -1, 1.0f, -0.5f, -0.5f - 0.5f * 3.0f * dt, 0.3f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         HangFrom(0x2);
+        if (c.toEnd > 0.0f)
+        {
+            const float end = 2.0f * static_cast<float>(c.side);
+            if (c.continues)
+            {
+                AddEdges({Edge({end, 1.0f, 2.8f}, {2.0f * end, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, 0x2)});
+            }
+            AI_Obj_SetPosition(m_player, {end - static_cast<float>(c.side) * c.toEnd, 0.5f, 1.4f});
+        }
         const std::int32_t action = c.shimmyAction ? Get(m_instance, Talvan::mi_ShimmyRightAction) : 377;
         Talvan::fn_SetAction(m_ref, action);
         Set(m_instance, Talvan::mi_CurrentAction, action);
         // An uninterruptible item keeps the side as latched.
         m_kit->Play({{static_cast<std::uint8_t>(c.shimmyAction ? 0x01 : 0x11), 0}}, 0);
         Set(m_instance, Talvan::mi_ShimmySide, c.side);
-        Stick(0.0f, c.side > 0 ? 1.0f : -1.0f); // the side latched from the stick
+        Set(m_instance, Talvan::mf_ShimmyLatchAngle, -1000.0f); // nothing latched from the case before
+        Stick(0.0f, c.side > 0 ? 1.0f : -1.0f);                 // the side latched from the stick
         Set(m_instance, Talvan::mf_StickStrength, c.stick);
         Set(m_instance, Talvan::mf_StickAmountCopy, c.stick);
         Set(m_instance, Talvan::mf_WalkBlend, c.before);
@@ -537,6 +560,179 @@ TEST_F(TalvanHangButtonsTest, TheStickLatchesOnTheStickRatio)
         Set(m_instance, Talvan::mf_StickAngle, 1.5f);
         RealFrame(kFrame);
         EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), pushed ? 1 : 0);
+    }
+}
+
+// The shimmy at the end of the held edge (2.8 high along x at y = 1, from x = -2 to 2, facing the player) with
+// the next edge of the case joining it there. A case is given for the stick to the right (side +1, toward +x,
+// y into the wall) and mirrored for the left, so that each corner kind is met from both sides.
+class TalvanHangCornerTest : public TalvanHangButtonsTest
+{
+protected:
+    static constexpr std::int32_t kShimmies = -3; // the side's shimmy action goes on
+    static constexpr std::int32_t kEnds = -4;     // the shimmy ends on the hang idle
+    static constexpr std::int32_t kOrients = -5;  // an orient step onto the next edge
+
+    enum Block
+    {
+        kOpen,
+        kBeside,    // a box beside and behind the player, where the body swings round a corner
+        kWhereHung, // a box where the body would hang from the next edge round the wall's end
+    };
+    struct Case
+    {
+        const char* what;
+        std::uint32_t held;
+        MATH_Vector next; // from the joint, in the side's frame; zero for none
+        MATH_Vector normal;
+        std::uint32_t nextFlags;
+        float toEnd;        // the hands' distance from the joint
+        std::int32_t right; // the action after one frame with the stick to the right, or one of the above
+        std::int32_t left;
+        Block block = kOpen;
+    };
+
+    static MATH_Vector Mirrored(const MATH_Vector& v, std::int32_t side)
+    {
+        return {v.x * static_cast<float>(side), v.y, v.z};
+    }
+
+    // The player hanging from the case's edges with the hands toEnd short of the joint on the side, the hang
+    // type of the held edge; then one frame with the stick pushed to the side.
+    void ShimmyToTheEnd(const Case& c, std::int32_t side)
+    {
+        NewRoom();
+        const float end = 2.0f * static_cast<float>(side);
+        std::vector<tvm_tools::LineEventDesc> edges = {
+            Edge({-2.0f, 1.0f, 2.8f}, {2.0f, 1.0f, 2.8f}, {0.0f, -1.0f, 0.0f}, c.held)};
+        const MATH_Vector joint{end, 1.0f, 2.8f};
+        if (COL_LengthSq(c.next) > 0.0f)
+        {
+            edges.push_back(Edge(joint, COL_Add(joint, Mirrored(c.next, side)), Mirrored(c.normal, side), c.nextFlags));
+        }
+        m_edges = AddEdges(edges);
+        if (c.block != kOpen)
+        {
+            const bool beside = c.block == kBeside;
+            const float near = (beside ? 2.3f : 2.4f) * static_cast<float>(side);
+            const float far = (beside ? 3.2f : 3.0f) * static_cast<float>(side);
+            const MATH_Vector low = beside ? MATH_Vector{0.0f, -0.4f, 0.8f} : MATH_Vector{0.0f, 1.2f, 1.5f};
+            const MATH_Vector high = beside ? MATH_Vector{0.0f, 0.4f, 2.0f} : MATH_Vector{0.0f, 2.0f, 2.6f};
+            AddFloor({std::min(near, far), low.y, low.z}, {std::max(near, far), high.y, high.z});
+        }
+        List(m_player);
+        Talvan::fn_SetHangTypeFromFlags(m_ref, static_cast<std::int32_t>(c.held));
+        const MATH_Vector hand{end - static_cast<float>(side) * c.toEnd, 1.0f, 2.8f};
+        AI_Obj_SetPosition(m_player, COL_Sub(hand, HandOffset()));
+        Talvan::fn_EnterState7WithoutAction(m_ref, 1073, 0);
+        Set(m_instance, Talvan::mf_StickStrength, 0.0f);
+        RealFrame(kFrame);
+        Stick(0.0f, static_cast<float>(side) * 1.5f);
+        RealFrame(kFrame);
+    }
+    // mv_HangOffset in world axes, facing +y.
+    MATH_Vector HandOffset() const
+    {
+        const MATH_Vector offset = Get(m_instance, Talvan::mv_HangOffset);
+        return {-offset.x, -offset.y, offset.z};
+    }
+    std::int32_t ExpectedAction(std::int32_t wanted, std::int32_t side) const
+    {
+        if (wanted == kShimmies)
+        {
+            return Get(m_instance, side > 0 ? Talvan::mi_ShimmyRightAction : Talvan::mi_ShimmyLeftAction);
+        }
+        if (wanted == kEnds)
+        {
+            std::int32_t idle = 0;
+            Talvan::fn_GetHangIdleAction(m_ref, &idle);
+            return idle;
+        }
+        return wanted;
+    }
+};
+
+MATH_Vector Along(float angle, float length = 2.0f)
+{
+    return {length * std::cos(angle), length * std::sin(angle), 0.0f};
+}
+
+// The normal of an edge from the joint along the angle, on the player's side of it (toward -y for a bend on).
+MATH_Vector Facing(float angle)
+{
+    return {std::sin(angle), -std::cos(angle), 0.0f};
+}
+
+TEST_F(TalvanHangCornerTest, TheEndOfTheEdgeTurnsACornerPassesOnOrEndsTheShimmyByTheWayOn)
+{
+    constexpr float kRight = 1.570796f;
+    constexpr std::uint32_t kLow = 0x2;
+    constexpr std::uint32_t kHigh = 0x4;
+    constexpr std::uint32_t kBeam = 0x400;
+    constexpr std::uint32_t kBar = 0x1000;
+    const MATH_Vector out{1.0f, 0.0f, 0.0f}; // the normal of an edge round the wall's end
+    const MATH_Vector in{-1.0f, 0.0f, 0.0f}; // of a wall across the way
+    const Case cases[] = {
+        {"no edge goes on", kLow, {}, {}, 0, 0.3f, kEnds, kEnds},
+        {"round the wall's end, with room", kLow, Along(kRight), out, kLow, 0.3f, 150, 148},
+        {"round the wall's end onto a bar", kLow, Along(kRight), out, kBar, 0.3f, 150, 148},
+        {"60 degrees round the wall's end", kLow, Along(1.047198f), Facing(1.047198f), kLow, 0.3f, 150, 148},
+        {"round the wall's end, no room beside", kLow, Along(kRight), out, kLow, 0.3f, kEnds, kEnds, kBeside},
+        {"round the wall's end, no room to hang", kLow, Along(kRight), out, kLow, 0.3f, kEnds, kEnds, kWhereHung},
+        {"into a wall across the way", kLow, Along(-kRight), in, kLow, 0.3f, 149, 147},
+        {"a corner not yet within reach", kLow, Along(-kRight), in, kLow, 0.6f, kShimmies, kShimmies},
+        {"a turn past a right angle", kLow, Along(-2.356194f), Facing(-2.356194f), kLow, 0.3f, kEnds, kEnds},
+        {"straight on", kLow, Along(0.0f), Facing(0.0f), kLow, 0.3f, kShimmies, kShimmies},
+        {"a gentle bend not yet close", kLow, Along(0.25f), Facing(0.25f), kLow, 0.3f, kShimmies, kShimmies},
+        {"a gentle bend close by", kLow, Along(0.25f), Facing(0.25f), kLow, 0.05f, kOrients, kOrients},
+        {"a beam bending on within 0.2", kLow, Along(0.25f), Facing(0.25f), kBeam, 0.15f, kOrients, kOrients},
+        {"a hang edge bending on at 0.15", kLow, Along(0.25f), Facing(0.25f), kLow, 0.15f, kShimmies, kShimmies},
+        {"from a low edge onto a high one", kLow, Along(0.0f), Facing(0.0f), kHigh, 0.3f, 140, 139},
+        {"from a high edge onto a low one", kHigh, Along(0.0f), Facing(0.0f), kLow, 0.3f, 169, 168},
+    };
+    KeyCache<1> orient({{type::Function, Talvan::kOrientToObjectKey}});
+    orient.Refresh();
+    for (const Case& c : cases)
+    {
+        for (std::int32_t side : {1, -1})
+        {
+            SCOPED_TRACE(testing::Message() << c.what << (side > 0 ? ", to the right" : ", to the left"));
+            ShimmyToTheEnd(c, side);
+            const std::int32_t wanted = side > 0 ? c.right : c.left;
+            if (wanted == kOrients)
+            {
+                EXPECT_EQ(Track2(), orient.Function(0));
+                const MATH_Vector facing = Mirrored(COL_Mul(Facing(0.25f), -1.0f), side);
+                const MATH_Vector sight = GetAt(m_instance, Talvan::mav_BlendToSight, 0);
+                EXPECT_NEAR(sight.x, facing.x, 1e-4f);
+                EXPECT_NEAR(sight.y, facing.y, 1e-4f);
+            }
+            else
+            {
+                ASSERT_EQ(Track2(), m_hang);
+                EXPECT_EQ(AI_Act_GetAction(m_player), ExpectedAction(wanted, side));
+                // The side is given up by a corner turned and by the shimmy's end.
+                const bool turnsOrEnds = wanted == kEnds || (wanted >= 147 && wanted <= 150);
+                EXPECT_EQ(Get(m_instance, Talvan::mi_ShimmySide), turnsOrEnds ? 0 : side);
+                if (wanted >= 147 && wanted <= 150)
+                {
+                    // Set past the joint for the turn, with the next edge's hand offset and mask A's bits off.
+                    EXPECT_GT(Position().x * static_cast<float>(side), 2.4f);
+                    const MATH_Vector offset = Get(m_instance, Talvan::mv_HangOffset);
+                    EXPECT_FLOAT_EQ(offset.y, c.nextFlags == kBar ? -0.05f : -0.5f);
+                    EXPECT_FLOAT_EQ(offset.z, c.nextFlags == kBar ? 2.4f : 1.4f);
+                    EXPECT_EQ(AI_Col_GetZoneMaskA(m_player) & 0x13, 0);
+                }
+                if (wanted == 139 || wanted == 140 || wanted == 168 || wanted == 169)
+                {
+                    // Half a metre on, with the new edge's hang set.
+                    EXPECT_NEAR(Position().x * static_cast<float>(side), 2.2f, 1e-3f);
+                    EXPECT_EQ(Get(m_instance, Talvan::mi_HangAction), c.nextFlags == kHigh ? 165 : 136);
+                }
+            }
+            m_instance->tracks[2].function = m_hang;
+            m_instance->tracks[2].cursor = AI_Flow_StartCursor(m_hang);
+        }
     }
 }
 

@@ -203,7 +203,21 @@ TEST_F(TalvanHangEdgesTest, TheNextEdgeIsTheLeastTurnMeasuredTowardThePlayersBac
     Talvan::fn_FindNextHangEdge(m_ref, &next, 0, reversed);
     EXPECT_EQ(next, HitNear(Turned(-0.3f)));
 
+    // An edge straight on turns to neither side: it is taken whichever side the player's back lies on.
+    for (float sight : {1.0f, -1.0f})
+    {
+        SCOPED_TRACE(sight);
+        NewRoom();
+        AI_Obj_SetUpAndSight(m_player, {0.0f, sight, 0.0f}, {0.0f, 0.0f, 1.0f});
+        AddEdges({Edge({-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, kTowardPlayer, 0x2),
+                  Edge({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, kTowardPlayer, 0x2)});
+        Query();
+        Talvan::fn_FindNextHangEdge(m_ref, &next, 0, HitNear({-0.5f, 0.0f, 0.0f}));
+        EXPECT_EQ(next, HitNear({0.5f, 0.0f, 0.0f}));
+    }
+
     // An end that no other edge reaches within 0.2.
+    AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     NewRoom();
     AddEdges({Edge({-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, kTowardPlayer, 0x2),
               Edge({0.25f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, kTowardPlayer, 0x2)});
