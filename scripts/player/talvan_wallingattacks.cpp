@@ -33,6 +33,8 @@ constexpr std::int32_t kNoWeaponAction = 63;
 constexpr std::int32_t kSideAttackKind = 68;
 constexpr std::int32_t kKindSwitchAttack = 67;
 constexpr std::int32_t kMainWeaponSlot = 0;
+// Bit 1 of a layer entry's flags: the layer action it plays keeps the layer for itself.
+constexpr std::int32_t kLayerEntryHolds = 0x2;
 
 // The attack at the end of the run up, by the walling attack kind.
 struct RunUpAttack
@@ -184,7 +186,7 @@ void fn_StartWallingLayerAttack(ObjRef actor)
     if (!AI_Act_IsLayerActionEnded(player))
     {
         AI_Act_SelectLayer(player, 0);
-        if ((AI_Act_GetLayerItemFlags(player) & 1) && AI_Act_GetLayerState(player) != 2)
+        if ((AI_Act_GetLayerItemFlags(player) & kLayerEntryHolds) && AI_Act_GetLayerState(player) != 2)
         {
             return;
         }

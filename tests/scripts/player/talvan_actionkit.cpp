@@ -20,6 +20,8 @@ TestActionKit::~TestActionKit()
     {
         animation->players[0]->controller.layers[layer].set = {};
     }
+    // A layer slot holds the kit's action it plays.
+    ANI_FreeLayeredController(animation);
     animation->action = nullptr;
     animation->actionKit = nullptr;
 }

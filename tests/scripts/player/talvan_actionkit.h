@@ -2,7 +2,7 @@
 // records the action's number (read back with AI_Act_GetAction); Play makes an action of the test's own
 // items the current one, at an item, for the natives that read the current and the next item. Every use
 // count starts high so that nothing the player does frees the test's records, and the destructor takes
-// them off the object before the scene removes it.
+// them off the object (its layer slots with them) before the scene removes it.
 #pragma once
 
 #include "engine/world/action.h"

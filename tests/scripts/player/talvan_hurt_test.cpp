@@ -15,6 +15,8 @@
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_restvars.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
+#include "scripts/player/talvan_wallvars.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_animated.h"
 #include "tests/scripts/player/talvan_hurtfixture.h"
@@ -115,6 +117,38 @@ TEST_F(TalvanHurtTest, ThePlaceholderActionWhileHangingIsTheCurrentActionOfAnOrd
     Talvan::fn_Hurt_Standard(m_ref, &dead, 10.0f, 419, 441, {});
     EXPECT_EQ(Get(m_instance, Talvan::mb_WallingWallFound), 1) << "the let-go's fall-start record";
     EXPECT_EQ(Get(m_instance, Talvan::mi_Life), 80);
+}
+
+// A blow that knocks him off the walling run is the ordinary hurt of its damage: the hurt reaction 419 turned
+// against the walling push, or the death 432 when it leaves no life.
+TEST_F(TalvanHurtTest, TheWallingKnockBackIsTheOrdinaryHurtOfItsDamageAgainstTheWallingPush)
+{
+    const struct Case
+    {
+        std::int32_t life;
+        std::int32_t state;
+        std::int32_t action;
+        std::uint32_t behaviour;
+    } cases[] = {{31, 19, 419, Talvan::kOrientToObjectKey}, {30, 21, 432, Talvan::kDeathKey}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.life);
+        Talvan::fn_SetState(m_ref, 5);
+        m_instance->tracks[2] = {};
+        Set(m_instance, Talvan::mi_Life, c.life);
+        Set(m_instance, Talvan::mv_WallingKnockDir, MATH_Vector{3.0f, 0.0f, 1.0f});
+        Talvan::fn_StartWallingKnockBack(m_ref, 30.0f);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_Life), c.life - 30);
+        EXPECT_EQ(State(), c.state);
+        EXPECT_EQ(Action(), c.action);
+        ASSERT_NE(Function(c.behaviour), nullptr);
+        EXPECT_EQ(Track2(), Function(c.behaviour));
+        if (c.state == 19)
+        {
+            const MATH_Vector facing = GetAt(m_instance, Talvan::mav_BlendToSight, 0);
+            EXPECT_NEAR(facing.x, -1.0f, 1e-5f) << "facing against the push";
+        }
+    }
 }
 
 TEST_F(TalvanHurtTest, TheKnockBackForceIsClampedToFiveToTwentyForItsStrength)

@@ -13,6 +13,7 @@
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_roomsearch.h"
 #include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_walls.h"
 #include "tests/engine/ai/rope_rig.h"
 #include "tests/scripts/player/talvan_actionkit.h"
 #include "tests/scripts/player/talvan_proberoom.h"
@@ -237,6 +238,59 @@ TEST_F(TalvanRopeCatchTest, TheApproachChoosesTheRopeActionAndAFrontCatchHoldsIt
         EXPECT_EQ(Get(m_instance, Talvan::mo_StrandSegment), RefOf(segment));
         EXPECT_NEAR(Get(m_instance, Talvan::mv_StrandCatchTo).z, c.handZ, 1e-4f);
         EXPECT_EQ(AI_Obj_GetFather(m_player), nullptr) << "a rope is not a father";
+    }
+}
+
+// The strand catch from below (out of a wall run): a strand segment within a unit of the point 3 above him is
+// taken with the object its entry records (the rope's owner), he plays the catch (897) in the strand state and
+// aims under that object, 0.3 along its sight, the strand's length (eight half-unit segments) below it; a
+// strand out of that reach is not taken.
+TEST_F(TalvanRopeCatchTest, TheStrandCatchTakesTheSegmentAboveAndAimsTheStrandsLengthBelowItsHangObject)
+{
+    const struct Case
+    {
+        float top;
+        bool caught;
+    } cases[] = {{3.0f, true}, {8.0f, false}};
+    MDF_RopeSegment& fourth = static_cast<MDF_RopeData*>(m_rig->modifier->data)->segments[3];
+    OBJ_GameObject* const ownFourth = fourth.object;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.top);
+        AI_Obj_SetPosition(m_player, {0.0f, 0.0f, 0.0f});
+        Talvan::fn_SetAction(m_ref, 1);
+        Talvan::fn_SetState(m_ref, 5);
+        Set(m_instance, Talvan::mi_SubState, 1056);
+        Set(m_instance, Talvan::mb_StrandCaught, 0);
+        Set(m_instance, Talvan::mo_StrandSegment, 0u);
+        OBJ_GameObject* segment = Rope(c.top);
+        fourth.object = segment; // the edge object is the rope's fourth segment
+        std::int32_t caught = -1;
+        Talvan::fn_CatchStrand(m_ref, &caught);
+        fourth.object = ownFourth;
+        EXPECT_EQ(caught, c.caught ? 1 : 0);
+        EXPECT_EQ(Get(m_instance, Talvan::mb_StrandCaught), c.caught ? 1 : 0);
+        if (!c.caught)
+        {
+            EXPECT_EQ(AI_Act_GetAction(m_player), 1);
+            EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1056);
+            EXPECT_EQ(Get(m_instance, Talvan::mo_StrandSegment), 0u);
+            continue;
+        }
+        EXPECT_EQ(Get(m_instance, Talvan::mo_StrandSegment), RefOf(segment));
+        EXPECT_EQ(Get(m_instance, Talvan::mo_HangObject), RefOf(m_rig->owner));
+        EXPECT_EQ(AI_Act_GetAction(m_player), 897);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_State), 9);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), 1096);
+        EXPECT_FLOAT_EQ(Get(m_instance, Talvan::mf_StrandCatchProgress), 0.0f);
+        MATH_Vector sight{};
+        AI_Obj_GetSight(m_rig->owner, &sight);
+        const MATH_Vector to = Get(m_instance, Talvan::mv_StrandCatchTo);
+        EXPECT_NEAR(to.x, 0.3f * sight.x, 1e-4f);
+        EXPECT_NEAR(to.y, 0.6f + 0.3f * sight.y, 1e-4f);
+        EXPECT_NEAR(to.z, c.top - RopeRig::kSegments * RopeRig::kLength, 1e-4f);
+        const MATH_Vector from = Get(m_instance, Talvan::mv_StrandCatchFrom);
+        EXPECT_NEAR(from.z, 0.0f, 1e-5f) << "from where he caught it";
     }
 }
 

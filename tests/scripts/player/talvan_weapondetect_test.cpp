@@ -3,8 +3,12 @@
 // of the first collider that touched something, and never past a full hit list or into an actor that
 // cannot be hurt.
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/animation.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_fightvars.h"
@@ -38,6 +42,16 @@ constexpr ModelDescription kSpecial = {.name = "SpecialHitRules",
                                        .vars = kSpecialVars,
                                        .keys = {},
                                        .data = {}};
+
+// The combat manager's answer to the test fighters' hurts, and the hurts it was asked for.
+std::int32_t g_hurtAnswer = 1;
+int g_hurtsAsked = 0;
+void AnswerHurt(ObjRef, std::int32_t* out, const AI_Message&)
+{
+    ++g_hurtsAsked;
+    *out = g_hurtAnswer;
+}
+constexpr DispatchRow<Combat_Manager::HurtFn> kHurtAnswers[] = {{fighter_models::kTestFighter.key, AnswerHurt}};
 
 // It answers the actor manager's searches as the test fighters do.
 constexpr DispatchRow<Combat_Manager::CommFn> kSpecialAnswers[] = {{kSpecial.key, talvan_fight::Answer}};
@@ -197,6 +211,59 @@ TEST_F(TalvanWeaponDetectTest, AFightingBladeReboundsOffAWallAheadUntilItHasHitS
         Detect();
         EXPECT_EQ(Get(m_instance, Talvan::mi_SubState) == 1111, c.rebounds);
         EXPECT_EQ((AI_Col_GetZoneMaskA(blade) & kHitting) == 0, c.rebounds) << "the rebound stops its damage";
+    }
+}
+
+// What the player does with the combat manager's answer to a hurt, the main weapon's (slot 0) and then the
+// second's (slot 1) reaching the same actor: 1 goes on, and on the walling run of walling kind 2 starts the
+// layer attack; 2 to 5 play the impact, and 2, 4 and 5 end the call there (the second slot hurts nothing),
+// 5 rebounding the blade in the fight; 3 goes on; 6 staggers him, which switches every weapon's damage off
+// (so the second slot hurts nothing either).
+TEST_F(TalvanWeaponDetectTest, TheCombatManagersAnswerDecidesTheReboundTheStaggerAndTheEndOfTheCall)
+{
+    constexpr std::int32_t kRebound = 732, kStagger = 500, kWallingLayerAttack = 109;
+    const struct Case
+    {
+        std::int32_t answer;
+        std::int32_t state;
+        int hurts;
+        std::int32_t step;   // the sub-state after
+        std::int32_t action; // after (1: his own, left alone)
+        std::int32_t layer;  // the layer's action after (0: none started)
+    } cases[] = {
+        {1, Talvan::state::Fight, 2, 1101, 1, 0},
+        {2, Talvan::state::Fight, 1, 1101, 1, 0},
+        {3, Talvan::state::Fight, 2, 1101, 1, 0},
+        {4, Talvan::state::Fight, 1, 1101, 1, 0},
+        {5, Talvan::state::Fight, 1, 1111, kRebound, 0},
+        {6, Talvan::state::Fight, 1, Talvan::substate::WeaponMove, kStagger, 0},
+        {1, Talvan::state::Walling, 2, 1101, 1, kWallingLayerAttack},
+    };
+    TestRows<DispatchTable<Combat_Manager::HurtFn>> answers{Combat_Manager::HurtTable(), kHurtAnswers};
+    SetAt(m_instance, Talvan::mai_ReboundActions, 0, kRebound);
+    Set(m_instance, Talvan::mi_WallingKind, 2);
+    ANI_AddLayeredController(ANI_Get(m_player));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer << " in state " << c.state);
+        Talvan::fn_ClearWeaponHitList(m_ref);
+        Set(m_instance, Talvan::mb_TimePowerOn, 1); // the stagger stops it
+        Talvan::fn_SetState(m_ref, c.state);
+        Talvan::fn_SetPlayerState(m_ref, 1101);
+        Talvan::fn_SetAction(m_ref, 1);
+        m_kit->Play({{2, 0}}, 0); // the run's item on its first side
+        Talvan::fn_SetLayerAction(m_ref, 0);
+        Set(m_instance, Talvan::mi_MainWeaponHandPos, 2);
+        Collider(0, true);
+        Collider(1, true);
+        g_hurtAnswer = c.answer;
+        g_hurtsAsked = 0;
+        Detect();
+        EXPECT_EQ(g_hurtsAsked, c.hurts);
+        EXPECT_EQ(Get(m_instance, Talvan::mi_SubState), c.step);
+        EXPECT_EQ(AI_Act_GetAction(m_player) & 0xFFFF, c.action);
+        AI_Act_SelectLayer(m_player, 0);
+        EXPECT_EQ(AI_Act_GetLayerAction(m_player), c.layer);
     }
 }
 
