@@ -7,6 +7,7 @@
 #include "engine/collision/dynspeedvector.h"
 #include "engine/collision/elementtests.h"
 #include "engine/collision/intersect.h"
+#include "engine/collision/reportindex.h"
 #include "engine/collision/reports.h"
 #include "engine/collision/volume.h"
 #include "engine/collision/zones.h"
@@ -279,6 +280,7 @@ void TestObject(OBJ_GameObject* object, COL_ZoneSet* set)
 
 struct PassGuard
 {
+    COL_ReportLookupScope lookup;
     PassGuard()
     {
         assert(!COL_Context.passRunning && "the collision pass is not reentrant");
@@ -425,6 +427,7 @@ void COL_CollideWorldObjects(WOR_World* world)
     ResetIteration(world);
     COL_Context.reportCount = 0;
     world->reportCount = 0;
+    COL_ReportsRewritten(0);
     WOR_Table_ForEach(&world->zoneSetA,
                       [world](OBJ_GameObject* object)
                       {

@@ -5,6 +5,7 @@
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
 #include "engine/collision/dyninternal.h"
+#include "engine/collision/reportindex.h"
 #include "engine/collision/reportqueries.h"
 #include "engine/collision/reports.h"
 #include "engine/world/animation.h"
@@ -379,7 +380,10 @@ void DYN_OrderReports(WOR_World* world)
 {
     constexpr std::uint32_t skipped = 0x80403000u;
     COL_Report* reports = world->reports;
-    for (std::uint32_t i = 0; i < world->reportCount; ++i)
+    const std::uint32_t count = world->reportCount;
+    // An exchange keeps each slot's object, so the object's reports are found where they were looked up.
+    std::uint32_t firstExchanged = count;
+    for (std::uint32_t i = 0; i < count; ++i)
     {
         COL_Report& r = reports[i];
         const DYN_DynamicsData* record = DYN_RecordOf(r.object);
@@ -390,25 +394,29 @@ void DYN_OrderReports(WOR_World* world)
         const MATH_Vector v = Velocity(record);
         float bar = COL_Dot(v, r.normal) - 0.001f;
         std::uint32_t best = i;
-        for (std::uint32_t j = i + 1; j < world->reportCount; ++j)
-        {
-            const COL_Report& q = reports[j];
-            if (q.object != r.object || (q.flags & skipped))
-            {
-                continue;
-            }
-            const float along = COL_Dot(v, q.normal);
-            if (along < bar)
-            {
-                bar = along - 0.001f;
-                best = j;
-            }
-        }
+        COL_ForEachReportNaming(reports, count, r.object, i + 1,
+                                [&](std::uint32_t j)
+                                {
+                                    const COL_Report& q = reports[j];
+                                    if (q.object != r.object || (q.flags & skipped))
+                                    {
+                                        return false;
+                                    }
+                                    const float along = COL_Dot(v, q.normal);
+                                    if (along < bar)
+                                    {
+                                        bar = along - 0.001f;
+                                        best = j;
+                                    }
+                                    return false;
+                                });
         if (best != i)
         {
+            firstExchanged = std::min(firstExchanged, i);
             std::swap(r, reports[best]);
         }
     }
+    COL_ReportsRewritten(firstExchanged);
 }
 
 void DYN_ResolveReports(WOR_World* world, std::uint32_t first)

@@ -3,6 +3,7 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
+#include "engine/collision/reportindex.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
@@ -19,9 +20,13 @@ std::uint32_t Count(const WOR_World* world)
     return world && world->reports ? world->reportCount : 0;
 }
 
-bool Names(const COL_Report& report, const OBJ_GameObject* object)
+// Calls visit(r, i) for every report i naming the object (as object or other), in index order, until
+// visit answers true; answers whether it did.
+template <class Visit> bool ForEachNaming(const OBJ_GameObject* object, const WOR_World* world, Visit visit)
 {
-    return report.object == object || report.other == object;
+    const std::uint32_t count = Count(world);
+    return count && COL_ForEachReportNaming(world->reports, count, object, 0,
+                                            [&](std::uint32_t i) { return visit(world->reports[i], i); });
 }
 
 OBJ_GameObject* Opposite(const COL_Report& report, const OBJ_GameObject* object)
@@ -43,15 +48,14 @@ const COL_Report* Find(const OBJ_GameObject* object, const WOR_World* world, std
     {
         return Selected(world, selector);
     }
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)))
-        {
-            return &r;
-        }
-    }
-    return nullptr;
+    const COL_Report* found = nullptr;
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      found = COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) ? &r : nullptr;
+                      return found != nullptr;
+                  });
+    return found;
 }
 
 const COL_SurfaceMaterial* Material(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
@@ -71,15 +75,18 @@ const COL_SurfaceMaterial* Material(const OBJ_GameObject* object, const WOR_Worl
 std::int32_t FindByMaterial(const OBJ_GameObject* object, const WOR_World* world, std::uint32_t mask,
                             bool (*accept)(const COL_SurfaceMaterial&, std::uint32_t), std::uint32_t value)
 {
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, mask) && r.material && accept(*r.material, value))
-        {
-            return static_cast<std::int32_t>(i | 0x80000000u);
-        }
-    }
-    return -1;
+    std::int32_t found = -1;
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t i)
+                  {
+                      if (COL_ReportMatches(r.flags, mask) && r.material && accept(*r.material, value))
+                      {
+                          found = static_cast<std::int32_t>(i | 0x80000000u);
+                          return true;
+                      }
+                      return false;
+                  });
+    return found;
 }
 
 OBJ_GameObject* FindWall(const OBJ_GameObject* object, const WOR_World* world, const MATH_Vector* direction,
@@ -89,21 +96,22 @@ OBJ_GameObject* FindWall(const OBJ_GameObject* object, const WOR_World* world, c
     float best = limit;
     OBJ_GameObject* found = nullptr;
     std::int32_t index = 0;
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (r.object != object || !(r.flags & COL_RF_WALL) || (r.flags & excluded) || !r.other)
-        {
-            continue;
-        }
-        const float along = COL_Dot(r.normal, *direction);
-        if (along < best)
-        {
-            best = along;
-            found = r.other;
-            index = static_cast<std::int32_t>(i);
-        }
-    }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t i)
+                  {
+                      if (r.object != object || !(r.flags & COL_RF_WALL) || (r.flags & excluded) || !r.other)
+                      {
+                          return false;
+                      }
+                      const float along = COL_Dot(r.normal, *direction);
+                      if (along < best)
+                      {
+                          best = along;
+                          found = r.other;
+                          index = static_cast<std::int32_t>(i);
+                      }
+                      return false;
+                  });
     if (outIndex)
     {
         *outIndex = found ? index : 0;
@@ -121,23 +129,28 @@ std::uint32_t DistinctNormals(const OBJ_GameObject* object, const WOR_World* wor
                               std::uint32_t capacity, std::uint32_t mask)
 {
     std::uint32_t count = 0;
-    for (std::uint32_t i = 0; i < Count(world) && count < capacity; ++i)
+    if (capacity == 0)
     {
-        const COL_Report& r = world->reports[i];
-        if (!Names(r, object) || !COL_ReportMatches(r.flags, mask))
-        {
-            continue;
-        }
-        bool seen = false;
-        for (std::uint32_t k = 0; k < count && !seen; ++k)
-        {
-            seen = SameNormal(out[k], r.normal);
-        }
-        if (!seen)
-        {
-            out[count++] = r.normal;
-        }
+        return 0;
     }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      if (!COL_ReportMatches(r.flags, mask))
+                      {
+                          return false;
+                      }
+                      bool seen = false;
+                      for (std::uint32_t k = 0; k < count && !seen; ++k)
+                      {
+                          seen = SameNormal(out[k], r.normal);
+                      }
+                      if (!seen)
+                      {
+                          out[count++] = r.normal;
+                      }
+                      return count >= capacity;
+                  });
     return count;
 }
 } // namespace
@@ -149,15 +162,10 @@ int COL_HasReport(OBJ_GameObject* object, const WOR_World* world, std::uint32_t 
         const std::uint16_t* state = COL_ContactState(object);
         return state ? (*state & COL_CS_STILL_IN_CONTACT) : 0;
     }
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, mask))
-        {
-            return 1;
-        }
-    }
-    return 0;
+    return ForEachNaming(object, world,
+                         [&](const COL_Report& r, std::uint32_t) { return COL_ReportMatches(r.flags, mask); })
+               ? 1
+               : 0;
 }
 
 OBJ_GameObject* COL_GetReportOtherObject(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
@@ -167,15 +175,15 @@ OBJ_GameObject* COL_GetReportOtherObject(const OBJ_GameObject* object, const WOR
         const COL_Report* r = Selected(world, selector);
         return r ? (r->other == object ? r->object : r->other) : nullptr;
     }
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) && Opposite(r, object))
-        {
-            return Opposite(r, object);
-        }
-    }
-    return nullptr;
+    OBJ_GameObject* found = nullptr;
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      found = COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) ? Opposite(r, object)
+                                                                                               : nullptr;
+                      return found != nullptr;
+                  });
+    return found;
 }
 
 void COL_GetReportNormal(const OBJ_GameObject* object, const WOR_World* world, MATH_Vector* out, std::int32_t selector)
@@ -207,17 +215,19 @@ int COL_GetReportNormalAlong(const OBJ_GameObject* object, const WOR_World* worl
         *out = r->normal;
         return 1;
     }
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) &&
-            std::fabs(COL_Dot(r.normal, *direction)) > threshold)
-        {
-            *out = r.object == object ? r.normal : COL_Mul(r.normal, -1.0f);
-            return 1;
-        }
-    }
-    return 0;
+    return ForEachNaming(object, world,
+                         [&](const COL_Report& r, std::uint32_t)
+                         {
+                             if (!COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) ||
+                                 !(std::fabs(COL_Dot(r.normal, *direction)) > threshold))
+                             {
+                                 return false;
+                             }
+                             *out = r.object == object ? r.normal : COL_Mul(r.normal, -1.0f);
+                             return true;
+                         })
+               ? 1
+               : 0;
 }
 
 const MATH_Vector* COL_GetReportPoint(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
@@ -227,32 +237,35 @@ const MATH_Vector* COL_GetReportPoint(const OBJ_GameObject* object, const WOR_Wo
         const COL_Report* r = Selected(world, selector);
         return r ? &r->point : nullptr;
     }
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        const bool nullPoint = r.point.x == 0.0f && r.point.y == 0.0f && r.point.z == 0.0f;
-        if (Names(r, object) && COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) && !nullPoint)
-        {
-            return &r.point;
-        }
-    }
-    return nullptr;
+    const MATH_Vector* found = nullptr;
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      const bool nullPoint = r.point.x == 0.0f && r.point.y == 0.0f && r.point.z == 0.0f;
+                      found = COL_ReportMatches(r.flags, static_cast<std::uint32_t>(selector)) && !nullPoint ? &r.point
+                                                                                                             : nullptr;
+                      return found != nullptr;
+                  });
+    return found;
 }
 
 const MATH_Vector* COL_FindReportPointByMaterial(const OBJ_GameObject* object, const WOR_World* world,
                                                  std::uint32_t materialMask, std::int32_t* outIndex)
 {
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && !(r.flags & 0xF0000u) && r.material && (r.material->flags & materialMask))
-        {
-            *outIndex = static_cast<std::int32_t>(i);
-            return &r.point;
-        }
-    }
+    const MATH_Vector* found = &NullVector;
     *outIndex = -1;
-    return &NullVector;
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t i)
+                  {
+                      if ((r.flags & 0xF0000u) || !r.material || !(r.material->flags & materialMask))
+                      {
+                          return false;
+                      }
+                      *outIndex = static_cast<std::int32_t>(i);
+                      found = &r.point;
+                      return true;
+                  });
+    return found;
 }
 
 std::uint32_t COL_GetReportMaterialFlags(const OBJ_GameObject* object, const WOR_World* world, std::int32_t selector)
@@ -323,53 +336,57 @@ OBJ_GameObject* COL_FindContactObject(const OBJ_GameObject* object, const WOR_Wo
                                       std::uint32_t fallbackMask)
 {
     OBJ_GameObject* remembered = nullptr;
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (((r.flags & (COL_RF_SUPERSEDED | COL_RF_MATERIAL)) && !(mask & COL_RF_MATERIAL)) ||
-            (r.flags & (COL_RF_REJECTED | COL_RF_NO_CORRECTION)) || !Names(r, object))
-        {
-            continue;
-        }
-        OBJ_GameObject* party = Opposite(r, object);
-        if (!party)
-        {
-            continue;
-        }
-        if ((r.flags & mask) == mask)
-        {
-            return party;
-        }
-        if ((r.flags & fallbackMask) == fallbackMask)
-        {
-            remembered = party;
-        }
-    }
-    return remembered;
+    OBJ_GameObject* found = nullptr;
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      OBJ_GameObject* party = Opposite(r, object);
+                      if (((r.flags & (COL_RF_SUPERSEDED | COL_RF_MATERIAL)) && !(mask & COL_RF_MATERIAL)) ||
+                          (r.flags & (COL_RF_REJECTED | COL_RF_NO_CORRECTION)) || !party)
+                      {
+                          return false;
+                      }
+                      if ((r.flags & mask) == mask)
+                      {
+                          found = party;
+                          return true;
+                      }
+                      if ((r.flags & fallbackMask) == fallbackMask)
+                      {
+                          remembered = party;
+                      }
+                      return false;
+                  });
+    return found ? found : remembered;
 }
 
 std::uint32_t COL_CollectReportObjects(const WOR_World* world, const OBJ_GameObject* object, std::uint32_t mask,
                                        OBJ_GameObject** out, std::uint32_t capacity)
 {
     std::uint32_t count = 0;
-    for (std::uint32_t i = 0; i < Count(world) && count < capacity; ++i)
+    if (capacity == 0)
     {
-        const COL_Report& r = world->reports[i];
-        if (!Names(r, object) || !COL_ReportMatchesAny(r.flags, mask))
-        {
-            continue;
-        }
-        OBJ_GameObject* party = Opposite(r, object);
-        bool listed = false;
-        for (std::uint32_t k = 0; k < count && !listed; ++k)
-        {
-            listed = out[k] == party;
-        }
-        if (!listed)
-        {
-            out[count++] = party;
-        }
+        return 0;
     }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      if (!COL_ReportMatchesAny(r.flags, mask))
+                      {
+                          return false;
+                      }
+                      OBJ_GameObject* party = Opposite(r, object);
+                      bool listed = false;
+                      for (std::uint32_t k = 0; k < count && !listed; ++k)
+                      {
+                          listed = out[k] == party;
+                      }
+                      if (!listed)
+                      {
+                          out[count++] = party;
+                      }
+                      return count >= capacity;
+                  });
     return count;
 }
 
@@ -377,14 +394,19 @@ std::uint32_t COL_CollectReportPoints(const WOR_World* world, const OBJ_GameObje
                                       std::uint32_t capacity, std::uint32_t mask)
 {
     std::uint32_t count = 0;
-    for (std::uint32_t i = 0; i < Count(world) && count < capacity; ++i)
+    if (capacity == 0)
     {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatchesAny(r.flags, mask))
-        {
-            out[count++] = r.point;
-        }
+        return 0;
     }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      if (COL_ReportMatchesAny(r.flags, mask))
+                      {
+                          out[count++] = r.point;
+                      }
+                      return count >= capacity;
+                  });
     return count;
 }
 
@@ -394,27 +416,28 @@ std::uint32_t COL_CollectReportVectors(const WOR_World* world, const OBJ_GameObj
 {
     std::uint32_t count = 0;
     MATH_Vector sums[3] = {NullVector, NullVector, NullVector};
-    for (std::uint32_t i = 0; i < Count(world) && (capacity == 0 || count < capacity); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (!Names(r, object) || !COL_ReportMatchesAny(r.flags, mask))
-        {
-            continue;
-        }
-        if (capacity == 0)
-        {
-            sums[0] = COL_Add(sums[0], r.point);
-            sums[1] = COL_Add(sums[1], r.normal);
-            sums[2] = COL_Add(sums[2], r.correction);
-        }
-        else
-        {
-            points[count] = r.point;
-            normals[count] = r.normal;
-            corrections[count] = r.correction;
-        }
-        ++count;
-    }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      if (!COL_ReportMatchesAny(r.flags, mask))
+                      {
+                          return false;
+                      }
+                      if (capacity == 0)
+                      {
+                          sums[0] = COL_Add(sums[0], r.point);
+                          sums[1] = COL_Add(sums[1], r.normal);
+                          sums[2] = COL_Add(sums[2], r.correction);
+                      }
+                      else
+                      {
+                          points[count] = r.point;
+                          normals[count] = r.normal;
+                          corrections[count] = r.correction;
+                      }
+                      ++count;
+                      return capacity != 0 && count >= capacity;
+                  });
     if (capacity == 0)
     {
         const float k = count ? 1.0f / static_cast<float>(count) : 0.0f;
@@ -434,14 +457,20 @@ std::uint32_t COL_CollectObjectsTouching(const OBJ_GameObject* object, const WOR
     }
     const bool directed = direction && (direction->x != 0.0f || direction->y != 0.0f || direction->z != 0.0f);
     std::uint32_t count = 0;
-    for (std::uint32_t i = 0; i < Count(world) && count < capacity; ++i)
+    if (capacity == 0)
     {
-        const COL_Report& r = world->reports[i];
-        if (r.other == object && (r.flags & mask) == mask && (!directed || COL_Dot(r.normal, *direction) > 0.0f))
-        {
-            out[count++] = r.object;
-        }
+        return 0;
     }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      if (r.other == object && (r.flags & mask) == mask &&
+                          (!directed || COL_Dot(r.normal, *direction) > 0.0f))
+                      {
+                          out[count++] = r.object;
+                      }
+                      return count >= capacity;
+                  });
     return count;
 }
 
@@ -466,15 +495,16 @@ int COL_SumReportNormals(const OBJ_GameObject* object, const WOR_World* world, s
     }
     MATH_Vector sum = NullVector;
     int matched = 0;
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, mask))
-        {
-            sum = COL_Add(sum, r.normal);
-            matched = 1;
-        }
-    }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      if (COL_ReportMatches(r.flags, mask))
+                      {
+                          sum = COL_Add(sum, r.normal);
+                          matched = 1;
+                      }
+                      return false;
+                  });
     if (sum.x == 0.0f && sum.y == 0.0f && sum.z == 0.0f)
     {
         COL_GetReportNormal(object, world, out, static_cast<std::int32_t>(mask & COL_REPORT_REQUIRE_MASK));
@@ -493,15 +523,16 @@ int COL_AverageReportPoint(const OBJ_GameObject* object, const WOR_World* world,
     }
     MATH_Vector sum = NullVector;
     std::uint32_t count = 0;
-    for (std::uint32_t i = 0; i < Count(world); ++i)
-    {
-        const COL_Report& r = world->reports[i];
-        if (Names(r, object) && COL_ReportMatches(r.flags, mask))
-        {
-            sum = COL_Add(sum, r.point);
-            ++count;
-        }
-    }
+    ForEachNaming(object, world,
+                  [&](const COL_Report& r, std::uint32_t)
+                  {
+                      if (COL_ReportMatches(r.flags, mask))
+                      {
+                          sum = COL_Add(sum, r.point);
+                          ++count;
+                      }
+                      return false;
+                  });
     *out = count ? COL_Mul(sum, 1.0f / static_cast<float>(count)) : NullVector;
     return count ? 1 : 0;
 }

@@ -194,17 +194,20 @@ void COL_AddReport(const MATH_Vector* point, const MATH_Vector* normal, const MA
     constexpr std::uint32_t overlappingWall = COL_RF_OVERLAP | COL_RF_WALL;
     if ((report.flags & overlappingWall) == overlappingWall)
     {
-        for (std::uint32_t i = IterationStart(context); i < context->reportCount; ++i)
-        {
-            COL_Report& older = reports[i];
-            if (older.object == report.object && (older.flags & overlappingWall) == overlappingWall &&
-                SameMaterial(older.material, report.material) && COL_Dot(report.normal, older.normal) > 0.98f)
+        COL_ForEachReportNaming(
+            reports, context->reportCount, report.object, IterationStart(context),
+            [&](std::uint32_t i)
             {
+                COL_Report& older = reports[i];
+                if (older.object != report.object || (older.flags & overlappingWall) != overlappingWall ||
+                    !SameMaterial(older.material, report.material) || !(COL_Dot(report.normal, older.normal) > 0.98f))
+                {
+                    return false;
+                }
                 const bool newerSmaller = COL_LengthSq(report.correction) < COL_LengthSq(older.correction);
                 (newerSmaller ? report : older).flags |= COL_RF_SUPERSEDED;
-                break;
-            }
-        }
+                return true;
+            });
     }
     ++context->reportCount;
     context->world->reportCount = context->reportCount;
@@ -739,6 +742,8 @@ void COL_FilterReports(COL_TestContext* context)
     FilterGround(context, start, end);
     end = context->reportCount;
     FilterOthers(context, start, end);
+    // The filters change reports' other objects and exchange reports of one object.
+    COL_ReportsRewritten(start);
 }
 
 void COL_ApplyReports(COL_TestContext* context)
@@ -799,6 +804,7 @@ void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world)
         COL_Report& report = world->reports[i];
         if (report.object == object || report.other == object)
         {
+            COL_ReportsRewritten(i);
             report = world->reports[--world->reportCount];
         }
         else

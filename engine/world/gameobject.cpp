@@ -605,12 +605,6 @@ DISP_GraphicObject* OBJ_GetGraphicObject(const OBJ_GameObject* object)
     return object->base->visual->graphicObject;
 }
 
-bool OBJ_HasFather(const OBJ_GameObject* object)
-{
-    return (object->identityFlags & OBJ_ID_ATTACHED) && object->base && object->base->hierarchy &&
-           object->base->hierarchy->father;
-}
-
 void OBJ_SetSightSmoothingRates(float first, float second, float third)
 {
     g_sightRates[0] = first;

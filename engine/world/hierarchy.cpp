@@ -14,6 +14,13 @@
 
 #include <cmath>
 
+// Beside the hierarchy pass, which asks it of every attached object twice a frame: here it goes in line.
+bool OBJ_HasFather(const OBJ_GameObject* object)
+{
+    return (object->identityFlags & OBJ_ID_ATTACHED) && object->base && object->base->hierarchy &&
+           object->base->hierarchy->father;
+}
+
 namespace
 {
 constexpr std::uint8_t kHierarchyDone = 0x80;
@@ -28,14 +35,6 @@ OBJ_GameObject* InitialFather(const OBJ_GameObject* object)
     return (object->identityFlags & OBJ_ID_ATTACHED) && object->base && object->base->hierarchy
                ? object->base->hierarchy->initialFather
                : nullptr;
-}
-
-// out = m x father; out may be m.
-void MulInto(MATH_Matrix* out, const MATH_Matrix* m, const MATH_Matrix* father)
-{
-    MATH_Matrix product;
-    MATH_MatrixMul(&product, m, father);
-    *out = product;
 }
 
 // The father's world matrix: its current matrix, or through the whole chain when it is attached.
@@ -86,23 +85,20 @@ bool OBJ_ComputeHierarchyMatrix(OBJ_GameObject* object, MATH_Matrix* out, bool w
     OBJ_GameObject* current = object;
     for (int depth = 0; CurrentFather(current) && depth < OBJ_MAX_CHAIN; ++depth)
     {
-        MulInto(out, out, &current->base->hierarchy->local);
+        MATH_MatrixMul(out, out, &current->base->hierarchy->local);
         current = current->base->hierarchy->father;
     }
     if (withRoot)
     {
-        MulInto(out, out, current->matrices);
+        MATH_MatrixMul(out, out, current->matrices);
     }
     return true;
 }
 
-void OBJ_ComputeGlobalMatrix(OBJ_GameObject* object)
+namespace
 {
-    OBJ_GameObject* father = CurrentFather(object);
-    if (!father)
-    {
-        return;
-    }
+void GlobalFromFather(OBJ_GameObject* object, const OBJ_GameObject* father)
+{
     if (father->identityFlags & OBJ_ID_CHANNEL)
     {
         MATH_Matrix world;
@@ -111,7 +107,16 @@ void OBJ_ComputeGlobalMatrix(OBJ_GameObject* object)
     }
     else
     {
-        MulInto(object->matrices, &object->base->hierarchy->local, father->matrices);
+        MATH_MatrixMul(object->matrices, &object->base->hierarchy->local, father->matrices);
+    }
+}
+} // namespace
+
+void OBJ_ComputeGlobalMatrix(OBJ_GameObject* object)
+{
+    if (const OBJ_GameObject* father = CurrentFather(object))
+    {
+        GlobalFromFather(object, father);
     }
 }
 
@@ -180,7 +185,7 @@ void OBJ_UpdateMatrices(OBJ_GameObject* object)
         {
             local = *initial;
         }
-        MulInto(object->matrices, &local, initialFather->matrices);
+        MATH_MatrixMul(object->matrices, &local, initialFather->matrices);
         used = &local;
     }
     else if (initial)
@@ -210,7 +215,7 @@ void OBJ_SetInitialMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix)
     {
         MATH_Matrix inverse;
         MATH_MatrixInvert(&inverse, father->matrices);
-        MulInto(initial, initial, &inverse);
+        MATH_MatrixMul(initial, initial, &inverse);
     }
 }
 
@@ -223,7 +228,7 @@ void OBJ_SetInitialPosition(OBJ_GameObject* object, const MATH_Vector* position)
     {
         MATH_Matrix inverse;
         MATH_MatrixInvert(&inverse, father->matrices);
-        MulInto(initial, initial, &inverse);
+        MATH_MatrixMul(initial, initial, &inverse);
     }
 }
 
@@ -344,6 +349,7 @@ void OBJ_UpdateHierarchyPass(WOR_World* world)
 {
     const std::uint32_t parity = world->passCounters[WOR_PASS_HIERARCHY] & 1;
     OBJ_GameObject* chain[OBJ_MAX_CHAIN];
+    OBJ_GameObject* fathers[OBJ_MAX_CHAIN];
     WOR_Table_ForEach(&world->attached,
                       [&](OBJ_GameObject* object)
                       {
@@ -357,8 +363,9 @@ void OBJ_UpdateHierarchyPass(WOR_World* world)
                           int count = 0;
                           for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
                           {
-                              chain[count++] = o;
                               OBJ_GameObject* father = CurrentFather(o);
+                              chain[count] = o;
+                              fathers[count++] = father;
                               if (!father || Done(father, parity) || father == object)
                               {
                                   break;
@@ -367,9 +374,12 @@ void OBJ_UpdateHierarchyPass(WOR_World* world)
                           }
                           while (count > 0)
                           {
-                              OBJ_GameObject* top = chain[--count];
-                              MarkDone(top, parity);
-                              OBJ_ComputeGlobalMatrix(top);
+                              --count;
+                              MarkDone(chain[count], parity);
+                              if (fathers[count])
+                              {
+                                  GlobalFromFather(chain[count], fathers[count]);
+                              }
                           }
                       });
     ++world->passCounters[WOR_PASS_HIERARCHY];

@@ -4,6 +4,7 @@
 #include "engine/ai/airun.h"
 #include "engine/base/engclock.h"
 #include "engine/collision/colpass.h"
+#include "engine/collision/reportindex.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
@@ -228,6 +229,7 @@ void VCR_ReplayEntries(VCR_Recorder* recorder, float seconds)
     if (WOR_CurrentWorld)
     {
         WOR_CurrentWorld->reportCount = 0;
+        COL_ReportsRewritten(0);
     }
     EVE_Context saved;
     EVE_SaveContext(&saved);

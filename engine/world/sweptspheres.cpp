@@ -7,6 +7,7 @@
 #include "engine/collision/colvec.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
+#include "engine/collision/reportindex.h"
 #include "engine/collision/reports.h"
 #include "engine/collision/spheretriangle.h"
 #include "engine/world/animation.h"
@@ -479,6 +480,7 @@ void SWEEP_ResolveEarliest(SWEEP_Context* c)
         return;
     }
     const float m = g_fractions[best];
+    COL_ReportsRewritten(static_cast<std::uint32_t>(c->firstReport));
     world->reports[c->firstReport] = world->reports[best];
     world->reportCount = static_cast<std::uint32_t>(c->firstReport) + 1;
     COL_Context.reportCount = world->reportCount;

@@ -4,6 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/collision/collision.h"
 #include "engine/collision/navtable.h"
+#include "engine/collision/reportindex.h"
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loaderhooks.h"
@@ -317,6 +318,8 @@ int WOR_World_Close(WOR_World* world)
     NAV_FreeGridList(&world->waypointNetworks);
     WOR_BroadPhase_Free(world->broadPhase);
     world->broadPhase = nullptr;
+    // A later array may come at the same address.
+    COL_ReportsRewritten(0);
     MEM_Free(world->reports);
     world->reports = nullptr;
     if (ENG_MainWorld == world)

@@ -7,6 +7,7 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
 #include "engine/collision/navtable.h"
+#include "engine/collision/reportindex.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
@@ -479,6 +480,7 @@ void WOR_PrepareAfterLoad(WOR_World* world)
 {
     ENG_FullBroadPhase = 1;
     world->reportCount = 0;
+    COL_ReportsRewritten(0);
     WOR_MeasureLinks(world);
     NAV_ResetGridList(world->waypointNetworks);
     MATH_ResetEngineTolerance();

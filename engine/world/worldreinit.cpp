@@ -10,6 +10,7 @@
 #include "engine/base/tolerance.h"
 #include "engine/collision/collision.h"
 #include "engine/collision/navtable.h"
+#include "engine/collision/reportindex.h"
 #include "engine/collision/volume.h"
 #include "engine/gfx/effect.h"
 #include "engine/sound/soundglue.h"
@@ -302,6 +303,7 @@ void WOR_Reinit(WOR_World* world, std::uint32_t reason)
     AI_ResetInterpreter();
 
     world->reportCount = 0;
+    COL_ReportsRewritten(0);
     ResetViews(world);
 
     ResetAndRemoveObjects(world, reason);

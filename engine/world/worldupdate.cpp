@@ -3,6 +3,7 @@
 #include "engine/ai/airun.h"
 #include "engine/collision/colpass.h"
 #include "engine/collision/dynamics.h"
+#include "engine/collision/reportindex.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/anistep.h"
 #include "engine/world/broadphase.h"
@@ -86,6 +87,7 @@ void RunViewCallbacks(WOR_World* world)
 
 void WOR_UpdatePass(WOR_World* world, bool stepRecorder)
 {
+    const COL_ReportLookupScope lookup;
     WOR_CurrentWorld = world;
     if (world->resortNeeded)
     {

@@ -1,4 +1,4 @@
-// The filters' index of reports by object and the cell tree against the plain scans and the walk over
+// The filters' index of reports by object, the lookup and the cell tree against the plain scans and the walk over
 // every cell: two copies of the benchmark's scene run the same physics frames, one each way, and every
 // frame's report array (record by record, objects matched by their place in the scene) and every body's
 // matrix must be the same.
@@ -42,8 +42,10 @@ struct Frames
         }
     }
 
+    // In a lookup scope, as the update pass runs them.
     void Run(bool plain)
     {
+        const COL_ReportLookupScope lookup;
         WOR_CurrentWorld = scene.world;
         COL_PlainReportScans = plain;
         COL_PlainCellWalk = plain;
