@@ -785,17 +785,25 @@ BoxFourOf(const std::uint8_t* line, std::uint64_t rowBytes, std::uint32_t rows, 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
 }
 
-// The spans of a run of Length columns each, four at a time; returns the spans written.
+// The spans of a run of Length columns each, four at a time, the row holding `pixels` from the run's first;
+// a last one to three spans too where the row holds four spans' pixels from them. Returns the spans written.
 template <std::uint32_t Length, std::uint32_t Rows>
 __attribute__((target("avx2"))) std::uint32_t BoxFours(const std::uint8_t* line, std::uint64_t rowBytes,
-                                                       std::uint32_t rows, std::uint32_t spans, int shift,
-                                                       std::uint8_t* out)
+                                                       std::uint32_t rows, std::uint32_t spans, std::uint32_t pixels,
+                                                       int shift, std::uint8_t* out)
 {
     const __m128i count = _mm_cvtsi32_si128(shift);
     std::uint32_t s = 0;
     for (; s + 4 <= spans; s += 4, line += 16 * Length, out += 16)
     {
         BoxFourOf<Length, Rows>(line, rowBytes, rows, count, out);
+    }
+    if (s < spans && (s + 4) * Length <= pixels)
+    {
+        std::uint8_t four[16];
+        BoxFourOf<Length, Rows>(line, rowBytes, rows, count, four);
+        std::memcpy(out, four, 4 * std::size_t{spans - s});
+        s = spans;
     }
     return s;
 }
@@ -819,7 +827,8 @@ void WritePlainRows(const std::uint8_t* first, std::uint64_t rowBytes, std::uint
         {
             const auto fours = run.length == 2 ? (rows == 2 ? BoxFours<2, 2> : BoxFours<2, 0>)
                                                : (rows == 4 ? BoxFours<4, 4> : BoxFours<4, 0>);
-            done = fours(first + std::uint64_t{column} * 4, rowBytes, rows, run.spans, shift, out);
+            done = fours(first + std::uint64_t{column} * 4, rowBytes, rows, run.spans,
+                         static_cast<std::uint32_t>(rowBytes / 4) - column, shift, out);
         }
         const Run rest{run.span + done, run.spans - done, run.length};
         out += 4 * done;
