@@ -7,7 +7,8 @@
 // The two backends run in turn, three pairs of runs, so that a change in the machine's load falls on both alike.
 // "headless_fps" and "gl_fps" are the rates over all pairs, "gl_over_headless" the median of the pairs' ratios,
 // "headless_cpu_ms" and "gl_cpu_ms" the game's processor time per timed frame (all its threads, the rasteriser's
-// included: the figure that the machine's load changes least) and "load" the machine's one-minute load average at the
+// included: the figure that the machine's load changes least), "headless_main_ms" and "gl_main_ms" the same for
+// the game's main thread alone, and "load" the machine's one-minute load average at the
 // end. The ratio is the figure to read. Where DISPLAY names a display, each pair also runs the gl backend in a window
 // there
 // ("window_fps", "window_over_headless"); the room needs no input to reach its world, which a window (whose
@@ -53,8 +54,9 @@ std::string Shot(const std::filesystem::path& shots, unsigned frame)
     return (shots / name).string();
 }
 
-// The processor seconds (user and system) of the launcher's child, the game; negative while there is none.
-double GameProcessorSeconds(const RunningProgram& launcher)
+// The processor seconds (user and system) of the launcher's child, the game, or of its main thread alone;
+// negative while there is none.
+double GameProcessorSeconds(const RunningProgram& launcher, bool mainThread = false)
 {
     const std::string process = std::to_string(launcher.Pid());
     std::ifstream children("/proc/" + process + "/task/" + process + "/children");
@@ -63,7 +65,8 @@ double GameProcessorSeconds(const RunningProgram& launcher)
     {
         return -1.0;
     }
-    std::ifstream stat("/proc/" + std::to_string(game) + "/stat");
+    const std::string folder = "/proc/" + std::to_string(game);
+    std::ifstream stat(mainThread ? folder + "/task/" + std::to_string(game) + "/stat" : folder + "/stat");
     std::string line;
     std::getline(stat, line);
     // The fields after the command's closing parenthesis start with the third; user and system time are
@@ -91,6 +94,7 @@ struct Timing
 {
     double seconds = -1.0;  // for the timed frames; negative when the run did not get there
     double processor = 0.0; // the game's processor seconds over the same frames
+    double main = 0.0;      // those of its main thread
 };
 
 double Median(std::vector<double> values)
@@ -136,6 +140,7 @@ Timing TimedRun(const char* backend, const std::string& display = "", const std:
     const std::filesystem::path last = Shot(shots, kFirstTimed + kTimedFrames);
     Clock::time_point start{};
     double startProcessor = 0.0;
+    double startMain = 0.0;
     Timing timing;
     const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
     while (launcher.Running() && Clock::now() < deadline)
@@ -144,11 +149,13 @@ Timing TimedRun(const char* backend, const std::string& display = "", const std:
         {
             start = Clock::now();
             startProcessor = GameProcessorSeconds(launcher);
+            startMain = GameProcessorSeconds(launcher, true);
         }
         if (start != Clock::time_point{} && std::filesystem::exists(last))
         {
             timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
             timing.processor = GameProcessorSeconds(launcher) - startProcessor;
+            timing.main = GameProcessorSeconds(launcher, true) - startMain;
             if (!display.empty() && !XWindowTitled("Talvan of Meravo"))
             {
                 timing.seconds = -1.0;
@@ -184,8 +191,8 @@ void BM_DemoWorldFrames(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        Timing headless{0.0, 0.0};
-        Timing gl{0.0, 0.0};
+        Timing headless{0.0, 0.0, 0.0};
+        Timing gl{0.0, 0.0, 0.0};
         Timing window{0.0, 0.0};
         Timing baselineGl{0.0, 0.0};
         Timing baselineWindow{0.0, 0.0};
@@ -209,8 +216,10 @@ void BM_DemoWorldFrames(benchmark::State& state)
             }
             headless.seconds += h.seconds;
             headless.processor += h.processor;
+            headless.main += h.main;
             gl.seconds += g.seconds;
             gl.processor += g.processor;
+            gl.main += g.main;
             ratios.push_back(h.seconds / g.seconds);
             if (!display.empty())
             {
@@ -250,6 +259,8 @@ void BM_DemoWorldFrames(benchmark::State& state)
         }
         state.counters["headless_cpu_ms"] = 1000.0 * headless.processor / frames;
         state.counters["gl_cpu_ms"] = 1000.0 * gl.processor / frames;
+        state.counters["headless_main_ms"] = 1000.0 * headless.main / frames;
+        state.counters["gl_main_ms"] = 1000.0 * gl.main / frames;
         state.counters["load"] = LoadAverage();
     }
 }

@@ -546,46 +546,114 @@ void SumPlainSpans(const T* column, const Run& run, int shift, std::uint32_t* su
 // `scale`; inner columns, and every column of a plain span, weigh 256: they are summed plainly and scaled
 // once.
 template <std::uint32_t Bytes, class T>
+void SumRunAcross(const T* down, const std::vector<Span>& columns, const Run& run, int scale, std::uint32_t* sums)
+{
+    const Span& span = columns[run.span];
+    const T* column = down + std::size_t{span.first} * Bytes;
+    if (run.length > 0)
+    {
+        SumPlainSpans<Bytes>(column, run, 8 + scale, sums);
+        return;
+    }
+    std::uint32_t edges[4] = {};
+    std::uint32_t inner[4] = {};
+    for (std::uint32_t b = 0; b < Bytes; ++b)
+    {
+        edges[b] = column[b] * span.firstWeight;
+    }
+    for (std::uint32_t x = span.first + 1; x < span.last; ++x)
+    {
+        column += Bytes;
+        for (std::uint32_t b = 0; b < Bytes; ++b)
+        {
+            inner[b] += column[b];
+        }
+    }
+    if (span.last > span.first)
+    {
+        column = down + std::size_t{span.last} * Bytes;
+        for (std::uint32_t b = 0; b < Bytes; ++b)
+        {
+            edges[b] += column[b] * span.lastWeight;
+        }
+    }
+    for (std::uint32_t b = 0; b < 4; ++b)
+    {
+        sums[b] = (edges[b] + (inner[b] << 8)) << scale;
+    }
+}
+
+// The same over every run of a row.
+template <std::uint32_t Bytes, class T>
 void SumAcross(const T* down, const std::vector<Span>& columns, const std::vector<Run>& runs, int scale,
                std::uint32_t* sums)
 {
     for (const Run& run : runs)
     {
-        const Span& span = columns[run.span];
-        const T* column = down + std::size_t{span.first} * Bytes;
-        if (run.length > 0)
+        SumRunAcross<Bytes>(down, columns, run, scale, sums);
+        sums += 4 * run.spans;
+    }
+}
+
+// Writes the target pixels of a run of plain spans straight from the plain sums of 4-byte pixels: the
+// lanes of a span add up in 16 bits while 255 x span length x rows stays within them, two pixels' lanes
+// to a vector, and each lane, shifted, is cut to its byte as the lane sums would be.
+// Length is the spans' length where a constant (0: the run's), so that the common ones unroll.
+template <std::uint32_t Length>
+void WritePlainRunOf(const std::uint16_t* plain, const Run& run, std::uint32_t first, int shift, std::uint8_t* out)
+{
+    const std::uint32_t length = Length ? Length : run.length;
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i byte = _mm_set1_epi16(0xFF);
+    const std::uint16_t* column = plain + std::size_t{first} * 4;
+    const auto spanLanes = [&]
+    {
+        __m128i pairs = _mm_setzero_si128();
+        std::uint32_t x = 0;
+        for (; x + 2 <= length; x += 2, column += 8)
         {
-            SumPlainSpans<Bytes>(column, run, 8 + scale, sums);
-            sums += 4 * run.spans;
-            continue;
+            pairs = _mm_add_epi16(pairs, _mm_loadu_si128(reinterpret_cast<const __m128i*>(column)));
         }
-        std::uint32_t edges[4] = {};
-        std::uint32_t inner[4] = {};
-        for (std::uint32_t b = 0; b < Bytes; ++b)
+        __m128i lanes = _mm_add_epi16(pairs, _mm_unpackhi_epi64(pairs, pairs));
+        if (x < length)
         {
-            edges[b] = column[b] * span.firstWeight;
+            lanes = _mm_add_epi16(lanes, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column)));
+            column += 4;
         }
-        for (std::uint32_t x = span.first + 1; x < span.last; ++x)
-        {
-            column += Bytes;
-            for (std::uint32_t b = 0; b < Bytes; ++b)
-            {
-                inner[b] += column[b];
-            }
-        }
-        if (span.last > span.first)
-        {
-            column = down + std::size_t{span.last} * Bytes;
-            for (std::uint32_t b = 0; b < Bytes; ++b)
-            {
-                edges[b] += column[b] * span.lastWeight;
-            }
-        }
-        for (std::uint32_t b = 0; b < 4; ++b)
-        {
-            sums[b] = (edges[b] + (inner[b] << 8)) << scale;
-        }
-        sums += 4;
+        return _mm_and_si128(_mm_srl_epi16(lanes, count), byte);
+    };
+    std::uint32_t s = 0;
+    for (; s + 2 <= run.spans; s += 2, out += 8)
+    {
+        const __m128i a = spanLanes();
+        const __m128i b = spanLanes();
+        const __m128i both = _mm_unpacklo_epi64(a, b);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(both, both));
+    }
+    if (s < run.spans)
+    {
+        const __m128i a = spanLanes();
+        const int word = _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
+        std::memcpy(out, &word, sizeof word);
+    }
+}
+
+void WritePlainRun(const std::uint16_t* plain, const Run& run, std::uint32_t first, int shift, std::uint8_t* out)
+{
+    switch (run.length)
+    {
+    case 2:
+        WritePlainRunOf<2>(plain, run, first, shift, out);
+        break;
+    case 4:
+        WritePlainRunOf<4>(plain, run, first, shift, out);
+        break;
+    case 8:
+        WritePlainRunOf<8>(plain, run, first, shift, out);
+        break;
+    default:
+        WritePlainRunOf<0>(plain, run, first, shift, out);
+        break;
     }
 }
 
@@ -649,6 +717,139 @@ void WriteBytes(const Sum* sums, std::uint32_t width, int shift, std::uint8_t* o
         for (std::uint32_t b = 0; b < Bytes; ++b)
         {
             out[b] = static_cast<std::uint8_t>(sums[b] >> shift);
+        }
+    }
+}
+
+// The 32 bytes at p (eight pixels) as 16-bit sums of the channels of pixels 0 and 1, 2 and 3, 4 and 5, 6 and
+// 7: each pair's bytes of a channel put side by side and added as they widen.
+__attribute__((target("avx2"))) inline __m256i PixelPairs(const std::uint8_t* p)
+{
+    const __m256i sideBySide = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
+                                                3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    return _mm256_maddubs_epi16(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), sideBySide), _mm256_set1_epi8(1));
+}
+
+// Four target pixels of 4 bytes from `rows` rows of plain spans of Length (2 or 4) columns, summed in
+// registers: the pairs of pixels of each row added in 16-bit lanes (two rows a step, apart), for Length 4
+// the pairs of pairs after, and each lane, shifted, cut to its byte as the lane sums would be.
+// Rows is the row count where a constant (0: `rows`), so that the common square steps unroll.
+template <std::uint32_t Length, std::uint32_t Rows>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+BoxFourOf(const std::uint8_t* line, std::uint64_t rowBytes, std::uint32_t rows, __m128i count, std::uint8_t* out)
+{
+    constexpr std::uint32_t Loads = Length / 2;
+    rows = Rows ? Rows : rows;
+    __m256i even[Loads];
+    __m256i odd[Loads];
+    for (std::uint32_t k = 0; k < Loads; ++k)
+    {
+        even[k] = odd[k] = _mm256_setzero_si256();
+    }
+    std::uint32_t r = 0;
+    for (; r + 2 <= rows; r += 2, line += 2 * rowBytes)
+    {
+        for (std::uint32_t k = 0; k < Loads; ++k)
+        {
+            even[k] = _mm256_add_epi16(even[k], PixelPairs(line + 32 * k));
+            odd[k] = _mm256_add_epi16(odd[k], PixelPairs(line + rowBytes + 32 * k));
+        }
+    }
+    for (std::uint32_t k = 0; k < Loads; ++k)
+    {
+        if (r < rows)
+        {
+            even[k] = _mm256_add_epi16(even[k], PixelPairs(line + 32 * k));
+        }
+        even[k] = _mm256_add_epi16(even[k], odd[k]);
+    }
+    // Two vectors of two target pixels each, lanes 0-3 and 4-7.
+    __m128i lanes[2];
+    if constexpr (Length == 2)
+    {
+        lanes[0] = _mm256_castsi256_si128(even[0]);
+        lanes[1] = _mm256_extracti128_si256(even[0], 1);
+    }
+    else
+    {
+        for (std::uint32_t k = 0; k < 2; ++k)
+        {
+            const __m256i quads = _mm256_add_epi16(even[k], _mm256_shuffle_epi32(even[k], 0x4E));
+            lanes[k] = _mm_unpacklo_epi64(_mm256_castsi256_si128(quads), _mm256_extracti128_si256(quads, 1));
+        }
+    }
+    const __m128i byte = _mm_set1_epi16(0xFF);
+    const __m128i low = _mm_and_si128(_mm_srl_epi16(lanes[0], count), byte);
+    const __m128i high = _mm_and_si128(_mm_srl_epi16(lanes[1], count), byte);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+}
+
+// The spans of a run of Length columns each, four at a time, the row holding `pixels` from the run's first;
+// a last one to three spans too where the row holds four spans' pixels from them. Returns the spans written.
+template <std::uint32_t Length, std::uint32_t Rows>
+__attribute__((target("avx2"))) std::uint32_t BoxFours(const std::uint8_t* line, std::uint64_t rowBytes,
+                                                       std::uint32_t rows, std::uint32_t spans, std::uint32_t pixels,
+                                                       int shift, std::uint8_t* out)
+{
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    std::uint32_t s = 0;
+    for (; s + 4 <= spans; s += 4, line += 16 * Length, out += 16)
+    {
+        BoxFourOf<Length, Rows>(line, rowBytes, rows, count, out);
+    }
+    if (s < spans && (s + 4) * Length <= pixels)
+    {
+        std::uint8_t four[16];
+        BoxFourOf<Length, Rows>(line, rowBytes, rows, count, four);
+        std::memcpy(out, four, 4 * std::size_t{spans - s});
+        s = spans;
+    }
+    return s;
+}
+
+// A target row of 4-byte pixels, written byte for lane, from `rows` source rows of weight 256 from `first`:
+// runs of plain spans of 2 or 4 columns are summed in registers; the others from their plain sums, which
+// are taken over those spans' columns only, straight to the target's bytes where their sums fit 16-bit
+// lanes, otherwise through their lane sums. The plain sums are scaled by 256 each way: their shift is the
+// divisor's less 16.
+void WritePlainRows(const std::uint8_t* first, std::uint64_t rowBytes, std::uint32_t rows,
+                    const std::vector<Span>& columns, const std::vector<Run>& runs, int divisorShift,
+                    std::uint16_t* plain, std::uint8_t* out)
+{
+    const int shift = divisorShift - 16;
+    for (const Run& run : runs)
+    {
+        const bool fits = run.length > 0 && shift >= 0 && 255u * run.length * rows <= 0xFFFFu;
+        const std::uint32_t column = columns[run.span].first;
+        std::uint32_t done = 0;
+        if (fits && g_hasAvx2 && (run.length == 2 || run.length == 4))
+        {
+            const auto fours = run.length == 2 ? (rows == 2 ? BoxFours<2, 2> : BoxFours<2, 0>)
+                                               : (rows == 4 ? BoxFours<4, 4> : BoxFours<4, 0>);
+            done = fours(first + std::uint64_t{column} * 4, rowBytes, rows, run.spans,
+                         static_cast<std::uint32_t>(rowBytes / 4) - column, shift, out);
+        }
+        const Run rest{run.span + done, run.spans - done, run.length};
+        out += 4 * done;
+        if (rest.spans == 0)
+        {
+            continue;
+        }
+        const std::uint32_t from = columns[rest.span].first;
+        const std::uint32_t to = columns[rest.span + rest.spans - 1].last + 1;
+        SumRowsPlain(first + std::uint64_t{from} * 4, rowBytes, rows, std::size_t{to - from} * 4, plain + from * 4);
+        if (fits)
+        {
+            WritePlainRun(plain, rest, from, shift, out);
+            out += 4 * rest.spans;
+            continue;
+        }
+        for (std::uint32_t s = 0; s < rest.spans; ++s, out += 4)
+        {
+            std::uint32_t sums[4];
+            SumRunAcross<4>(plain, columns, Run{rest.span + s, 1, rest.length}, 8, sums);
+            WriteBytes<4>(sums, 1, divisorShift, out);
         }
     }
 }
@@ -930,6 +1131,14 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
             // The rows of weight 256 are consecutive: all but a first and a last of other weights.
             const std::uint32_t plainFirst = r.firstWeight == 256 ? r.first : r.first + 1;
             const std::uint32_t plainEnd = r.last > r.first && r.lastWeight != 256 ? r.last : r.last + 1;
+            // Rows of weight 256 only, into pixels of the same four bytes, skip the sums of whole rows.
+            if (plainFirst == r.first && plainEnd == r.last + 1 && sourceBytes == 4 && targetBytes == 4 && byteForLane)
+            {
+                WritePlainRows(source->pixels + r.first * rowBytes, rowBytes, plainEnd - plainFirst, columns, runs,
+                               format.divisorShift, plain.data(),
+                               target->pixels + std::uint64_t{ty} * target->width * 4);
+                continue;
+            }
             bool weightedRows = false;
             const auto sumDown = [&](std::uint32_t sy)
             {

@@ -284,7 +284,8 @@ TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
 // within 32 bits (16 x 16 to 1, 32 x 32 to 2 x 2, 257 rows to 1) and past them: every output byte as the
 // box filter gives it. Whole steps of 1 to 16 (rows and columns all of weight 256, odd counts of them,
 // widths that leave bytes after the last 16) in one direction or both; a last column span of 3 with a
-// step of 2 columns; white images reach the largest sums.
+// step of 2 columns; white images reach the largest sums. Steps of 2 and 4 columns over 1 to 128 rows, up to
+// the largest sums that 16 bits hold and past them, in runs of spans that are and are not a multiple of four.
 TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
 {
     const Masks masks[] = {{"argb", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
@@ -297,12 +298,14 @@ TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
         std::uint16_t w, h, tw, th;
         bool white = false;
     };
-    const Size sizes[] = {{1000, 9, 333, 3},    {7, 7, 3, 3},       {256, 4, 256, 4},     {64, 64, 16, 16},
-                          {5, 3, 13, 11},       {16, 16, 1, 1},     {17, 16, 1, 1},       {4000, 300, 1, 1},
-                          {3, 4000, 2, 1},      {256, 256, 64, 64}, {30, 12, 10, 4},      {40, 30, 10, 7},
-                          {30, 40, 7, 10},      {1027, 6, 513, 3},  {66, 2, 33, 1},       {32, 32, 2, 2},
-                          {34, 34, 2, 2},       {3, 514, 3, 2},     {32, 32, 2, 2, true}, {3, 514, 3, 2, true},
-                          {30, 12, 10, 4, true}};
+    const Size sizes[] = {{1000, 9, 333, 3},     {7, 7, 3, 3},       {256, 4, 256, 4},       {64, 64, 16, 16},
+                          {5, 3, 13, 11},        {16, 16, 1, 1},     {17, 16, 1, 1},         {4000, 300, 1, 1},
+                          {3, 4000, 2, 1},       {256, 256, 64, 64}, {30, 12, 10, 4},        {40, 30, 10, 7},
+                          {30, 40, 7, 10},       {1027, 6, 513, 3},  {66, 2, 33, 1},         {32, 32, 2, 2},
+                          {34, 34, 2, 2},        {3, 514, 3, 2},     {32, 32, 2, 2, true},   {3, 514, 3, 2, true},
+                          {30, 12, 10, 4, true}, {1024, 8, 256, 2},  {1030, 4, 515, 2},      {22, 8, 11, 4},
+                          {64, 3, 16, 3},        {24, 5, 12, 5},     {40, 256, 10, 4, true}, {36, 512, 18, 4, true},
+                          {40, 512, 10, 4, true}};
     for (const Masks& m : masks)
     {
         for (const Size& size : sizes)
