@@ -5,16 +5,6 @@
 
 #include "platform/wintypes.h"
 
-#include <cstdint>
-
-// Where the arena begins whenever that range is free: engine addresses are then the same in every run and
-// every build, and so is what the scripts derive from them (each object's phase in the every-second, -fifth
-// and -eleventh-frame tests is its address / 4 plus the frame counter). The C library's heap starts at a
-// random place up to 1 GB past the program's end and grows from there; this lies above its reach. (It is the
-// window's start plus a multiple of both 4 x 2 x 5 x 11 bytes and 64 KB: an arena found at the window's start
-// gives each object the same phases.)
-inline constexpr std::uintptr_t PLAT_kArenaBase = 0x50060000;
-
 inline constexpr DWORD MEM_COMMIT = 0x00001000;
 inline constexpr DWORD MEM_RESERVE = 0x00002000;
 inline constexpr DWORD MEM_DECOMMIT = 0x00004000;
