@@ -50,8 +50,13 @@ Arena& TheArena()
     static Arena* arena = []
     {
         auto* a = new Arena;
-        void* p = nullptr;
-        // Largest size first, at low hints; MAP_32BIT as the fallback the kernel places itself.
+        // At its fixed place when that is free, so that engine addresses are the same in every run.
+        void* p = TryReserve(PLAT_kArenaBase, PLAT_kArenaSize, MAP_FIXED_NOREPLACE);
+        if (p)
+        {
+            a->size = PLAT_kArenaSize;
+        }
+        // Else the largest size first, at low hints; MAP_32BIT as the fallback the kernel places itself.
         for (SIZE_T size = kWantedSize; !p && size >= kSmallestSize; size /= 2)
         {
             for (std::uintptr_t hint = kLowest; !p && hint + size <= kHighest; hint += SIZE_T{256} << 20)

@@ -5,6 +5,18 @@
 
 #include "platform/wintypes.h"
 
+#include <cstdint>
+
+// Where the arena lies whenever that range is free: engine addresses are then the same in every run and
+// every build, and so is what the scripts derive from them (each object's phase in the every-second, -fifth
+// and -eleventh-frame tests is its address / 4 plus the frame counter). The C library's heap starts at a
+// random place up to 1 GB past the program's end and grows from there; this lies above its reach. The page
+// manager's tables, sized by the arena, come first in it: base and size are such that the blocks after them
+// fall on the phases that the search below gives with its first choice (1.5 GB at the window's start), the
+// base 0x10000000 plus a multiple of 4 x 2 x 5 x 11 bytes and 64 KB, the tables 110 granules shorter.
+inline constexpr std::uintptr_t PLAT_kArenaBase = 0x50060000;
+inline constexpr std::uintptr_t PLAT_kArenaSize = 0x23DC0000;
+
 inline constexpr DWORD MEM_COMMIT = 0x00001000;
 inline constexpr DWORD MEM_RESERVE = 0x00002000;
 inline constexpr DWORD MEM_DECOMMIT = 0x00004000;

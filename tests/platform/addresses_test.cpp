@@ -5,6 +5,7 @@
 
 #include <elf.h>
 #include <fstream>
+#include <unistd.h>
 
 namespace addresses_test
 {
@@ -50,6 +51,28 @@ TEST(Addresses, ArenaStaysInsideTheLowWindow)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(info.lpMaximumApplicationAddress), PLAT_ArenaEnd() - 1);
     EXPECT_EQ(info.dwPageSize, 4096u);
     EXPECT_EQ(info.dwAllocationGranularity, 65536u);
+}
+
+// The C library's heap starts at a random place past the program, different in each run; wherever it lies
+// below the arena's fixed base, the arena (reserved after it, in a fresh process) is there, so engine
+// addresses and the scripts' frame phases made from them are the same in every run.
+TEST(AddressesDeathTest, TheArenaLiesAtItsFixedBaseWhereverTheCHeapEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const std::uintptr_t heapEnd : {0x18000000u, 0x2B5F7000u, 0x3A283000u, 0x48000000u})
+    {
+        EXPECT_EXIT(
+            {
+                const auto now = reinterpret_cast<std::uintptr_t>(sbrk(0));
+                if (now < heapEnd && sbrk(static_cast<intptr_t>(heapEnd - now)) == reinterpret_cast<void*>(-1))
+                {
+                    _exit(2);
+                }
+                _exit(PLAT_ArenaBase() == PLAT_kArenaBase ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << std::hex << heapEnd;
+    }
 }
 
 TEST(Addresses, HelperPairRoundTripsLowAddresses)

@@ -2872,8 +2872,8 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path dir = game.Path();
     const std::string input =
-        "pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; wait " + (dir / "turn").string() +
-        "; pad0 axis x -20000; pad0 axis y -30000; wait " + (dir / "stop1").string() +
+        AskStatement(game) + "; pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; wait " +
+        (dir / "turn").string() + "; pad0 axis x -20000; pad0 axis y -30000; wait " + (dir / "stop1").string() +
         "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() + "; pad0 axis x 30000; wait " +
         (dir / "stop2").string() + "; pad0 axis x 0; wait " + (dir / "back").string() +
         "; pad0 axis x -30000; pad0 axis y -14000; wait " + (dir / "stop3").string() + "; pad0 axis x 0; pad0 axis y 0";
@@ -2901,12 +2901,13 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     bool stopping = false;
     long long next = kInputHoldMs + 100, last = 0;
     std::map<long long, DumpedObject> actor, camera;
-    LineFollower follower(dump);
-    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt[2] < 0 || last < stoppedAt[2] + kStand); ++i)
+    // Each gate made from the frame that calls for it (the game holds the next frame until then): the same
+    // run whatever the load and the build's speed.
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        for (const std::vector<std::string>& fields : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
             if (!line)
             {
                 continue;
@@ -2940,10 +2941,9 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
                 ++walk;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return stoppedAt[2] < 0 || last < stoppedAt[2] + kStand;
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     ASSERT_EQ(walk, 3) << "a walk never reached its end";
