@@ -54,7 +54,7 @@ bool TargetIsZone(AI_Instance* self)
 {
     const AI_Model* zone = ADDR32_ToPtrAs<AI_Model>(Keys()[kZoneModel]);
     // The target word may come from another model's block: only a live object is asked its model.
-    OBJ_GameObject* target = LiveObjectOf(Get(self, mo_Target));
+    OBJ_GameObject* target = ObjectOf(Get(self, mo_Target));
     return zone && target && AI_Inst_IsModel(target, zone) != 0;
 }
 

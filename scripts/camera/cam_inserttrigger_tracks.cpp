@@ -499,7 +499,7 @@ int bhv_OnRemoved()
     // and naming an object that is no more, and the world would stay frozen.
     // The world's end removes the camera first: only a live one is asked.
     bool playing = false;
-    if (LiveObjectOf(InserttriggerTracksKeys()[kInserttriggerTracksCamera]))
+    if (ObjectOf(InserttriggerTracksKeys()[kInserttriggerTracksCamera]))
     {
         Procedure cameraFrame(InserttriggerTracksKeys()[kInserttriggerTracksCamera], Camera::kModel);
         playing = frame.instance() && Get(cameraFrame.instance(), Camera::mo_InsertTrigger) == me;

@@ -48,7 +48,7 @@ std::uint32_t Resolved(Slot slot)
 
 ObjRef Live(Slot slot)
 {
-    return LiveObjectOf(Resolved(slot)) ? Resolved(slot) : kNoObject;
+    return ObjectOf(Resolved(slot)) ? Resolved(slot) : kNoObject;
 }
 
 AI_Function* FunctionOf(Slot slot)
@@ -136,7 +136,7 @@ std::int32_t RequesterStyle(AI_Instance* self, bool start)
 {
     std::int32_t style = 0;
     const ObjRef requester = Get(self, mo_Requester);
-    if (LiveObjectOf(requester))
+    if (ObjectOf(requester))
     {
         (start ? Cam_InsertTrigger::fni_GetStartStyle : Cam_InsertTrigger::fni_GetEndStyle)(requester, &style);
     }

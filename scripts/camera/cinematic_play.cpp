@@ -346,7 +346,7 @@ void fn_End(ObjRef cinematic)
     fn_LowerRunningCount(Resolved(kGlobal));
     BroadcastEnd(me, self, false);
     const ObjRef requester = Get(self, mo_Requester);
-    if (LiveObjectOf(requester))
+    if (ObjectOf(requester))
     {
         Cam_InsertTrigger::fn_TriggerOff(requester);
     }

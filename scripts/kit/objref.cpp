@@ -35,11 +35,6 @@ OBJ_GameObject* ObjectOf(ObjRef reference)
     return OBJ_IsLive(object) ? object : nullptr;
 }
 
-OBJ_GameObject* LiveObjectOf(ObjRef word)
-{
-    return ObjectOf(word);
-}
-
 MATH_Vector PositionOf(ObjRef reference)
 {
     MATH_Vector at{};

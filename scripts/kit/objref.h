@@ -21,11 +21,10 @@ inline constexpr ObjRef kSecondSlot = 2;
 inline constexpr ObjRef kNotLoaded = 0xFFFFFFFFu;
 
 // The game object a reference designates; null for 0, an empty slot, 0xFFFFFFFF and the universe's
-// instance (which is no game object).
+// instance (which is no game object). Any word can lie where a reference is kept (another type's value, a
+// freed object's address, a raw offset of another model's block), so it designates an object only when
+// one exists at that address.
 OBJ_GameObject* ObjectOf(ObjRef reference);
-// The same for a word read where a model keeps no described reference (a raw offset of another model's
-// block): any word can lie there, so it designates an object only when one exists at that address.
-OBJ_GameObject* LiveObjectOf(ObjRef word);
 // The position of the object a reference designates; (0, 0, 0) for none.
 MATH_Vector PositionOf(ObjRef reference);
 // The word that designates the object (0 for null).

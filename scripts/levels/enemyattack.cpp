@@ -47,7 +47,7 @@ void fn_SetupAttackFromActionBits(ObjRef enemy, std::int32_t x)
     std::int32_t value = 0;
     Disciple::fni_Weapon_GetAttackValue(frame.self(), &value);
     // The receiver comes as a plain word: it names an actor only when one lives there.
-    const ObjRef receiver = RefOf(LiveObjectOf(static_cast<ObjRef>(x)));
+    const ObjRef receiver = RefOf(ObjectOf(static_cast<ObjRef>(x)));
     Disciple::fn_Hurt_Send(frame.self(), receiver, b, c, d, f, g, Get(self, kAttackWord), static_cast<float>(value), {},
                            Get(self, kAttackRecord), 0.0f);
 }

@@ -45,8 +45,8 @@ void fn_SpawnChannelShapes(ObjRef enemy)
             {
                 Diag_Hook("Shape Channel is not set");
             }
-            OBJ_GameObject* copy = AI_Obj_Duplicate(LiveObjectOf(Get(self, kWeaponTemplate)),
-                                                    PositionOf(RefOf(channel)), LiveObjectOf(Get(self, kNowMe)));
+            OBJ_GameObject* copy = AI_Obj_Duplicate(ObjectOf(Get(self, kWeaponTemplate)), PositionOf(RefOf(channel)),
+                                                    ObjectOf(Get(self, kNowMe)));
             Silhouette::fn_Weapon_Set(frame.self(), s.slot, RefOf(channel), RefOf(copy), 1);
         }
         Silhouette::fn_Weapon_DropOnGround(frame.self(), s.slot);

@@ -196,7 +196,7 @@ int bhv_SetupCheck()
     }
     fn_Mem_Load(group);
     OBJ_GameObject* source = ObjectOf(Get(self, mo_AnimTargetSource));
-    OBJ_GameObject* target = source ? LiveObjectOf(static_cast<ObjRef>(AI_Obj_GetDisplayValueA(source))) : nullptr;
+    OBJ_GameObject* target = source ? ObjectOf(static_cast<ObjRef>(AI_Obj_GetDisplayValueA(source))) : nullptr;
     for (std::uint32_t i = 0; i < kMembers; ++i)
     {
         if (OBJ_GameObject* member = Member(self, i); member && target)

@@ -74,7 +74,7 @@ int bhv_Messages()
     ForEachMessage(me,
                    [&](const AI_Message& message)
                    {
-                       OBJ_GameObject* sender = LiveObjectOf(message.sender);
+                       OBJ_GameObject* sender = ObjectOf(message.sender);
                        if (message.id == objects::kMsgHurt)
                        {
                            if (!Get(self, mi_Broken) && sender && breakers && AI_Inst_IsModel(sender, breakers))

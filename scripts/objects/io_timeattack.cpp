@@ -241,7 +241,7 @@ int bhv_Messages()
                    {
                        const bool running = Get(self, mb_Running) != 0;
                        const bool checkpoints = Get(self, mb_CheckpointMode) != 0;
-                       OBJ_GameObject* about = LiveObjectOf(message.object);
+                       OBJ_GameObject* about = ObjectOf(message.object);
                        if (message.id == objects::kMsgNotify && (message.i1 == kPause || message.i1 == kResume))
                        {
                            Pause(self, me, message.i1 == kPause);

@@ -116,7 +116,7 @@ void fn_ReleaseVictims(ObjRef trap)
     for (std::uint32_t i = 0; self && i < mao_Victims.count; ++i)
     {
         // A victim removed while its slot is still filled leaves a word that designates nothing any more.
-        OBJ_GameObject* victim = LiveObjectOf(GetAt(self, mao_Victims, i));
+        OBJ_GameObject* victim = ObjectOf(GetAt(self, mao_Victims, i));
         OBJ_GameObject* father = victim ? AI_Obj_GetFather(victim) : nullptr;
         if (!father)
         {

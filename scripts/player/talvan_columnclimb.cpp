@@ -522,7 +522,7 @@ int bhv_ColumnClimb()
     DecodeStick(c);
     c.hand = COL_Add(c.position, COL_Mul(c.sight, kReach));
     const ObjRef held = Get(c.instance, mo_ContactObject);
-    c.column = LiveObjectOf(held);
+    c.column = ObjectOf(held);
     if (held != kNoObject && !c.column)
     {
         // The level destroyed the column in the player's hands: it lets go where it stands.

@@ -114,7 +114,7 @@ void OrientbehaviourPlace(OBJ_GameObject* player, AI_Instance* instance, std::in
     MATH_Vector sight = GetAt(instance, mav_BlendToSight, step);
     const MATH_Vector up = GetAt(instance, mav_OrientStepUp, step);
     MATH_Vector origin{};
-    OBJ_GameObject* father = LiveObjectOf(Get(instance, mo_OrientFather));
+    OBJ_GameObject* father = ObjectOf(Get(instance, mo_OrientFather));
     if (!father && Get(instance, mo_OrientFather) != kNoObject)
     {
         // The level destroyed the father during the step: the rest of the path goes on in world axes from

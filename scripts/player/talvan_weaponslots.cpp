@@ -122,7 +122,7 @@ void fn_SetSecondWeapon(ObjRef actor, ObjRef weapon, std::int32_t noSnap)
     }
     // A weapon already gone is only forgotten.
     const ObjRef held = Get(instance, mo_SecondWeapon);
-    OBJ_GameObject* heldObject = LiveObjectOf(held);
+    OBJ_GameObject* heldObject = ObjectOf(held);
     ObjRef owner = kNoObject;
     if (heldObject)
     {

@@ -177,7 +177,7 @@ int bhv_Remove()
     Disable(Get(self, mo_Channel30), kArmourModifiers, true);
     AI_Mdf_SetDisabled(actor, kBodyModifiers, kTracksAll, 1);
     AI_Mdf_SetDisabled(actor, kSixModifiers, kTracksAll, 1);
-    if (OBJ_GameObject* zone = LiveObjectOf(Get(self, mo_WallZone)))
+    if (OBJ_GameObject* zone = ObjectOf(Get(self, mo_WallZone)))
     {
         Set(self, mo_WallZone, kNoObject);
         AI_Obj_Destroy(zone);
@@ -301,7 +301,7 @@ void fn_Weapon_Destroy(ObjRef actor, std::int32_t forget)
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef weapon = Get(self, mo_Weapon);
-    OBJ_GameObject* held = LiveObjectOf(weapon);
+    OBJ_GameObject* held = ObjectOf(weapon);
     if (!self || !held)
     {
         return;

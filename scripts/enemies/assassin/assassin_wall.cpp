@@ -68,7 +68,7 @@ bool WallAlong(OBJ_GameObject* actor, const MATH_Vector& from, const MATH_Vector
 void MakeZone(OBJ_GameObject* actor, AI_Instance* self, std::size_t which, const MATH_Vector& at,
               const MATH_Vector& sight)
 {
-    if (OBJ_GameObject* old = LiveObjectOf(Get(self, mo_WallZone)))
+    if (OBJ_GameObject* old = ObjectOf(Get(self, mo_WallZone)))
     {
         Set(self, mo_WallZone, kNoObject);
         AI_Obj_Destroy(old);

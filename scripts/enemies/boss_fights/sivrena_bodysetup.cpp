@@ -38,8 +38,8 @@ void fn_Setup_Head(ObjRef actor)
     {
         return;
     }
-    OBJ_GameObject* head = LiveObjectOf(Get(self, mo_Head));
-    OBJ_GameObject* bone = LiveObjectOf(Get(self, mo_Head_Bone));
+    OBJ_GameObject* head = ObjectOf(Get(self, mo_Head));
+    OBJ_GameObject* bone = ObjectOf(Get(self, mo_Head_Bone));
     if (!head || !bone)
     {
         Diag_Hook("Unable to Setup the Head of the actor");

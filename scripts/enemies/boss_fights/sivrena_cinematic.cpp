@@ -52,7 +52,7 @@ void fnm_Cinematic_Start(ObjRef actor, const AI_Message& message)
     Set(self, VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_EndAction"), AI_RoundToInt(message.vec1.x));
     Set(self, VarOf<std::int32_t>(kStatedRows, "mi_Cinematic_Mode"), message.vec1.y == 1.0f ? 1 : 2);
     Set(self, kCinematic.source, message.object);
-    OBJ_GameObject* link = LiveObjectOf(message.sender);
+    OBJ_GameObject* link = ObjectOf(message.sender);
     AI_Model* linkModel = ADDR32_ToPtrAs<AI_Model>(cache[0]);
     Set(self, kCinematic.link, link && linkModel && AI_Inst_IsModel(link, linkModel) ? message.sender : kNoObject);
     float option = message.vec1.z;

@@ -44,7 +44,7 @@ void fn_Weapon_Drop(ObjRef actor)
         return;
     }
     // A weapon removed meanwhile is only forgotten.
-    if (LiveObjectOf(weapon))
+    if (ObjectOf(weapon))
     {
         Weapon::fn_MainHold_Clear(weapon, 0);
         Weapon::fn_Action_Activate(weapon);

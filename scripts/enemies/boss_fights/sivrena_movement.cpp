@@ -323,11 +323,11 @@ void fn_Navigation_UpdateRequest(ObjRef actor)
         destination = Get(self, mi_LayoutSlot) != 0 ? COL_Add(Get(self, mv_Target_Position), {6.0f, 6.0f, 0.0f})
                                                     : Get(self, mv_LayoutSlotCentre);
     }
-    else if (LiveObjectOf(Get(self, mo_Focus)))
+    else if (ObjectOf(Get(self, mo_Focus)))
     {
         destination = PositionOf(Get(self, mo_Focus));
     }
-    else if (LiveObjectOf(Get(self, mo_Focus2)))
+    else if (ObjectOf(Get(self, mo_Focus2)))
     {
         destination = PositionOf(Get(self, mo_Focus2));
     }

@@ -57,7 +57,7 @@ void fni_InteractiveObject_GetApproachAction(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModelKey);
     const AI_Instance* self = frame.instance();
-    const ObjRef object = RefOf(LiveObjectOf(Get(self, mo_SightObject)));
+    const ObjRef object = RefOf(ObjectOf(Get(self, mo_SightObject)));
     if (object == kNoObject)
     {
         Diag_Hook("AI Error: NO Interactive Object used");

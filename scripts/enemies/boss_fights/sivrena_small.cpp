@@ -90,7 +90,7 @@ void fn_Spawned_Attach(ObjRef actor, ObjRef owner)
     {
         return;
     }
-    OBJ_GameObject* source = LiveObjectOf(Get(self, mo_FX_ImpactTemplate));
+    OBJ_GameObject* source = ObjectOf(Get(self, mo_FX_ImpactTemplate));
     if (source && Get(self, mo_Spawned) == kNoObject)
     {
         if (OBJ_GameObject* made = AI_Obj_Duplicate(source, {0.0f, 0.0f, 0.0f}, frame.object()))

@@ -65,7 +65,7 @@ void fn_SweepWeapon(ObjRef actor, std::int32_t* found, ObjRef weapon, const MATH
     Procedure frame(actor, kModel);
     const AI_Instance* self = frame.instance();
     *found = 0;
-    OBJ_GameObject* blade = LiveObjectOf(weapon);
+    OBJ_GameObject* blade = ObjectOf(weapon);
     if (!self || !blade)
     {
         return;

@@ -26,7 +26,7 @@ void CameraRequest(ObjRef object, std::int32_t id, const MATH_Vector& position =
                    std::int32_t value = 0)
 {
     // A world closing may have removed the camera before the Brute.
-    if (!LiveObjectOf(Keys()[kCamera]))
+    if (!ObjectOf(Keys()[kCamera]))
     {
         return;
     }

@@ -49,7 +49,7 @@ int bhv_Destroyed()
     if (owner != kNoObject)
     {
         // A Brute removed before its parts (a world closing) is no longer there to be told.
-        if (LiveObjectOf(owner))
+        if (ObjectOf(owner))
         {
             Brute::fn_Setup_OnFootDestroy(owner, Get(self, i_Foot));
         }

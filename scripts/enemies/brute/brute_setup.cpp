@@ -377,7 +377,7 @@ void fn_Spawner_NotifyEnd(ObjRef brute)
     Procedure frame(brute, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef spawner = Get(self, mo_Spawner);
-    if (spawner == kNoObject || !LiveObjectOf(spawner))
+    if (spawner == kNoObject || !ObjectOf(spawner))
     {
         return;
     }

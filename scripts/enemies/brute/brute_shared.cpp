@@ -79,7 +79,7 @@ bool ActorManagerReady()
 {
     // A world closing may have removed the game state's object before the Brute's parts.
     const ObjRef state = Keys()[kGameState];
-    if (ObjectOf(state) && !LiveObjectOf(state))
+    if (ObjectOf(state) && !ObjectOf(state))
     {
         return false;
     }
@@ -104,7 +104,7 @@ bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, 
 ObjRef LiveVictim(AI_Instance* self)
 {
     const ObjRef victim = Get(self, mo_Victim);
-    if (victim != kNoObject && !LiveObjectOf(victim))
+    if (victim != kNoObject && !ObjectOf(victim))
     {
         Set(self, mo_Victim, kNoObject);
         return kNoObject;

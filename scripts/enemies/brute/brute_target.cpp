@@ -28,7 +28,7 @@ constexpr auto kFightManagerReady = VarOf<std::int32_t>(Universe::kVars, "Univ_F
 bool Ready(Var<std::int32_t> flag)
 {
     const ObjRef state = Keys()[kGameState];
-    return !(ObjectOf(state) && !LiveObjectOf(state)) && Get(GameStateOf(state), flag) != 0;
+    return !(ObjectOf(state) && !ObjectOf(state)) && Get(GameStateOf(state), flag) != 0;
 }
 
 // Destroys the object the variable holds and clears the variable; false when the destroy ended the run.
@@ -104,7 +104,7 @@ void fn_Target_Set(ObjRef brute, ObjRef enemy)
     }
     // A world closing may have removed the fight manager before the Brute.
     const ObjRef fight = Keys()[kFightManager];
-    if (LiveObjectOf(fight))
+    if (ObjectOf(fight))
     {
         const ObjRef me = Get(self, mo_Me);
         const ObjRef registered = Get(self, mo_Enemy_Registered);
@@ -138,7 +138,7 @@ void fn_HeldObjects_Destroy(ObjRef brute)
         return;
     }
     const ObjRef enemy = Get(self, mo_Enemy);
-    if (LiveObjectOf(enemy))
+    if (ObjectOf(enemy))
     {
         Diag_Hook("AI Error: The Target is still valid. Impossible");
     }
@@ -200,7 +200,7 @@ void fn_Managers_Register(ObjRef brute, std::int32_t join)
     {
         return;
     }
-    if (Ready(kFightManagerReady) && LiveObjectOf(managers.fightManager))
+    if (Ready(kFightManagerReady) && ObjectOf(managers.fightManager))
     {
         Enemies_FightManager::fn_RegisterActor(managers.fightManager, me);
     }

@@ -34,7 +34,7 @@ struct ZoneSlots
     }
     OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
     {
-        return LiveObjectOf(GetAt(self, mao_AttackZone, i));
+        return ObjectOf(GetAt(self, mao_AttackZone, i));
     }
 };
 
@@ -60,10 +60,7 @@ struct HandSlots
     {
         SetAt(self, mai_Hand_State, i, state);
     }
-    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
-    {
-        return LiveObjectOf(Get(self, HandObject(i)));
-    }
+    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const { return ObjectOf(Get(self, HandObject(i))); }
     float Fade(const AI_Instance* self, std::int32_t i) const { return GetAt(self, maf_Hand_Glow, i); }
     void SetFade(AI_Instance* self, std::int32_t i, float t) const { SetAt(self, maf_Hand_Glow, i, t); }
 };

@@ -36,14 +36,14 @@ OBJ_GameObject* CopyAtRobe(OBJ_GameObject* robe, ObjRef source)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(robe, &position);
-    return AI_Obj_Duplicate(LiveObjectOf(source), position, robe);
+    return AI_Obj_Duplicate(ObjectOf(source), position, robe);
 }
 
 template <class Each> void ForEachSoftBody(AI_Instance* self, Each each)
 {
     for (std::uint32_t slot = 0; slot < kSoftBodies; ++slot)
     {
-        if (OBJ_GameObject* body = LiveObjectOf(GetAt(self, mao_SoftBody, slot)))
+        if (OBJ_GameObject* body = ObjectOf(GetAt(self, mao_SoftBody, slot)))
         {
             each(body);
         }
@@ -66,8 +66,8 @@ int bhv_Destroy()
 int bhv_FollowRobe()
 {
     AI_Instance* self = AI_CurInstance;
-    OBJ_GameObject* bone = LiveObjectOf(Get(self, mo_RobeChannel));
-    OBJ_GameObject* root = LiveObjectOf(Get(self, mo_ClothRoot));
+    OBJ_GameObject* bone = ObjectOf(Get(self, mo_RobeChannel));
+    OBJ_GameObject* root = ObjectOf(Get(self, mo_ClothRoot));
     if (!bone || !root)
     {
         return kGoOn;
@@ -145,7 +145,7 @@ void fn_Setup_Online(ObjRef robe)
         Diag_Hook("Channel not in the shape set for the Robe");
     }
     Set(self, mo_RobeChannel, RefOf(bone));
-    if (OBJ_GameObject* skirtTemplate = LiveObjectOf(Get(self, mo_Clothing_Skirt_Template)))
+    if (OBJ_GameObject* skirtTemplate = ObjectOf(Get(self, mo_Clothing_Skirt_Template)))
     {
         Set(self, mo_ClothRoot, RefOf(AI_Ani_GetChannelObject(skirtTemplate, 3)));
     }
@@ -217,7 +217,7 @@ void fn_Destroy(ObjRef robe)
     {
         return;
     }
-    if (OBJ_GameObject* skirt = LiveObjectOf(Get(self, mo_Skirt)))
+    if (OBJ_GameObject* skirt = ObjectOf(Get(self, mo_Skirt)))
     {
         AI_Obj_DetachFromFather(skirt);
         if (AI_Obj_Destroy(skirt) != kGoOn)
@@ -229,7 +229,7 @@ void fn_Destroy(ObjRef robe)
     }
     for (std::uint32_t slot = 0; slot < kSoftBodies; ++slot)
     {
-        OBJ_GameObject* body = LiveObjectOf(GetAt(self, mao_SoftBody, slot));
+        OBJ_GameObject* body = ObjectOf(GetAt(self, mao_SoftBody, slot));
         if (!body)
         {
             continue;
@@ -247,7 +247,7 @@ void fn_SoftBody_Enable(ObjRef robe)
 {
     Procedure frame(robe, kModel);
     AI_Instance* self = frame.instance();
-    OBJ_GameObject* skirt = self ? LiveObjectOf(Get(self, mo_Skirt)) : nullptr;
+    OBJ_GameObject* skirt = self ? ObjectOf(Get(self, mo_Skirt)) : nullptr;
     if (!skirt)
     {
         return;
@@ -259,7 +259,7 @@ void fn_SoftBody_Enable(ObjRef robe)
                         AI_Mdf_SetDisabled(body, kSoftBodyModifiers, -1, 0);
                         AI_Obj_SetUpdateDisabled(body, 0);
                     });
-    if (OBJ_GameObject* bone = LiveObjectOf(Get(self, mo_RobeChannel)))
+    if (OBJ_GameObject* bone = ObjectOf(Get(self, mo_RobeChannel)))
     {
         AI_Obj_AttachToFather(skirt, bone);
     }

@@ -42,7 +42,7 @@ AI_Function* UpdateFunction()
 
 void Scale(ObjRef object, const MATH_Vector& scale)
 {
-    if (OBJ_GameObject* o = LiveObjectOf(object))
+    if (OBJ_GameObject* o = ObjectOf(object))
     {
         OBJ_SetScale(o, &scale);
     }
@@ -50,7 +50,7 @@ void Scale(ObjRef object, const MATH_Vector& scale)
 
 void Trigger(ObjRef fx, std::int32_t entry)
 {
-    if (OBJ_GameObject* o = LiveObjectOf(fx))
+    if (OBJ_GameObject* o = ObjectOf(fx))
     {
         AI_Mdf_TriggerType47Entry(o, entry);
     }
@@ -58,7 +58,7 @@ void Trigger(ObjRef fx, std::int32_t entry)
 
 void Reset(ObjRef fx, std::int32_t entry)
 {
-    if (OBJ_GameObject* o = LiveObjectOf(fx))
+    if (OBJ_GameObject* o = ObjectOf(fx))
     {
         AI_Mdf_ResetType47(o, entry);
     }
@@ -69,7 +69,7 @@ void SetEmitters(AI_Instance* self, bool emit)
 {
     for (const Var<std::uint32_t> emitter : {mo_Emitter_A, mo_Emitter_B})
     {
-        if (OBJ_GameObject* o = LiveObjectOf(Get(self, emitter)))
+        if (OBJ_GameObject* o = ObjectOf(Get(self, emitter)))
         {
             AI_PartGen_ChangeFlags(o, emit ? 0 : kEmitterOff, emit ? kEmitterOff : 0);
         }
@@ -168,7 +168,7 @@ int bhv_Init()
     OBJ_GameObject* beam = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
     AI_Msg_EnableReceive(beam);
-    OBJ_GameObject* visual = LiveObjectOf(Get(self, mo_Visual));
+    OBJ_GameObject* visual = ObjectOf(Get(self, mo_Visual));
     Set(self, mo_FX, visual ? RefOf(AI_Ani_GetChannelObject(visual, 99)) : kNoObject);
     return kGoOn;
 }
@@ -192,7 +192,7 @@ int bhv_Update()
     AI_Instance* self = AI_CurInstance;
     const ObjRef me = RefOf(beam);
     const float dt = AI_Time_GetFrameTime();
-    OBJ_GameObject* visual = LiveObjectOf(Get(self, mo_Visual));
+    OBJ_GameObject* visual = ObjectOf(Get(self, mo_Visual));
     if (visual)
     {
         AI_Obj_CopyPlacement(visual, beam);
@@ -269,7 +269,7 @@ void fn_TimeFactor_Propagate(ObjRef beam)
     const float factor = AI_Obj_GetTimeFactor(frame.object());
     for (std::uint32_t i = 0; i < kTimeFactorObjects; ++i)
     {
-        if (OBJ_GameObject* object = LiveObjectOf(GetAt(self, mao_TimeFactorObjects, i)))
+        if (OBJ_GameObject* object = ObjectOf(GetAt(self, mao_TimeFactorObjects, i)))
         {
             AI_Obj_SetTimeFactor(object, factor);
         }

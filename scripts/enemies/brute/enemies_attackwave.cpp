@@ -71,7 +71,7 @@ int bhv_Start()
     const Keys keys = Resolved();
     AI_Col_ChangeZoneMaskA(wave, kWaveZones, 0);
     AI_Snd_PlayEvent(wave, kSoundGroup, keys.sound);
-    if (OBJ_GameObject* fx = LiveObjectOf(Get(self, mo_WaveFX)))
+    if (OBJ_GameObject* fx = ObjectOf(Get(self, mo_WaveFX)))
     {
         AI_Obj_SetPositionFromObject(fx, wave);
         AI_Mdf_TriggerType47Entry(fx, 0);

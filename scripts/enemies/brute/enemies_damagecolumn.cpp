@@ -50,7 +50,7 @@ void SetVisualRunning(OBJ_GameObject* visual, bool running)
 
 void Start(OBJ_GameObject* column, AI_Instance* self)
 {
-    if (OBJ_GameObject* visual = LiveObjectOf(Get(self, mo_ColumnVisual)))
+    if (OBJ_GameObject* visual = ObjectOf(Get(self, mo_ColumnVisual)))
     {
         AI_Obj_SetPositionFromObject(visual, column);
         SetVisualRunning(visual, true);
@@ -59,7 +59,7 @@ void Start(OBJ_GameObject* column, AI_Instance* self)
             Set(self, mo_ColumnFX, RefOf(AI_Ani_GetChannelObject(visual, 99)));
         }
     }
-    if (OBJ_GameObject* fx = LiveObjectOf(Get(self, mo_ColumnFX)))
+    if (OBJ_GameObject* fx = ObjectOf(Get(self, mo_ColumnFX)))
     {
         AI_Mdf_TriggerType47Entry(fx, 0);
     }
@@ -71,11 +71,11 @@ void Start(OBJ_GameObject* column, AI_Instance* self)
 // The effects go to their end and the damage modifiers off; track 2 keeps running.
 void Stop(OBJ_GameObject* column, AI_Instance* self)
 {
-    if (OBJ_GameObject* visual = LiveObjectOf(Get(self, mo_ColumnVisual)))
+    if (OBJ_GameObject* visual = ObjectOf(Get(self, mo_ColumnVisual)))
     {
         AI_Obj_SetPositionFromObject(visual, column);
     }
-    if (OBJ_GameObject* fx = LiveObjectOf(Get(self, mo_ColumnFX)))
+    if (OBJ_GameObject* fx = ObjectOf(Get(self, mo_ColumnFX)))
     {
         AI_Mdf_ResetType47(fx, 0);
         AI_Mdf_TriggerType47Entry(fx, 1);
@@ -118,8 +118,8 @@ int bhv_Update()
     {
         Set(self, mo_ColumnTarget, kSecondSlot);
     }
-    OBJ_GameObject* visual = LiveObjectOf(Get(self, mo_ColumnVisual));
-    OBJ_GameObject* target = LiveObjectOf(Get(self, mo_ColumnTarget));
+    OBJ_GameObject* visual = ObjectOf(Get(self, mo_ColumnVisual));
+    OBJ_GameObject* target = ObjectOf(Get(self, mo_ColumnTarget));
     if (visual && target)
     {
         AI_Obj_SetPositionFromObject(visual, column);
@@ -155,7 +155,7 @@ int bhv_Refresh()
 {
     OBJ_GameObject* column = AI_CurObject;
     AI_Instance* self = AI_CurInstance;
-    OBJ_GameObject* visual = LiveObjectOf(Get(self, mo_ColumnVisual));
+    OBJ_GameObject* visual = ObjectOf(Get(self, mo_ColumnVisual));
     if (visual)
     {
         PlaceVisual(column, visual, Get(self, mf_ColumnHeight));

@@ -92,7 +92,7 @@ void ForEachGenerator(AI_Instance* self, Array2<std::uint32_t> generators, std::
 {
     for (std::int32_t g = 0; g < static_cast<std::int32_t>(kGenerators); ++g)
     {
-        if (OBJ_GameObject* generator = LiveObjectOf(GetAt(self, generators, {variant, g})))
+        if (OBJ_GameObject* generator = ObjectOf(GetAt(self, generators, {variant, g})))
         {
             each(generator);
         }
@@ -156,7 +156,7 @@ int bhv_Update()
     MATH_Vector position{};
     AI_Obj_GetPosition(carrier, &position);
     const MATH_Vector offset = Get(self, mv_CarrierOffset);
-    if (OBJ_GameObject* target = LiveObjectOf(Get(self, mo_CarrierTarget)))
+    if (OBJ_GameObject* target = ObjectOf(Get(self, mo_CarrierTarget)))
     {
         placed = target;
         position = Carried(target, offset);
@@ -271,7 +271,7 @@ void fn_Release(ObjRef carrier)
     }
     const Keys keys = Resolved();
     const ObjRef target = Get(self, mo_CarrierTarget);
-    OBJ_GameObject* targetObject = LiveObjectOf(target);
+    OBJ_GameObject* targetObject = ObjectOf(target);
     if (targetObject && keys.weapon && AI_Inst_IsModel(targetObject, keys.weapon))
     {
         Enemies::fn_Reference_Remove(target, frame.self());

@@ -39,7 +39,7 @@ void SetGenerators(AI_Instance* self, bool on)
 {
     for (std::uint32_t i = 0; i < kGenerators; ++i)
     {
-        if (OBJ_GameObject* generator = LiveObjectOf(GetAt(self, mao_TrailGenerators, i)))
+        if (OBJ_GameObject* generator = ObjectOf(GetAt(self, mao_TrailGenerators, i)))
         {
             AI_PartGen_ChangeFlags(generator, on ? 0 : kGeneratorOff, on ? kGeneratorOff : 0);
         }
@@ -87,7 +87,7 @@ int bhv_Update()
         fn_Detach(RefOf(trail));
         return kGoOn;
     }
-    OBJ_GameObject* target = LiveObjectOf(Get(self, mo_TrailTarget));
+    OBJ_GameObject* target = ObjectOf(Get(self, mo_TrailTarget));
     if (!target)
     {
         return kGoOn;
@@ -104,7 +104,7 @@ int bhv_Update()
     const MATH_Vector at = COL_Add(position, turned);
     for (std::uint32_t i = 0; i < kGenerators; ++i)
     {
-        if (OBJ_GameObject* generator = LiveObjectOf(GetAt(self, mao_TrailGenerators, i)))
+        if (OBJ_GameObject* generator = ObjectOf(GetAt(self, mao_TrailGenerators, i)))
         {
             AI_Obj_SetPosition(generator, at);
             AI_Obj_SetSightAndUp(generator, axisX, sight);

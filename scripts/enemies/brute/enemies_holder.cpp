@@ -15,7 +15,7 @@ constexpr Var<ObjRef> kKept[] = {Var<ObjRef>{0},  Var<ObjRef>{4},  Var<ObjRef>{8
 
 void fn_Holder_AttachAt(ObjRef holder, ObjRef object)
 {
-    OBJ_GameObject* at = LiveObjectOf(object);
+    OBJ_GameObject* at = ObjectOf(object);
     Procedure frame(holder);
     const AI_Instance* self = frame.instance();
     if (!self || !at)
@@ -24,7 +24,7 @@ void fn_Holder_AttachAt(ObjRef holder, ObjRef object)
     }
     for (Var<ObjRef> kept : kKept)
     {
-        if (OBJ_GameObject* o = LiveObjectOf(Get(self, kept)); o && o != at)
+        if (OBJ_GameObject* o = ObjectOf(Get(self, kept)); o && o != at)
         {
             AI_Obj_CopyPlacement(o, at);
         }

@@ -56,7 +56,7 @@ Keys Resolved()
 // The visual's effects stopped: entry 0 reset, entry 1 reset (gone) or played (the landing), the glow off.
 void EffectsOff(ObjRef fxRef, bool land)
 {
-    OBJ_GameObject* fx = LiveObjectOf(fxRef);
+    OBJ_GameObject* fx = ObjectOf(fxRef);
     if (!fx)
     {
         return;
@@ -78,7 +78,7 @@ void MakeVisual(OBJ_GameObject* me, AI_Instance* self)
 {
     MATH_Vector position{};
     AI_Obj_GetPosition(me, &position);
-    OBJ_GameObject* copy = AI_Obj_Duplicate(LiveObjectOf(Get(self, mo_VisualTemplate)), position, me);
+    OBJ_GameObject* copy = AI_Obj_Duplicate(ObjectOf(Get(self, mo_VisualTemplate)), position, me);
     if (!copy)
     {
         return;
@@ -94,7 +94,7 @@ void MakeVisual(OBJ_GameObject* me, AI_Instance* self)
         AI_Mdf_TriggerType47Entry(fx, 0);
         AI_Vis_MakeUnique(fx);
     }
-    if (OBJ_GameObject* generator = LiveObjectOf(Get(self, mo_TrailGenerator)))
+    if (OBJ_GameObject* generator = ObjectOf(Get(self, mo_TrailGenerator)))
     {
         const std::int32_t entry = AI_PartGen_AddEntry(generator, MATH_Vector{}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
                                                        {0.0f, 0.0f, 1.0f}, me);
@@ -111,7 +111,7 @@ void Land(OBJ_GameObject* me, AI_Instance* self)
     const MATH_Vector above = COL_Add(position, kLift);
     if (AI_Col_RayCast(me, above, {0.0f, 0.0f, -1.0f}, 256, 0, 0, 1))
     {
-        if (OBJ_GameObject* impact = AI_Obj_Duplicate(LiveObjectOf(Get(self, mo_ImpactTemplate)), above, me))
+        if (OBJ_GameObject* impact = AI_Obj_Duplicate(ObjectOf(Get(self, mo_ImpactTemplate)), above, me))
         {
             AI_Obj_SetWorldToMain(impact);
         }
@@ -186,7 +186,7 @@ int bhv_Release()
     {
         EffectsOff(Get(self, mo_VisualFX), false);
         // At a world's close the copy may have gone first.
-        if (OBJ_GameObject* copy = LiveObjectOf(visual))
+        if (OBJ_GameObject* copy = ObjectOf(visual))
         {
             Enemies::fn_ReleaseOwner(visual, RefOf(me));
             AI_Obj_Destroy(copy);
@@ -206,7 +206,7 @@ int bhv_Update()
     {
         MakeVisual(me, self);
     }
-    OBJ_GameObject* visual = LiveObjectOf(Get(self, mo_Visual));
+    OBJ_GameObject* visual = ObjectOf(Get(self, mo_Visual));
     if (visual)
     {
         AI_Obj_SetPositionFromObject(visual, me);
@@ -298,7 +298,7 @@ void fn_Trail_Remove(ObjRef projectile)
     {
         return;
     }
-    if (OBJ_GameObject* generator = LiveObjectOf(Get(self, mo_TrailGenerator)))
+    if (OBJ_GameObject* generator = ObjectOf(Get(self, mo_TrailGenerator)))
     {
         AI_PartGen_RemoveEntry(generator, Get(self, mi_TrailEntry));
     }

@@ -7,9 +7,9 @@ namespace scripts::effect_release
 
 void AskToForget(ObjRef combat, ObjRef referrer, ObjRef object)
 {
-    if (referrer != kNoObject && LiveObjectOf(referrer))
+    if (referrer != kNoObject && ObjectOf(referrer))
     {
-        Combat_Manager::fn_Reference_RemoveFromActor(LiveObjectOf(combat) ? combat : kNoObject, referrer, object);
+        Combat_Manager::fn_Reference_RemoveFromActor(ObjectOf(combat) ? combat : kNoObject, referrer, object);
     }
 }
 

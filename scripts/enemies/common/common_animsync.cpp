@@ -16,7 +16,7 @@ constexpr std::int32_t kAnimated = 0x2;
 
 OBJ_GameObject* AnimatedPartner(ObjRef partner)
 {
-    OBJ_GameObject* object = LiveObjectOf(partner);
+    OBJ_GameObject* object = ObjectOf(partner);
     return object && AI_Obj_TestIdentityFlags(object, kAnimated) != 0 ? object : nullptr;
 }
 } // namespace

@@ -91,7 +91,7 @@ void Reference_Add(const WeaponGiftCopy& copy, ObjRef actor, ObjRef object)
     AI_Model* weapon = ADDR32_ToPtrAs<AI_Model>(Keys()[1]);
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
-    if (!self || !weapon || !AI_Inst_IsModel(LiveObjectOf(object), weapon))
+    if (!self || !weapon || !AI_Inst_IsModel(ObjectOf(object), weapon))
     {
         return;
     }
@@ -103,7 +103,7 @@ void Reference_Add(const WeaponGiftCopy& copy, ObjRef actor, ObjRef object)
         return;
     }
     slot = copy.highToFirst && slot > 1 ? 0 : slot;
-    if (!LiveObjectOf(GetAt(self, copy.slots, slot)))
+    if (!ObjectOf(GetAt(self, copy.slots, slot)))
     {
         SetAt(self, copy.slots, slot, object);
     }
@@ -188,7 +188,7 @@ void Reactions_Expire(const GuardCopy& copy, ObjRef actor)
     {
         return;
     }
-    OBJ_GameObject* target = LiveObjectOf(Get(self, copy.target));
+    OBJ_GameObject* target = ObjectOf(Get(self, copy.target));
     if (Get(self, copy.timer) != 0.0f && target)
     {
         std::int32_t open = 0;

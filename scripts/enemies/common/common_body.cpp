@@ -27,7 +27,7 @@ template <class Step> void ForEachCloth(const BodyCopy& c, const AI_Instance* se
 {
     for (std::uint32_t i = 0; i < c.cloth.count; ++i)
     {
-        if (OBJ_GameObject* cloth = LiveObjectOf(GetAt(self, c.cloth, i)))
+        if (OBJ_GameObject* cloth = ObjectOf(GetAt(self, c.cloth, i)))
         {
             step(cloth);
         }
@@ -43,7 +43,7 @@ void Setup_Pelvis(const BodyCopy& c, ObjRef actor)
     {
         return;
     }
-    OBJ_GameObject* pelvis = LiveObjectOf(Get(self, c.pelvis));
+    OBJ_GameObject* pelvis = ObjectOf(Get(self, c.pelvis));
     if (!pelvis)
     {
         Diag_Hook("AI Error: Actor has NO pelvis defined");
@@ -61,8 +61,8 @@ void Visual_ShareChannels(const BodyCopy& c, ObjRef actor, ObjRef source, ObjRef
 {
     Procedure frame(actor, c.model);
     const AI_Instance* self = frame.instance();
-    OBJ_GameObject* from = LiveObjectOf(source);
-    OBJ_GameObject* look = LiveObjectOf(visual);
+    OBJ_GameObject* from = ObjectOf(source);
+    OBJ_GameObject* look = ObjectOf(visual);
     for (std::uint32_t i = 0; self && i < c.shared.count; ++i)
     {
         const std::int32_t id = GetAt(self, c.shared, i);
@@ -140,7 +140,7 @@ void ShapeSelection_Apply(const BodyCopy& c, ObjRef actor, std::int32_t selectio
         Diag_Hook("AI Error: Invalid Shape Selection");
         return;
     }
-    OBJ_GameObject* from = LiveObjectOf(source);
+    OBJ_GameObject* from = ObjectOf(source);
     if (!from)
     {
         Diag_Hook("AI Error: Invalid Source Object");
@@ -168,18 +168,18 @@ void Shape_Mdf46_Toggle(const BodyCopy& c, ObjRef actor, ObjRef object, std::int
 {
     Procedure frame(actor, c.model);
     const AI_Instance* self = frame.instance();
-    OBJ_GameObject* target = LiveObjectOf(object);
+    OBJ_GameObject* target = ObjectOf(object);
     if (!self || !target)
     {
         return;
     }
-    OBJ_GameObject* channel30 = LiveObjectOf(Get(self, c.channel30));
+    OBJ_GameObject* channel30 = ObjectOf(Get(self, c.channel30));
     OBJ_GameObject* holder = nullptr;
-    if (target == LiveObjectOf(Get(self, c.pelvis)) || target == channel30)
+    if (target == ObjectOf(Get(self, c.pelvis)) || target == channel30)
     {
         holder = channel30;
     }
-    else if (Has(c.duplicate30) && target == LiveObjectOf(Get(self, c.duplicate30)))
+    else if (Has(c.duplicate30) && target == ObjectOf(Get(self, c.duplicate30)))
     {
         holder = target;
     }

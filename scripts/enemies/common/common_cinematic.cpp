@@ -34,7 +34,7 @@ void Cinematic_IsLinkEnded(const CinematicCopy& copy, ObjRef actor, std::int32_t
     *out = 1;
     // A link removed meanwhile counts as none.
     const ObjRef link = Get(self, copy.link);
-    if (Get(self, copy.immediate) == 0 || !LiveObjectOf(link))
+    if (Get(self, copy.immediate) == 0 || !ObjectOf(link))
     {
         return;
     }
@@ -52,7 +52,7 @@ void Actions_Merge(const CinematicCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
-    OBJ_GameObject* source = LiveObjectOf(Get(self, copy.source));
+    OBJ_GameObject* source = ObjectOf(Get(self, copy.source));
     if (!source)
     {
         return;

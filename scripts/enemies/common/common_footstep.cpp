@@ -96,7 +96,7 @@ void Impact_AddEntries(OBJ_GameObject* at, std::span<const StepEntry> entries)
     AI_Obj_GetWorldAxisZ(at, &z);
     for (const StepEntry& entry : entries)
     {
-        OBJ_GameObject* generator = LiveObjectOf(entry.generator);
+        OBJ_GameObject* generator = ObjectOf(entry.generator);
         if (!generator)
         {
             continue;

@@ -119,10 +119,7 @@ struct GlowTable
     bool InUse(const AI_Instance* self, std::int32_t i) const { return inUse.count == 0 || GetAt(self, inUse, i) != 0; }
     std::int32_t State(const AI_Instance* self, std::int32_t i) const { return GetAt(self, states, i); }
     void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const { SetAt(self, states, i, state); }
-    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
-    {
-        return LiveObjectOf(GetAt(self, objects, i));
-    }
+    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const { return ObjectOf(GetAt(self, objects, i)); }
     float Fade(const AI_Instance* self, std::int32_t i) const { return GetAt(self, fades, i); }
     void SetFade(AI_Instance* self, std::int32_t i, float t) const { SetAt(self, fades, i, t); }
 };

@@ -62,11 +62,11 @@ void Weapon_AttachToHand(const HeldCopy& copy, ObjRef actor, ObjRef weapon)
     }
     if (Has(copy.pelvis))
     {
-        AI_Mdf_TriggerType47Entry(LiveObjectOf(Get(self, copy.pelvis)), 1);
+        AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, copy.pelvis)), 1);
     }
     Set(self, copy.held, weapon);
-    OBJ_GameObject* object = LiveObjectOf(weapon);
-    OBJ_GameObject* holder = LiveObjectOf(Get(self, copy.hand));
+    OBJ_GameObject* object = ObjectOf(weapon);
+    OBJ_GameObject* holder = ObjectOf(Get(self, copy.hand));
     if (!holder || !object)
     {
         return;
@@ -84,8 +84,8 @@ void Hold_Attach(const HeldCopy& copy, ObjRef actor, std::int32_t doIt)
 {
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
-    OBJ_GameObject* holder = LiveObjectOf(Get(self, copy.secondHolder));
-    OBJ_GameObject* object = LiveObjectOf(Get(self, copy.held));
+    OBJ_GameObject* holder = ObjectOf(Get(self, copy.secondHolder));
+    OBJ_GameObject* object = ObjectOf(Get(self, copy.held));
     if (doIt == 0 || !holder || !object)
     {
         return;
@@ -99,7 +99,7 @@ void Attachment_Create(const AttachmentCopy& copy, ObjRef actor, std::int32_t sl
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
-    OBJ_GameObject* source = LiveObjectOf(templateObject);
+    OBJ_GameObject* source = ObjectOf(templateObject);
     if (!self || !source || slot < 0 || slot >= static_cast<std::int32_t>(copy.slots.count) ||
         GetAt(self, copy.slots, slot) != kNoObject)
     {
@@ -113,7 +113,7 @@ void Attachment_Create(const AttachmentCopy& copy, ObjRef actor, std::int32_t sl
     }
     MATH_Vector at{};
     AI_Obj_GetPosition(bone, &at);
-    OBJ_GameObject* owner = LiveObjectOf(Get(self, copy.me));
+    OBJ_GameObject* owner = ObjectOf(Get(self, copy.me));
     OBJ_GameObject* made = AI_Obj_Duplicate(source, at, owner ? owner : frame.object());
     if (!made)
     {
@@ -142,7 +142,7 @@ void Attachment_Release(const AttachmentCopy& copy, ObjRef actor, std::int32_t s
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
     const ObjRef held = GetAt(self, copy.slots, slot);
-    OBJ_GameObject* object = LiveObjectOf(held);
+    OBJ_GameObject* object = ObjectOf(held);
     if (!self || held == kNoObject)
     {
         return;
@@ -179,8 +179,8 @@ void Template_SpawnAtActor(const RemainsCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     AI_Instance* self = frame.instance();
-    OBJ_GameObject* source = LiveObjectOf(Get(self, copy.templateObject));
-    OBJ_GameObject* holder = LiveObjectOf(Get(self, copy.worldHolder));
+    OBJ_GameObject* source = ObjectOf(Get(self, copy.templateObject));
+    OBJ_GameObject* holder = ObjectOf(Get(self, copy.worldHolder));
     if (!self || !source || (!copy.groundRay && !holder))
     {
         return;

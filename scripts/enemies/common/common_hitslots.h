@@ -66,10 +66,7 @@ struct HitSlots
     std::int32_t Count() const { return static_cast<std::int32_t>(states.count); }
     std::int32_t State(const AI_Instance* self, std::int32_t i) const { return GetAt(self, states, i); }
     void SetState(AI_Instance* self, std::int32_t i, std::int32_t state) const { SetAt(self, states, i, state); }
-    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const
-    {
-        return LiveObjectOf(GetAt(self, objects, i));
-    }
+    OBJ_GameObject* Object(const AI_Instance* self, std::int32_t i) const { return ObjectOf(GetAt(self, objects, i)); }
 };
 
 } // namespace scripts::common

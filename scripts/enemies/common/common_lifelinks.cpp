@@ -23,7 +23,7 @@ ObjRef DialogManagerRef()
 // The spawner the actor names; a removed one counts as none.
 ObjRef SpawnerOf(const AI_Instance* self, Var<ObjRef> spawner)
 {
-    return RefOf(LiveObjectOf(Get(self, spawner)));
+    return RefOf(ObjectOf(Get(self, spawner)));
 }
 
 ObjRef Child(const AI_Instance* self, Var<ObjRef> child, const Procedure& frame)

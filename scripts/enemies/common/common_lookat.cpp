@@ -62,8 +62,8 @@ void LookAt_Update(const LookAtCopy& c, ObjRef actor, std::int32_t index, ObjRef
     {
         return;
     }
-    OBJ_GameObject* channel = LiveObjectOf(Has(c.channel) ? Get(self, c.channel) : channelRef);
-    OBJ_GameObject* looked = LiveObjectOf(Get(self, c.target));
+    OBJ_GameObject* channel = ObjectOf(Has(c.channel) ? Get(self, c.channel) : channelRef);
+    OBJ_GameObject* looked = ObjectOf(Get(self, c.target));
     const std::int32_t action = AI_Act_GetAction(object);
     std::int32_t cinematic = 0;
     Cinematic::fni_IsCinematicRunning(cache[0], &cinematic);

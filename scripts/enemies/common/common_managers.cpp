@@ -18,11 +18,11 @@ constexpr auto kUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_Fig
 // A world closing may have removed the game state's object or the manager before the actor.
 bool Uses(const ManagerSet& managers, Var<std::int32_t> flag, ObjRef manager)
 {
-    if (ObjectOf(managers.gameState) && !LiveObjectOf(managers.gameState))
+    if (ObjectOf(managers.gameState) && !ObjectOf(managers.gameState))
     {
         return false;
     }
-    return LiveObjectOf(manager) && Get(GameStateOf(managers.gameState), flag) != 0;
+    return ObjectOf(manager) && Get(GameStateOf(managers.gameState), flag) != 0;
 }
 } // namespace
 

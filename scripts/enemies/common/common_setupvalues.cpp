@@ -18,7 +18,7 @@ void Setup_Weapon(ModelKey model, Run<ObjRef> slots, ObjRef actor, ObjRef weapon
     for (std::uint32_t i = 0; i < slots.count; ++i)
     {
         // A slot naming an object removed since counts as free.
-        if (!LiveObjectOf(GetAt(self, slots, i)))
+        if (!ObjectOf(GetAt(self, slots, i)))
         {
             SetAt(self, slots, i, weapon);
             return;

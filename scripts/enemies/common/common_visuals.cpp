@@ -19,7 +19,7 @@ void FX_WoundLevel_Update(const WoundCopy& copy, ObjRef actor)
 {
     Procedure frame(actor, copy.model);
     const AI_Instance* self = frame.instance();
-    OBJ_GameObject* pelvis = LiveObjectOf(Get(self, copy.pelvis));
+    OBJ_GameObject* pelvis = ObjectOf(Get(self, copy.pelvis));
     if (!self)
     {
         return;

@@ -236,8 +236,8 @@ void fni_ActorInteraction_Hurt(ObjRef manager, std::int32_t* out, ObjRef actor, 
 void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef actor, ObjRef object)
 {
     // A world's close removes the manager and the actors in its own order: only live ones are reached.
-    Procedure frame(LiveObjectOf(manager));
-    OBJ_GameObject* who = LiveObjectOf(actor);
+    Procedure frame(ObjectOf(manager));
+    OBJ_GameObject* who = ObjectOf(actor);
     if (!who || object == kNoObject)
     {
         return;

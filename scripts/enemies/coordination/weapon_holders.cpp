@@ -93,7 +93,7 @@ int bhv_ForgetHolders()
     }
     // A removal may come after the game-state object's (the close empties the removed objects last): one
     // that is gone counts as none.
-    const ObjRef state = RefOf(LiveObjectOf(GameStateObject()));
+    const ObjRef state = RefOf(ObjectOf(GameStateObject()));
     if (Get(GameStateOf(state), kIOManagerPresent) != 0 &&
         (Get(self, mi_Registered) != 0 || Get(self, mi_RegisteredApplied) != 0))
     {
@@ -208,7 +208,7 @@ void fn_Reference_UnregisterFromActor(ObjRef weapon, ObjRef actor)
 {
     Procedure frame(weapon, kModel);
     // A holder freed before the weapon (a world's close removes them in its own order) is told nothing.
-    OBJ_GameObject* holder = LiveObjectOf(actor);
+    OBJ_GameObject* holder = ObjectOf(actor);
     if (!holder)
     {
         return;

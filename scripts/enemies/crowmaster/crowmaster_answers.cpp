@@ -111,7 +111,7 @@ void fnb_Attack_IsNear(ObjRef actor, std::int32_t* out)
     Procedure frame(actor, kModelKey);
     const AI_Instance* self = frame.instance();
     const ObjRef target = Get(self, mo_Target);
-    OBJ_GameObject* other = LiveObjectOf(target);
+    OBJ_GameObject* other = ObjectOf(target);
     if (!self || !Approaching(self) || !(Get(self, mf_Attack_Readiness) < 0.5f) || !other)
     {
         return;
@@ -134,7 +134,7 @@ void fnb_Attack_IsAllowed(ObjRef actor, std::int32_t* out, ObjRef target, std::i
 void fnb_Distance_InBand(ObjRef actor, std::int32_t* out, ObjRef other, std::int32_t lower, std::int32_t upper)
 {
     Procedure frame(actor, kModelKey);
-    OBJ_GameObject* object = LiveObjectOf(other);
+    OBJ_GameObject* object = ObjectOf(other);
     *out = frame.instance() && object &&
                    common::Distance_InBand(common::kDistanceCodes, AI_Obj_GetDistanceSqXY(frame.object(), object),
                                            lower, upper)

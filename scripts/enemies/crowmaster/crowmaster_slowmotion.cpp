@@ -98,7 +98,7 @@ void fn_Soul_SetTimeFactor(ObjRef actor, ObjRef flag)
 {
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
-    OBJ_GameObject* soul = LiveObjectOf(Get(self, mo_Soul));
+    OBJ_GameObject* soul = ObjectOf(Get(self, mo_Soul));
     if (flag != kNoObject && soul)
     {
         AI_Obj_SetTimeFactor(soul, Get(self, mf_SlowMo_Factor));

@@ -72,7 +72,7 @@ bool ForgetByModel(AI_Instance* self, ObjRef object)
         }
         else if (const std::int32_t slot = SlotOf(self, object); slot >= 0)
         {
-            AI_Obj_DetachFromFather(LiveObjectOf(object));
+            AI_Obj_DetachFromFather(ObjectOf(object));
             SetAt(self, o_WeaponSlot, slot, kNoObject);
             SetAt(self, mi_WeaponSlot_State, slot, 0);
             SetAt(self, mi_WeaponSlot_Visual, slot, 2);
@@ -371,7 +371,7 @@ void fnv_GetHeadPos(ObjRef me, MATH_Vector* out)
 {
     Procedure frame(me, kModel);
     *out = {};
-    if (OBJ_GameObject* head = LiveObjectOf(Get(frame.instance(), o_SeamChannel)))
+    if (OBJ_GameObject* head = ObjectOf(Get(frame.instance(), o_SeamChannel)))
     {
         AI_Obj_GetPosition(head, out);
     }

@@ -158,11 +158,11 @@ void fn_Cut_Notify(ObjRef me, std::int32_t action)
     Procedure frame(me, kModel);
     AI_Instance* self = frame.instance();
     if (!self || (action != 109 && action != 116) || Get(self, mi_Cut_Notified) != 0 ||
-        !LiveObjectOf(Get(self, o_BodyCopy)))
+        !ObjectOf(Get(self, o_BodyCopy)))
     {
         return;
     }
-    OBJ_GameObject* seam = LiveObjectOf(Get(self, o_BodyCopySeamChannel));
+    OBJ_GameObject* seam = ObjectOf(Get(self, o_BodyCopySeamChannel));
     OBJ_GameObject* notices = ObjectOf(Keys()[kNoticeReceiver]);
     if (seam && notices && AI_Obj_GetDistanceSq(seam, notices) < 0.75f)
     {

@@ -108,7 +108,7 @@ void MakeSecondBody(const Cutting& f)
     {
         return;
     }
-    OBJ_GameObject* source = LiveObjectOf(Get(f.self, o_BodyCopyTemplate));
+    OBJ_GameObject* source = ObjectOf(Get(f.self, o_BodyCopyTemplate));
     const ObjRef owner = Get(f.self, o_Me);
     OBJ_GameObject* copy = source ? AI_Obj_Duplicate(source, Get(f.self, v_Position), ObjectOf(owner)) : nullptr;
     if (!copy)
@@ -190,8 +190,8 @@ void Cut(const Cutting& f)
 {
     Combat_Manager::fn_Counter_Increment(Keys()[kCombatManager]);
     MakeSecondBody(f);
-    OBJ_GameObject* copy = LiveObjectOf(Get(f.self, o_BodyCopy));
-    OBJ_GameObject* body = LiveObjectOf(Get(f.self, o_BodyChannel));
+    OBJ_GameObject* copy = ObjectOf(Get(f.self, o_BodyCopy));
+    OBJ_GameObject* body = ObjectOf(Get(f.self, o_BodyChannel));
     if (copy)
     {
         PoseSecondBody(f, copy, body);

@@ -54,8 +54,8 @@ void fn_HeadLook_Update(ObjRef me)
     }
     // Other models write words at fixed bytes of any actor's block (the health glow's at the head's byte):
     // the head and the looked-at actor count only when they are live objects.
-    OBJ_GameObject* head = LiveObjectOf(Get(self, o_SeamChannel));
-    OBJ_GameObject* looked = LiveObjectOf(Get(self, o_LookAt));
+    OBJ_GameObject* head = ObjectOf(Get(self, o_SeamChannel));
+    OBJ_GameObject* looked = ObjectOf(Get(self, o_LookAt));
     const std::int32_t action = AI_Act_GetAction(object);
     common::HeadLookFrame f{.hasHead = head != nullptr,
                             .action = action,

@@ -384,7 +384,7 @@ void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon)
     const MATH_Vector at = PositionOf(weapon);
     const MATH_Vector position = Get(self, v_Position);
     // The channel comes from the block: only a live object has a place (a missing one reads as the origin).
-    const OBJ_GameObject* seamChannel = LiveObjectOf(Get(self, o_SeamChannel));
+    const OBJ_GameObject* seamChannel = ObjectOf(Get(self, o_SeamChannel));
     const float seam = seamChannel ? PositionOf(RefOf(seamChannel)).z : 0.0f;
     const float z = at.z < seam ? at.z : std::max(seam, position.z);
     const MATH_Vector point{position.x, position.y, z};

@@ -606,7 +606,7 @@ int CutStates(const Reaction& f)
 
 void ReactionDying(const Reaction& f)
 {
-    OBJ_GameObject* body = LiveObjectOf(Get(f.self, o_BodyChannel));
+    OBJ_GameObject* body = ObjectOf(Get(f.self, o_BodyChannel));
     const bool faded = Get(f.self, mi_Dead) != 0 && !(body && AI_Mdf_IsType47EntryActive(body, kDeadBody) != 0);
     if (f.ended || faded)
     {

@@ -31,7 +31,7 @@ void SyncWeaponSlots(const AI_Instance* self)
 {
     for (std::int32_t slot = 0; slot < static_cast<std::int32_t>(kWeaponSlots); ++slot)
     {
-        OBJ_GameObject* weapon = LiveObjectOf(GetAt(self, o_WeaponSlot, slot));
+        OBJ_GameObject* weapon = ObjectOf(GetAt(self, o_WeaponSlot, slot));
         const std::int32_t visual = GetAt(self, mi_WeaponSlot_Visual, slot);
         if (weapon && (visual == 0 || visual == 1 || visual == 2))
         {
@@ -50,7 +50,7 @@ void Resume(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
         fn_Action_Set(me, 2, -1, 1, 1);
     }
     fn_TimeFactor_Restore(me);
-    OBJ_GameObject* head = LiveObjectOf(Get(self, o_SeamChannel));
+    OBJ_GameObject* head = ObjectOf(Get(self, o_SeamChannel));
     if (AI_Act_GetAction(object) != kCutAction)
     {
         AI_Mdf_SetDisabled(head, kHeadModifier, -1, 0);
@@ -60,7 +60,7 @@ void Resume(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     {
         AI_Mdf_SetDisabled(head, kHeadModifier, -1, 1);
     }
-    OBJ_GameObject* body = LiveObjectOf(Get(self, o_BodyChannel));
+    OBJ_GameObject* body = ObjectOf(Get(self, o_BodyChannel));
     if (Get(self, mi_Dead) == 0 && body)
     {
         AI_Mdf_ResetType47(body, 50);

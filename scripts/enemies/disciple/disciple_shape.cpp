@@ -186,12 +186,12 @@ void fn_BodyPart_EnableModifiers(ObjRef me, ObjRef part, std::int32_t enable0, s
     {
         seam = part;
     }
-    else if (OBJ_GameObject* owner = LiveObjectOf(part))
+    else if (OBJ_GameObject* owner = ObjectOf(part))
     {
         seam = RefOf(AI_Ani_GetChannelObject(owner, kSeamChannel));
     }
     // The channels come from the block: only a live object's modifiers are switched.
-    if (OBJ_GameObject* object = LiveObjectOf(seam))
+    if (OBJ_GameObject* object = ObjectOf(seam))
     {
         AI_Mdf_SetDisabled(object, 46, 0, enable0 != 0 ? 0 : 1);
         AI_Mdf_SetDisabled(object, 46, 1, enable1 != 0 ? 0 : 1);

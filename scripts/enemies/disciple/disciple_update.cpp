@@ -203,7 +203,7 @@ int bhv_Update()
     }
     // A target freed without its removal reaching the Disciple (a rival of the other side names no
     // reference of it) is forgotten before anything reads it.
-    if (Get(self, o_Target) != kNoObject && !LiveObjectOf(Get(self, o_Target)))
+    if (Get(self, o_Target) != kNoObject && !ObjectOf(Get(self, o_Target)))
     {
         fn_Target_Set(me, kNoObject);
     }

@@ -77,7 +77,7 @@ void fni_Weapon_HitTest(ObjRef me, std::int32_t* out, ObjRef weapon)
     }
     const float cone = (AI_Act_GetNextItemBits(frame.object()) & kHalfPlaneBits) == kHalfPlaneBits ? 0.0f : kCone;
     // Other models write words at fixed bytes of any block: the weapon counts only when it is a live object.
-    OBJ_GameObject* blade = LiveObjectOf(weapon);
+    OBJ_GameObject* blade = ObjectOf(weapon);
     if (!blade)
     {
         Diag_Hook("DISCIPLE:: {Weapon} : NO Weapon Available. BAD BAD BAD BAD BAD BAD BAD ");
@@ -165,7 +165,7 @@ void fni_Attack_GetEndAction(ObjRef, std::int32_t* out, std::int32_t action)
 void fn_FX_BlockSparks(ObjRef me, const MATH_Vector& point)
 {
     Procedure frame(me, kModel);
-    if (OBJ_GameObject* sparks = LiveObjectOf(Get(frame.instance(), o_BlockSparks)))
+    if (OBJ_GameObject* sparks = ObjectOf(Get(frame.instance(), o_BlockSparks)))
     {
         AI_PartGen_AddEntry(sparks, point, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, nullptr);
     }

@@ -137,7 +137,7 @@ void fno_ActorInteraction_GiveWeapon(ObjRef pouncer, ObjRef* out)
     AI_Instance* self = frame.instance();
     *out = kNoObject;
     const ObjRef weapon = Get(self, mo_Weapon);
-    OBJ_GameObject* held = LiveObjectOf(weapon);
+    OBJ_GameObject* held = ObjectOf(weapon);
     if (!held)
     {
         return;

@@ -421,7 +421,7 @@ void fn_Doubles_Destroy(ObjRef pouncer)
     {
         return;
     }
-    if (OBJ_GameObject* body = LiveObjectOf(Get(self, mo_BodyDouble)))
+    if (OBJ_GameObject* body = ObjectOf(Get(self, mo_BodyDouble)))
     {
         if (Get(self, mi_HasArmour) != 0)
         {
@@ -430,7 +430,7 @@ void fn_Doubles_Destroy(ObjRef pouncer)
         Enemies::fn_ClearHolder(RefOf(body));
         AI_Obj_Destroy(body);
     }
-    if (OBJ_GameObject* remains = LiveObjectOf(Get(self, mo_RemainsDouble)))
+    if (OBJ_GameObject* remains = ObjectOf(Get(self, mo_RemainsDouble)))
     {
         Enemies::fn_ClearHolder(RefOf(remains));
         AI_Obj_Destroy(remains);

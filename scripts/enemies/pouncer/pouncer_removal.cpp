@@ -93,7 +93,7 @@ void fn_Weapon_Release(ObjRef pouncer, std::int32_t destroy)
     Procedure frame(pouncer, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef weapon = Get(self, mo_Weapon);
-    OBJ_GameObject* held = LiveObjectOf(weapon);
+    OBJ_GameObject* held = ObjectOf(weapon);
     if (!self || !held)
     {
         return;
@@ -116,7 +116,7 @@ void fn_Shield_Destroy(ObjRef pouncer)
     Procedure frame(pouncer, kModel);
     AI_Instance* self = frame.instance();
     const ObjRef shield = Get(self, mo_Shield);
-    OBJ_GameObject* held = LiveObjectOf(shield);
+    OBJ_GameObject* held = ObjectOf(shield);
     if (!self || !held)
     {
         return;

@@ -67,7 +67,7 @@ bool PartnerModel(ObjRef sender)
     static KeyCache<1> keys({KeySpec{type::Model, kPartnerModel}});
     keys.Refresh();
     const AI_Model* model = ADDR32_ToPtrAs<AI_Model>(keys[0]);
-    OBJ_GameObject* object = LiveObjectOf(sender);
+    OBJ_GameObject* object = ObjectOf(sender);
     return model && object && AI_Inst_IsModel(object, model) != 0;
 }
 

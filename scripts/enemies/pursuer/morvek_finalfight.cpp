@@ -78,7 +78,7 @@ void GroundGrab(const FightTurn& t)
     }
     const ObjRef tentacle = Get(t.self, mo_Tentacule_Ref_01);
     Morvek_Tentacule::fn_ToggleBossFightAttack(tentacle, kGrabType);
-    if (OBJ_GameObject* ground = LiveObjectOf(tentacle))
+    if (OBJ_GameObject* ground = ObjectOf(tentacle))
     {
         const MATH_Vector sight = Get(t.self, mv_Target_Sight);
         const MATH_Vector at =

@@ -61,7 +61,7 @@ void fn_FootStep(ObjRef actor, std::int32_t stepType, std::int32_t kind)
     common::Impact_Send(frame.object(), cache[0], cache[1], finalBoss ? kFinalBossSteps : kPursuitSteps);
     bool known = false;
     const Var<ObjRef> boneVar = BoneOf(stepType, &known);
-    OBJ_GameObject* bone = known ? LiveObjectOf(Get(self, boneVar)) : nullptr;
+    OBJ_GameObject* bone = known ? ObjectOf(Get(self, boneVar)) : nullptr;
     if (!bone)
     {
         Diag_Hook("Trying to use an Invalid bone. {fn_FX_FootStep}", {static_cast<float>(stepType)});

@@ -135,7 +135,7 @@ void Enter(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t
     }
     for (Var<ObjRef> tentacle : kBodyTentacles)
     {
-        if (OBJ_GameObject* t = LiveObjectOf(Get(self, tentacle)))
+        if (OBJ_GameObject* t = ObjectOf(Get(self, tentacle)))
         {
             AI_Obj_SetUpdateDisabled(t, 1);
         }
@@ -151,7 +151,7 @@ void Enter(ObjRef actor, AI_Instance* self, OBJ_GameObject* object, std::int32_t
     {
         for (Var<ObjRef> tentacle : kBodyTentacles)
         {
-            if (const ObjRef t = Get(self, tentacle); LiveObjectOf(t))
+            if (const ObjRef t = Get(self, tentacle); ObjectOf(t))
             {
                 finalBoss ? Morvek_Tentacule::fn_ToggleBossFightFarKillAttack(t, 1)
                           : Morvek_Tentacule::fn_ToggleFarKillAttack(t, 1);

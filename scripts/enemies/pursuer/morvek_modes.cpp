@@ -87,7 +87,7 @@ constexpr std::int32_t kEventIds[] = {18, 17, 27, 26, 25, 24, 23, 22};
 // Unlike common::DestroyHeld, an object already gone is not destroyed again and its variable is cleared.
 bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable)
 {
-    OBJ_GameObject* held = LiveObjectOf(Get(self, variable));
+    OBJ_GameObject* held = ObjectOf(Get(self, variable));
     if (held && AI_Obj_Destroy(held) != kDestroyed)
     {
         return false;
@@ -100,11 +100,11 @@ bool DestroyHeld(AI_Instance* self, Var<ObjRef> variable)
 bool Remove(ObjRef actor, AI_Instance* self)
 {
     const ObjRef me = Get(self, mo_Now_Me);
-    if (InFinalBossMode(self) && ActorManagerInUse() && LiveObjectOf(Keys()[kActorManager]))
+    if (InFinalBossMode(self) && ActorManagerInUse() && ObjectOf(Keys()[kActorManager]))
     {
         Actor_Manager::fn_RemoveActor(Keys()[kActorManager], Get(self, mi_AlliedType), me);
     }
-    if (CombatManagerInUse() && LiveObjectOf(Keys()[kCombatManager]))
+    if (CombatManagerInUse() && ObjectOf(Keys()[kCombatManager]))
     {
         const ObjRef combat = Keys()[kCombatManager];
         Combat_Manager::fn_RemoveAttackerFromAll(combat, me);
@@ -115,7 +115,7 @@ bool Remove(ObjRef actor, AI_Instance* self)
             Diag_Hook("Combat_Manager::fn_Strategy_Attackers_SetAttackReady(mo_Now_Me, mo_Target, false)");
         }
     }
-    if (LiveObjectOf(Keys()[kSectorManager]))
+    if (ObjectOf(Keys()[kSectorManager]))
     {
         Sector_Manager::fn_RemoveIO(Keys()[kSectorManager], actor);
     }
@@ -129,7 +129,7 @@ bool Remove(ObjRef actor, AI_Instance* self)
     }
     for (Var<ObjRef> owned : kOwned)
     {
-        if (const ObjRef object = Get(self, owned); LiveObjectOf(object))
+        if (const ObjRef object = Get(self, owned); ObjectOf(object))
         {
             Enemies::fn_ReleaseOwner(object, actor);
         }
@@ -146,7 +146,7 @@ bool Remove(ObjRef actor, AI_Instance* self)
     {
         SetAt(self, mao_Hit_Object, i, kNoObject);
     }
-    if (const ObjRef holder = Get(self, mo_LinkHolder); LiveObjectOf(holder))
+    if (const ObjRef holder = Get(self, mo_LinkHolder); ObjectOf(holder))
     {
         Enemies_FXCarrier::fn_Reference_Remove(holder, actor);
     }

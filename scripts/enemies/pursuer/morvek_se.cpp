@@ -86,7 +86,7 @@ int bhv_Release()
         [&](Var<std::uint32_t> v)
         {
             // A world that closes may have removed the object already.
-            if (const ObjRef held = Get(self, v); LiveObjectOf(held))
+            if (const ObjRef held = Get(self, v); ObjectOf(held))
             {
                 Enemies::fn_ReleaseOwner(held, me);
             }

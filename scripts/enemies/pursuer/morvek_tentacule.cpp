@@ -235,8 +235,8 @@ int bhv_PlaceSegments()
     for (std::size_t i = 0; i < std::size(kSegments); ++i)
     {
         OBJ_GameObject* box = ObjectOf(Get(self, kSegments[i]));
-        OBJ_GameObject* from = LiveObjectOf(Get(self, kBones[i]));
-        OBJ_GameObject* to = LiveObjectOf(Get(self, kBones[i + 1]));
+        OBJ_GameObject* from = ObjectOf(Get(self, kBones[i]));
+        OBJ_GameObject* to = ObjectOf(Get(self, kBones[i + 1]));
         if (!box || !from || !to)
         {
             continue;
@@ -303,7 +303,7 @@ void fn_ToggleAttack(ObjRef tentacle, std::int32_t type)
     Begin(frame.object(), self, type < 5 ? 4 + type : BodyAction(id, 11));
     if (!OnBody(id))
     {
-        AI_Mdf_TriggerType47Entry(LiveObjectOf(Get(self, mo_Bone_Root)), 1);
+        AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, mo_Bone_Root)), 1);
     }
 }
 
@@ -332,7 +332,7 @@ void fn_ToggleBossFightAttack(ObjRef tentacle, std::int32_t type)
     Set(self, mi_AttackType, type);
     const std::int32_t id = Get(self, mi_TentaculeID);
     Begin(frame.object(), self, BossFightAction(id, type));
-    AI_Mdf_TriggerType47Entry(LiveObjectOf(Get(self, mo_Bone_Root)), OnBody(id) ? 0 : 1);
+    AI_Mdf_TriggerType47Entry(ObjectOf(Get(self, mo_Bone_Root)), OnBody(id) ? 0 : 1);
     fn_Zone_Toggle(tentacle, -1);
 }
 
@@ -379,7 +379,7 @@ void fn_Deactivate(ObjRef tentacle)
         SetAt(self, mai_Segment_State, i, 0);
         SetAt(self, mao_Segments, i, kNoObject);
     }
-    if (OBJ_GameObject* root = LiveObjectOf(Get(self, mo_Bone_Root)))
+    if (OBJ_GameObject* root = ObjectOf(Get(self, mo_Bone_Root)))
     {
         AI_Mdf_ResetType47(root, 0);
         AI_Mdf_ResetType47(root, 1);
@@ -401,7 +401,7 @@ void fn_Destroy(ObjRef tentacle)
     // A world that closes may have removed the boxes or the owner already.
     for (Var<std::uint32_t> segment : kSegments)
     {
-        OBJ_GameObject* box = LiveObjectOf(Get(self, segment));
+        OBJ_GameObject* box = ObjectOf(Get(self, segment));
         if (box && AI_Obj_Destroy(box) != kDestroyed)
         {
             return;
@@ -412,7 +412,7 @@ void fn_Destroy(ObjRef tentacle)
     {
         SetAt(self, mao_Segments, i, kNoObject);
     }
-    if (const ObjRef owner = Get(self, mo_Owner); LiveObjectOf(owner))
+    if (const ObjRef owner = Get(self, mo_Owner); ObjectOf(owner))
     {
         Morvek::fn_Setup_OnTentaculeDestroy(owner, Get(self, mi_TentaculeID));
     }

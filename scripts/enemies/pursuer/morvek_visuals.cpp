@@ -318,7 +318,7 @@ void FollowPursuit(ObjRef actor, const AI_Instance* self, OBJ_GameObject* object
 // The billboard stands on the Morvek with its up axis towards the camera on the ground plane.
 void FaceCamera(const AI_Instance* self)
 {
-    OBJ_GameObject* billboard = LiveObjectOf(Get(self, mo_FX_Billboard));
+    OBJ_GameObject* billboard = ObjectOf(Get(self, mo_FX_Billboard));
     if (!billboard)
     {
         return;
@@ -355,7 +355,7 @@ int bhv_Visuals()
         const std::int32_t index = Get(self, mi_BodyLight_Index);
         if (index != Get(self, mi_BodyLight_Shown))
         {
-            if (OBJ_GameObject* pelvis = LiveObjectOf(Get(self, mo_Bone_Pelvis)))
+            if (OBJ_GameObject* pelvis = ObjectOf(Get(self, mo_Bone_Pelvis)))
             {
                 AI_Mdf_TriggerType47Entry(pelvis, LightEntry(index));
                 AI_Mdf_ResetType47(pelvis, LightEntry(index == 1 ? 2 : 1));
@@ -371,7 +371,7 @@ int bhv_Visuals()
             FollowPursuit(me, self, object);
         }
         fn_FX_BeamFlare_Stop(me);
-        if (OBJ_GameObject* pelvis = LiveObjectOf(Get(self, mo_Bone_Pelvis)))
+        if (OBJ_GameObject* pelvis = ObjectOf(Get(self, mo_Bone_Pelvis)))
         {
             AI_Mdf_ResetType47(pelvis, 50);
             AI_Mdf_ResetType47(pelvis, 60);

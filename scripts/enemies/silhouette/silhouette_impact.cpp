@@ -40,8 +40,8 @@ std::int32_t SparkColumn(std::int32_t kind)
 
 void ShowDouble(AI_Instance* self, OBJ_GameObject* actor, OBJ_GameObject* source, std::int32_t action)
 {
-    OBJ_GameObject* owner = LiveObjectOf(Get(self, kImpactNowMe));
-    OBJ_GameObject* body = LiveObjectOf(Get(self, mo_FX_BloodlessDouble));
+    OBJ_GameObject* owner = ObjectOf(Get(self, kImpactNowMe));
+    OBJ_GameObject* body = ObjectOf(Get(self, mo_FX_BloodlessDouble));
     if (!body)
     {
         body = AI_Obj_Duplicate(source, Get(self, mv_Nav_Position), owner ? owner : actor);
@@ -70,7 +70,7 @@ void fn_FX_Blood_Toggle(ObjRef actor, std::int32_t action, std::int32_t show)
 {
     Procedure frame(actor, kModelKey);
     AI_Instance* self = frame.instance();
-    OBJ_GameObject* source = LiveObjectOf(Get(self, VarOf<ObjRef>(kStatedRows, "mo_FX_BloodlessTemplate")));
+    OBJ_GameObject* source = ObjectOf(Get(self, VarOf<ObjRef>(kStatedRows, "mo_FX_BloodlessTemplate")));
     if (!self || !source || AI_Game_IsBloodOn() != 0)
     {
         return;
@@ -80,7 +80,7 @@ void fn_FX_Blood_Toggle(ObjRef actor, std::int32_t action, std::int32_t show)
         ShowDouble(self, frame.object(), source, action);
         return;
     }
-    if (OBJ_GameObject* body = LiveObjectOf(Get(self, mo_FX_BloodlessDouble)))
+    if (OBJ_GameObject* body = ObjectOf(Get(self, mo_FX_BloodlessDouble)))
     {
         AI_Obj_SetUpdateDisabled(body, 1);
         AI_Obj_DeactivateInWorld(body);
@@ -97,8 +97,8 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
     {
         return;
     }
-    OBJ_GameObject* marker = LiveObjectOf(Get(self, mo_FX_Impact));
-    OBJ_GameObject* source = LiveObjectOf(Get(self, VarOf<ObjRef>(kStatedRows, "mo_FX_ImpactTemplate")));
+    OBJ_GameObject* marker = ObjectOf(Get(self, mo_FX_Impact));
+    OBJ_GameObject* source = ObjectOf(Get(self, VarOf<ObjRef>(kStatedRows, "mo_FX_ImpactTemplate")));
     if (source && !marker)
     {
         marker = AI_Obj_Duplicate(source, {}, frame.object());
@@ -108,7 +108,7 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
             Set(self, mo_FX_Impact, RefOf(marker));
         }
     }
-    OBJ_GameObject* struck = LiveObjectOf(weapon);
+    OBJ_GameObject* struck = ObjectOf(weapon);
     std::int32_t kind = 0;
     if (marker)
     {
@@ -129,7 +129,7 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
     MATH_Vector channelAt{};
     MATH_Vector ownAt{};
     AI_Obj_GetPosition(struck, &struckAt);
-    AI_Obj_GetPosition(LiveObjectOf(Get(self, VarOf<ObjRef>(kStatedRows, "mo_Channel30"))), &channelAt);
+    AI_Obj_GetPosition(ObjectOf(Get(self, VarOf<ObjRef>(kStatedRows, "mo_Channel30"))), &channelAt);
     AI_Obj_GetPosition(frame.object(), &ownAt);
     const float z = struckAt.z < channelAt.z ? struckAt.z : std::max(channelAt.z, ownAt.z);
     const MATH_Vector position{at.x, at.y, z};
@@ -138,7 +138,7 @@ void fn_FX_HitImpact(ObjRef actor, ObjRef weapon)
     const std::int32_t column = SparkColumn(kind);
     for (std::int32_t row = 0; row < 2; ++row)
     {
-        if (OBJ_GameObject* sparks = LiveObjectOf(GetAt(self, mao_FX_ImpactSparks, row + 2 * column)))
+        if (OBJ_GameObject* sparks = ObjectOf(GetAt(self, mao_FX_ImpactSparks, row + 2 * column)))
         {
             AI_PartGen_AddEntry(sparks, position, direction, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, nullptr);
         }

@@ -51,7 +51,7 @@ void fnf_Hurt_BackHitDamage(ObjRef actor, float* out, ObjRef attacker, float dam
     {
         return;
     }
-    const MATH_Vector at = PositionOf(RefOf(LiveObjectOf(attacker)));
+    const MATH_Vector at = PositionOf(RefOf(ObjectOf(attacker)));
     const MATH_Vector from = Get(self, kLinksNavPosition);
     std::int32_t side = 0;
     CrowMaster::fni_ClassifyDirection(actor, &side, Get(self, mv_Nav_Sight),

@@ -37,7 +37,7 @@ struct Family
     {
         Set(self, mf_SlowMo_Factor, factor);
         AI_Obj_SetTimeFactor(object, factor);
-        if (OBJ_GameObject* duplicate = LiveObjectOf(Get(self, mo_Duplicate)))
+        if (OBJ_GameObject* duplicate = ObjectOf(Get(self, mo_Duplicate)))
         {
             AI_Obj_SetTimeFactor(duplicate, factor);
         }

@@ -159,7 +159,7 @@ TEST_F(BruteFootTest, AFootTheVictimAndThenTheBruteRemovedMidFightLeaveNothing)
     EXPECT_EQ(Get(b, B::mo_LeftFoot), kNoObject);
     for (OBJ_GameObject* part : parts)
     {
-        EXPECT_FALSE(LiveObjectOf(RefOf(part))) << "every part destroyed with the Brute";
+        EXPECT_FALSE(ObjectOf(RefOf(part))) << "every part destroyed with the Brute";
     }
 }
 

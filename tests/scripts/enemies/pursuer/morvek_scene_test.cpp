@@ -48,11 +48,11 @@ protected:
         std::vector<OBJ_GameObject*> made;
         for (Var<ObjRef> v : M::kTentacles)
         {
-            made.push_back(LiveObjectOf(Get(Block(), v)));
+            made.push_back(ObjectOf(Get(Block(), v)));
         }
         for (Var<ObjRef> v : {M::mo_ForeArm_Left, M::mo_ForeArm_Right, M::mo_ForeArm_Pursuit})
         {
-            made.push_back(LiveObjectOf(Get(Block(), v)));
+            made.push_back(ObjectOf(Get(Block(), v)));
         }
         return made;
     }
@@ -86,7 +86,7 @@ TEST_F(MorvekSceneTest, ThePursuerLoadedWithItsLevelWaitsHiddenWithItsTentaclesA
     {
         EXPECT_NE(made[i], nullptr) << "fore-arm copy " << i - 8;
     }
-    EXPECT_EQ(LiveObjectOf(Get(m, M::mo_FX_Body_1)), Placed(kOwnedFirstKey)) << "owned objects by key";
+    EXPECT_EQ(ObjectOf(Get(m, M::mo_FX_Body_1)), Placed(kOwnedFirstKey)) << "owned objects by key";
 
     std::int32_t type = 0;
     std::int32_t hp = -1;

@@ -168,7 +168,7 @@ TEST_F(MorvekSEScene, ItWaitsHiddenShowsItsEffectsOnItsMessageFacesTheCameraAndF
     for (std::size_t i = 0; i < std::size(kEffects); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(LiveObjectOf(Get(Self(), kEffects[i])), Effect(i)) << "named by key";
+        EXPECT_EQ(ObjectOf(Get(Self(), kEffects[i])), Effect(i)) << "named by key";
         EXPECT_TRUE(Hidden(Effect(i)));
         EXPECT_EQ(PositionOf(RefOf(Effect(i))).x, 20000.0f) << "parked";
         EXPECT_EQ(PositionOf(RefOf(Effect(i))).z, 20005.0f);
@@ -206,7 +206,7 @@ TEST_F(MorvekSEScene, ItWaitsHiddenShowsItsEffectsOnItsMessageFacesTheCameraAndF
     EXPECT_EQ(Get(Self(), kEffects[2]), kNoObject) << "the removed effect's variable";
     for (std::size_t i : {0u, 1u, 3u})
     {
-        EXPECT_EQ(LiveObjectOf(Get(Self(), kEffects[i])), Effect(i)) << "the others stay: " << i;
+        EXPECT_EQ(ObjectOf(Get(Self(), kEffects[i])), Effect(i)) << "the others stay: " << i;
     }
 }
 
