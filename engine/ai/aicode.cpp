@@ -263,6 +263,14 @@ void NativeAssignment(const AI_Code& code, std::uint32_t i, AI_Step* step)
     {
         step->kind = AI_StepKind::NativeAssign;
         step->target = k;
+        // A vector getter's result assigned whole to a variable of a 12-byte type (so the assignment's
+        // width check always passes).
+        const auto native = static_cast<std::uint16_t>(code.nodes[k].field);
+        if (native < AI_kFunctionNativeCount && AI_NativeVectors[native] && OperatorKey(code.nodes[k + 1]) == 2400 &&
+            AI_TypeSize(code.nodes[i].field) == 12)
+        {
+            step->kind = AI_StepKind::VectorAssign;
+        }
     }
 }
 

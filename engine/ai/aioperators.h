@@ -21,3 +21,6 @@ struct AI_LiveWord
 // The same, with the memo of one node: the word is looked up among the live objects again only when it
 // differs or an object went since it was found.
 void AI_SetCallTargetWord(std::uint32_t reference, AI_LiveWord* seen);
+// The object that AI_SetCallTargetWord makes the target object (none for the universe instance), with its
+// checks and diagnostic, leaving the target pair alone: for a native that takes the target at once.
+OBJ_GameObject* AI_CallTargetObject(std::uint32_t reference, AI_LiveWord* seen);
