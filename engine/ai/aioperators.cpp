@@ -591,7 +591,7 @@ void AI_SetCallTargetWord(std::uint32_t reference, AI_LiveWord* seen)
     }
 }
 
-OBJ_GameObject* AI_CallTargetObject(std::uint32_t reference, AI_LiveWord* seen)
+OBJ_GameObject* AI_CallTargetObjectSlow(std::uint32_t reference, AI_LiveWord* seen)
 {
     const std::uint32_t word = MapGlobal(reference);
     return ENG_UniverseInstance && word == ADDR32_FromPtr(ENG_UniverseInstance) ? nullptr : LiveObject(word, seen);
