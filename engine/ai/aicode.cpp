@@ -392,6 +392,22 @@ AI_Code* AI_Code_Build(AI_Node* nodes)
     {
         code->steps[i] = Decode(*code, i);
     }
+    // A whole statement that leads to a jump of the form leads to the jump's target: the jump's step only
+    // moves the run on (one step, so that a jump to itself stays where it is).
+    const auto through = [code](std::uint32_t k)
+    { return k < code->count && code->steps[k].kind == AI_StepKind::Jump ? code->steps[k].target : k; };
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        AI_StatementForm& s = code->steps[i].statement;
+        if (s.form != AI_Statement::None)
+        {
+            s.next = through(s.next);
+            if (s.form == AI_Statement::Branch)
+            {
+                s.jump = through(s.jump);
+            }
+        }
+    }
     g_codes.insert(std::upper_bound(g_codes.begin(), g_codes.end(), code, ByNodes), code);
     ++g_generation;
     return code;
