@@ -263,6 +263,14 @@ void NativeAssignment(const AI_Code& code, std::uint32_t i, AI_Step* step)
     {
         step->kind = AI_StepKind::NativeAssign;
         step->target = k;
+        // A vector getter's result assigned whole to a variable of a 12-byte type (so the assignment's
+        // width check always passes).
+        const auto native = static_cast<std::uint16_t>(code.nodes[k].field);
+        if (native < AI_kFunctionNativeCount && AI_NativeVectors[native] && OperatorKey(code.nodes[k + 1]) == 2400 &&
+            AI_TypeSize(code.nodes[i].field) == 12)
+        {
+            step->kind = AI_StepKind::VectorAssign;
+        }
     }
 }
 
@@ -383,6 +391,22 @@ AI_Code* AI_Code_Build(AI_Node* nodes)
     for (std::uint32_t i = 0; i < count; ++i)
     {
         code->steps[i] = Decode(*code, i);
+    }
+    // A whole statement that leads to a jump of the form leads to the jump's target: the jump's step only
+    // moves the run on (one step, so that a jump to itself stays where it is).
+    const auto through = [code](std::uint32_t k)
+    { return k < code->count && code->steps[k].kind == AI_StepKind::Jump ? code->steps[k].target : k; };
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        AI_StatementForm& s = code->steps[i].statement;
+        if (s.form != AI_Statement::None)
+        {
+            s.next = through(s.next);
+            if (s.form == AI_Statement::Branch)
+            {
+                s.jump = through(s.jump);
+            }
+        }
     }
     g_codes.insert(std::upper_bound(g_codes.begin(), g_codes.end(), code, ByNodes), code);
     ++g_generation;

@@ -29,6 +29,10 @@ enum class AI_StepKind : std::uint8_t
     // an assignment that takes its result, run as one step; the variable's own handler when the held
     // entries would refuse its push.
     NativeAssign,
+    // The same for a native with a vector getter (AI_NativeVectors) and operator 2400 into a variable of
+    // a 12-byte type: the getter writes into the variable, without the entries that the statement would
+    // push and take again at once. NativeAssign's run when the variable's push would not be held.
+    VectorAssign,
     // Held steps whose nodes make a statement (AI_StatementForm) of that form, one kind per form so that
     // the run loop reaches its code in one dispatch.
     HeldStep,

@@ -547,6 +547,29 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
                 continue;
             }
             break;
+        case AI_StepKind::VectorAssign:
+            // The vector getter writes into the variable: the variable's push, the native's push of its
+            // result and the assignment's two takes would leave the stack as it was (the getters read none
+            // of the interpreter's stores), and the assignment's width check holds for the decoded types.
+            // The variable's, the target's and the stacks' room checks run as their nodes run them.
+            cache.Spill();
+            if (std::uint8_t* variable = AI_StackCache::Fits(2) ? AI_HeldVariable(node) : nullptr)
+            {
+                // The target the native takes: the object constant's, or the one the variable's push left.
+                OBJ_GameObject* object =
+                    step.target != i + 1 ? AI_CallTargetObject(node[1].operand, &step.seen) : AI_CallObject;
+                AI_ResetTarget();
+                MATH_Vector value;
+                AI_NativeVectors[code->nodes[step.target].field](object, &value);
+                std::memcpy(variable, &value, sizeof value);
+                if (top && calls.depth == 0 && cursorAddress)
+                {
+                    AI_CursorAddress = cursorAddress;
+                }
+                i = step.target + 2;
+                continue;
+            }
+            [[fallthrough]];
         case AI_StepKind::NativeAssign:
         {
             // The steps of the variable, the object constant, the native and the assignment taking its

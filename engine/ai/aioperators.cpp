@@ -515,6 +515,24 @@ std::uint32_t MapGlobal(std::uint32_t word)
     return word == 1 || word == 2 ? ADDR32_FromPtr(AI_GlobalObjects[word - 1]) : word;
 }
 
+// The object a word names for a member access: none for the none word, and none, with a diagnostic, for a
+// word that names no live object (it came from damaged script data).
+OBJ_GameObject* LiveObject(std::uint32_t word, AI_LiveWord* seen)
+{
+    OBJ_GameObject* object = word == kNoneWord ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(word);
+    const std::uint32_t gone = OBJ_GoneCount.load(std::memory_order_acquire);
+    if (object && (seen->word != word || seen->goneCount != gone))
+    {
+        if (!OBJ_IsLive(object))
+        {
+            AI_Diagnostic("member access on %08x, which names no object", word);
+            return nullptr;
+        }
+        *seen = {word, gone};
+    }
+    return object;
+}
+
 AI_Word ObjectEqual(AI_Node* node)
 {
     AI_ValueStack s;
@@ -568,25 +586,15 @@ void AI_SetCallTargetWord(std::uint32_t reference, AI_LiveWord* seen)
     }
     else
     {
-        // A key that names nothing loaded resolves to the none word: no object. Any other word that names
-        // no object came from damaged script data.
-        OBJ_GameObject* object = word == kNoneWord ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(word);
-        const std::uint32_t gone = OBJ_GoneCount.load(std::memory_order_acquire);
-        if (object && (seen->word != word || seen->goneCount != gone))
-        {
-            if (OBJ_IsLive(object))
-            {
-                *seen = {word, gone};
-            }
-            else
-            {
-                AI_Diagnostic("member access on %08x, which names no object", word);
-                object = nullptr;
-            }
-        }
-        AI_CallObject = object;
+        AI_CallObject = LiveObject(word, seen);
         AI_CallInstance = AI_InstanceOfObject(AI_CallObject);
     }
+}
+
+OBJ_GameObject* AI_CallTargetObjectSlow(std::uint32_t reference, AI_LiveWord* seen)
+{
+    const std::uint32_t word = MapGlobal(reference);
+    return ENG_UniverseInstance && word == ADDR32_FromPtr(ENG_UniverseInstance) ? nullptr : LiveObject(word, seen);
 }
 
 const AI_NativeRow AI_OperatorRows[AI_kOperatorCount] = {

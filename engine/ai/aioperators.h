@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/ai/airegistry.h"
+#include "engine/world/liveobjects.h"
+#include "platform/addr32.h"
 
 extern const AI_NativeRow AI_OperatorRows[AI_kOperatorCount];
 
@@ -21,3 +23,17 @@ struct AI_LiveWord
 // The same, with the memo of one node: the word is looked up among the live objects again only when it
 // differs or an object went since it was found.
 void AI_SetCallTargetWord(std::uint32_t reference, AI_LiveWord* seen);
+// The object that AI_SetCallTargetWord makes the target object (none for the universe instance), with its
+// checks and diagnostic, leaving the target pair alone: for a native that takes the target at once.
+OBJ_GameObject* AI_CallTargetObjectSlow(std::uint32_t reference, AI_LiveWord* seen);
+// The same, inline for the word that the memo found live with no object gone since: the memo only ever
+// holds the word of a live object, never 1 or 2 (which name the global objects), the none word or the
+// universe instance's.
+inline OBJ_GameObject* AI_CallTargetObject(std::uint32_t reference, AI_LiveWord* seen)
+{
+    if (reference == seen->word && reference > 2 && seen->goneCount == OBJ_GoneCount.load(std::memory_order_acquire))
+    {
+        return ADDR32_ToPtrAs<OBJ_GameObject>(reference);
+    }
+    return AI_CallTargetObjectSlow(reference, seen);
+}

@@ -69,6 +69,7 @@ AI_TypeInfo* const AI_Types = AI_Registry + 1060;
 AI_RegistryEntry* const AI_Operators = AI_Registry + 1087;
 AI_RegistryEntry* const AI_NativeTable = AI_Registry + 1162;
 AI_RegistryEntry* const AI_FieldNatives = AI_Registry + 2481;
+AI_VectorGetter AI_NativeVectors[AI_kFunctionNativeCount];
 std::uint16_t AI_IdMap[AI_kIdMapSize];
 std::uint32_t AI_CompiledMode = 1;
 
@@ -160,6 +161,10 @@ void EnterFamily(const Family& family)
         MapId(row.id, used);
         table[used].key = row.id;
         table[used].fn.handler = row.handler;
+        if (!field)
+        {
+            AI_NativeVectors[used] = row.vector;
+        }
         ++used;
     }
 }
@@ -337,6 +342,7 @@ void AI_RegisterNatives()
     for (int i = 0; i < AI_kFunctionNativeCount; ++i)
     {
         AI_NativeTable[i] = {0, {.handler = nullptr}};
+        AI_NativeVectors[i] = nullptr;
     }
     for (int i = 0; i < AI_kFieldNativeCount; ++i)
     {

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct MATH_Vector;
+
 union AI_RegistryFn
 {
     AI_ScriptFn script;
@@ -66,6 +68,12 @@ extern AI_RegistryEntry* const AI_Operators;
 extern AI_RegistryEntry* const AI_NativeTable;
 extern AI_RegistryEntry* const AI_FieldNatives;
 extern std::uint16_t AI_IdMap[AI_kIdMapSize];
+
+// The implementation of a function native that gives its target's vector through an out-pointer and takes
+// no argument, by the native's table position (null for every other native): the run loop calls it
+// straight for "x = o.Native()".
+using AI_VectorGetter = void (*)(OBJ_GameObject* object, MATH_Vector* out);
+extern AI_VectorGetter AI_NativeVectors[AI_kFunctionNativeCount];
 
 // 1 in this game: functions that the registry knows by key run their compiled code.
 extern std::uint32_t AI_CompiledMode;
@@ -133,6 +141,8 @@ struct AI_NativeRow
 {
     std::uint32_t id;
     AI_Handler handler;
+    // A vector getter's implementation, which the handler calls (AI_NativeVectors).
+    AI_VectorGetter vector = nullptr;
 };
 enum class AI_NativeKind : std::uint8_t
 {

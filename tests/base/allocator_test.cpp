@@ -175,6 +175,45 @@ TEST(Allocator, LiveCountFollowsEveryPathOfTheDefaultAllocator)
     EXPECT_EQ(now.bytes, start.bytes);
 }
 
+// The small blocks' count lives in the threads' magazines: what a thread that ended allocated or freed
+// stays counted, whichever thread frees the block.
+TEST(Allocator, LiveCountKeepsWhatEndedThreadsAllocatedAndFreed)
+{
+    Allocator* hybrid = MEM_GetDefaultAllocator();
+    const MEM_LiveCount start = hybrid->LiveCount();
+    std::vector<void*> blocks;
+    std::thread(
+        [&]
+        {
+            for (int i = 0; i < 100; ++i)
+            {
+                blocks.push_back(hybrid->Malloc(32));
+                blocks.push_back(hybrid->Malloc(200));
+            }
+        })
+        .join();
+    MEM_LiveCount now = hybrid->LiveCount();
+    EXPECT_EQ(now.blocks - start.blocks, 200);
+    EXPECT_EQ(now.bytes - start.bytes, 100 * (32 + 208));
+    // Half freed here, half on a thread that then ends.
+    for (std::size_t i = 0; i < blocks.size() / 2; ++i)
+    {
+        MEM_Free(blocks[i]);
+    }
+    std::thread(
+        [&]
+        {
+            for (std::size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+            {
+                MEM_Free(blocks[i]);
+            }
+        })
+        .join();
+    now = hybrid->LiveCount();
+    EXPECT_EQ(now.blocks, start.blocks);
+    EXPECT_EQ(now.bytes, start.bytes);
+}
+
 TEST(Allocator, FreeReachesTheOwnerAndIgnoresNull)
 {
     EXPECT_EQ(MEM_Free(nullptr), 0);

@@ -109,3 +109,11 @@ template <void (*Implementation)(OBJ_GameObject*, MATH_Vector*)> AI_Word AI_Obj_
     Implementation(object, slot ? slot : &lost);
     return AI_Next(node);
 }
+
+// The row of such a native: the handler above, and the implementation itself, which the run loop calls
+// straight for "x = o.Native()".
+template <void (*Implementation)(OBJ_GameObject*, MATH_Vector*)>
+constexpr AI_NativeRow AI_Obj_VectorRow(std::uint32_t id)
+{
+    return {id, AI_Obj_VectorNative<Implementation>, Implementation};
+}

@@ -564,7 +564,7 @@ const AI_NativeRow AI_ObjLifeRows[] = {
     {8197, GetKeyText},
     {8470, AI_Obj_Native<AI_Obj_SetTimeFactor>},
     {8471, AI_Obj_Native<AI_Obj_GetTimeFactor>},
-    {8480, AI_Obj_VectorNative<AI_Obj_GetForce>},
+    AI_Obj_VectorRow<AI_Obj_GetForce>(8480),
     {8484, TextStub},
     {8163, DiscardReset<2>},
     {15302, DiscardReset<2>},

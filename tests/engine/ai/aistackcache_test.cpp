@@ -577,7 +577,8 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
     const std::uint32_t at = ADDR32_FromPtr(placed);
     const AiVariablesFile vars = Vars();
     OBJ_GameObject* doomed = Object(OBJ_ID_BASE_DATA, {5, 5, 5});
-    // Where the statement's steps start (none: the nodes run as separate steps).
+    // Where the statement's steps start (none: the nodes run as separate steps), and which of them write a
+    // vector getter's result straight into the variable.
     const std::vector<int> kNone;
     const struct
     {
@@ -585,20 +586,43 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
         std::function<void(AiAssembler&)> write;
         std::vector<int> steps;
         OBJ_GameObject* self = nullptr;
+        std::vector<int> whole = {};
     } cases[] = {
-        {"vector variable", [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); }, {0}},
-        {"vector local", [&](AiAssembler& a) { a.Local(8, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); }, {0}},
+        {"vector variable",
+         [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0},
+         nullptr,
+         {0}},
+        {"vector local",
+         [&](AiAssembler& a) { a.Local(8, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0},
+         nullptr,
+         {0}},
+        {"another getter: the sight",
+         [&](AiAssembler& a) { a.Local(8, 37).Constant(40, at).Op(2054).Native(8119).Op(2400); },
+         {0},
+         nullptr,
+         {0}},
         {"the running object's, without a prefix",
          [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); },
          {0},
-         other},
-        {"no running object", [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); }, {0}},
-        {"null object", [](AiAssembler& a) { a.Var("v").Constant(40, 0).Op(2054).Native(8101).Op(2400); }, {0}},
+         other,
+         {0}},
+        {"no running object", [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); }, {0}, nullptr, {0}},
+        {"null object",
+         [](AiAssembler& a) { a.Var("v").Constant(40, 0).Op(2054).Native(8101).Op(2400); },
+         {0},
+         nullptr,
+         {0}},
         {"unset global object slot",
          [](AiAssembler& a) { a.Var("v").Constant(40, 1).Op(2054).Native(8101).Op(2400); },
+         {0},
+         nullptr,
          {0}},
         {"object without parts",
          [&](AiAssembler& a) { a.Var("v").Constant(40, ADDR32_FromPtr(bare)).Op(2054).Native(8101).Op(2400); },
+         {0},
+         nullptr,
          {0}},
         {"vector compound assignment",
          [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2402); },
@@ -619,14 +643,20 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
              a.Constant(40, ADDR32_FromPtr(m_universe)).Op(2054);
              a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400);
          },
+         {2},
+         nullptr,
          {2}},
         {"an object variable as the prefix", [](AiAssembler& a) { a.Var("v").Var("o").Op(2054).Native(8101).Op(2400); },
          kNone},
         {"variable past its block",
          [&](AiAssembler& a) { a.Var(60, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0},
+         nullptr,
          {0}},
         {"local past the area",
          [&](AiAssembler& a) { a.Local(15358, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0},
+         nullptr,
          {0}},
         {"the native takes the variable, the assignment finds nothing below",
          [](AiAssembler& a) { a.Var("i").Native(8179).Op(2200); },
@@ -641,6 +671,8 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
          doomed},
         {"an entry held below",
          [&](AiAssembler& a) { a.Int(5).Float(2).Op("+").Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {3},
+         nullptr,
          {3}},
         {"a jump to the object constant",
          [&](AiAssembler& a)
@@ -648,6 +680,8 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
              a.Var("v").Jump(2300, "x").Var("v").Label("x");
              a.Constant(40, at).Op(2054).Native(8101).Op(2400);
          },
+         {2},
+         nullptr,
          {2}},
         {"in a call's arguments and body",
          [&](AiAssembler& a)
@@ -656,7 +690,9 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
              a.Body(kCalled).Local(0, 37).Constant(40, ADDR32_FromPtr(other)).Op(2054).Native(8101).Op(2401);
              a.Int(1).Op(2102).BodyEnd();
          },
-         {1, 10}},
+         {1, 10},
+         nullptr,
+         {1}},
         {"the assignment takes the entry the caller left below the body's",
          [](AiAssembler& a)
          {
@@ -685,8 +721,12 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
         const AI_Code* code = function->code;
         for (std::uint32_t k = 0; k < code->count; ++k)
         {
-            EXPECT_EQ(code->steps[k].kind == AI_StepKind::NativeAssign,
+            const AI_StepKind kind = code->steps[k].kind;
+            EXPECT_EQ(kind == AI_StepKind::NativeAssign || kind == AI_StepKind::VectorAssign,
                       std::find(c.steps.begin(), c.steps.end(), static_cast<int>(k)) != c.steps.end())
+                << c.what << " at " << k;
+            EXPECT_EQ(kind == AI_StepKind::VectorAssign,
+                      std::find(c.whole.begin(), c.whole.end(), static_cast<int>(k)) != c.whole.end())
                 << c.what << " at " << k;
         }
         m_self = c.self;

@@ -2,37 +2,11 @@
 // owner lookup through which every engine block is freed from its address alone.
 #pragma once
 
+#include "Extern/Base/common/src/base/memory/livecounter.h"
 #include "Extern/Base/common/src/base/memory/pagemanager.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-
-// Blocks handed out and not yet freed, and their usable bytes: what a test compares before and after
-// a piece of work to find leaks. Counted in every build type, so a balance check means the same in each.
-struct MEM_LiveCount
-{
-    std::int64_t blocks = 0;
-    std::int64_t bytes = 0;
-};
-
-class MEM_LiveCounter
-{
-public:
-    void Add(std::int64_t blocks, std::int64_t bytes)
-    {
-        m_blocks.fetch_add(blocks, std::memory_order_relaxed);
-        m_bytes.fetch_add(bytes, std::memory_order_relaxed);
-    }
-    MEM_LiveCount Get() const
-    {
-        return {m_blocks.load(std::memory_order_relaxed), m_bytes.load(std::memory_order_relaxed)};
-    }
-
-private:
-    std::atomic<std::int64_t> m_blocks{0};
-    std::atomic<std::int64_t> m_bytes{0};
-};
 
 class Allocator
 {
@@ -59,8 +33,7 @@ public:
     virtual void FreeAll() = 0;
     virtual void* Realloc(void* block, std::size_t size) = 0;
     // Diagnostics: nothing to report by default.
-    virtual void Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                        std::uint32_t d);
+    virtual void Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
     virtual std::uint32_t SpareQuery();
     virtual void SpareHook1(std::uint32_t word);
     // Consistency checks: true by default.
@@ -75,8 +48,8 @@ public:
     virtual void FreeDbg(void* block, const char* file, int line);
     // Moves a block of this allocator into target; NULL (the block stays) when target has no room.
     virtual void* MoveTo(Allocator* target, void* block, std::size_t size) = 0;
-    virtual void* MoveToDbg(Allocator* target, void* block, std::size_t size, std::uint32_t extra,
-                            const char* file, int line);
+    virtual void* MoveToDbg(Allocator* target, void* block, std::size_t size, std::uint32_t extra, const char* file,
+                            int line);
     virtual void OpenTag(const char* label);
     virtual void CloseTag();
     virtual void BeginSection();

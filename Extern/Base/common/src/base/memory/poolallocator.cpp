@@ -133,10 +133,9 @@ template <class List> void Unlink(List& list, PoolPage* page)
 
 void WarnNoPage(std::size_t size)
 {
-    BASE_Warning(
-        MEM_GetMemoryCategory(), &g_noPageWarningSuppressed, "poolallocator", 136,
-        "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning NULL.",
-        size);
+    BASE_Warning(MEM_GetMemoryCategory(), &g_noPageWarningSuppressed, "poolallocator", 136,
+                 "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning NULL.",
+                 size);
 }
 
 // Where blocks may start on a page of each block size, indexed by block size / 16. Bits 0-16: 65536 /
@@ -168,7 +167,8 @@ constexpr ThreadCache::ClassLimits kCacheLimits[PoolAllocator::kClasses] = {
 } // namespace
 
 PoolAllocator::PoolAllocator(PageManager& pages, bool keepFreeMemory)
-    : m_pages(pages), m_tagKey(ProcessTagKey()), m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), "PoolAllocator-")),
+    : m_pages(pages), m_tagKey(ProcessTagKey()),
+      m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), "PoolAllocator-")),
       m_cache(*this, ThreadCache::kPoolBlocks, keepFreeMemory, kClasses, kCacheLimits)
 {
     for (int i = 0; i < kClasses; ++i)
@@ -193,16 +193,10 @@ void* PoolAllocator::Malloc(std::size_t size)
         {
             MarkLive(block);
             MEM_Unpoison(block, size);
-            m_live.Add(1, static_cast<std::int64_t>((size + 15) & ~std::size_t{15}));
             return block;
         }
     }
-    void* block = MallocSlow(size);
-    if (block)
-    {
-        m_live.Add(1, size ? static_cast<std::int64_t>((size + 15) & ~std::size_t{15}) : 16);
-    }
-    return block;
+    return MallocSlow(size);
 }
 
 [[gnu::noinline]] void* PoolAllocator::MallocSlow(std::size_t size)
@@ -223,6 +217,8 @@ void* PoolAllocator::Malloc(std::size_t size)
             WarnNoPage(size);
             return nullptr;
         }
+        // What the magazines serve they count themselves.
+        m_live.Add(1, static_cast<std::int64_t>((wanted + 15) & ~std::size_t{15}));
     }
     MarkLive(block);
     // A live block keeps at least its first byte addressable: the sanitizer build also tells a second free
@@ -376,7 +372,6 @@ void PoolAllocator::FreeOwned(void* block)
 
 inline void PoolAllocator::FreeChecked(void* block, std::uint32_t blockSize)
 {
-    m_live.Add(-1, -std::int64_t{blockSize});
     MarkFreed(m_tagKey, block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.
     MEM_Poison(block, blockSize);
@@ -392,6 +387,7 @@ inline void PoolAllocator::FreeChecked(void* block, std::uint32_t blockSize)
     {
         return;
     }
+    m_live.Add(-1, -std::int64_t{blockSize});
     EnterCriticalSection(&m_lock);
     GiveBlock(Expose(PageOf(block)), block);
     LeaveCriticalSection(&m_lock);
@@ -490,7 +486,15 @@ void PoolAllocator::FreeAll()
 
 MEM_LiveCount PoolAllocator::LiveCount()
 {
-    return m_live.Get();
+    // The blocks the magazines served, counted by class: each of the class's size.
+    MEM_LiveCount count = m_live.Get();
+    for (int i = 0; i < kClasses; ++i)
+    {
+        const std::int64_t served = m_cache.Served(i);
+        count.blocks += served;
+        count.bytes += served * 16 * (i + 1);
+    }
+    return count;
 }
 
 std::uint32_t PoolAllocator::GetMaxBlockSize()

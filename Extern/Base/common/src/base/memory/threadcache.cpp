@@ -31,6 +31,7 @@ struct ThreadCache::Reaper
             ThreadCache* cache = own->owner;
             for (int i = 0; i < cache->m_classes; ++i)
             {
+                cache->m_served[i] += own->served[i].load(std::memory_order_relaxed);
                 void* blocks[kMaxCapacity];
                 if (const int count = Unlink(own->magazine[i], blocks, kMaxCapacity))
                 {
@@ -49,15 +50,13 @@ struct ThreadCache::Reaper
     }
 };
 
-ThreadCache::ThreadCache(ThreadCacheSource& source, Kind kind, bool enabled, int classes,
-                         const ClassLimits* limits)
+ThreadCache::ThreadCache(ThreadCacheSource& source, Kind kind, bool enabled, int classes, const ClassLimits* limits)
     : m_source(source), m_kind(kind), m_classes(classes < kMaxClasses ? classes : kMaxClasses)
 {
     for (int i = 0; i < m_classes; ++i)
     {
         const std::uint16_t capacity =
-            limits[i].capacity == 0 ? 1
-                                    : (limits[i].capacity < kMaxCapacity ? limits[i].capacity : kMaxCapacity);
+            limits[i].capacity == 0 ? 1 : (limits[i].capacity < kMaxCapacity ? limits[i].capacity : kMaxCapacity);
         const std::uint16_t refill = limits[i].refill ? limits[i].refill : 1;
         m_limits[i] = {capacity, refill < capacity ? refill : capacity};
     }
@@ -165,6 +164,7 @@ void* ThreadCache::Take(int sizeClass)
     void* block = magazine.head;
     magazine.head = NextOf(block);
     --magazine.count;
+    Count(own->served[sizeClass], 1);
     return block;
 }
 
@@ -208,6 +208,7 @@ bool ThreadCache::Give(int sizeClass, void* block)
     Link(block, magazine.head);
     magazine.head = block;
     ++magazine.count;
+    Count(own->served[sizeClass], -1);
     return true;
 }
 
@@ -227,4 +228,16 @@ void ThreadCache::Forget()
         }
     }
     LeaveCriticalSection(&g_lock);
+}
+
+std::int64_t ThreadCache::Served(int sizeClass)
+{
+    EnterCriticalSection(&g_lock);
+    std::int64_t blocks = m_served[sizeClass];
+    for (const Magazines* own = m_attached; own; own = own->next)
+    {
+        blocks += own->served[sizeClass].load(std::memory_order_relaxed);
+    }
+    LeaveCriticalSection(&g_lock);
+    return blocks;
 }

@@ -7,6 +7,7 @@
 
 #include "Extern/Base/common/src/base/memory/poison.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The allocator behind a cache. Both calls take the allocator's lock; neither is made while the calling
@@ -65,6 +66,7 @@ public:
             {
                 magazine.head = NextOf(block);
                 --magazine.count;
+                Count(own->served[sizeClass], 1);
                 return block;
             }
         }
@@ -82,6 +84,7 @@ public:
                 Link(block, magazine.head);
                 magazine.head = block;
                 ++magazine.count;
+                Count(own->served[sizeClass], -1);
                 return true;
             }
         }
@@ -96,6 +99,11 @@ public:
     // Empties every thread's magazines without giving their blocks back: the allocator is about to
     // release all its memory.
     void Forget();
+
+    // The blocks of the class that the magazines handed out less those given to them, over every thread
+    // (ended ones included): an allocator's live count of what its magazines served, kept without an
+    // atomic read-modify-write on the common path.
+    std::int64_t Served(int sizeClass);
 
 private:
     // The blocks are linked through their first bytes, the last one given first, as in the C library's
@@ -114,6 +122,8 @@ private:
         Magazines* prev;
         Magazines** slot; // the thread's table entry that points here
         Magazine magazine[kMaxClasses];
+        // Blocks handed out less blocks given, by class: written by the thread alone, read by Served.
+        std::atomic<std::int64_t> served[kMaxClasses];
     };
     // Gives back what an ending thread holds.
     struct Reaper;
@@ -132,6 +142,10 @@ private:
         *static_cast<void**>(block) = next;
         MEM_Poison(block, sizeof(void*));
     }
+    static void Count(std::atomic<std::int64_t>& served, std::int64_t blocks)
+    {
+        served.store(served.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+    }
     // Unlinks up to count blocks from the front of a magazine into blocks; how many.
     static int Unlink(Magazine& magazine, void** blocks, int count);
 
@@ -147,5 +161,6 @@ private:
     bool m_live = false; // this cache holds its kind's slot
     int m_classes;
     ClassLimits m_limits[kMaxClasses];
-    Magazines* m_attached = nullptr; // every thread's magazines for this cache, linked
+    Magazines* m_attached = nullptr;         // every thread's magazines for this cache, linked
+    std::int64_t m_served[kMaxClasses] = {}; // what ended threads' magazines served (under the lock)
 };
