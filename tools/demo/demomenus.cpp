@@ -15,12 +15,14 @@ namespace
 // The menus' one font, which every package names for its own texts.
 constexpr const char* kFont = "font External Main 24 0\n";
 
+// A button area's states: the frame time each shows.
+constexpr const char* kStates =
+    "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\nstate OVER 10\n";
+
 // A button area's states and the start of its frame image of the material.
 std::string ButtonStates(const std::string& material)
 {
-    return "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\nstate OVER 10\n"
-           "layer IMAGE Frame\nset MATERIAL " +
-           material + "\nkeyframe 0 None\n";
+    return std::string(kStates) + "layer IMAGE Frame\nset MATERIAL " + material + "\nkeyframe 0 None\n";
 }
 
 // A box in an area's or a layer's own units.
@@ -38,6 +40,17 @@ std::string Tint(int colour)
     for (int corner = 1; corner <= 4; ++corner)
         text += "value COLOR" + std::to_string(corner) + " " + std::to_string(colour) + "\n";
     return text;
+}
+
+// A text of a list's row (a button area, so that the list shows the chosen row in its SELECTED state),
+// `colour` its "r g b a" and `height` its letters' height, in the box: its SELECTED frame shows the text in
+// the buttons' selected tint (red 255, green 200, blue 80).
+std::string ListRowText(const std::string& name, const std::string& colour, int height, int right, int top, int bottom)
+{
+    const std::string look = "value HEIGHT " + std::to_string(height) + "\nvalue LEADING " + std::to_string(height) +
+                             "\nvalue SHADOWCOLOR \"0 0 0 128\"\n" + Box(0, right, top, bottom);
+    return "layer TEXT " + name + "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\nvalue TEXTCOLOR \"" + colour +
+           "\"\n" + look + "keyframe 10 None\nvalue TEXTCOLOR \"255 200 80 255\"\n" + look;
 }
 
 // A button look of the size, its frame of the material: its SELECTED frame tints the frame in place, under
@@ -464,7 +477,9 @@ value BOTTOM 470
     Slider("BrightnessSlider", "Brightness", "BrightnessVal", 340, 200, "ContrastSlider") +
     OptionsPage("P_VideoAdvanced", "Advanced", {"Back"}) + EffectPairs();
 
-// The profile-creation page: a title, the name field and two buttons under it.
+// The profile-creation page: a title, the name field and two buttons under it. The profiles page and the load
+// page stand on the title world's grey backdrop (x 152 to 488, y 108 to 360): each has its list at the left
+// and its buttons at the right, the load page's under the save's picture, so that all lies on the backdrop.
 const std::string kDemoMenuMain =
     std::string("package MainMenu 5.0\n") + kFont + kButtonLook + kChoiceLook +
     R"(material Background Textures\Menu\Background.tga
@@ -555,19 +570,10 @@ link LINK MainMenu B_Button
 neighbours Create - - -
 keyframe 0 None
 value POSITION "240 330"
-area AREA A_Row 10
-layer TEXT Name
-set FONT Main
-set STRING " "
-keyframe 0 None
-value TEXTCOLOR "255 255 255 255"
-value HEIGHT 24
-value LEADING 24
-value LEFT 0
-value RIGHT 200
-value TOP 0
-value BOTTOM 28
-area PAGE P_ProfileMenu 10
+area BUTTON A_Row 10
+)" + kStates +
+    ListRowText("Name", "255 255 255 255", 24, 140, 0, 28) +
+    R"(area PAGE P_ProfileMenu 10
 layer TEXT Title
 set FONT Main
 set ALIGNMENT center
@@ -587,55 +593,32 @@ link ITEMLINK MainMenu A_Row
 set DEFAULT 1
 neighbours - Select - -
 keyframe 0 None
-value POSITION "220 120"
-)" + Button("MainMenu", "Select", 240, 290, "ProfileList", "CreateNew") +
-    Button("MainMenu", "CreateNew", 240, 330, "Select", "Delete") +
-    Button("MainMenu", "Delete", 240, 370, "CreateNew", "Quit") + Button("MainMenu", "Quit", 240, 410, "Delete", "-") +
+value POSITION "172 120"
+)" + Button("MainMenu", "Select", 316, 124, "ProfileList", "CreateNew") +
+    Button("MainMenu", "CreateNew", 316, 164, "Select", "Delete") +
+    Button("MainMenu", "Delete", 316, 204, "CreateNew", "Quit") + Button("MainMenu", "Quit", 316, 244, "Delete", "-") +
     ButtonPage("MainMenu", "P_MainMenu", "Main menu",
                {"NewGame", "LoadGame", "Options", "ExtraFeatures", "Quit", "Back", "SpecialLoad"}) +
     Label("Version") +
     ButtonPage("MainMenu", "P_StartNewGame", "Difficulty", {"Easy", "Normal", "Hard", "Impossible", "Back"}) +
-    R"(area AREA A_LoadRow 10
-layer TEXT Caption
-set FONT Main
-set STRING " "
-keyframe 0 None
-value TEXTCOLOR "255 255 255 255"
-value HEIGHT 20
-value LEADING 20
-value LEFT 0
-value RIGHT 300
-value TOP 0
-value BOTTOM 40
-layer TEXT Time
-set FONT Main
-set STRING " "
-keyframe 0 None
-value TEXTCOLOR "200 200 200 255"
-value SHADOWCOLOR "0 0 0 128"
-value HEIGHT 16
-value LEADING 16
-value LEFT 0
-value RIGHT 300
-value TOP 40
-value BOTTOM 58
-area PAGE P_LoadSavedGame 10
+    "area BUTTON A_LoadRow 10\n" + kStates + ListRowText("Caption", "255 255 255 255", 20, 150, 0, 40) +
+    ListRowText("Time", "200 200 200 255", 16, 150, 40, 58) + R"(area PAGE P_LoadSavedGame 10
 layer LIST SaveLoadList
 set BUTTONCOUNT 3
 link ITEMLINK MainMenu A_LoadRow
 set DEFAULT 1
 neighbours - Load - -
 keyframe 0 None
-value POSITION "170 80"
+value POSITION "166 118"
 layer IMAGE "Load Thumb"
 set MATERIAL SaveThumb
 keyframe 0 None
-value LEFT 478
-value RIGHT 630
-value TOP 80
-value BOTTOM 194
-)" + Button("MainMenu", "Load", 240, 340, "SaveLoadList", "Delete") +
-    Button("MainMenu", "Delete", 240, 380, "Load", "Back") + Button("MainMenu", "Back", 240, 420, "Delete", "-") +
+value LEFT 328
+value RIGHT 472
+value TOP 118
+value BOTTOM 226
+)" + Button("MainMenu", "Load", 320, 238, "SaveLoadList", "Delete") +
+    Button("MainMenu", "Delete", 320, 276, "Load", "Back") + Button("MainMenu", "Back", 320, 314, "Delete", "-") +
     LevelsPage() +
     ButtonPage("MainMenu", "P_ExtraFeatures", "Extras",
                {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +
@@ -649,20 +632,9 @@ const std::string kDemoMenuInGame =
     ButtonPage("InGameMenu", "P_InGameMenu", "Paused",
                {"Continue", "Options", "Combo List", "Nav Map", "MainMenu", "Back"}) +
     ButtonPage("InGameMenu", "P_PreInGameMenu", " ", {}) +
-    ButtonPage("InGameMenu", "P_GameOver", "Game over", {"Retry", "Quit"}) +
-    R"(area AREA A_SaveRow 10
-layer TEXT Caption
-set FONT Main
-set STRING " "
-keyframe 0 None
-value TEXTCOLOR "255 255 255 255"
-value HEIGHT 20
-value LEADING 20
-value LEFT 0
-value RIGHT 300
-value TOP 0
-value BOTTOM 40
-area PAGE P_SaveGame 10
+    ButtonPage("InGameMenu", "P_GameOver", "Game over", {"Retry", "Quit"}) + "area BUTTON A_SaveRow 10\n" + kStates +
+    ListRowText("Caption", "255 255 255 255", 20, 300, 0, 40) +
+    R"(area PAGE P_SaveGame 10
 layer LIST SaveList
 set BUTTONCOUNT 5
 link ITEMLINK InGameMenu A_SaveRow

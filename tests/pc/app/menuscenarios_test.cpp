@@ -250,7 +250,7 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
          "@4800 key press RETURN; "
          "@5900 key press DOWN; @6000 key press DOWN; @6100 key press DOWN; @6200 key press DOWN; "
          "@6300 key press RETURN; @6500 key press RETURN; "
-         "@7100 key press DOWN; @7200 key press DOWN; @7400 key press RETURN; "
+         "@7100 key press DOWN; @7200 key press DOWN; @7300 key press DOWN; @7400 key press RETURN; "
          "@7600 key press UP; @7700 key press RETURN",
          {{200, "P_ProfileMenu ", ""},
           {2300, "P_MainMenu ", "", std::nullopt, [&] { EXPECT_EQ(u"Bob", CurrentProfile()); }},

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -22,6 +23,16 @@ std::string CapturedFrameName(unsigned frame)
     char name[32];
     std::snprintf(name, sizeof name, "frame%04u.png", frame);
     return name;
+}
+
+void KeepCapture(const std::filesystem::path& shot)
+{
+    const char* keep = std::getenv("TVM_KEEP_CAPTURES");
+    if (keep == nullptr)
+        return;
+    std::filesystem::create_directories(keep);
+    std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 void UseTheSmallestWindow(const GameFolder& game)

@@ -41,6 +41,8 @@ std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game, const 
                                                   const std::vector<std::pair<std::string, std::string>>& more = {});
 // "frameNNNN.png".
 std::string CapturedFrameName(unsigned frame);
+// Copies a captured frame into the folder that TVM_KEEP_CAPTURES names (made when missing), if it is set.
+void KeepCapture(const std::filesystem::path& shot);
 
 // The pixels of the demo player's orange figure in a captured frame: how many, where they lie on average and
 // the rectangle they fill (inclusive; meaningless without pixels).

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -93,11 +92,7 @@ TEST(GlCaptures, TheLevelsHallBeyondTheLedgeShowsThePlayerWholeUpTheWallAtTheLev
         const std::string name = CapturedFrameName(frame);
         const std::optional<PngImage> picture = ReadPngImage(shots / name);
         ASSERT_TRUE(picture.has_value()) << name;
-        if (const char* keep = std::getenv("TVM_KEEP_CAPTURES"))
-        {
-            std::filesystem::copy_file(shots / name, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        KeepCapture(shots / name);
         if (kGoldens.count(frame) != 0)
         {
             EXPECT_TRUE(MatchesGolden(*picture, "level/" + name)) << name;

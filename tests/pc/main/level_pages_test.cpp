@@ -1,9 +1,10 @@
 // The pages around the demo level as a player meets them, through the real launcher on the gl backend
 // offscreen over fixed frames, by scripted input: the pause page over the dimmed level, the save question at
-// the save point, the save page and the box that says the save succeeded, the main menu the exit leads back
-// to, the load page with the level's save listed, and the game-over page after a death in the hazard. Each
-// page, once it has faded in, is compared with its picture under tests/golden/pages/ (regenerated with -R
-// 'GlCaptures' as docs/developing.md says; TVM_KEEP_CAPTURES=FOLDER keeps every frame captured).
+// the save point, the save page and the box that says the save succeeded, the profiles page, the main menu
+// the exit leads back to, the load page with the level's save listed, and the game-over page after a death
+// in the hazard. Each page, once it has faded in, is compared with its picture under tests/golden/pages/
+// (regenerated with -R 'GlCaptures' as docs/developing.md says; TVM_KEEP_CAPTURES=FOLDER keeps every frame
+// captured).
 #include "tests/pc/main/dump_follower.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/gl_captures.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,13 +123,9 @@ std::optional<PagesRun> PlayPages(const GameFolder& game, const std::vector<std:
     ExpectNoErrorButTheFirstRunOnes(game);
     EXPECT_TRUE(closer.Done()) << "the pages never came\n" << closer.Gates() << "\n" << steps.Opened();
     result.draws = ReadDrawJournal(journal);
-    if (const char* keep = std::getenv("TVM_KEEP_CAPTURES"))
+    for (const auto& shot : std::filesystem::directory_iterator(result.shots))
     {
-        for (const auto& shot : std::filesystem::directory_iterator(result.shots))
-        {
-            std::filesystem::copy_file(shot.path(), std::filesystem::path(keep) / shot.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        KeepCapture(shot.path());
     }
     return result;
 }
@@ -178,8 +174,8 @@ struct Area
 };
 
 // The load page's row shows the time its save was made, which differs from run to run: the first row's time
-// line, where the page draws it at 800 x 600 (left of the pointer).
-constexpr Area kSaveTimeLine{205, 224, 395, 248};
+// line, where the page draws it at 800 x 600 (with the pointer, which stands at the chosen row's middle).
+constexpr Area kSaveTimeLine{204, 266, 396, 298};
 
 // The page's nth stretch once faded in, compared with its golden picture "pages/<golden>.png" with the area
 // to blank, if any, painted black in both (it must hold light text first); the picture.
@@ -312,6 +308,7 @@ TEST(GlCaptures, TheSaveQuestionTheSavePagesAndTheLoadPageWithTheLevelsSave)
     {
         return;
     }
+    ExpectPage(*run, "P_ProfileMenu", 0, "profile-page");
     ExpectPage(*run, "P_MainMenu", 0, "main-menu-with-a-save");
     ExpectPage(*run, "P_LoadSavedGame", 0, "load-page", &kSaveTimeLine);
     EXPECT_GE(levelAt, 0) << "the save never loaded";
