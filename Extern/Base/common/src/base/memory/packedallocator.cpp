@@ -49,9 +49,19 @@ MEM_READS_POISONED std::uint32_t UsableOf(const void* block)
 // each doubling from 320 B to 64 KB.
 constexpr int kCachedClasses = PackedAllocator::kCachedClasses;
 
+constexpr std::array<std::uint32_t, kCachedClasses> kClassSizes = []
+{
+    std::array<std::uint32_t, kCachedClasses> sizes{};
+    for (int i = 0; i < kCachedClasses; ++i)
+    {
+        sizes[i] = (64u << (i / 4)) * static_cast<std::uint32_t>(5 + i % 4);
+    }
+    return sizes;
+}();
+
 constexpr std::uint32_t ClassSize(int sizeClass)
 {
-    return (64u << (sizeClass / 4)) * static_cast<std::uint32_t>(5 + sizeClass % 4);
+    return kClassSizes[static_cast<std::size_t>(sizeClass)];
 }
 
 // The class whose size is the first at or above a request of kSmallestCached to kLargestCached bytes.
@@ -87,8 +97,7 @@ constexpr std::array<ThreadCache::ClassLimits, kCachedClasses> kCacheLimits = []
     {
         const std::uint32_t blocks = kClassBytes / ClassSize(i);
         const std::uint32_t capacity = blocks > 32 ? 32 : blocks;
-        limits[i] = {static_cast<std::uint16_t>(capacity),
-                     static_cast<std::uint16_t>(capacity / 4 ? capacity / 4 : 1)};
+        limits[i] = {static_cast<std::uint16_t>(capacity), static_cast<std::uint16_t>(capacity / 4 ? capacity / 4 : 1)};
     }
     return limits;
 }();
@@ -108,8 +117,7 @@ constexpr std::array<RunShape, kCachedClasses> kRunShapes = []
     for (int i = 0; i < kCachedClasses; ++i)
     {
         const std::uint32_t blockLength = ClassSize(i) + kBlockHeader;
-        const std::uint32_t needed =
-            (kChunkHeader + kRunMinimumBlocks * blockLength + kPageSize - 1) / kPageSize;
+        const std::uint32_t needed = (kChunkHeader + kRunMinimumBlocks * blockLength + kPageSize - 1) / kPageSize;
         const std::uint32_t pages = needed > kRunMinimumPages ? needed : kRunMinimumPages;
         shapes[i] = {pages, (pages * kPageSize - kChunkHeader) / blockLength};
     }
@@ -161,11 +169,10 @@ void UnlinkRun(std::uint32_t& head, PackedRun* run, PackedRunLinks PackedRun::*l
 
 void WarnNoPage(std::size_t size)
 {
-    BASE_Warning(
-        MEM_GetMemoryCategory(), &g_noPageWarningSuppressed, "packedallocator", 121,
-        "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning "
-        "NULL.",
-        size);
+    BASE_Warning(MEM_GetMemoryCategory(), &g_noPageWarningSuppressed, "packedallocator", 121,
+                 "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning "
+                 "NULL.",
+                 size);
 }
 } // namespace
 
@@ -224,20 +231,25 @@ void* PackedAllocator::Malloc(std::size_t size)
 {
     if (size - kSmallestCached <= kLargestCached - kSmallestCached)
     {
-        if (void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(RequestClass(size)))
+        const int sizeClass = RequestClass(size);
+        if (void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(sizeClass))
         {
-            return HandOut(block, size);
+            return HandOut(block, size, sizeClass);
         }
     }
     return MallocUncached(size);
 }
 
-void* PackedAllocator::HandOut(void* block, std::size_t size)
+void* PackedAllocator::HandOut(void* block, std::size_t size, int sizeClass)
 {
     auto* header = static_cast<PackedBlockHeader*>(block) - 1;
     MEM_Unpoison(header, kBlockHeader);
     header->magic = PackedBlockHeader::kMagic;
-    m_live.Add(1, header->usable);
+    // The magazines count the block at its class's size; a larger one adds the rest.
+    if (const std::uint32_t usable = header->usable; usable != ClassSize(sizeClass)) [[unlikely]]
+    {
+        m_live.Add(0, std::int64_t{usable} - ClassSize(sizeClass));
+    }
     MEM_Poison(header, kBlockHeader);
     MEM_Unpoison(block, size);
     return block;
@@ -247,9 +259,10 @@ void* PackedAllocator::MallocUncached(std::size_t size)
 {
     if (size - kSmallestCached <= kLargestCached - kSmallestCached)
     {
-        if (void* block = m_cache.Take(RequestClass(size)))
+        const int sizeClass = RequestClass(size);
+        if (void* block = m_cache.Take(sizeClass))
         {
-            return HandOut(block, size);
+            return HandOut(block, size, sizeClass);
         }
     }
     void* block = nullptr;
@@ -352,8 +365,7 @@ void* PackedAllocator::MallocLocked(std::size_t size)
     {
         // The header lies past the first page's start, so the difference cannot wrap.
         const std::uintptr_t lastByte = address + header->usable - 1;
-        valid = (lastByte - reinterpret_cast<std::uintptr_t>(firstPage)) / PageManager::kPageSize <
-                entry->runPages;
+        valid = (lastByte - reinterpret_cast<std::uintptr_t>(firstPage)) / PageManager::kPageSize < entry->runPages;
     }
     if (!valid)
     {
@@ -423,8 +435,7 @@ PackedRun* PackedAllocator::NewRun(int sizeClass)
 void PackedAllocator::FreeRunBlock(PackedRun* run, PackedBlockHeader* header)
 {
     // A header off the run's grid of blocks lies inside another block: its magic was the caller's data.
-    const auto offset =
-        static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
+    const auto offset = static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
     if (offset % run->blockLength || offset / run->blockLength >= run->carved)
     {
         ReportInvalidBlock(header + 1);
@@ -541,16 +552,21 @@ void PackedAllocator::FreeOwned(void* block)
     void* first;
     PackedBlockHeader* header = CheckedHeader(block, &first);
     const std::uint32_t usable = header->usable;
-    m_live.Add(-1, -std::int64_t{usable});
     const int sizeClass = UsableClass(usable);
     if (sizeClass >= 0 &&
         (m_cache.Push<ThreadCache::kPackedBlocks>(sizeClass, block) || m_cache.Give(sizeClass, block)))
     {
         // Marked and poisoned: a second free, or a write after the free, is caught as for a free block.
         header->magic = PackedBlockHeader::kCachedMagic;
+        // The magazines take off the class's size; a larger block takes off the rest.
+        if (usable != ClassSize(sizeClass)) [[unlikely]]
+        {
+            m_live.Add(0, std::int64_t{ClassSize(sizeClass)} - usable);
+        }
         MEM_Poison(header, kBlockHeader + usable);
         return;
     }
+    m_live.Add(-1, -std::int64_t{usable});
     MEM_Poison(header, kBlockHeader);
     EnterCriticalSection(&m_lock);
     FreeLocked(block);
@@ -668,7 +684,15 @@ void* PackedAllocator::MoveTo(Allocator* target, void* block, std::size_t size)
 
 MEM_LiveCount PackedAllocator::LiveCount()
 {
-    return m_live.Get();
+    // The blocks the magazines served, counted by class: each of the class's size.
+    MEM_LiveCount count = m_live.Get();
+    for (int i = 0; i < kCachedClasses; ++i)
+    {
+        const std::int64_t served = m_cache.Served(i);
+        count.blocks += served;
+        count.bytes += served * ClassSize(i);
+    }
+    return count;
 }
 
 void PackedAllocator::FreeAll()
@@ -696,9 +720,8 @@ bool PackedAllocator::ValidateChunk(PackedChunk* chunk, bool retired)
 {
     const std::uint32_t largest = chunk->freeBytes.Largest();
     if (chunk->magic != PackedChunk::kMagic || chunk->endMagic != PackedChunk::kEndMagic ||
-        chunk->inRetiredTree != retired || chunk->node.item != chunk->largestFree ||
-        chunk->largestFree != largest || IsRetired(chunk, largest) != retired ||
-        chunk->freeBytes.byAddress.count != chunk->freeBytes.byLength.count)
+        chunk->inRetiredTree != retired || chunk->node.item != chunk->largestFree || chunk->largestFree != largest ||
+        IsRetired(chunk, largest) != retired || chunk->freeBytes.byAddress.count != chunk->freeBytes.byLength.count)
     {
         return false;
     }
@@ -741,17 +764,15 @@ bool PackedAllocator::ValidateChunk(PackedChunk* chunk, bool retired)
 
 bool PackedAllocator::ValidateRun(PackedRun* run)
 {
-    if (run->magic != PackedRun::kMagic || run->endMagic != PackedRun::kEndMagic ||
-        run->sizeClass >= kCachedClasses)
+    if (run->magic != PackedRun::kMagic || run->endMagic != PackedRun::kEndMagic || run->sizeClass >= kCachedClasses)
     {
         return false;
     }
     const RunShape shape = kRunShapes[run->sizeClass];
     const std::uint32_t usableSize = ClassSize(run->sizeClass);
     if (run->pageCount != shape.pages || run->capacity != shape.capacity ||
-        run->blockLength != usableSize + kBlockHeader || run->carved > run->capacity ||
-        run->usedBlocks > run->carved || (run->inPartial != 0) != (run->usedBlocks < run->capacity) ||
-        (run->usedBlocks == 0 && run != m_spare))
+        run->blockLength != usableSize + kBlockHeader || run->carved > run->capacity || run->usedBlocks > run->carved ||
+        (run->inPartial != 0) != (run->usedBlocks < run->capacity) || (run->usedBlocks == 0 && run != m_spare))
     {
         return false;
     }
@@ -764,8 +785,7 @@ bool PackedAllocator::ValidateRun(PackedRun* run)
         MEM_Unpoison(header, kBlockHeader);
         const PackedBlockHeader copy = *header;
         MEM_Poison(header, kBlockHeader);
-        const bool inUse =
-            copy.magic == PackedBlockHeader::kMagic || copy.magic == PackedBlockHeader::kCachedMagic;
+        const bool inUse = copy.magic == PackedBlockHeader::kMagic || copy.magic == PackedBlockHeader::kCachedMagic;
         if ((!inUse && copy.magic != 0) || copy.usable != usableSize)
         {
             return false;

@@ -97,8 +97,7 @@ public:
     //  - every thread keeps freed blocks of those sizes in front of the lock (threadcache.h).
     //  The one empty chunk or class run kept is the larger of the last two to empty, of at most
     //  kLargeChunkPages pages.
-    PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages,
-                    bool keepFreeMemory = false);
+    PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages, bool keepFreeMemory = false);
     ~PackedAllocator() override;
 
     void* Malloc(std::size_t size) override;
@@ -121,8 +120,8 @@ private:
     void ReturnBlocks(void* const* blocks, int count) override;
 
     bool IsRetired(const PackedChunk* chunk, std::uint32_t key) const;
-    // A cached block made the caller's: its header marked in use.
-    void* HandOut(void* block, std::size_t size);
+    // A block of the class from a magazine made the caller's: its header marked in use.
+    void* HandOut(void* block, std::size_t size, int sizeClass);
     // Malloc when this thread's cache holds no block of the size: a refill, else a block under the lock.
     // Kept out of Malloc, so that a cache hit saves no registers.
     [[gnu::noinline]] void* MallocUncached(std::size_t size);
