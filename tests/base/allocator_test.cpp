@@ -175,6 +175,27 @@ TEST(Allocator, LiveCountFollowsEveryPathOfTheDefaultAllocator)
     EXPECT_EQ(now.bytes, start.bytes);
 }
 
+// A magazine counts its blocks at its class's size: a block larger than that, kept there and handed out
+// again for a request of the class, still counts at its own size.
+TEST(Allocator, LiveCountKeepsTheSizeOfALargerBlockThatAMagazineHandsOutAgain)
+{
+    Allocator* hybrid = MEM_GetDefaultAllocator();
+    const MEM_LiveCount start = hybrid->LiveCount();
+    void* large = hybrid->Malloc(70000);
+    const MEM_LiveCount held = hybrid->LiveCount();
+    ASSERT_GE(held.bytes - start.bytes, 70000);
+    MEM_Free(large);
+    EXPECT_EQ(hybrid->LiveCount().bytes, start.bytes);
+    // The largest class takes the freed block back out of this thread's magazine.
+    void* again = hybrid->Malloc(65536);
+    EXPECT_EQ(again, large);
+    EXPECT_EQ(hybrid->LiveCount().blocks, held.blocks);
+    EXPECT_EQ(hybrid->LiveCount().bytes, held.bytes);
+    MEM_Free(again);
+    EXPECT_EQ(hybrid->LiveCount().blocks, start.blocks);
+    EXPECT_EQ(hybrid->LiveCount().bytes, start.bytes);
+}
+
 // The small blocks' count lives in the threads' magazines: what a thread that ended allocated or freed
 // stays counted, whichever thread frees the block.
 TEST(Allocator, LiveCountKeepsWhatEndedThreadsAllocatedAndFreed)
