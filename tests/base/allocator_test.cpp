@@ -107,6 +107,37 @@ TEST(Allocator, DefaultAllocatorRoutesBySize)
     EXPECT_EQ(MEM_Free(packed), 0);
 }
 
+// The hybrid allocator serves a plain pool's requests without the virtual call: a class derived from the
+// pool still has its own Malloc called.
+TEST(Allocator, HybridAllocatorCallsTheMallocOfAPoolItDoesNotKnow)
+{
+    struct CountingPool : PoolAllocator
+    {
+        using PoolAllocator::PoolAllocator;
+        void* Malloc(std::size_t size) override
+        {
+            ++calls;
+            return PoolAllocator::Malloc(size);
+        }
+        int calls = 0;
+    };
+    OwnPages own;
+    PoolAllocator plain(own.pages);
+    CountingPool counting(own.pages);
+    PackedAllocator packed("Packed", 256, own.pages);
+    for (PoolAllocator* pool : {&plain, static_cast<PoolAllocator*>(&counting)})
+    {
+        HybridAllocator hybrid(pool, false, &packed, false);
+        void* small = hybrid.Malloc(100);
+        void* large = hybrid.Malloc(1000);
+        EXPECT_EQ(own.pages.FindOwner(small), pool);
+        EXPECT_EQ(own.pages.FindOwner(large), &packed);
+        pool->Free(small);
+        packed.Free(large);
+    }
+    EXPECT_EQ(counting.calls, 1);
+}
+
 TEST(Allocator, ReallocAcrossOwnersKeepsTheContent)
 {
     Allocator* hybrid = MEM_GetDefaultAllocator();

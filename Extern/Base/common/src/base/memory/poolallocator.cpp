@@ -42,12 +42,9 @@ int ClassOf(std::size_t size)
     return static_cast<int>((((size + 15) & ~std::size_t{15}) - 1) / 16);
 }
 
-// Tag words are read and written as they are: in the sanitizer build they sit in poisoned bytes.
-using TagWord [[gnu::may_alias]] = std::uint64_t;
-
-MEM_READS_POISONED inline TagWord& TagOf(void* block)
+MEM_READS_POISONED inline PoolTagWord& TagOf(void* block)
 {
-    return *reinterpret_cast<TagWord*>(static_cast<char*>(block) + kPoolFreedTagOffset);
+    return *reinterpret_cast<PoolTagWord*>(static_cast<char*>(block) + kPoolFreedTagOffset);
 }
 
 // The tag words of this process: the fixed word keyed with a secret drawn once, so that no file or other data
@@ -66,11 +63,6 @@ inline std::uint64_t FreedTag(std::uint64_t key, const void* block)
 MEM_READS_POISONED inline void MarkFreed(std::uint64_t key, void* block)
 {
     TagOf(block) = FreedTag(key, block);
-}
-
-MEM_READS_POISONED inline void MarkLive(void* block)
-{
-    TagOf(block) = 0;
 }
 
 // Whether the block is free. In the sanitizer build the poison over every free block says it exactly: a live
@@ -229,21 +221,6 @@ PoolAllocator::~PoolAllocator()
 {
     FreeAll();
     DeleteCriticalSection(&m_lock);
-}
-
-void* PoolAllocator::Malloc(std::size_t size)
-{
-    // The common case, with nothing to save and nothing to call: a block from this thread's magazine.
-    if (size - 1 < kMaxBlockSize)
-    {
-        if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>(static_cast<int>((size - 1) / 16)))
-        {
-            MarkLive(block);
-            MEM_Unpoison(block, size);
-            return block;
-        }
-    }
-    return MallocSlow(size);
 }
 
 [[gnu::noinline]] void* PoolAllocator::MallocSlow(std::size_t size)
