@@ -124,6 +124,20 @@ constexpr std::array<RunShape, kCachedClasses> kRunShapes = []
     return shapes;
 }();
 
+static_assert(
+    []
+    {
+        for (const RunShape& shape : kRunShapes)
+        {
+            if (shape.capacity > 32 * PackedRun::kMapWords)
+            {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every block of a run has a bit in its free map");
+
 bool IsRun(const void* first)
 {
     return static_cast<const PackedRun*>(first)->magic == PackedRun::kMagic;
@@ -386,21 +400,26 @@ void* PackedAllocator::RunBlock(int sizeClass)
     {
         m_spare = nullptr;
     }
-    PackedBlockHeader* header;
-    if (run->freeHead)
+    PackedBlockHeader* header = nullptr;
+    // The first block given back, lowest first; else the next one never cut.
+    for (std::uint32_t word = 0; word * 32 < run->carved; ++word)
     {
-        header = ADDR32_ToPtrAs<PackedBlockHeader>(run->freeHead);
-        MEM_Unpoison(header, kBlockHeader);
-        run->freeHead = header->nextFree;
+        if (const std::uint32_t bits = run->freeMap[word])
+        {
+            const auto bit = static_cast<std::uint32_t>(std::countr_zero(bits));
+            run->freeMap[word] = bits & (bits - 1);
+            header = RunHeader(run, word * 32 + bit);
+            MEM_Unpoison(header, kBlockHeader);
+            break;
+        }
     }
-    else
+    if (!header)
     {
         header = RunHeader(run, run->carved++);
         MEM_Unpoison(header, kBlockHeader);
         header->usable = run->blockLength - kBlockHeader;
     }
     header->magic = PackedBlockHeader::kMagic;
-    header->nextFree = 0;
     MEM_Poison(header, kBlockHeader);
     if (++run->usedBlocks == run->capacity)
     {
@@ -436,14 +455,14 @@ void PackedAllocator::FreeRunBlock(PackedRun* run, PackedBlockHeader* header)
 {
     // A header off the run's grid of blocks lies inside another block: its magic was the caller's data.
     const auto offset = static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
-    if (offset % run->blockLength || offset / run->blockLength >= run->carved)
+    const auto index = static_cast<std::uint32_t>(offset / run->blockLength);
+    if (offset % run->blockLength || index >= run->carved)
     {
         ReportInvalidBlock(header + 1);
     }
     // A second free of this address then fails the magic check.
     header->magic = 0;
-    header->nextFree = run->freeHead;
-    run->freeHead = ADDR32_FromPtr(header);
+    run->freeMap[index / 32] |= std::uint32_t{1} << index % 32;
     MEM_Poison(header, run->blockLength);
     if (!run->inPartial)
     {
@@ -455,7 +474,7 @@ void PackedAllocator::FreeRunBlock(PackedRun* run, PackedBlockHeader* header)
         return;
     }
     // Emptied, it is cut again from the front when it serves again.
-    run->freeHead = 0;
+    std::fill(std::begin(run->freeMap), std::end(run->freeMap), 0u);
     run->carved = 0;
     if (!KeptAsSpare(run, run->pageCount))
     {
@@ -776,43 +795,32 @@ bool PackedAllocator::ValidateRun(PackedRun* run)
     {
         return false;
     }
-    // Every block cut is in use or free, of the class's size; the free ones are exactly those listed.
+    // Every block cut is in use or free, of the class's size; the free ones are exactly those marked in
+    // the map, which marks none past the blocks cut.
     std::uint32_t used = 0;
-    std::uint32_t free = 0;
-    for (std::uint32_t i = 0; i < run->carved; ++i)
+    for (std::uint32_t i = 0; i < 32 * PackedRun::kMapWords; ++i)
     {
+        const bool marked = (run->freeMap[i / 32] >> i % 32) & 1;
+        if (i >= run->carved)
+        {
+            if (marked)
+            {
+                return false;
+            }
+            continue;
+        }
         PackedBlockHeader* header = RunHeader(run, i);
         MEM_Unpoison(header, kBlockHeader);
         const PackedBlockHeader copy = *header;
         MEM_Poison(header, kBlockHeader);
         const bool inUse = copy.magic == PackedBlockHeader::kMagic || copy.magic == PackedBlockHeader::kCachedMagic;
-        if ((!inUse && copy.magic != 0) || copy.usable != usableSize)
+        if ((!inUse && copy.magic != 0) || copy.usable != usableSize || inUse == marked)
         {
             return false;
         }
-        (inUse ? used : free) += 1;
+        used += inUse;
     }
-    std::uint32_t listed = 0;
-    for (std::uint32_t word = run->freeHead; word; ++listed)
-    {
-        auto* header = ADDR32_ToPtrAs<PackedBlockHeader>(word);
-        const auto offset =
-            static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
-        if (listed == free || reinterpret_cast<char*>(header) < reinterpret_cast<char*>(run + 1) ||
-            offset % run->blockLength || offset / run->blockLength >= run->carved)
-        {
-            return false;
-        }
-        MEM_Unpoison(header, kBlockHeader);
-        const PackedBlockHeader copy = *header;
-        MEM_Poison(header, kBlockHeader);
-        if (copy.magic != 0)
-        {
-            return false;
-        }
-        word = copy.nextFree;
-    }
-    return used == run->usedBlocks && listed == free;
+    return used == run->usedBlocks;
 }
 
 bool PackedAllocator::Validate()
