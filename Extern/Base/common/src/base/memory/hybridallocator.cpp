@@ -97,7 +97,8 @@ void* HybridAllocator::Realloc(void* block, std::size_t size)
     return nullptr;
 }
 
-void HybridAllocator::Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
+void HybridAllocator::Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                             std::uint32_t d)
 {
     if (flags & 0x60)
     {

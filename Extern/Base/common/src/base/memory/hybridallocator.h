@@ -17,7 +17,8 @@ public:
     void Free(void* block) override;
     void FreeAll() override;
     void* Realloc(void* block, std::size_t size) override;
-    void Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) override;
+    void Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                std::uint32_t d) override;
     bool Validate() override;
     bool ValidateBlock(void* block) override;
     std::uint32_t GetMaxBlockSize() override;

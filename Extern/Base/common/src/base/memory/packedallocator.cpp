@@ -97,7 +97,8 @@ constexpr std::array<ThreadCache::ClassLimits, kCachedClasses> kCacheLimits = []
     {
         const std::uint32_t blocks = kClassBytes / ClassSize(i);
         const std::uint32_t capacity = blocks > 32 ? 32 : blocks;
-        limits[i] = {static_cast<std::uint16_t>(capacity), static_cast<std::uint16_t>(capacity / 4 ? capacity / 4 : 1)};
+        limits[i] = {static_cast<std::uint16_t>(capacity),
+                     static_cast<std::uint16_t>(capacity / 4 ? capacity / 4 : 1)};
     }
     return limits;
 }();
@@ -117,7 +118,8 @@ constexpr std::array<RunShape, kCachedClasses> kRunShapes = []
     for (int i = 0; i < kCachedClasses; ++i)
     {
         const std::uint32_t blockLength = ClassSize(i) + kBlockHeader;
-        const std::uint32_t needed = (kChunkHeader + kRunMinimumBlocks * blockLength + kPageSize - 1) / kPageSize;
+        const std::uint32_t needed =
+            (kChunkHeader + kRunMinimumBlocks * blockLength + kPageSize - 1) / kPageSize;
         const std::uint32_t pages = needed > kRunMinimumPages ? needed : kRunMinimumPages;
         shapes[i] = {pages, (pages * kPageSize - kChunkHeader) / blockLength};
     }
@@ -183,10 +185,11 @@ void UnlinkRun(std::uint32_t& head, PackedRun* run, PackedRunLinks PackedRun::*l
 
 void WarnNoPage(std::size_t size)
 {
-    BASE_Warning(MEM_GetMemoryCategory(), &g_noPageWarningSuppressed, "packedallocator", 121,
-                 "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning "
-                 "NULL.",
-                 size);
+    BASE_Warning(
+        MEM_GetMemoryCategory(), &g_noPageWarningSuppressed, "packedallocator", 121,
+        "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning "
+        "NULL.",
+        size);
 }
 } // namespace
 
@@ -246,7 +249,7 @@ void* PackedAllocator::Malloc(std::size_t size)
     if (size - kSmallestCached <= kLargestCached - kSmallestCached)
     {
         const int sizeClass = RequestClass(size);
-        if (void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(sizeClass))
+        if (void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(static_cast<std::size_t>(sizeClass)))
         {
             return HandOut(block, size, sizeClass);
         }
@@ -379,7 +382,8 @@ void* PackedAllocator::MallocLocked(std::size_t size)
     {
         // The header lies past the first page's start, so the difference cannot wrap.
         const std::uintptr_t lastByte = address + header->usable - 1;
-        valid = (lastByte - reinterpret_cast<std::uintptr_t>(firstPage)) / PageManager::kPageSize < entry->runPages;
+        valid = (lastByte - reinterpret_cast<std::uintptr_t>(firstPage)) / PageManager::kPageSize <
+                entry->runPages;
     }
     if (!valid)
     {
@@ -572,8 +576,8 @@ void PackedAllocator::FreeOwned(void* block)
     PackedBlockHeader* header = CheckedHeader(block, &first);
     const std::uint32_t usable = header->usable;
     const int sizeClass = UsableClass(usable);
-    if (sizeClass >= 0 &&
-        (m_cache.Push<ThreadCache::kPackedBlocks>(sizeClass, block) || m_cache.Give(sizeClass, block)))
+    if (sizeClass >= 0 && (m_cache.Push<ThreadCache::kPackedBlocks>(static_cast<std::size_t>(sizeClass), block) ||
+                           m_cache.Give(sizeClass, block)))
     {
         // Marked and poisoned: a second free, or a write after the free, is caught as for a free block.
         header->magic = PackedBlockHeader::kCachedMagic;
@@ -739,8 +743,9 @@ bool PackedAllocator::ValidateChunk(PackedChunk* chunk, bool retired)
 {
     const std::uint32_t largest = chunk->freeBytes.Largest();
     if (chunk->magic != PackedChunk::kMagic || chunk->endMagic != PackedChunk::kEndMagic ||
-        chunk->inRetiredTree != retired || chunk->node.item != chunk->largestFree || chunk->largestFree != largest ||
-        IsRetired(chunk, largest) != retired || chunk->freeBytes.byAddress.count != chunk->freeBytes.byLength.count)
+        chunk->inRetiredTree != retired || chunk->node.item != chunk->largestFree ||
+        chunk->largestFree != largest || IsRetired(chunk, largest) != retired ||
+        chunk->freeBytes.byAddress.count != chunk->freeBytes.byLength.count)
     {
         return false;
     }
@@ -783,15 +788,17 @@ bool PackedAllocator::ValidateChunk(PackedChunk* chunk, bool retired)
 
 bool PackedAllocator::ValidateRun(PackedRun* run)
 {
-    if (run->magic != PackedRun::kMagic || run->endMagic != PackedRun::kEndMagic || run->sizeClass >= kCachedClasses)
+    if (run->magic != PackedRun::kMagic || run->endMagic != PackedRun::kEndMagic ||
+        run->sizeClass >= kCachedClasses)
     {
         return false;
     }
     const RunShape shape = kRunShapes[run->sizeClass];
     const std::uint32_t usableSize = ClassSize(run->sizeClass);
     if (run->pageCount != shape.pages || run->capacity != shape.capacity ||
-        run->blockLength != usableSize + kBlockHeader || run->carved > run->capacity || run->usedBlocks > run->carved ||
-        (run->inPartial != 0) != (run->usedBlocks < run->capacity) || (run->usedBlocks == 0 && run != m_spare))
+        run->blockLength != usableSize + kBlockHeader || run->carved > run->capacity ||
+        run->usedBlocks > run->carved || (run->inPartial != 0) != (run->usedBlocks < run->capacity) ||
+        (run->usedBlocks == 0 && run != m_spare))
     {
         return false;
     }

@@ -99,7 +99,8 @@ public:
     //  - every thread keeps freed blocks of those sizes in front of the lock (threadcache.h).
     //  The one empty chunk or class run kept is the larger of the last two to empty, of at most
     //  kLargeChunkPages pages.
-    PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages, bool keepFreeMemory = false);
+    PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages,
+                    bool keepFreeMemory = false);
     ~PackedAllocator() override;
 
     void* Malloc(std::size_t size) override;

@@ -401,7 +401,7 @@ inline void PoolAllocator::FreeChecked(void* block, std::uint32_t blockSize)
     MarkFreed(m_tagKey, block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.
     MEM_Poison(block, blockSize);
-    if (!m_cache.Push<ThreadCache::kPoolBlocks>(static_cast<int>(ClassOfBlockSize(blockSize)), block))
+    if (!m_cache.Push<ThreadCache::kPoolBlocks>(ClassOfBlockSize(blockSize), block))
     {
         FreeSlow(block, blockSize);
     }

@@ -126,7 +126,7 @@ inline void* PoolAllocator::Malloc(std::size_t size)
     // The common case, with nothing to save and nothing to call: a block from this thread's magazine.
     if (size - 1 < kMaxBlockSize)
     {
-        if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>(static_cast<int>((size - 1) / 16)))
+        if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>((size - 1) / 16))
         {
             MarkLive(block);
             MEM_Unpoison(block, size);

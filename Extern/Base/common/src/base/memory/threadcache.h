@@ -8,6 +8,7 @@
 #include "Extern/Base/common/src/base/memory/poison.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // The allocator behind a cache. Both calls take the allocator's lock; neither is made while the calling
@@ -56,7 +57,7 @@ public:
 
     // The common case, inline and with no call: a block of the class from this thread's magazine, or
     // NULL when it is empty (or the thread has none). K is this cache's kind.
-    template <Kind K> void* Pop(int sizeClass)
+    template <Kind K> void* Pop(std::size_t sizeClass)
     {
         Magazines* own = s_threadMagazines[K];
         if (own && own->owner == this)
@@ -71,7 +72,7 @@ public:
         return nullptr;
     }
     // Keeps a checked block in this thread's magazine; false when it is full (or the thread has none).
-    template <Kind K> bool Push(int sizeClass, void* block)
+    template <Kind K> bool Push(std::size_t sizeClass, void* block)
     {
         Magazines* own = s_threadMagazines[K];
         if (own && own->owner == this)
@@ -140,11 +141,12 @@ private:
         MEM_Poison(block, sizeof(void*));
     }
     // The counts only their thread writes: plain loads and stores.
-    static std::uint32_t CountOf(const Magazines& own, int sizeClass)
+    // The class is an unsigned index, so that the common paths widen it for free.
+    static std::uint32_t CountOf(const Magazines& own, std::size_t sizeClass)
     {
         return own.count[sizeClass].load(std::memory_order_relaxed);
     }
-    static void SetCount(Magazines& own, int sizeClass, std::uint32_t count)
+    static void SetCount(Magazines& own, std::size_t sizeClass, std::uint32_t count)
     {
         own.count[sizeClass].store(count, std::memory_order_relaxed);
     }
