@@ -24,7 +24,7 @@ struct ThreadCache::Reaper
         EnterCriticalSection(&g_lock);
         for (Magazines*& own : s_threadMagazines)
         {
-            if (!own)
+            if (own == &s_none)
             {
                 continue;
             }
@@ -44,7 +44,7 @@ struct ThreadCache::Reaper
                 own->next->prev = own->prev;
             }
             MEM_CrtFree(own);
-            own = nullptr;
+            own = &s_none;
         }
         LeaveCriticalSection(&g_lock);
     }
@@ -83,7 +83,7 @@ ThreadCache::~ThreadCache()
     while (Magazines* own = m_attached)
     {
         m_attached = own->next;
-        *own->slot = nullptr;
+        *own->slot = &s_none;
         MEM_CrtFree(own);
     }
     g_live[m_kind] = nullptr;
@@ -137,7 +137,7 @@ int ThreadCache::Unlink(void*& head, void** blocks, int count)
 void* ThreadCache::Take(int sizeClass)
 {
     Magazines* own = s_threadMagazines[m_kind];
-    if (!own || own->owner != this)
+    if (own->owner != this)
     {
         if (!(own = Attach()))
         {
@@ -170,7 +170,7 @@ void* ThreadCache::Take(int sizeClass)
 bool ThreadCache::Give(int sizeClass, void* block)
 {
     Magazines* own = s_threadMagazines[m_kind];
-    if (!own || own->owner != this)
+    if (own->owner != this)
     {
         if (!(own = Attach()))
         {

@@ -60,7 +60,7 @@ public:
     template <Kind K> void* Pop(std::size_t sizeClass)
     {
         Magazines* own = s_threadMagazines[K];
-        if (own && own->owner == this)
+        if (own->owner == this)
         {
             if (void* block = own->head[sizeClass])
             {
@@ -75,7 +75,7 @@ public:
     template <Kind K> bool Push(std::size_t sizeClass, void* block)
     {
         Magazines* own = s_threadMagazines[K];
-        if (own && own->owner == this)
+        if (own->owner == this)
         {
             const std::uint32_t count = CountOf(*own, sizeClass);
             if (count < own->capacity[sizeClass])
@@ -166,8 +166,12 @@ private:
     // This thread's magazines for this cache, made on first use; NULL when it cannot have them.
     Magazines* Attach();
 
+    // What a thread without magazines of a kind points at: they belong to no cache, so that the common
+    // paths test the owner alone. Never written.
+    static inline constinit Magazines s_none{};
     // Plain thread-local data, so that reading it needs no initialisation check.
-    static inline constinit thread_local Magazines* s_threadMagazines[kKinds] = {};
+    static inline constinit thread_local Magazines* s_threadMagazines[kKinds] = {&s_none, &s_none};
+    static_assert(kKinds == 2, "every kind starts at s_none");
     static inline constinit thread_local bool s_threadEnded = false;
 
     ThreadCacheSource& m_source;
