@@ -372,7 +372,8 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::OwnedBlockSize(void* bloc
         const std::uint32_t sizeClass = ClassOfBlockSize(blockSize);
         if (sizeClass < kClasses)
         {
-            const BlockGrid grid = kBlockGrid[sizeClass];
+            // Each field read where it is used, not copied out as one word and cut apart.
+            const BlockGrid& grid = kBlockGrid[sizeClass];
             if (std::rotr((offset - kHeaderSize) * grid.inverse, grid.shift) < grid.capacity &&
                 !IsFree(m_tagKey, block))
             {
