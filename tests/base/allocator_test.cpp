@@ -107,6 +107,37 @@ TEST(Allocator, DefaultAllocatorRoutesBySize)
     EXPECT_EQ(MEM_Free(packed), 0);
 }
 
+// The hybrid allocator serves a plain pool's requests without the virtual call: a class derived from the
+// pool still has its own Malloc called.
+TEST(Allocator, HybridAllocatorCallsTheMallocOfAPoolItDoesNotKnow)
+{
+    struct CountingPool : PoolAllocator
+    {
+        using PoolAllocator::PoolAllocator;
+        void* Malloc(std::size_t size) override
+        {
+            ++calls;
+            return PoolAllocator::Malloc(size);
+        }
+        int calls = 0;
+    };
+    OwnPages own;
+    PoolAllocator plain(own.pages);
+    CountingPool counting(own.pages);
+    PackedAllocator packed("Packed", 256, own.pages);
+    for (PoolAllocator* pool : {&plain, static_cast<PoolAllocator*>(&counting)})
+    {
+        HybridAllocator hybrid(pool, false, &packed, false);
+        void* small = hybrid.Malloc(100);
+        void* large = hybrid.Malloc(1000);
+        EXPECT_EQ(own.pages.FindOwner(small), pool);
+        EXPECT_EQ(own.pages.FindOwner(large), &packed);
+        pool->Free(small);
+        packed.Free(large);
+    }
+    EXPECT_EQ(counting.calls, 1);
+}
+
 TEST(Allocator, ReallocAcrossOwnersKeepsTheContent)
 {
     Allocator* hybrid = MEM_GetDefaultAllocator();
@@ -173,6 +204,27 @@ TEST(Allocator, LiveCountFollowsEveryPathOfTheDefaultAllocator)
     now = hybrid->LiveCount();
     EXPECT_EQ(now.blocks, start.blocks);
     EXPECT_EQ(now.bytes, start.bytes);
+}
+
+// A magazine counts its blocks at its class's size: a block larger than that, kept there and handed out
+// again for a request of the class, still counts at its own size.
+TEST(Allocator, LiveCountKeepsTheSizeOfALargerBlockThatAMagazineHandsOutAgain)
+{
+    Allocator* hybrid = MEM_GetDefaultAllocator();
+    const MEM_LiveCount start = hybrid->LiveCount();
+    void* large = hybrid->Malloc(70000);
+    const MEM_LiveCount held = hybrid->LiveCount();
+    ASSERT_GE(held.bytes - start.bytes, 70000);
+    MEM_Free(large);
+    EXPECT_EQ(hybrid->LiveCount().bytes, start.bytes);
+    // The largest class takes the freed block back out of this thread's magazine.
+    void* again = hybrid->Malloc(65536);
+    EXPECT_EQ(again, large);
+    EXPECT_EQ(hybrid->LiveCount().blocks, held.blocks);
+    EXPECT_EQ(hybrid->LiveCount().bytes, held.bytes);
+    MEM_Free(again);
+    EXPECT_EQ(hybrid->LiveCount().blocks, start.blocks);
+    EXPECT_EQ(hybrid->LiveCount().bytes, start.bytes);
 }
 
 // The small blocks' count lives in the threads' magazines: what a thread that ended allocated or freed

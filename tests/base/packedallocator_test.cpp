@@ -447,14 +447,16 @@ TEST_F(PackedRunTest, AFullRunMakesAnotherAndAFreedBlockServesFirst)
     EXPECT_EQ(Run(blocks[7]), first);
     EXPECT_NE(Run(blocks[8]), first);
     EXPECT_FALSE(first->inPartial);
-    // Freed, a block of the full run goes back into service ahead of the newer run's uncut room; the last
-    // one freed is the first given.
-    runs.Free(blocks[3]);
+    // Freed, a block of the full run goes back into service ahead of the newer run's uncut room; the one
+    // nearest the run's front is the first given, whichever was freed last.
     runs.Free(blocks[5]);
+    runs.Free(blocks[3]);
+    runs.Free(blocks[6]);
     EXPECT_TRUE(first->inPartial);
     EXPECT_TRUE(runs.Validate());
-    EXPECT_EQ(runs.Malloc(65536), blocks[5]);
-    EXPECT_EQ(runs.Malloc(60000), blocks[3]);
+    EXPECT_EQ(runs.Malloc(65536), blocks[3]);
+    EXPECT_EQ(runs.Malloc(60000), blocks[5]);
+    EXPECT_EQ(runs.Malloc(60000), blocks[6]);
     EXPECT_FALSE(first->inPartial);
     EXPECT_TRUE(runs.Validate());
     for (void* block : blocks)
@@ -515,8 +517,9 @@ TEST_F(PackedRunTest, ValidateFindsDamagedRuns)
     } damages[] = {
         {"a listed block marked in use", &freed->magic, PackedBlockHeader::kMagic},
         {"a block's size changed", &live->usable, 2048},
-        {"a free list through a live block", &freed->nextFree, ADDR32_FromPtr(live)},
-        {"a free list cut short", &freed->nextFree, 0},
+        {"a live block marked free", &run->freeMap[0], Peek(&run->freeMap[0]) | 1u},
+        {"a free block not marked", &run->freeMap[0], Peek(&run->freeMap[0]) & ~4u},
+        {"a block marked free past those cut", &run->freeMap[0], Peek(&run->freeMap[0]) | 1u << run->carved},
         {"a count of blocks in use", &run->usedBlocks, 3},
         {"blocks cut past the run", &run->carved, run->capacity + 1},
         {"the end mark", &run->endMagic, 0},

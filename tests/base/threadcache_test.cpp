@@ -129,8 +129,12 @@ TEST_F(ThreadCacheTest, FreeAllForgetsWhatThreadsHold)
     for (Allocator* allocator : {static_cast<Allocator*>(&pool), static_cast<Allocator*>(&packed)})
     {
         allocator->Free(allocator->Malloc(allocator == &pool ? 64 : 3000));
+        const MEM_LiveCount freed = allocator->LiveCount();
         allocator->FreeAll();
         EXPECT_EQ(own.PagesOwnedBy(allocator), 0u);
+        // The block the magazine forgot was freed: it is not counted live again.
+        EXPECT_EQ(allocator->LiveCount().blocks, freed.blocks);
+        EXPECT_EQ(allocator->LiveCount().bytes, freed.bytes);
         // The forgotten block is not handed out again: the next request needs pages.
         void* fresh = allocator->Malloc(allocator == &pool ? 64 : 3000);
         EXPECT_GT(own.PagesOwnedBy(allocator), 0u);

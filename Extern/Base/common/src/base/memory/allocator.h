@@ -106,9 +106,18 @@ inline Allocator* MEM_FindAllocatorOwner(const void* address)
 // NULL is ignored; otherwise the owner frees the block. Returns 0.
 inline int MEM_Free(void* block)
 {
+    // NULL lies on no page the table gives an owner: it is told apart only off the common path.
+    if (PageManager* pages = SingletonHolder<PageManager>::Existing())
+    {
+        if (Allocator* owner = pages->FindOwner(block))
+        {
+            owner->FreeOwned(block);
+            return 0;
+        }
+    }
     if (block)
     {
-        MEM_FindAllocatorOwner(block)->FreeOwned(block);
+        MEM_FindAllocatorOwnerSlow(block)->FreeOwned(block);
     }
     return 0;
 }

@@ -1,9 +1,13 @@
 #include "Extern/Base/common/src/base/memory/hybridallocator.h"
 
+#include "Extern/Base/common/src/base/memory/poolallocator.h"
+
+#include <typeinfo>
+
 HybridAllocator::HybridAllocator(Allocator* first, bool ownsFirst, Allocator* second, bool ownsSecond)
-    : m_entries{{first, first->GetMaxBlockSize(), ownsFirst},
-                {second, second->GetMaxBlockSize(), ownsSecond}},
-      m_firstLimit(m_entries[0].maxBlockSize & ~std::uint32_t{15})
+    : m_entries{{first, first->GetMaxBlockSize(), ownsFirst}, {second, second->GetMaxBlockSize(), ownsSecond}},
+      m_firstLimit(m_entries[0].maxBlockSize & ~std::uint32_t{15}),
+      m_pool(typeid(*first) == typeid(PoolAllocator) ? static_cast<PoolAllocator*>(first) : nullptr)
 {
 }
 
@@ -42,6 +46,10 @@ int HybridAllocator::Route(std::size_t size) const
 
 void* HybridAllocator::Malloc(std::size_t size)
 {
+    if (size <= m_firstLimit && m_pool)
+    {
+        return m_pool->PoolAllocator::Malloc(size);
+    }
     const int i = Route(size);
     return i < kEntries ? m_entries[i].allocator->Malloc(size) : nullptr;
 }

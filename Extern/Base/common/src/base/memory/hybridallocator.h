@@ -5,6 +5,8 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+class PoolAllocator;
+
 class HybridAllocator : public Allocator
 {
 public:
@@ -45,4 +47,8 @@ private:
     // Requests up to this go to the first allocator: its maximum rounded down to 16 bytes, below which
     // the rounded size always fits it.
     std::size_t m_firstLimit;
+    // The first allocator when it is a PoolAllocator itself, as in the default instance: its requests are
+    // served by the pool's inline path, without a second virtual call. NULL for any other allocator,
+    // a class derived from the pool included, which may override Malloc.
+    PoolAllocator* m_pool;
 };

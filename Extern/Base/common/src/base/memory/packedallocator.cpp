@@ -49,9 +49,19 @@ MEM_READS_POISONED std::uint32_t UsableOf(const void* block)
 // each doubling from 320 B to 64 KB.
 constexpr int kCachedClasses = PackedAllocator::kCachedClasses;
 
+constexpr std::array<std::uint32_t, kCachedClasses> kClassSizes = []
+{
+    std::array<std::uint32_t, kCachedClasses> sizes{};
+    for (int i = 0; i < kCachedClasses; ++i)
+    {
+        sizes[i] = (64u << (i / 4)) * static_cast<std::uint32_t>(5 + i % 4);
+    }
+    return sizes;
+}();
+
 constexpr std::uint32_t ClassSize(int sizeClass)
 {
-    return (64u << (sizeClass / 4)) * static_cast<std::uint32_t>(5 + sizeClass % 4);
+    return kClassSizes[static_cast<std::size_t>(sizeClass)];
 }
 
 // The class whose size is the first at or above a request of kSmallestCached to kLargestCached bytes.
@@ -115,6 +125,20 @@ constexpr std::array<RunShape, kCachedClasses> kRunShapes = []
     }
     return shapes;
 }();
+
+static_assert(
+    []
+    {
+        for (const RunShape& shape : kRunShapes)
+        {
+            if (shape.capacity > 32 * PackedRun::kMapWords)
+            {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every block of a run has a bit in its free map");
 
 bool IsRun(const void* first)
 {
@@ -224,20 +248,25 @@ void* PackedAllocator::Malloc(std::size_t size)
 {
     if (size - kSmallestCached <= kLargestCached - kSmallestCached)
     {
-        if (void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(RequestClass(size)))
+        const int sizeClass = RequestClass(size);
+        if (void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(static_cast<std::size_t>(sizeClass)))
         {
-            return HandOut(block, size);
+            return HandOut(block, size, sizeClass);
         }
     }
     return MallocUncached(size);
 }
 
-void* PackedAllocator::HandOut(void* block, std::size_t size)
+void* PackedAllocator::HandOut(void* block, std::size_t size, int sizeClass)
 {
     auto* header = static_cast<PackedBlockHeader*>(block) - 1;
     MEM_Unpoison(header, kBlockHeader);
     header->magic = PackedBlockHeader::kMagic;
-    m_live.Add(1, header->usable);
+    // The magazines count the block at its class's size; a larger one adds the rest.
+    if (const std::uint32_t usable = header->usable; usable != ClassSize(sizeClass)) [[unlikely]]
+    {
+        m_live.Add(0, std::int64_t{usable} - ClassSize(sizeClass));
+    }
     MEM_Poison(header, kBlockHeader);
     MEM_Unpoison(block, size);
     return block;
@@ -247,9 +276,10 @@ void* PackedAllocator::MallocUncached(std::size_t size)
 {
     if (size - kSmallestCached <= kLargestCached - kSmallestCached)
     {
-        if (void* block = m_cache.Take(RequestClass(size)))
+        const int sizeClass = RequestClass(size);
+        if (void* block = m_cache.Take(sizeClass))
         {
-            return HandOut(block, size);
+            return HandOut(block, size, sizeClass);
         }
     }
     void* block = nullptr;
@@ -374,21 +404,26 @@ void* PackedAllocator::RunBlock(int sizeClass)
     {
         m_spare = nullptr;
     }
-    PackedBlockHeader* header;
-    if (run->freeHead)
+    PackedBlockHeader* header = nullptr;
+    // The first block given back, lowest first; else the next one never cut.
+    for (std::uint32_t word = 0; word * 32 < run->carved; ++word)
     {
-        header = ADDR32_ToPtrAs<PackedBlockHeader>(run->freeHead);
-        MEM_Unpoison(header, kBlockHeader);
-        run->freeHead = header->nextFree;
+        if (const std::uint32_t bits = run->freeMap[word])
+        {
+            const auto bit = static_cast<std::uint32_t>(std::countr_zero(bits));
+            run->freeMap[word] = bits & (bits - 1);
+            header = RunHeader(run, word * 32 + bit);
+            MEM_Unpoison(header, kBlockHeader);
+            break;
+        }
     }
-    else
+    if (!header)
     {
         header = RunHeader(run, run->carved++);
         MEM_Unpoison(header, kBlockHeader);
         header->usable = run->blockLength - kBlockHeader;
     }
     header->magic = PackedBlockHeader::kMagic;
-    header->nextFree = 0;
     MEM_Poison(header, kBlockHeader);
     if (++run->usedBlocks == run->capacity)
     {
@@ -423,16 +458,15 @@ PackedRun* PackedAllocator::NewRun(int sizeClass)
 void PackedAllocator::FreeRunBlock(PackedRun* run, PackedBlockHeader* header)
 {
     // A header off the run's grid of blocks lies inside another block: its magic was the caller's data.
-    const auto offset =
-        static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
-    if (offset % run->blockLength || offset / run->blockLength >= run->carved)
+    const auto offset = static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
+    const auto index = static_cast<std::uint32_t>(offset / run->blockLength);
+    if (offset % run->blockLength || index >= run->carved)
     {
         ReportInvalidBlock(header + 1);
     }
     // A second free of this address then fails the magic check.
     header->magic = 0;
-    header->nextFree = run->freeHead;
-    run->freeHead = ADDR32_FromPtr(header);
+    run->freeMap[index / 32] |= std::uint32_t{1} << index % 32;
     MEM_Poison(header, run->blockLength);
     if (!run->inPartial)
     {
@@ -444,7 +478,7 @@ void PackedAllocator::FreeRunBlock(PackedRun* run, PackedBlockHeader* header)
         return;
     }
     // Emptied, it is cut again from the front when it serves again.
-    run->freeHead = 0;
+    std::fill(std::begin(run->freeMap), std::end(run->freeMap), 0u);
     run->carved = 0;
     if (!KeptAsSpare(run, run->pageCount))
     {
@@ -541,16 +575,21 @@ void PackedAllocator::FreeOwned(void* block)
     void* first;
     PackedBlockHeader* header = CheckedHeader(block, &first);
     const std::uint32_t usable = header->usable;
-    m_live.Add(-1, -std::int64_t{usable});
     const int sizeClass = UsableClass(usable);
-    if (sizeClass >= 0 &&
-        (m_cache.Push<ThreadCache::kPackedBlocks>(sizeClass, block) || m_cache.Give(sizeClass, block)))
+    if (sizeClass >= 0 && (m_cache.Push<ThreadCache::kPackedBlocks>(static_cast<std::size_t>(sizeClass), block) ||
+                           m_cache.Give(sizeClass, block)))
     {
         // Marked and poisoned: a second free, or a write after the free, is caught as for a free block.
         header->magic = PackedBlockHeader::kCachedMagic;
+        // The magazines take off the class's size; a larger block takes off the rest.
+        if (usable != ClassSize(sizeClass)) [[unlikely]]
+        {
+            m_live.Add(0, std::int64_t{ClassSize(sizeClass)} - usable);
+        }
         MEM_Poison(header, kBlockHeader + usable);
         return;
     }
+    m_live.Add(-1, -std::int64_t{usable});
     MEM_Poison(header, kBlockHeader);
     EnterCriticalSection(&m_lock);
     FreeLocked(block);
@@ -668,7 +707,15 @@ void* PackedAllocator::MoveTo(Allocator* target, void* block, std::size_t size)
 
 MEM_LiveCount PackedAllocator::LiveCount()
 {
-    return m_live.Get();
+    // The blocks the magazines served, counted by class: each of the class's size.
+    MEM_LiveCount count = m_live.Get();
+    for (int i = 0; i < kCachedClasses; ++i)
+    {
+        const std::int64_t served = m_cache.Served(i);
+        count.blocks += served;
+        count.bytes += served * ClassSize(i);
+    }
+    return count;
 }
 
 void PackedAllocator::FreeAll()
@@ -755,44 +802,32 @@ bool PackedAllocator::ValidateRun(PackedRun* run)
     {
         return false;
     }
-    // Every block cut is in use or free, of the class's size; the free ones are exactly those listed.
+    // Every block cut is in use or free, of the class's size; the free ones are exactly those marked in
+    // the map, which marks none past the blocks cut.
     std::uint32_t used = 0;
-    std::uint32_t free = 0;
-    for (std::uint32_t i = 0; i < run->carved; ++i)
+    for (std::uint32_t i = 0; i < 32 * PackedRun::kMapWords; ++i)
     {
+        const bool marked = (run->freeMap[i / 32] >> i % 32) & 1;
+        if (i >= run->carved)
+        {
+            if (marked)
+            {
+                return false;
+            }
+            continue;
+        }
         PackedBlockHeader* header = RunHeader(run, i);
         MEM_Unpoison(header, kBlockHeader);
         const PackedBlockHeader copy = *header;
         MEM_Poison(header, kBlockHeader);
-        const bool inUse =
-            copy.magic == PackedBlockHeader::kMagic || copy.magic == PackedBlockHeader::kCachedMagic;
-        if ((!inUse && copy.magic != 0) || copy.usable != usableSize)
+        const bool inUse = copy.magic == PackedBlockHeader::kMagic || copy.magic == PackedBlockHeader::kCachedMagic;
+        if ((!inUse && copy.magic != 0) || copy.usable != usableSize || inUse == marked)
         {
             return false;
         }
-        (inUse ? used : free) += 1;
+        used += inUse;
     }
-    std::uint32_t listed = 0;
-    for (std::uint32_t word = run->freeHead; word; ++listed)
-    {
-        auto* header = ADDR32_ToPtrAs<PackedBlockHeader>(word);
-        const auto offset =
-            static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
-        if (listed == free || reinterpret_cast<char*>(header) < reinterpret_cast<char*>(run + 1) ||
-            offset % run->blockLength || offset / run->blockLength >= run->carved)
-        {
-            return false;
-        }
-        MEM_Unpoison(header, kBlockHeader);
-        const PackedBlockHeader copy = *header;
-        MEM_Poison(header, kBlockHeader);
-        if (copy.magic != 0)
-        {
-            return false;
-        }
-        word = copy.nextFree;
-    }
-    return used == run->usedBlocks && listed == free;
+    return used == run->usedBlocks;
 }
 
 bool PackedAllocator::Validate()

@@ -41,9 +41,8 @@ struct PackedBlockHeader
     static constexpr std::uint32_t kCachedMagic = 0xB123456C;
 
     std::uint32_t magic;
-    std::uint32_t usable;   // block length - 16
-    std::uint32_t nextFree; // a free block of a class run (magic 0): the run's next free block, 0 for none
-    std::uint32_t unused;
+    std::uint32_t usable; // block length - 16
+    std::uint32_t unused[2];
 };
 static_assert(sizeof(PackedBlockHeader) == 16);
 
@@ -56,25 +55,28 @@ struct PackedRunLinks
 
 // At the start of a class run's first page, as large as a chunk's header, so that a block's header lies
 // past the first 128 bytes of either. Blocks (header and usable bytes) follow one after the other; those
-// cut and given back are linked through their headers, those never cut lie past `carved`.
+// cut and given back are marked in the run's free map, those never cut lie past `carved`. The map lives
+// here, beside the counts a take or a give changes anyway: a take reads no free block to find the next.
 struct PackedRun
 {
     static constexpr std::uint32_t kMagic = 0xBAAAAAAD;
     static constexpr std::uint32_t kEndMagic = 0xEAAAAAAD;
+    static constexpr std::uint32_t kMapWords = 8;
 
     std::uint32_t magic;
     PackedRunLinks all;     // every run of the allocator
     PackedRunLinks partial; // the runs of its class with a block to give
-    std::uint32_t freeHead; // the header of the first free block, 0 for none
     std::uint32_t carved;   // blocks cut from the front so far
-    std::uint32_t capacity;
+    std::uint32_t capacity; // at most 32 x kMapWords
     std::uint32_t usedBlocks;
     std::uint32_t blockLength; // the class size + 16
     std::uint32_t pageCount;
     std::uint32_t endMagic;
     std::uint8_t sizeClass;
     std::uint8_t inPartial;
-    std::uint8_t unused[78];
+    std::uint8_t unused[2];
+    std::uint32_t freeMap[kMapWords]; // bit i % 32 of word i / 32: block i, cut and given back, is free
+    std::uint8_t unused2[48];
 };
 static_assert(sizeof(PackedRun) == sizeof(PackedChunk));
 
@@ -121,8 +123,8 @@ private:
     void ReturnBlocks(void* const* blocks, int count) override;
 
     bool IsRetired(const PackedChunk* chunk, std::uint32_t key) const;
-    // A cached block made the caller's: its header marked in use.
-    void* HandOut(void* block, std::size_t size);
+    // A block of the class from a magazine made the caller's: its header marked in use.
+    void* HandOut(void* block, std::size_t size, int sizeClass);
     // Malloc when this thread's cache holds no block of the size: a refill, else a block under the lock.
     // Kept out of Malloc, so that a cache hit saves no registers.
     [[gnu::noinline]] void* MallocUncached(std::size_t size);

@@ -70,17 +70,17 @@ public:
     void ReleaseAgedSpares();
 
     // Read without the lock. NULL outside the address space the table covers.
+    // An address below the base wraps to a page number past the table: one compare bounds both ends.
     const PageOwnerEntry* Entry(const void* address) const
     {
-        const auto a = reinterpret_cast<std::uintptr_t>(address);
-        return (a >= m_base && a < m_end) ? &m_table[(a - m_base) / kPageSize] : nullptr;
+        const std::uintptr_t page = (reinterpret_cast<std::uintptr_t>(address) - m_base) / kPageSize;
+        return page < m_pageCount ? &m_table[page] : nullptr;
     }
     Allocator* FindOwner(const void* address) const
     {
-        const PageOwnerEntry* entry = Entry(address);
-        return entry ? std::atomic_ref<Allocator*>(const_cast<PageOwnerEntry*>(entry)->owner)
-                           .load(std::memory_order_acquire)
-                     : nullptr;
+        const std::uintptr_t page = (reinterpret_cast<std::uintptr_t>(address) - m_base) / kPageSize;
+        return page < m_pageCount ? std::atomic_ref<Allocator*>(m_table[page].owner).load(std::memory_order_acquire)
+                                  : nullptr;
     }
     void* PageAddress(std::uint32_t page) const
     {

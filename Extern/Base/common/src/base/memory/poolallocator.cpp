@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -41,12 +42,9 @@ int ClassOf(std::size_t size)
     return static_cast<int>((((size + 15) & ~std::size_t{15}) - 1) / 16);
 }
 
-// Tag words are read and written as they are: in the sanitizer build they sit in poisoned bytes.
-using TagWord [[gnu::may_alias]] = std::uint64_t;
-
-MEM_READS_POISONED inline TagWord& TagOf(void* block)
+MEM_READS_POISONED inline PoolTagWord& TagOf(void* block)
 {
-    return *reinterpret_cast<TagWord*>(static_cast<char*>(block) + kPoolFreedTagOffset);
+    return *reinterpret_cast<PoolTagWord*>(static_cast<char*>(block) + kPoolFreedTagOffset);
 }
 
 // The tag words of this process: the fixed word keyed with a secret drawn once, so that no file or other data
@@ -65,11 +63,6 @@ inline std::uint64_t FreedTag(std::uint64_t key, const void* block)
 MEM_READS_POISONED inline void MarkFreed(std::uint64_t key, void* block)
 {
     TagOf(block) = FreedTag(key, block);
-}
-
-MEM_READS_POISONED inline void MarkLive(void* block)
-{
-    TagOf(block) = 0;
 }
 
 // Whether the block is free. In the sanitizer build the poison over every free block says it exactly: a live
@@ -138,18 +131,64 @@ void WarnNoPage(std::size_t size)
                  size);
 }
 
-// Where blocks may start on a page of each block size, indexed by block size / 16. Bits 0-16: 65536 /
-// (block size / 16) rounded up, which divides the (offset - 32) / 16 of any block, below 256, exactly;
-// bits 17-31: the page's capacity.
-constexpr std::array<std::uint32_t, PoolAllocator::kClasses + 1> kBlockGrid = []
+// Where blocks may start on a page of each class: block i at the header's end plus i block sizes, for i
+// below the page's capacity. A block size is 2^shift times an odd factor whose inverse modulo 2^32 is
+// inverse: an offset past the header's end times inverse, rotated right by shift, is the index of the
+// block there when the block size divides the offset, and otherwise above 2^32 / 256, far past any
+// capacity. An offset inside the header wraps around to such a number too. So one product and one
+// rotation test the offset, its alignment and the block grid together.
+struct BlockGrid
 {
-    std::array<std::uint32_t, PoolAllocator::kClasses + 1> table{};
-    for (std::uint32_t units = 1; units <= PoolAllocator::kClasses; ++units)
+    std::uint32_t inverse;
+    std::uint16_t shift;
+    std::uint16_t capacity;
+};
+
+constexpr std::array<BlockGrid, PoolAllocator::kClasses> kBlockGrid = []
+{
+    std::array<BlockGrid, PoolAllocator::kClasses> table{};
+    for (std::uint32_t i = 0; i < PoolAllocator::kClasses; ++i)
     {
-        table[units] = (65536 + units - 1) / units | (kBlockBytes / (units * 16)) << 17;
+        const std::uint32_t blockSize = (i + 1) * 16;
+        const auto shift = static_cast<std::uint16_t>(std::countr_zero(blockSize));
+        const std::uint32_t odd = blockSize >> shift;
+        // Newton's steps double the bits that are right: an odd number is its own inverse to three.
+        std::uint32_t inverse = odd;
+        for (int step = 0; step < 4; ++step)
+        {
+            inverse *= 2 - odd * inverse;
+        }
+        table[i] = {inverse, shift, static_cast<std::uint16_t>(kBlockBytes / blockSize)};
     }
     return table;
 }();
+
+// The test above agrees with the plain one at every offset of a page.
+static_assert(
+    []
+    {
+        for (std::uint32_t i = 0; i < PoolAllocator::kClasses; ++i)
+        {
+            const std::uint32_t blockSize = (i + 1) * 16;
+            const BlockGrid grid = kBlockGrid[i];
+            for (std::uint32_t offset = 0; offset < PoolAllocator::kPageSize; ++offset)
+            {
+                const bool onGrid = offset >= kHeaderSize && (offset - kHeaderSize) % blockSize == 0 &&
+                                    (offset - kHeaderSize) / blockSize < kBlockBytes / blockSize;
+                if (onGrid != (std::rotr((offset - kHeaderSize) * grid.inverse, grid.shift) < grid.capacity))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }());
+
+// The class of a block size, or 16 or more when the size is no multiple of 16 from 16 to 256.
+constexpr std::uint32_t ClassOfBlockSize(std::uint32_t blockSize)
+{
+    return std::rotr(blockSize - 16, 4);
+}
 
 [[noreturn]] __attribute__((noinline, cold)) void ReportInvalidBlock(const void* block)
 {
@@ -182,21 +221,6 @@ PoolAllocator::~PoolAllocator()
 {
     FreeAll();
     DeleteCriticalSection(&m_lock);
-}
-
-void* PoolAllocator::Malloc(std::size_t size)
-{
-    // The common case, with nothing to save and nothing to call: a block from this thread's magazine.
-    if (size - 1 < kMaxBlockSize)
-    {
-        if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>(static_cast<int>((size - 1) / 16)))
-        {
-            MarkLive(block);
-            MEM_Unpoison(block, size);
-            return block;
-        }
-    }
-    return MallocSlow(size);
 }
 
 [[gnu::noinline]] void* PoolAllocator::MallocSlow(std::size_t size)
@@ -338,22 +362,20 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* bl
 
 MEM_READS_POISONED inline std::uint32_t PoolAllocator::OwnedBlockSize(void* block)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    const auto offset = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block) % kPageSize);
     const PoolPage* page = PageOf(block);
-    const std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(page);
     // A page this allocator owns has a header it wrote, whose fields stay as they are while the page
     // holds a live block: no lock is needed to read them.
-    if (offset >= kHeaderSize && offset % 16 == 0 && page->magic == PoolPage::kMagic &&
-        page->endMagic == PoolPage::kEndMagic)
+    if (page->magic == PoolPage::kMagic && page->endMagic == PoolPage::kEndMagic)
     {
         const std::uint32_t blockSize = page->blockSize;
-        const std::uint32_t classUnits = blockSize / 16;
-        if (blockSize % 16 == 0 && classUnits - 1 < kClasses)
+        const std::uint32_t sizeClass = ClassOfBlockSize(blockSize);
+        if (sizeClass < kClasses)
         {
-            const auto units = static_cast<std::uint32_t>((offset - kHeaderSize) / 16);
-            const std::uint32_t grid = kBlockGrid[classUnits];
-            const std::uint32_t index = (units * (grid & 0x1FFFF)) >> 16;
-            if (index * classUnits == units && index < grid >> 17 && !IsFree(m_tagKey, block))
+            // Each field read where it is used, not copied out as one word and cut apart.
+            const BlockGrid& grid = kBlockGrid[sizeClass];
+            if (std::rotr((offset - kHeaderSize) * grid.inverse, grid.shift) < grid.capacity &&
+                !IsFree(m_tagKey, block))
             {
                 return blockSize;
             }
@@ -380,7 +402,7 @@ inline void PoolAllocator::FreeChecked(void* block, std::uint32_t blockSize)
     MarkFreed(m_tagKey, block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.
     MEM_Poison(block, blockSize);
-    if (!m_cache.Push<ThreadCache::kPoolBlocks>(static_cast<int>(blockSize / 16 - 1), block))
+    if (!m_cache.Push<ThreadCache::kPoolBlocks>(ClassOfBlockSize(blockSize), block))
     {
         FreeSlow(block, blockSize);
     }

@@ -41,6 +41,8 @@ static_assert(sizeof(PoolFreeEntry) <= 8);
 // is caught in builds without the sanitizer (which go by the poison instead). Handing the block out clears it.
 inline constexpr std::size_t kPoolFreedTagOffset = 8;
 inline constexpr std::uint64_t kPoolFreedTag = 0xF7EEB10CDEADF7EEull;
+// Tag words are read and written as they are: in the sanitizer build they sit in poisoned bytes.
+using PoolTagWord [[gnu::may_alias]] = std::uint64_t;
 
 class PoolAllocator : public Allocator, private ThreadCacheSource
 {
@@ -54,7 +56,8 @@ public:
     explicit PoolAllocator(PageManager& pages, bool keepFreeMemory = false);
     ~PoolAllocator() override;
 
-    // A request of 0 bytes gets a 16-byte block; one above 256 bytes gets NULL.
+    // A request of 0 bytes gets a 16-byte block; one above 256 bytes gets NULL. Inline: the default
+    // allocator calls it without the virtual dispatch.
     void* Malloc(std::size_t size) override;
     void Free(void* block) override;
     void FreeOwned(void* block) override;
@@ -66,6 +69,11 @@ public:
     MEM_LiveCount LiveCount() override;
 
 private:
+    // Clears a block's freed tag as it is handed out.
+    MEM_READS_POISONED static void MarkLive(void* block)
+    {
+        *reinterpret_cast<PoolTagWord*>(static_cast<char*>(block) + kPoolFreedTagOffset) = 0;
+    }
     struct PageList
     {
         PoolPage* head;
@@ -112,3 +120,18 @@ private:
     ThreadCache m_cache;
     MEM_LiveCounter m_live;
 };
+
+inline void* PoolAllocator::Malloc(std::size_t size)
+{
+    // The common case, with nothing to save and nothing to call: a block from this thread's magazine.
+    if (size - 1 < kMaxBlockSize)
+    {
+        if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>((size - 1) / 16))
+        {
+            MarkLive(block);
+            MEM_Unpoison(block, size);
+            return block;
+        }
+    }
+    return MallocSlow(size);
+}

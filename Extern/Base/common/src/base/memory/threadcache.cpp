@@ -24,16 +24,16 @@ struct ThreadCache::Reaper
         EnterCriticalSection(&g_lock);
         for (Magazines*& own : s_threadMagazines)
         {
-            if (!own)
+            if (own == &s_none)
             {
                 continue;
             }
             ThreadCache* cache = own->owner;
             for (int i = 0; i < cache->m_classes; ++i)
             {
-                cache->m_served[i] += own->served[i].load(std::memory_order_relaxed);
+                cache->m_served[i] += ServedBy(*own, i);
                 void* blocks[kMaxCapacity];
-                if (const int count = Unlink(own->magazine[i], blocks, kMaxCapacity))
+                if (const int count = Unlink(own->head[i], blocks, kMaxCapacity))
                 {
                     cache->m_source.ReturnBlocks(blocks, count);
                 }
@@ -44,7 +44,7 @@ struct ThreadCache::Reaper
                 own->next->prev = own->prev;
             }
             MEM_CrtFree(own);
-            own = nullptr;
+            own = &s_none;
         }
         LeaveCriticalSection(&g_lock);
     }
@@ -83,7 +83,7 @@ ThreadCache::~ThreadCache()
     while (Magazines* own = m_attached)
     {
         m_attached = own->next;
-        *own->slot = nullptr;
+        *own->slot = &s_none;
         MEM_CrtFree(own);
     }
     g_live[m_kind] = nullptr;
@@ -107,7 +107,7 @@ ThreadCache::Magazines* ThreadCache::Attach()
     auto* own = new (memory) Magazines{};
     for (int i = 0; i < m_classes; ++i)
     {
-        own->magazine[i].capacity = m_limits[i].capacity;
+        own->capacity[i] = m_limits[i].capacity;
     }
     own->owner = this;
     own->slot = &s_threadMagazines[m_kind];
@@ -123,92 +123,91 @@ ThreadCache::Magazines* ThreadCache::Attach()
     return own;
 }
 
-int ThreadCache::Unlink(Magazine& magazine, void** blocks, int count)
+int ThreadCache::Unlink(void*& head, void** blocks, int count)
 {
     int taken = 0;
-    for (; taken < count && magazine.head; ++taken)
+    for (; taken < count && head; ++taken)
     {
-        blocks[taken] = magazine.head;
-        magazine.head = NextOf(magazine.head);
+        blocks[taken] = head;
+        head = NextOf(head);
     }
-    magazine.count -= static_cast<std::uint32_t>(taken);
     return taken;
 }
 
 void* ThreadCache::Take(int sizeClass)
 {
     Magazines* own = s_threadMagazines[m_kind];
-    if (!own || own->owner != this)
+    if (own->owner != this)
     {
         if (!(own = Attach()))
         {
             return nullptr;
         }
     }
-    Magazine& magazine = own->magazine[sizeClass];
-    if (!magazine.head)
+    void*& head = own->head[sizeClass];
+    if (!head)
     {
         void* blocks[kMaxCapacity];
         const int taken = m_source.TakeBlocks(sizeClass, blocks, m_limits[sizeClass].refill);
-        for (int i = 0; i < taken; ++i)
-        {
-            Link(blocks[i], magazine.head);
-            magazine.head = blocks[i];
-        }
-        magazine.count = static_cast<std::uint32_t>(taken);
         if (!taken)
         {
             return nullptr;
         }
+        for (int i = 0; i < taken; ++i)
+        {
+            Link(blocks[i], head);
+            head = blocks[i];
+        }
+        SetCount(*own, sizeClass, static_cast<std::uint32_t>(taken));
+        AddTaken(*own, sizeClass, taken);
     }
-    void* block = magazine.head;
-    magazine.head = NextOf(block);
-    --magazine.count;
-    Count(own->served[sizeClass], 1);
+    void* block = head;
+    head = NextOf(block);
+    SetCount(*own, sizeClass, CountOf(*own, sizeClass) - 1);
     return block;
 }
 
 bool ThreadCache::Give(int sizeClass, void* block)
 {
     Magazines* own = s_threadMagazines[m_kind];
-    if (!own || own->owner != this)
+    if (own->owner != this)
     {
         if (!(own = Attach()))
         {
             return false;
         }
     }
-    Magazine& magazine = own->magazine[sizeClass];
-    if (magazine.count == magazine.capacity)
+    void*& head = own->head[sizeClass];
+    const std::uint32_t capacity = own->capacity[sizeClass];
+    if (CountOf(*own, sizeClass) == capacity)
     {
         // The older half, at the end of the list, goes back; the blocks freed last stay, warm in the
         // cache.
-        const std::uint32_t keep = magazine.capacity / 2;
+        const std::uint32_t keep = capacity / 2;
         void* last = nullptr;
-        Magazine older{magazine.head, magazine.count, magazine.capacity};
+        void* older = head;
         for (std::uint32_t i = 0; i < keep; ++i)
         {
-            last = older.head;
-            older.head = NextOf(last);
+            last = older;
+            older = NextOf(last);
         }
-        older.count -= keep;
         void* blocks[kMaxCapacity];
         const int count = Unlink(older, blocks, kMaxCapacity);
         m_source.ReturnBlocks(blocks, count);
+        AddTaken(*own, sizeClass, -count);
         if (last)
         {
             Link(last, nullptr);
         }
         else
         {
-            magazine.head = nullptr;
+            head = nullptr;
         }
-        magazine.count = keep;
+        SetCount(*own, sizeClass, keep);
     }
-    Link(block, magazine.head);
-    magazine.head = block;
-    ++magazine.count;
-    Count(own->served[sizeClass], -1);
+    Link(block, head);
+    head = block;
+    SetCount(*own, sizeClass, CountOf(*own, sizeClass) + 1);
     return true;
 }
 
@@ -223,8 +222,10 @@ void ThreadCache::Forget()
     {
         for (int i = 0; i < m_classes; ++i)
         {
-            own->magazine[i].head = nullptr;
-            own->magazine[i].count = 0;
+            // What the magazine served stays counted: those blocks are still the callers'.
+            AddTaken(*own, i, -std::int64_t{CountOf(*own, i)});
+            own->head[i] = nullptr;
+            SetCount(*own, i, 0);
         }
     }
     LeaveCriticalSection(&g_lock);
@@ -236,7 +237,7 @@ std::int64_t ThreadCache::Served(int sizeClass)
     std::int64_t blocks = m_served[sizeClass];
     for (const Magazines* own = m_attached; own; own = own->next)
     {
-        blocks += own->served[sizeClass].load(std::memory_order_relaxed);
+        blocks += ServedBy(*own, sizeClass);
     }
     LeaveCriticalSection(&g_lock);
     return blocks;

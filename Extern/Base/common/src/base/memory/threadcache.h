@@ -8,6 +8,7 @@
 #include "Extern/Base/common/src/base/memory/poison.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // The allocator behind a cache. Both calls take the allocator's lock; neither is made while the calling
@@ -56,35 +57,32 @@ public:
 
     // The common case, inline and with no call: a block of the class from this thread's magazine, or
     // NULL when it is empty (or the thread has none). K is this cache's kind.
-    template <Kind K> void* Pop(int sizeClass)
+    template <Kind K> void* Pop(std::size_t sizeClass)
     {
         Magazines* own = s_threadMagazines[K];
-        if (own && own->owner == this)
+        if (own->owner == this)
         {
-            Magazine& magazine = own->magazine[sizeClass];
-            if (void* block = magazine.head)
+            if (void* block = own->head[sizeClass])
             {
-                magazine.head = NextOf(block);
-                --magazine.count;
-                Count(own->served[sizeClass], 1);
+                own->head[sizeClass] = NextOf(block);
+                SetCount(*own, sizeClass, CountOf(*own, sizeClass) - 1);
                 return block;
             }
         }
         return nullptr;
     }
     // Keeps a checked block in this thread's magazine; false when it is full (or the thread has none).
-    template <Kind K> bool Push(int sizeClass, void* block)
+    template <Kind K> bool Push(std::size_t sizeClass, void* block)
     {
         Magazines* own = s_threadMagazines[K];
-        if (own && own->owner == this)
+        if (own->owner == this)
         {
-            Magazine& magazine = own->magazine[sizeClass];
-            if (magazine.count < magazine.capacity)
+            const std::uint32_t count = CountOf(*own, sizeClass);
+            if (count < own->capacity[sizeClass])
             {
-                Link(block, magazine.head);
-                magazine.head = block;
-                ++magazine.count;
-                Count(own->served[sizeClass], -1);
+                Link(block, own->head[sizeClass]);
+                own->head[sizeClass] = block;
+                SetCount(*own, sizeClass, count + 1);
                 return true;
             }
         }
@@ -101,29 +99,29 @@ public:
     void Forget();
 
     // The blocks of the class that the magazines handed out less those given to them, over every thread
-    // (ended ones included): an allocator's live count of what its magazines served, kept without an
-    // atomic read-modify-write on the common path.
+    // (ended ones included): an allocator's live count of what its magazines served. A magazine counts
+    // only the blocks it takes from the source and gives back, on the slow paths; what it handed out
+    // follows from that and from how many it holds, so the common path counts nothing more.
     std::int64_t Served(int sizeClass);
 
 private:
-    // The blocks are linked through their first bytes, the last one given first, as in the C library's
-    // own cache: measured faster here than an array of pointers.
-    struct Magazine
-    {
-        void* head;
-        std::uint32_t count;
-        std::uint32_t capacity;
-    };
-    // One thread's magazines for one cache, from the CRT allocator.
+    // One thread's magazines for one cache, from the CRT allocator. The blocks of a class are linked
+    // through their first bytes, the last one given first, as in the C library's own cache: measured
+    // faster here than an array of pointers. Each field is an array by class, so that one indexed
+    // address reaches it.
     struct Magazines
     {
         ThreadCache* owner;
         Magazines* next;
         Magazines* prev;
         Magazines** slot; // the thread's table entry that points here
-        Magazine magazine[kMaxClasses];
-        // Blocks handed out less blocks given, by class: written by the thread alone, read by Served.
-        std::atomic<std::int64_t> served[kMaxClasses];
+        void* head[kMaxClasses];
+        // The blocks each magazine holds: written by the thread alone, read by Served.
+        std::atomic<std::uint32_t> count[kMaxClasses];
+        std::uint32_t capacity[kMaxClasses];
+        // Blocks taken from the source less blocks given back to it, by class: written by the thread
+        // alone, read by Served. The magazine served this less what it holds.
+        std::atomic<std::int64_t> taken[kMaxClasses];
     };
     // Gives back what an ending thread holds.
     struct Reaper;
@@ -142,18 +140,38 @@ private:
         *static_cast<void**>(block) = next;
         MEM_Poison(block, sizeof(void*));
     }
-    static void Count(std::atomic<std::int64_t>& served, std::int64_t blocks)
+    // The counts only their thread writes: plain loads and stores.
+    // The class is an unsigned index, so that the common paths widen it for free.
+    static std::uint32_t CountOf(const Magazines& own, std::size_t sizeClass)
     {
-        served.store(served.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+        return own.count[sizeClass].load(std::memory_order_relaxed);
     }
-    // Unlinks up to count blocks from the front of a magazine into blocks; how many.
-    static int Unlink(Magazine& magazine, void** blocks, int count);
+    static void SetCount(Magazines& own, std::size_t sizeClass, std::uint32_t count)
+    {
+        own.count[sizeClass].store(count, std::memory_order_relaxed);
+    }
+    static void AddTaken(Magazines& own, int sizeClass, std::int64_t blocks)
+    {
+        own.taken[sizeClass].store(own.taken[sizeClass].load(std::memory_order_relaxed) + blocks,
+                                   std::memory_order_relaxed);
+    }
+    // What the magazine of the class served: what it took less what it holds.
+    static std::int64_t ServedBy(const Magazines& own, int sizeClass)
+    {
+        return own.taken[sizeClass].load(std::memory_order_relaxed) - CountOf(own, sizeClass);
+    }
+    // Unlinks up to count blocks from the front of a list into blocks; how many. The caller counts them.
+    static int Unlink(void*& head, void** blocks, int count);
 
     // This thread's magazines for this cache, made on first use; NULL when it cannot have them.
     Magazines* Attach();
 
+    // What a thread without magazines of a kind points at: they belong to no cache, so that the common
+    // paths test the owner alone. Never written.
+    static inline constinit Magazines s_none{};
     // Plain thread-local data, so that reading it needs no initialisation check.
-    static inline constinit thread_local Magazines* s_threadMagazines[kKinds] = {};
+    static inline constinit thread_local Magazines* s_threadMagazines[kKinds] = {&s_none, &s_none};
+    static_assert(kKinds == 2, "every kind starts at s_none");
     static inline constinit thread_local bool s_threadEnded = false;
 
     ThreadCacheSource& m_source;
