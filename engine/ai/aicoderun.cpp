@@ -12,6 +12,7 @@
 #include "engine/ai/aistack.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -360,24 +361,34 @@ struct Calls
 {
     CallFrame frames[kCallFrames];
     std::uint32_t depth = 0;
+    // The node kind that ends the run's own nodes, and the one that ends the innermost call's arguments
+    // or body (the run's own outside calls).
+    std::uint8_t runStop;
+    std::uint8_t stop;
 
-    // The stop kind of the innermost call's run, or the run's own outside calls.
-    std::uint8_t StopKind(std::uint8_t own) const
+    explicit Calls(std::uint8_t stopKind) : runStop(stopKind), stop(stopKind) {}
+
+    // The node-by-node loop keeps the cursor address in the context at every node but the end: a run at
+    // function level, outside calls, sets it again before every handler and after one.
+    template <bool top> [[gnu::always_inline]] void KeepCursor(AI_Word* cursorAddress) const
     {
-        return depth == 0 ? own : frames[depth - 1].inBody ? AI_kPosBodyEnd : AI_kPosArgsEnd;
+        if (top && depth == 0 && cursorAddress)
+        {
+            AI_CursorAddress = cursorAddress;
+        }
     }
 
     // The node-by-node loop from a node outside the form, as this run or the innermost call's run goes
     // on: inside a call not at function level.
-    template <bool top> AI_Word RunNodesFrom(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind) const
+    template <bool top> AI_Word RunNodesFrom(AI_Node* node, AI_Word* cursorAddress) const
     {
-        return depth == 0 ? AI_RunNodesFrom(node, cursorAddress, stopKind, top)
-                          : AI_RunNodesFrom(node, nullptr, StopKind(stopKind), false);
+        return depth == 0 ? AI_RunNodesFrom(node, cursorAddress, runStop, top)
+                          : AI_RunNodesFrom(node, nullptr, stop, false);
     }
 
     // Starts the call at node i of code (its arguments run next); false leaves it to the handler (an
     // entry without a body, a depth limit reached).
-    bool Enter(AI_Code* code, std::uint32_t i)
+    [[gnu::always_inline]] bool Enter(AI_Code* code, std::uint32_t i)
     {
         AI_Step& step = code->steps[i];
         AI_DynFunction* callee = AI_DynFunctionAt(static_cast<std::uint16_t>(code->nodes[i].field));
@@ -397,6 +408,7 @@ struct Calls
         f.savedCount = AI_StackCount;
         f.held = AI_Stack_HoldCaller();
         f.inBody = false;
+        stop = AI_kPosArgsEnd;
         AI_ResetTarget();
         return true;
     }
@@ -410,6 +422,7 @@ struct Calls
         f.savedExtent = AI_FrameExtent;
         f.savedBase = AI_FrameBase;
         f.inBody = true;
+        stop = AI_kPosBodyEnd;
         AI_DynEnterFrame(f.callee);
         // The body runs on the caller's target.
         Resume(f.caller, f.caller.callInstance, f.caller.callObject);
@@ -429,6 +442,7 @@ struct Calls
     void Leave(AI_Code*& code, AI_Word& r)
     {
         CallFrame& f = frames[--depth];
+        stop = depth == 0 ? runStop : frames[depth - 1].inBody ? AI_kPosBodyEnd : AI_kPosArgsEnd;
         if (f.inBody)
         {
             AI_DynLeaveFrame();
@@ -448,271 +462,294 @@ struct Calls
     }
 };
 
+// The run loop. A step goes on to the next one through the table of step labels (in AI_StepKind's
+// order), without a loop head, a range check or flags that say what a step left to do: the steps that go
+// on through a handler, or that end a run or a call, go to the shared stretches after them.
 template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorAddress, std::uint8_t stopKind)
 {
+    static const void* const kSteps[] = {&&Handler,
+                                         &&Held,
+                                         &&End,
+                                         &&Stop,
+                                         &&BodyStart,
+                                         &&Call,
+                                         &&Return,
+                                         &&Jump,
+                                         &&CallOnConstant,
+                                         &&Native,
+                                         &&NativeAssign,
+                                         &&VectorAssign,
+                                         &&HeldStep,
+                                         &&HeldAssign,
+                                         &&HeldAssignResult,
+                                         &&HeldBranch,
+                                         &&HeldPeekParam,
+                                         &&HeldDropParams,
+                                         &&HeldPushParam,
+                                         &&HeldPushParamResult,
+                                         &&HeldAssignParam,
+                                         &&HeldCalcParams,
+                                         &&HeldResultParam};
+    static_assert(std::size(kSteps) == static_cast<std::size_t>(AI_StepKind::HeldResultParam) + 1);
     AI_StackCache cache;
-    Calls calls;
+    Calls calls(stopKind);
+    // The form's steps and nodes (the run goes into a call's form and back), and the step at i.
+    AI_Step* steps = code->steps;
+    AI_Node* nodes = code->nodes;
+    AI_Step* step;
+    AI_Node* node;
+    // The node that runs through its own handler; the node where a step led; the handler's result, and
+    // whether the handler was a native's; the result that ends this level's run or the innermost call.
+    AI_Node* own;
+    AI_Node* to;
+    AI_Word next;
+    bool native;
+    AI_Word r;
+    std::uint32_t after;
+#define AI_NEXT_STEP()                                                                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        step = &steps[i];                                                                                              \
+        node = nodes + i;                                                                                              \
+        goto* kSteps[static_cast<std::size_t>(step->kind)];                                                            \
+    } while (false)
+
+    AI_NEXT_STEP();
+
+#define AI_STATEMENT_STEP(form)                                                                                        \
+    Held##form : if (RunStatement<AI_Statement::form>(step->statement, cache, node, &after))                           \
+    {                                                                                                                  \
+        i = after;                                                                                                     \
+        if (AI_Fault)                                                                                                  \
+        {                                                                                                              \
+            r = 1;                                                                                                     \
+            goto Ended;                                                                                                \
+        }                                                                                                              \
+        AI_NEXT_STEP();                                                                                                \
+    }                                                                                                                  \
+    to = RunHeldStep(*step, cache, node, &own);                                                                        \
+    goto HeldRan;
+    AI_STATEMENT_STEP(Step)
+    AI_STATEMENT_STEP(Assign)
+    AI_STATEMENT_STEP(AssignResult)
+    AI_STATEMENT_STEP(Branch)
+    AI_STATEMENT_STEP(PeekParam)
+    AI_STATEMENT_STEP(DropParams)
+    AI_STATEMENT_STEP(PushParam)
+    AI_STATEMENT_STEP(PushParamResult)
+    AI_STATEMENT_STEP(AssignParam)
+    AI_STATEMENT_STEP(CalcParams)
+    AI_STATEMENT_STEP(ResultParam)
+#undef AI_STATEMENT_STEP
+
+Held:
+    to = RunHeldStep(*step, cache, node, &own);
+    goto HeldRan;
+
+End:
+    r = AI_NodeWord(node);
+    goto Ended;
+
+Stop:
+    if (node->kind != calls.stop)
+    {
+        goto Handler;
+    }
+    r = AI_NodeWord(node);
+    goto Ended;
+
+Jump:
+    i = step->target;
+    AI_NEXT_STEP();
+
+CallOnConstant:
+    // The constant would be pushed and taken again at once: nothing held needs to reach the stack.
+    AI_SetCallTargetWord(node->operand, &step->seen);
+    i += 2;
+    AI_NEXT_STEP();
+
+BodyStart:
+    if (top && calls.depth == 0)
+    {
+        i = step->target;
+        AI_NEXT_STEP();
+    }
+    goto Handler;
+
+Return:
+    if (AI_DynDepth > 0)
+    {
+        i = step->target;
+        AI_NEXT_STEP();
+    }
+    goto Handler;
+
+Call:
+    cache.Spill();
+    calls.KeepCursor<top>(cursorAddress);
+    if (calls.Enter(code, i))
+    {
+        ++i;
+        AI_NEXT_STEP();
+    }
+    goto Handler;
+
+VectorAssign:
+    // The vector getter writes into the variable: the variable's push, the native's push of its result
+    // and the assignment's two takes would leave the stack as it was (the getters read none of the
+    // interpreter's stores), and the assignment's width check holds for the decoded types. The
+    // variable's, the target's and the stacks' room checks run as their nodes run them.
+    cache.Spill();
+    if (std::uint8_t* variable = AI_StackCache::Fits(2) ? AI_HeldVariable(node) : nullptr)
+    {
+        // The target the native takes: the object constant's, or the one the variable's push left.
+        OBJ_GameObject* object =
+            step->target != i + 1 ? AI_CallTargetObject(node[1].operand, &step->seen) : AI_CallObject;
+        AI_ResetTarget();
+        MATH_Vector value;
+        AI_NativeVectors[code->nodes[step->target].field](object, &value);
+        std::memcpy(variable, &value, sizeof value);
+        calls.KeepCursor<top>(cursorAddress);
+        i = step->target + 2;
+        AI_NEXT_STEP();
+    }
+NativeAssign:
+{
+    // The steps of the variable, the object constant, the native and the assignment taking its result,
+    // without a jump between them: the variable pushed as the spill before the native pushes it, the
+    // assignment run by its own handler.
+    cache.Spill();
+    std::uint8_t* variable = AI_StackCache::Fits(1) ? AI_HeldVariable(node) : nullptr;
+    if (!variable)
+    {
+        goto Handler;
+    }
+    AI_Stack_PushValue({static_cast<std::uint16_t>(node->field), variable});
+    if (step->target != i + 1)
+    {
+        AI_SetCallTargetWord(node[1].operand, &step->seen);
+    }
+    own = code->nodes + step->target;
+    calls.KeepCursor<top>(cursorAddress);
+    next = AI_NativeTable[own->field].fn.handler(own);
+    native = AI_Fault || next != AI_Next(own);
+    if (!native)
+    {
+        ++own;
+        next = AI_Operators[own->field].fn.handler(own);
+        if (!AI_Fault && next == AI_Next(own))
+        {
+            // As the node after a native finds it: the native may have run a function, which moves the
+            // cursor address.
+            calls.KeepCursor<top>(cursorAddress);
+            i = step->target + 2;
+            AI_NEXT_STEP();
+        }
+    }
+    goto Ran;
+}
+
+Native:
+    // A native goes straight to its handler, without the kind's handler in between.
+    cache.Spill();
+    calls.KeepCursor<top>(cursorAddress);
+    own = node;
+    next = AI_NativeTable[own->field].fn.handler(own);
+    native = true;
+    goto Ran;
+
+Handler:
+    own = node;
+Own:
+    cache.Spill();
+    calls.KeepCursor<top>(cursorAddress);
+    next = AI_RunHandler(own);
+    native = false;
+    goto Ran;
+
+HeldRan:
+    // Where the held nodes led, or null with own the node that needs its own handler.
+    if (!to)
+    {
+        goto Own;
+    }
+    if (AI_Fault)
+    {
+        r = 1;
+        goto Ended;
+    }
+    if (!Holds(code, to))
+    {
+        cache.Spill();
+        r = calls.RunNodesFrom<top>(to, cursorAddress);
+        goto Ended;
+    }
+    i = static_cast<std::uint32_t>(to - code->nodes);
+    AI_NEXT_STEP();
+
+Ran:
+    // own's handler ran with next its result.
+    if (AI_Fault || next < AI_kCodeLimit)
+    {
+        r = next;
+        goto Ended;
+    }
+    to = AI_WordNode(next);
+    if (!Holds(code, to))
+    {
+        r = calls.RunNodesFrom<top>(to, cursorAddress);
+        goto Ended;
+    }
+    if (native)
+    {
+        // An operator that takes the native's result (and commonly the entry below it, as an assignment
+        // does) runs on them held instead of through the value stack.
+        const AI_Step& following = code->steps[to - code->nodes];
+        if (following.kind == AI_StepKind::Held && following.operands == 0 && !cache.Adopt(2))
+        {
+            cache.Adopt(1);
+        }
+    }
+    goto Led;
+
+Ended:
+    // A fault ends every level with code 1; a call whose arguments ran to their end goes on with its
+    // body; a call whose body ended gives its caller the node after its arguments, or the code that
+    // ended it.
+    cache.Spill();
     for (;;)
     {
-        AI_Step& step = code->steps[i];
-        AI_Node* node = code->nodes + i;
-        // The node that runs through its own handler (set by every case that does not go on by itself),
-        // the node where held nodes led, and the result that ends this level's run (when ended).
-        AI_Node* own = node;
-        AI_Node* to = nullptr;
-        AI_Word next;
-        AI_Word r = 0;
-        bool ended = false;
-        // Whether own's handler has run already (a statement step ran it), its result in next, and whether
-        // own is a native.
-        bool ran = false;
-        bool native = false;
-        std::uint32_t after;
-        switch (step.kind)
+        if (AI_Fault)
         {
-#define AI_STATEMENT_CASE(form)                                                                                        \
-    case AI_StepKind::Held##form:                                                                                      \
-        if (RunStatement<AI_Statement::form>(step.statement, cache, node, &after))                                     \
-        {                                                                                                              \
-            i = after;                                                                                                 \
-            if (!AI_Fault)                                                                                             \
-            {                                                                                                          \
-                continue;                                                                                              \
-            }                                                                                                          \
-            own = nullptr;                                                                                             \
-            ended = true;                                                                                              \
-            break;                                                                                                     \
-        }                                                                                                              \
-        to = RunHeldStep(step, cache, node, &own);                                                                     \
-        break;
-            AI_STATEMENT_CASE(Step)
-            AI_STATEMENT_CASE(Assign)
-            AI_STATEMENT_CASE(AssignResult)
-            AI_STATEMENT_CASE(Branch)
-            AI_STATEMENT_CASE(PeekParam)
-            AI_STATEMENT_CASE(DropParams)
-            AI_STATEMENT_CASE(PushParam)
-            AI_STATEMENT_CASE(PushParamResult)
-            AI_STATEMENT_CASE(AssignParam)
-            AI_STATEMENT_CASE(CalcParams)
-            AI_STATEMENT_CASE(ResultParam)
-#undef AI_STATEMENT_CASE
-        case AI_StepKind::Held:
-            to = RunHeldStep(step, cache, node, &own);
-            break;
-        case AI_StepKind::End:
-            own = nullptr;
-            r = AI_NodeWord(node);
-            ended = true;
-            break;
-        case AI_StepKind::Stop:
-            if (node->kind == calls.StopKind(stopKind))
-            {
-                own = nullptr;
-                r = AI_NodeWord(node);
-                ended = true;
-            }
-            break;
-        case AI_StepKind::Jump:
-            i = step.target;
-            continue;
-        case AI_StepKind::CallOnConstant:
-            // The constant would be pushed and taken again at once: nothing held needs to reach the stack.
-            AI_SetCallTargetWord(node->operand, &step.seen);
-            i += 2;
-            continue;
-        case AI_StepKind::BodyStart:
-            if (top && calls.depth == 0)
-            {
-                i = step.target;
-                continue;
-            }
-            break;
-        case AI_StepKind::Return:
-            if (AI_DynDepth > 0)
-            {
-                i = step.target;
-                continue;
-            }
-            break;
-        case AI_StepKind::Call:
-            cache.Spill();
-            if (top && calls.depth == 0 && cursorAddress)
-            {
-                AI_CursorAddress = cursorAddress;
-            }
-            if (calls.Enter(code, i))
-            {
-                ++i;
-                continue;
-            }
-            break;
-        case AI_StepKind::VectorAssign:
-            // The vector getter writes into the variable: the variable's push, the native's push of its
-            // result and the assignment's two takes would leave the stack as it was (the getters read none
-            // of the interpreter's stores), and the assignment's width check holds for the decoded types.
-            // The variable's, the target's and the stacks' room checks run as their nodes run them.
-            cache.Spill();
-            if (std::uint8_t* variable = AI_StackCache::Fits(2) ? AI_HeldVariable(node) : nullptr)
-            {
-                // The target the native takes: the object constant's, or the one the variable's push left.
-                OBJ_GameObject* object =
-                    step.target != i + 1 ? AI_CallTargetObject(node[1].operand, &step.seen) : AI_CallObject;
-                AI_ResetTarget();
-                MATH_Vector value;
-                AI_NativeVectors[code->nodes[step.target].field](object, &value);
-                std::memcpy(variable, &value, sizeof value);
-                if (top && calls.depth == 0 && cursorAddress)
-                {
-                    AI_CursorAddress = cursorAddress;
-                }
-                i = step.target + 2;
-                continue;
-            }
-            [[fallthrough]];
-        case AI_StepKind::NativeAssign:
+            r = 1;
+        }
+        if (calls.depth == 0)
         {
-            // The steps of the variable, the object constant, the native and the assignment taking its
-            // result, without a dispatch between them: the variable pushed as the spill before the native
-            // pushes it, the assignment run by its own handler.
-            cache.Spill();
-            std::uint8_t* variable = AI_StackCache::Fits(1) ? AI_HeldVariable(node) : nullptr;
-            if (!variable)
-            {
-                break;
-            }
-            AI_Stack_PushValue({static_cast<std::uint16_t>(node->field), variable});
-            if (step.target != i + 1)
-            {
-                AI_SetCallTargetWord(node[1].operand, &step.seen);
-            }
-            own = code->nodes + step.target;
-            if (top && calls.depth == 0 && cursorAddress)
-            {
-                AI_CursorAddress = cursorAddress;
-            }
-            next = AI_NativeTable[own->field].fn.handler(own);
-            native = AI_Fault || next != AI_Next(own);
-            if (!native)
-            {
-                ++own;
-                next = AI_Operators[own->field].fn.handler(own);
-                if (!AI_Fault && next == AI_Next(own))
-                {
-                    // As the node after a native finds it: the native may have run a function, which moves
-                    // the cursor address.
-                    if (top && calls.depth == 0 && cursorAddress)
-                    {
-                        AI_CursorAddress = cursorAddress;
-                    }
-                    i = step.target + 2;
-                    continue;
-                }
-            }
-            ran = true;
+            return AI_Fault ? Faulted<top>(cursorAddress) : r;
+        }
+        if (r >= AI_kCodeLimit && !calls.frames[calls.depth - 1].inBody && calls.EnterBody(code, i, r))
+        {
+            to = code->nodes + i;
             break;
         }
-        case AI_StepKind::Handler:
-        case AI_StepKind::Native:
+        calls.Leave(code, r);
+        if (r >= AI_kCodeLimit)
+        {
+            to = AI_WordNode(r);
             break;
-        default:
-            // Every kind has its case: no range check before the jump.
-            __builtin_unreachable();
         }
-        if (to)
-        {
-            if (AI_Fault)
-            {
-                ended = true;
-            }
-            else if (!Holds(code, to))
-            {
-                cache.Spill();
-                r = calls.RunNodesFrom<top>(to, cursorAddress, stopKind);
-                ended = true;
-            }
-            else
-            {
-                i = static_cast<std::uint32_t>(to - code->nodes);
-                continue;
-            }
-        }
-        else if (own)
-        {
-            if (!ran)
-            {
-                cache.Spill();
-                if (top && calls.depth == 0 && cursorAddress)
-                {
-                    AI_CursorAddress = cursorAddress;
-                }
-                // A native goes straight to its handler, without the kind's handler in between.
-                next =
-                    step.kind == AI_StepKind::Native ? AI_NativeTable[own->field].fn.handler(own) : AI_RunHandler(own);
-                native = step.kind == AI_StepKind::Native;
-            }
-            if (AI_Fault || next < AI_kCodeLimit)
-            {
-                r = next;
-                ended = true;
-            }
-            else
-            {
-                to = AI_WordNode(next);
-                if (!Holds(code, to))
-                {
-                    r = calls.RunNodesFrom<top>(to, cursorAddress, stopKind);
-                    ended = true;
-                }
-                else if (native)
-                {
-                    // An operator that takes the native's result (and commonly the entry below it, as an
-                    // assignment does) runs on them held instead of through the value stack.
-                    const AI_Step& following = code->steps[to - code->nodes];
-                    if (following.kind == AI_StepKind::Held && following.operands == 0 && !cache.Adopt(2))
-                    {
-                        cache.Adopt(1);
-                    }
-                }
-            }
-        }
-        if (ended)
-        {
-            // A fault ends every level with code 1; a call whose arguments ran to their end goes on with
-            // its body; a call whose body ended gives its caller the node after its arguments, or the code
-            // that ended it.
-            cache.Spill();
-            for (;;)
-            {
-                if (AI_Fault)
-                {
-                    r = 1;
-                }
-                if (calls.depth == 0)
-                {
-                    return AI_Fault ? Faulted<top>(cursorAddress) : r;
-                }
-                if (r >= AI_kCodeLimit && !calls.frames[calls.depth - 1].inBody && calls.EnterBody(code, i, r))
-                {
-                    to = code->nodes + i;
-                    break;
-                }
-                calls.Leave(code, r);
-                if (r >= AI_kCodeLimit)
-                {
-                    to = AI_WordNode(r);
-                    break;
-                }
-            }
-        }
-        // The node-by-node loop keeps the cursor address in the context at every node but the end; a
-        // handler may have changed it.
-        if (top && calls.depth == 0 && cursorAddress && to->kind != AI_kPosEnd)
-        {
-            AI_CursorAddress = cursorAddress;
-        }
-        i = static_cast<std::uint32_t>(to - code->nodes);
     }
+    steps = code->steps;
+    nodes = code->nodes;
+Led:
+    // A handler may have changed the cursor address.
+    if (to->kind != AI_kPosEnd)
+    {
+        calls.KeepCursor<top>(cursorAddress);
+    }
+    i = static_cast<std::uint32_t>(to - code->nodes);
+    AI_NEXT_STEP();
+#undef AI_NEXT_STEP
 }
 } // namespace
 

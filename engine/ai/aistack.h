@@ -69,8 +69,9 @@ void AI_Diagnostic(const char* format, ...) __attribute__((format(printf, 1, 2))
 // A zeroed value that reads give and writes go nowhere into (it is zeroed again on every use).
 void* AI_Scratch();
 
-// The target pair back to the current pair.
-inline void AI_ResetTarget()
+// The target pair back to the current pair. Forced in line: gcc keeps it as a call inside the run loops'
+// large function, which costs more than its four moves.
+[[gnu::always_inline]] inline void AI_ResetTarget()
 {
     AI_CallInstance = AI_CurInstance;
     AI_CallObject = AI_CurObject;
