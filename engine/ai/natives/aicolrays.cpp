@@ -24,18 +24,13 @@ struct KindFilters
 };
 constexpr KindFilters kKinds[6] = {{0, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 1}};
 
-WOR_World* World()
-{
-    return WOR_CurrentWorld;
-}
-
 // Kind 0 casts the visuals (skipping pass-through objects); kinds 1-5 the collision geometry, listing them.
 // The neighbour form stands in the material mask for a caster without identity 0x200.
 OBJ_GameObject* Cast(OBJ_GameObject* object, const MATH_Vector& start, const MATH_Vector& direction, float length,
                      std::int32_t include, std::int32_t exclude, std::int32_t selector, std::int32_t type,
                      bool neighbours, std::int32_t materialMask, OBJ_GameObject* excluded)
 {
-    WOR_World* world = World();
+    WOR_World* world = WOR_CurrentWorld;
     if (!world || type < 0 || type > 5)
     {
         return nullptr;
@@ -73,7 +68,7 @@ OBJ_GameObject* CastVector(OBJ_GameObject* object, const MATH_Vector& start, con
 OBJ_GameObject* Bounds(const MATH_Vector& start, const MATH_Vector& direction, float length, std::int32_t include,
                        std::int32_t exclude, std::int32_t selector)
 {
-    WOR_World* world = World();
+    WOR_World* world = WOR_CurrentWorld;
     return world
                ? COL_RayCastBoundingVolumes(&world->active, &start, &direction, length, selector,
                                             static_cast<std::uint32_t>(include), static_cast<std::uint32_t>(exclude), 1)
@@ -102,13 +97,13 @@ MATH_Vector LastHitNormal(OBJ_GameObject* object)
 
 std::int32_t PassThroughCount(OBJ_GameObject*)
 {
-    const WOR_World* world = World();
+    const WOR_World* world = WOR_CurrentWorld;
     return world ? world->rayHit.passThroughCount : 0;
 }
 
 OBJ_GameObject* PassThroughObject(OBJ_GameObject*, std::int32_t index)
 {
-    const WOR_World* world = World();
+    const WOR_World* world = WOR_CurrentWorld;
     if (!world || index < 0 || index >= world->rayHit.passThroughCount ||
         index >= static_cast<std::int32_t>(COL_PASS_THROUGH_ROOM))
     {
@@ -126,7 +121,8 @@ MATH_Vector FreeDirection(OBJ_GameObject* object, MATH_Vector start, MATH_Vector
         std::memcpy(&word, flags.address, sizeof word);
     }
     MATH_Vector out{};
-    AI_Col_FindFreeDirection(object, World(), &start, &direction, include, exclude, selector, passThrough, &word, &out);
+    AI_Col_FindFreeDirection(object, WOR_CurrentWorld, &start, &direction, include, exclude, selector, passThrough,
+                             &word, &out);
     AI_Col_WriteInt(flags, word);
     return out;
 }
@@ -134,7 +130,7 @@ MATH_Vector FreeDirection(OBJ_GameObject* object, MATH_Vector start, MATH_Vector
 MATH_Vector MeshEdgePoint(OBJ_GameObject* object, float distance, std::int32_t lowest, std::int32_t fromRayHit)
 {
     MATH_Vector out{};
-    if (object && World())
+    if (object && WOR_CurrentWorld)
     {
         COL_WalkMeshEdge(object, &out, distance, lowest, fromRayHit);
     }
@@ -216,13 +212,13 @@ OBJ_GameObject* AI_Col_RayCastBoundsVector(OBJ_GameObject*, MATH_Vector start, M
 
 void AI_Col_GetLastHitPoint(OBJ_GameObject*, MATH_Vector* out)
 {
-    const WOR_World* world = World();
+    const WOR_World* world = WOR_CurrentWorld;
     *out = world ? world->rayHit.point : MATH_Vector{};
 }
 
 void AI_Col_GetLastHitNormal(OBJ_GameObject*, MATH_Vector* out)
 {
-    const WOR_World* world = World();
+    const WOR_World* world = WOR_CurrentWorld;
     *out = world ? world->rayHit.normal : MATH_Vector{};
 }
 

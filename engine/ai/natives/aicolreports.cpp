@@ -12,11 +12,6 @@ constexpr std::int32_t kMaxReports = 1000;
 // Flags of the opposing-report search's alternative form.
 constexpr float kNoThreshold = 0.0f;
 
-WOR_World* World()
-{
-    return WOR_CurrentWorld;
-}
-
 std::int32_t Bounded(std::int32_t capacity, std::int32_t dimension)
 {
     return std::clamp(std::min(capacity, dimension), 0, kMaxReports);
@@ -47,30 +42,31 @@ std::int32_t NormalDir(OBJ_GameObject* object, std::int32_t selector, MATH_Vecto
 
 float MaterialFloatA(OBJ_GameObject* object, std::int32_t selector)
 {
-    return object ? COL_GetReportMaterialFloatA(object, World(), selector) : 0.0f;
+    return object ? COL_GetReportMaterialFloatA(object, WOR_CurrentWorld, selector) : 0.0f;
 }
 
 float MaterialFloatB(OBJ_GameObject* object, std::int32_t selector)
 {
-    return object ? COL_GetReportMaterialFloatB(object, World(), selector) : 0.0f;
+    return object ? COL_GetReportMaterialFloatB(object, WOR_CurrentWorld, selector) : 0.0f;
 }
 
 std::int32_t MaterialId(OBJ_GameObject* object, std::int32_t selector)
 {
-    return object ? COL_GetReportMaterial(object, World(), selector) : 0;
+    return object ? COL_GetReportMaterial(object, WOR_CurrentWorld, selector) : 0;
 }
 
 std::int32_t FindByMaterialIndex(OBJ_GameObject* object, std::int32_t mask, std::int32_t index)
 {
-    return object ? COL_FindReportByMaterialIndex(object, World(), static_cast<std::uint32_t>(mask), index) : -1;
+    return object ? COL_FindReportByMaterialIndex(object, WOR_CurrentWorld, static_cast<std::uint32_t>(mask), index)
+                  : -1;
 }
 
 MATH_Vector PointByMaterial(OBJ_GameObject* object, std::int32_t materialFlags, AI_ColVar index)
 {
     std::int32_t found = -1;
-    const MATH_Vector* point =
-        object ? COL_FindReportPointByMaterial(object, World(), static_cast<std::uint32_t>(materialFlags), &found)
-               : nullptr;
+    const MATH_Vector* point = object ? COL_FindReportPointByMaterial(object, WOR_CurrentWorld,
+                                                                      static_cast<std::uint32_t>(materialFlags), &found)
+                                      : nullptr;
     AI_Col_WriteInt(index, point ? found : -1);
     return point ? *point : MATH_Vector{};
 }
@@ -79,10 +75,10 @@ template <bool Alternative>
 OBJ_GameObject* Opposing(OBJ_GameObject* object, const MATH_Vector& direction, float threshold, AI_ColVar index)
 {
     std::int32_t found = 0;
-    OBJ_GameObject* other = !object ? nullptr
-                            : Alternative
-                                ? COL_FindWallAgainstDirectionRaw(object, World(), &direction, threshold, &found)
-                                : COL_FindWallAgainstDirection(object, World(), &direction, threshold, &found);
+    OBJ_GameObject* other =
+        !object       ? nullptr
+        : Alternative ? COL_FindWallAgainstDirectionRaw(object, WOR_CurrentWorld, &direction, threshold, &found)
+                      : COL_FindWallAgainstDirection(object, WOR_CurrentWorld, &direction, threshold, &found);
     AI_Col_WriteInt(index, found);
     return other;
 }
@@ -111,7 +107,8 @@ MATH_Vector SumNormals(OBJ_GameObject* object, std::int32_t mask)
 
 std::int32_t CountNormals(OBJ_GameObject* object, std::int32_t mask)
 {
-    return object ? static_cast<std::int32_t>(COL_CountReportNormals(object, World(), static_cast<std::uint32_t>(mask)))
+    return object ? static_cast<std::int32_t>(
+                        COL_CountReportNormals(object, WOR_CurrentWorld, static_cast<std::uint32_t>(mask)))
                   : 0;
 }
 
@@ -138,12 +135,12 @@ std::int32_t PutAll(AI_ColObjects out, OBJ_GameObject* const* found, std::uint32
 
 std::int32_t AI_Col_HasReport(OBJ_GameObject* object, std::int32_t mask)
 {
-    return object ? COL_HasReport(object, World(), static_cast<std::uint32_t>(mask)) : 0;
+    return object ? COL_HasReport(object, WOR_CurrentWorld, static_cast<std::uint32_t>(mask)) : 0;
 }
 
 OBJ_GameObject* AI_Col_GetReportOtherObject(OBJ_GameObject* object, std::int32_t selector)
 {
-    return object ? COL_GetReportOtherObject(object, World(), selector) : nullptr;
+    return object ? COL_GetReportOtherObject(object, WOR_CurrentWorld, selector) : nullptr;
 }
 
 void AI_Col_GetReportNormal(OBJ_GameObject* object, std::int32_t selector, MATH_Vector* out)
@@ -151,30 +148,30 @@ void AI_Col_GetReportNormal(OBJ_GameObject* object, std::int32_t selector, MATH_
     *out = MATH_Vector{};
     if (object)
     {
-        COL_GetReportNormal(object, World(), out, selector);
+        COL_GetReportNormal(object, WOR_CurrentWorld, out, selector);
     }
 }
 
 std::int32_t AI_Col_GetReportMaterialFlags(OBJ_GameObject* object, std::int32_t selector)
 {
-    return object ? static_cast<std::int32_t>(COL_GetReportMaterialFlags(object, World(), selector)) : 0;
+    return object ? static_cast<std::int32_t>(COL_GetReportMaterialFlags(object, WOR_CurrentWorld, selector)) : 0;
 }
 
 std::int32_t AI_Col_GetReportMaterialIndex(OBJ_GameObject* object, std::int32_t selector)
 {
     const std::int32_t index =
-        object ? static_cast<std::uint16_t>(COL_GetReportMaterialIndex(object, World(), selector)) : 0xFFFF;
+        object ? static_cast<std::uint16_t>(COL_GetReportMaterialIndex(object, WOR_CurrentWorld, selector)) : 0xFFFF;
     return index == 0xFFFF ? -1 : index;
 }
 
 std::int32_t AI_Col_GetReportMaterialByte(OBJ_GameObject* object, std::int32_t selector)
 {
-    return object ? COL_GetReportMaterialByte(object, World(), selector) : 0;
+    return object ? COL_GetReportMaterialByte(object, WOR_CurrentWorld, selector) : 0;
 }
 
 void AI_Col_GetReportPoint(OBJ_GameObject* object, std::int32_t selector, MATH_Vector* out)
 {
-    const MATH_Vector* point = object ? COL_GetReportPoint(object, World(), selector) : nullptr;
+    const MATH_Vector* point = object ? COL_GetReportPoint(object, WOR_CurrentWorld, selector) : nullptr;
     *out = point ? *point : MATH_Vector{};
 }
 
@@ -182,7 +179,7 @@ std::int32_t AI_Col_GetReportNormalDir(OBJ_GameObject* object, std::int32_t sele
                                        float minimum, MATH_Vector* out)
 {
     *out = MATH_Vector{};
-    return object ? COL_GetReportNormalAlong(object, World(), selector, direction, minimum, out) : 0;
+    return object ? COL_GetReportNormalAlong(object, WOR_CurrentWorld, selector, direction, minimum, out) : 0;
 }
 
 std::int32_t AI_Col_CollectReportObjects(OBJ_GameObject* object, AI_ColObjects out, std::int32_t capacity,
@@ -195,13 +192,13 @@ std::int32_t AI_Col_CollectReportObjects(OBJ_GameObject* object, AI_ColObjects o
     }
     OBJ_GameObject* found[kMaxReports];
     return PutAll(out, found,
-                  COL_CollectReportObjects(World(), object, static_cast<std::uint32_t>(mask), found,
+                  COL_CollectReportObjects(WOR_CurrentWorld, object, static_cast<std::uint32_t>(mask), found,
                                            static_cast<std::uint32_t>(room)));
 }
 
 std::int32_t AI_Col_FindReportByMaterial(OBJ_GameObject* object, std::int32_t mask, std::int32_t materialFlags)
 {
-    return object ? COL_FindReportByMaterialFlags(object, World(), static_cast<std::uint32_t>(mask),
+    return object ? COL_FindReportByMaterialFlags(object, WOR_CurrentWorld, static_cast<std::uint32_t>(mask),
                                                   static_cast<std::uint32_t>(materialFlags))
                   : -1;
 }
@@ -209,14 +206,14 @@ std::int32_t AI_Col_FindReportByMaterial(OBJ_GameObject* object, std::int32_t ma
 std::int32_t AI_Col_SumReportNormals(OBJ_GameObject* object, std::int32_t mask, MATH_Vector* out)
 {
     *out = MATH_Vector{};
-    return object ? COL_SumReportNormals(object, World(), static_cast<std::uint32_t>(mask), out) : 0;
+    return object ? COL_SumReportNormals(object, WOR_CurrentWorld, static_cast<std::uint32_t>(mask), out) : 0;
 }
 
 OBJ_GameObject* AI_Col_FindReportAgainstDir(OBJ_GameObject* object, const MATH_Vector* direction, float threshold,
                                             std::int32_t* outIndex)
 {
     *outIndex = 0;
-    return object ? COL_FindWallAgainstDirection(object, World(), direction, threshold, outIndex) : nullptr;
+    return object ? COL_FindWallAgainstDirection(object, WOR_CurrentWorld, direction, threshold, outIndex) : nullptr;
 }
 
 std::int32_t AI_Col_CollectReportPoints(OBJ_GameObject* object, AI_ColVectors out, std::int32_t capacity,
@@ -228,7 +225,7 @@ std::int32_t AI_Col_CollectReportPoints(OBJ_GameObject* object, AI_ColVectors ou
         return 0;
     }
     return static_cast<std::int32_t>(COL_CollectReportPoints(
-        World(), object, out.items, static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mask)));
+        WOR_CurrentWorld, object, out.items, static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mask)));
 }
 
 std::int32_t AI_Col_CollectReportContacts(OBJ_GameObject* object, AI_ColVectors points, AI_ColVectors normals,
@@ -243,7 +240,7 @@ std::int32_t AI_Col_CollectReportContacts(OBJ_GameObject* object, AI_ColVectors 
         // The averages: element 0 of each array that has one.
         MATH_Vector average[3];
         const auto used = static_cast<std::int32_t>(COL_CollectReportVectors(
-            World(), object, &average[0], &average[1], &average[2], 0, static_cast<std::uint32_t>(mask)));
+            WOR_CurrentWorld, object, &average[0], &average[1], &average[2], 0, static_cast<std::uint32_t>(mask)));
         const AI_ColVectors arrays[3] = {points, normals, offsets};
         for (int i = 0; i < 3; ++i)
         {
@@ -259,7 +256,7 @@ std::int32_t AI_Col_CollectReportContacts(OBJ_GameObject* object, AI_ColVectors 
     {
         return 0;
     }
-    return static_cast<std::int32_t>(COL_CollectReportVectors(World(), object, points.items, normals.items,
+    return static_cast<std::int32_t>(COL_CollectReportVectors(WOR_CurrentWorld, object, points.items, normals.items,
                                                               offsets.items, static_cast<std::uint32_t>(room),
                                                               static_cast<std::uint32_t>(mask)));
 }
@@ -274,8 +271,8 @@ std::int32_t AI_Col_CollectReportFirstObjects(OBJ_GameObject* object, AI_ColObje
     }
     OBJ_GameObject* found[kMaxReports];
     return PutAll(out, found,
-                  COL_CollectObjectsTouching(object, World(), found, static_cast<std::uint32_t>(room), direction,
-                                             static_cast<std::uint32_t>(mask)));
+                  COL_CollectObjectsTouching(object, WOR_CurrentWorld, found, static_cast<std::uint32_t>(room),
+                                             direction, static_cast<std::uint32_t>(mask)));
 }
 
 std::int32_t AI_Col_CollectReportNormals(OBJ_GameObject* object, AI_ColVectors out, std::int32_t mask)
@@ -286,7 +283,7 @@ std::int32_t AI_Col_CollectReportNormals(OBJ_GameObject* object, AI_ColVectors o
         return 0;
     }
     return static_cast<std::int32_t>(COL_CollectReportNormals(
-        object, World(), out.items, static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mask)));
+        object, WOR_CurrentWorld, out.items, static_cast<std::uint32_t>(room), static_cast<std::uint32_t>(mask)));
 }
 
 const AI_NativeRow AI_ColReportRows[] = {
