@@ -10,8 +10,12 @@
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
+#include "engine/world/objparts.h"
 #include "engine/world/world.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <algorithm>
 #include <cmath>
 
 // Beside the hierarchy pass, which asks it of every attached object twice a frame: here it goes in line.
@@ -51,15 +55,21 @@ bool Near(float value, float target)
     return std::fabs(value - target) <= 0.001f;
 }
 
-bool Done(const OBJ_GameObject* object, std::uint32_t parity)
+// A pass's done value is the state bit of an object it has done: set when the pass's parity is 0, clear
+// when it is 1.
+std::uint8_t DoneValue(std::uint32_t parity)
 {
-    return ((object->passBits & kHierarchyDone) != 0) == (parity == 0);
+    return parity == 0 ? kHierarchyDone : 0;
 }
 
-void MarkDone(OBJ_GameObject* object, std::uint32_t parity)
+bool Done(const OBJ_GameObject* object, std::uint8_t done)
 {
-    object->passBits = parity == 0 ? static_cast<std::uint8_t>(object->passBits | kHierarchyDone)
-                                   : static_cast<std::uint8_t>(object->passBits & ~kHierarchyDone);
+    return (object->passBits & kHierarchyDone) == done;
+}
+
+void MarkDone(OBJ_GameObject* object, std::uint8_t done)
+{
+    object->passBits = static_cast<std::uint8_t>((object->passBits & ~kHierarchyDone) | done);
 }
 
 void AfterScaleChange(OBJ_GameObject* object)
@@ -345,44 +355,249 @@ OBJ_GameObject* OBJ_GetChannelRoot(OBJ_GameObject* object)
     return object;
 }
 
-void OBJ_UpdateHierarchyPass(WOR_World* world)
+// What the last hierarchy pass did and what it read to do it. The pass marked and computed its steps in
+// order: for each table entry that it took, the entry's undone ancestors from the topmost down, then the
+// entry, each with the father it was computed from. What decided those steps was the table as it was,
+// each step's object undone and its current father, each entry taken present, each entry passed over not
+// taken (not present, or done before the pass), and each climb that stopped at a father done before the
+// pass. A table that lists children before their fathers makes every pass climb each chain; while all of
+// that still holds the next pass checks it and runs the same steps, with the same marks and products.
+struct OBJ_HierarchyOrder
 {
-    const std::uint32_t parity = world->passCounters[WOR_PASS_HIERARCHY] & 1;
+    struct Step
+    {
+        OBJ_GameObject* object;
+        OBJ_GameObject* father;
+    };
+    // An object the pass read, and, while the pass is being recorded, the number of steps before it read
+    // it.
+    struct Check
+    {
+        OBJ_GameObject* object;
+        std::uint32_t kind;
+        std::uint32_t step;
+    };
+    void** table; // the table's entry words
+    std::uint32_t tableCount;
+    std::uint32_t tableCapacity;
+    Step* steps;
+    std::uint32_t stepCount;
+    std::uint32_t stepCapacity;
+    Check* checks;
+    std::uint32_t checkCount;
+    std::uint32_t checkCapacity;
+    Check* marks; // scratch of the recording: each step's object with its step, by object
+    std::uint32_t markCapacity;
+    bool kept; // a recording finished: none that an allocation broke off
+};
+
+namespace
+{
+using Step = OBJ_HierarchyOrder::Step;
+using Check = OBJ_HierarchyOrder::Check;
+
+// Present: an entry the pass took. Passed over: an entry it did not take. Done before: a father a climb
+// stopped at. While recording, the last two are not yet told from those that the pass itself had done
+// (no check).
+constexpr std::uint32_t kPresent = 0;
+constexpr std::uint32_t kPassedOver = 1;
+constexpr std::uint32_t kDoneBefore = 2;
+
+template <class T> void Grow(T*& data, std::uint32_t& capacity, std::uint32_t needed)
+{
+    if (needed > capacity)
+    {
+        capacity = std::max(needed, 2 * capacity);
+        data = static_cast<T*>(MEM_GetDefaultAllocator()->ReallocOrThrow(data, capacity * sizeof *data));
+    }
+}
+
+bool Eligible(const OBJ_GameObject* object, std::uint8_t done)
+{
+    return (object->secondFlags & OBJ_SF_PRESENT) && !Done(object, done);
+}
+
+void MarkAndCompute(const Step* steps, std::uint32_t count, std::uint8_t done)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        MarkDone(steps[i].object, done);
+        if (steps[i].father)
+        {
+            GlobalFromFather(steps[i].object, steps[i].father);
+        }
+    }
+}
+
+// Whether everything the recorded pass read reads the same now, before this pass has marked anything. The
+// steps are checked from the last up, each group of steps from its entry up the chain, so that an ancestor
+// is read only once its child has shown it to be its live father; the fathers that climbs stopped at after
+// them.
+bool OrderHolds(const OBJ_HierarchyOrder* order, const WOR_ObjectTable* table, std::uint8_t done)
+{
+    if (!order->kept || !table->start ||
+        static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start)) !=
+            order->tableCount)
+    {
+        return false;
+    }
+    const auto* entries = static_cast<const MEM_Pair*>(table->start);
+    for (std::uint32_t i = 0; i < order->tableCount; ++i)
+    {
+        if (entries[i].ptr != order->table[i])
+        {
+            return false;
+        }
+    }
+    for (std::uint32_t i = order->stepCount; i-- > 0;)
+    {
+        const Step& step = order->steps[i];
+        if (Done(step.object, done) || CurrentFather(step.object) != step.father)
+        {
+            return false;
+        }
+    }
+    for (std::uint32_t i = 0; i < order->checkCount; ++i)
+    {
+        const Check& check = order->checks[i];
+        const bool holds = check.kind == kPresent      ? (check.object->secondFlags & OBJ_SF_PRESENT) != 0
+                           : check.kind == kPassedOver ? !Eligible(check.object, done)
+                                                       : Done(check.object, done);
+        if (!holds)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AddCheck(WOR_World* world, OBJ_GameObject* object, std::uint32_t kind)
+{
+    OBJ_HierarchyOrder* order = world->hierarchyOrder;
+    Grow(order->checks, order->checkCapacity, order->checkCount + 1);
+    order->checks[order->checkCount++] = {object, kind, order->stepCount};
+}
+
+// The pass itself, recorded: each entry present and not done climbs its current fathers while a father
+// exists and is not done, and its chain is then marked and computed from the top down; a chain that comes
+// back to the entry, or goes on too long, is a cycle of fathers and ends there.
+void RecordPass(WOR_World* world, std::uint8_t done)
+{
+    if (!world->hierarchyOrder)
+    {
+        world->hierarchyOrder = static_cast<OBJ_HierarchyOrder*>(OBJ_AllocZeroed(sizeof(OBJ_HierarchyOrder)));
+    }
+    OBJ_HierarchyOrder* order = world->hierarchyOrder;
+    order->kept = false;
+    WOR_ObjectTable* table = &world->attached;
+    order->tableCount =
+        table->start
+            ? static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start))
+            : 0;
+    Grow(order->table, order->tableCapacity, order->tableCount);
+    for (std::uint32_t i = 0; i < order->tableCount; ++i)
+    {
+        order->table[i] = static_cast<MEM_Pair*>(table->start)[i].ptr;
+    }
+    order->stepCount = 0;
+    order->checkCount = 0;
     OBJ_GameObject* chain[OBJ_MAX_CHAIN];
     OBJ_GameObject* fathers[OBJ_MAX_CHAIN];
-    WOR_Table_ForEach(&world->attached,
+    WOR_Table_ForEach(table,
                       [&](OBJ_GameObject* object)
                       {
-                          if (!(object->secondFlags & OBJ_SF_PRESENT) || Done(object, parity))
+                          if (!Eligible(object, done))
                           {
+                              AddCheck(world, object, kPassedOver);
                               return;
                           }
-                          // The object and its undone ancestors, gathered in one climb, then done topmost
-                          // first; a chain that comes back to the object, or goes on too long, is a cycle
-                          // of fathers and ends there.
-                          int count = 0;
+                          AddCheck(world, object, kPresent);
+                          std::uint32_t count = 0;
                           for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
                           {
                               OBJ_GameObject* father = CurrentFather(o);
                               chain[count] = o;
                               fathers[count++] = father;
-                              if (!father || Done(father, parity) || father == object)
+                              if (!father || Done(father, done) || father == object)
                               {
+                                  if (father && father != object && Done(father, done))
+                                  {
+                                      AddCheck(world, father, kDoneBefore);
+                                  }
                                   break;
                               }
                               o = father;
                           }
-                          while (count > 0)
+                          Grow(order->steps, order->stepCapacity, order->stepCount + count);
+                          Step* steps = order->steps + order->stepCount;
+                          for (std::uint32_t i = 0; i < count; ++i)
                           {
-                              --count;
-                              MarkDone(chain[count], parity);
-                              if (fathers[count])
-                              {
-                                  GlobalFromFather(chain[count], fathers[count]);
-                              }
+                              steps[i] = {chain[count - 1 - i], fathers[count - 1 - i]};
                           }
+                          MarkAndCompute(steps, count, done);
+                          order->stepCount += count;
                       });
+}
+
+// An entry passed over, or a father a climb stopped at, that an earlier step had done needs no check: the
+// same earlier steps do it again. The others were not taken, or were done, before the pass.
+void KeepTheChecksThatHold(OBJ_HierarchyOrder* order)
+{
+    Grow(order->marks, order->markCapacity, order->stepCount);
+    for (std::uint32_t i = 0; i < order->stepCount; ++i)
+    {
+        order->marks[i] = {order->steps[i].object, 0, i};
+    }
+    const auto byObject = [](const Check& a, const Check& b)
+    { return a.object != b.object ? a.object < b.object : a.step < b.step; };
+    std::sort(order->marks, order->marks + order->stepCount, byObject);
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < order->checkCount; ++i)
+    {
+        const Check& check = order->checks[i];
+        if (check.kind != kPresent)
+        {
+            const Check* first =
+                std::lower_bound(order->marks, order->marks + order->stepCount, Check{check.object, 0, 0}, byObject);
+            if (first != order->marks + order->stepCount && first->object == check.object && first->step < check.step)
+            {
+                continue;
+            }
+        }
+        order->checks[kept++] = check;
+    }
+    order->checkCount = kept;
+}
+} // namespace
+
+void OBJ_UpdateHierarchyPass(WOR_World* world)
+{
+    const std::uint8_t done = DoneValue(world->passCounters[WOR_PASS_HIERARCHY] & 1);
+    OBJ_HierarchyOrder* order = world->hierarchyOrder;
+    if (order && OrderHolds(order, &world->attached, done))
+    {
+        MarkAndCompute(order->steps, order->stepCount, done);
+    }
+    else if (world->attached.start)
+    {
+        RecordPass(world, done);
+        KeepTheChecksThatHold(world->hierarchyOrder);
+        world->hierarchyOrder->kept = true;
+    }
     ++world->passCounters[WOR_PASS_HIERARCHY];
+}
+
+void OBJ_FreeHierarchyOrder(WOR_World* world)
+{
+    if (OBJ_HierarchyOrder* order = world->hierarchyOrder)
+    {
+        MEM_Free(order->table);
+        MEM_Free(order->steps);
+        MEM_Free(order->checks);
+        MEM_Free(order->marks);
+        MEM_Free(order);
+        world->hierarchyOrder = nullptr;
+    }
 }
 
 void OBJ_UpdateChannelAttachedPass(WOR_World* world)
