@@ -360,8 +360,9 @@ OBJ_GameObject* OBJ_GetChannelRoot(OBJ_GameObject* object)
 // entry, each with the father it was computed from. What decided those steps was the table as it was,
 // each step's object undone and its current father, each entry taken present, each entry passed over not
 // taken (not present, or done before the pass), and each climb that stopped at a father done before the
-// pass. A table that lists children before their fathers makes every pass climb each chain; while all of
-// that still holds the next pass checks it and runs the same steps, with the same marks and products.
+// pass. A table that lists children before their fathers makes every pass climb each chain; the next pass
+// checks instead, entry by entry, that all of that still reads the same and runs the same steps, with the
+// same marks and products, and from the first entry where something differs it climbs as before.
 struct OBJ_HierarchyOrder
 {
     struct Step
@@ -369,13 +370,15 @@ struct OBJ_HierarchyOrder
         OBJ_GameObject* object;
         OBJ_GameObject* father;
     };
-    // An object the pass read, and, while the pass is being recorded, the number of steps before it read
-    // it.
+    // An object the pass read, with the number of steps before it read it and the table slot of the entry
+    // it read it for; an entry taken has its steps' count.
     struct Check
     {
         OBJ_GameObject* object;
         std::uint32_t kind;
         std::uint32_t step;
+        std::uint32_t slot;
+        std::uint32_t count;
     };
     void** table; // the table's entry words
     std::uint32_t tableCount;
@@ -396,10 +399,10 @@ namespace
 using Step = OBJ_HierarchyOrder::Step;
 using Check = OBJ_HierarchyOrder::Check;
 
-// Present: an entry the pass took. Passed over: an entry it did not take. Done before: a father a climb
-// stopped at. While recording, the last two are not yet told from those that the pass itself had done
-// (no check).
-constexpr std::uint32_t kPresent = 0;
+// Taken: an entry the pass took. Passed over: an entry it did not take. Done before: a father that the
+// climb of the entry taken just before stopped at. While recording, the last two are not yet told from
+// those that the pass itself had done, which need no check.
+constexpr std::uint32_t kTaken = 0;
 constexpr std::uint32_t kPassedOver = 1;
 constexpr std::uint32_t kDoneBefore = 2;
 
@@ -417,6 +420,13 @@ bool Eligible(const OBJ_GameObject* object, std::uint8_t done)
     return (object->secondFlags & OBJ_SF_PRESENT) && !Done(object, done);
 }
 
+std::uint32_t SlotCount(const WOR_ObjectTable* table)
+{
+    return table->start
+               ? static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start))
+               : 0;
+}
+
 void MarkAndCompute(const Step* steps, std::uint32_t count, std::uint8_t done)
 {
     for (std::uint32_t i = 0; i < count; ++i)
@@ -429,15 +439,9 @@ void MarkAndCompute(const Step* steps, std::uint32_t count, std::uint8_t done)
     }
 }
 
-// Whether everything the recorded pass read reads the same now, before this pass has marked anything. The
-// steps are checked from the last up, each group of steps from its entry up the chain, so that an ancestor
-// is read only once its child has shown it to be its live father; the fathers that climbs stopped at after
-// them.
-bool OrderHolds(const OBJ_HierarchyOrder* order, const WOR_ObjectTable* table, std::uint8_t done)
+bool TableHolds(const OBJ_HierarchyOrder* order, const WOR_ObjectTable* table)
 {
-    if (!order->kept || !table->start ||
-        static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start)) !=
-            order->tableCount)
+    if (!order->kept || SlotCount(table) != order->tableCount)
     {
         return false;
     }
@@ -449,7 +453,27 @@ bool OrderHolds(const OBJ_HierarchyOrder* order, const WOR_ObjectTable* table, s
             return false;
         }
     }
-    for (std::uint32_t i = order->stepCount; i-- > 0;)
+    return true;
+}
+
+// Whether a check reads now as it did. Each is read before any step that could mark its object, so it
+// reads as it would have before the pass. An entry's steps are read from the entry up the chain, so that
+// an ancestor is read only once its child has shown it to be its live father.
+bool CheckHolds(const OBJ_HierarchyOrder* order, const Check& check, std::uint8_t done)
+{
+    if (check.kind == kPassedOver)
+    {
+        return !Eligible(check.object, done);
+    }
+    if (check.kind == kDoneBefore)
+    {
+        return Done(check.object, done);
+    }
+    if (!(check.object->secondFlags & OBJ_SF_PRESENT))
+    {
+        return false;
+    }
+    for (std::uint32_t i = check.step + check.count; i-- > check.step;)
     {
         const Step& step = order->steps[i];
         if (Done(step.object, done) || CurrentFather(step.object) != step.father)
@@ -457,86 +481,87 @@ bool OrderHolds(const OBJ_HierarchyOrder* order, const WOR_ObjectTable* table, s
             return false;
         }
     }
-    for (std::uint32_t i = 0; i < order->checkCount; ++i)
-    {
-        const Check& check = order->checks[i];
-        const bool holds = check.kind == kPresent      ? (check.object->secondFlags & OBJ_SF_PRESENT) != 0
-                           : check.kind == kPassedOver ? !Eligible(check.object, done)
-                                                       : Done(check.object, done);
-        if (!holds)
-        {
-            return false;
-        }
-    }
     return true;
 }
 
-void AddCheck(WOR_World* world, OBJ_GameObject* object, std::uint32_t kind)
+// Runs the kept order while its checks hold. Where one does not, the steps before its entry are run and
+// kept with the checks before it, and the slot to go on from is returned; the table's slot count when
+// everything held.
+std::uint32_t RunKeptOrder(OBJ_HierarchyOrder* order, std::uint8_t done)
 {
-    OBJ_HierarchyOrder* order = world->hierarchyOrder;
-    Grow(order->checks, order->checkCapacity, order->checkCount + 1);
-    order->checks[order->checkCount++] = {object, kind, order->stepCount};
+    std::uint32_t run = 0;
+    for (std::uint32_t i = 0; i < order->checkCount; ++i)
+    {
+        const Check& check = order->checks[i];
+        MarkAndCompute(order->steps + run, check.step - run, done);
+        run = check.step;
+        if (!CheckHolds(order, check, done))
+        {
+            const std::uint32_t first = check.kind == kDoneBefore ? i - 1 : i;
+            order->checkCount = first;
+            order->stepCount = run;
+            return order->checks[first].slot;
+        }
+    }
+    MarkAndCompute(order->steps + run, order->stepCount - run, done);
+    return order->tableCount;
 }
 
-// The pass itself, recorded: each entry present and not done climbs its current fathers while a father
-// exists and is not done, and its chain is then marked and computed from the top down; a chain that comes
-// back to the entry, or goes on too long, is a cycle of fathers and ends there.
-void RecordPass(WOR_World* world, std::uint8_t done)
+void AddCheck(OBJ_HierarchyOrder* order, OBJ_GameObject* object, std::uint32_t kind, std::uint32_t slot)
 {
-    if (!world->hierarchyOrder)
-    {
-        world->hierarchyOrder = static_cast<OBJ_HierarchyOrder*>(OBJ_AllocZeroed(sizeof(OBJ_HierarchyOrder)));
-    }
-    OBJ_HierarchyOrder* order = world->hierarchyOrder;
-    order->kept = false;
-    WOR_ObjectTable* table = &world->attached;
-    order->tableCount =
-        table->start
-            ? static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start))
-            : 0;
-    Grow(order->table, order->tableCapacity, order->tableCount);
-    for (std::uint32_t i = 0; i < order->tableCount; ++i)
-    {
-        order->table[i] = static_cast<MEM_Pair*>(table->start)[i].ptr;
-    }
-    order->stepCount = 0;
-    order->checkCount = 0;
+    Grow(order->checks, order->checkCapacity, order->checkCount + 1);
+    order->checks[order->checkCount++] = {object, kind, order->stepCount, slot, 0};
+}
+
+// The pass itself from the slot on, recorded: each entry present and not done climbs its current fathers
+// while a father exists and is not done, and its chain is then marked and computed from the top down; a
+// chain that comes back to the entry, or goes on too long, is a cycle of fathers and ends there.
+void RecordPass(OBJ_HierarchyOrder* order, WOR_ObjectTable* table, std::uint32_t slot, std::uint8_t done)
+{
     OBJ_GameObject* chain[OBJ_MAX_CHAIN];
     OBJ_GameObject* fathers[OBJ_MAX_CHAIN];
-    WOR_Table_ForEach(table,
-                      [&](OBJ_GameObject* object)
-                      {
-                          if (!Eligible(object, done))
-                          {
-                              AddCheck(world, object, kPassedOver);
-                              return;
-                          }
-                          AddCheck(world, object, kPresent);
-                          std::uint32_t count = 0;
-                          for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
-                          {
-                              OBJ_GameObject* father = CurrentFather(o);
-                              chain[count] = o;
-                              fathers[count++] = father;
-                              if (!father || Done(father, done) || father == object)
-                              {
-                                  if (father && father != object && Done(father, done))
-                                  {
-                                      AddCheck(world, father, kDoneBefore);
-                                  }
-                                  break;
-                              }
-                              o = father;
-                          }
-                          Grow(order->steps, order->stepCapacity, order->stepCount + count);
-                          Step* steps = order->steps + order->stepCount;
-                          for (std::uint32_t i = 0; i < count; ++i)
-                          {
-                              steps[i] = {chain[count - 1 - i], fathers[count - 1 - i]};
-                          }
-                          MarkAndCompute(steps, count, done);
-                          order->stepCount += count;
-                      });
+    for (; slot < SlotCount(table); ++slot)
+    {
+        const MEM_Pair* entry = static_cast<const MEM_Pair*>(table->start) + slot;
+        if (ENG_IsFreeSlot(entry) || !entry->ptr)
+        {
+            continue;
+        }
+        auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
+        if (!Eligible(object, done))
+        {
+            AddCheck(order, object, kPassedOver, slot);
+            continue;
+        }
+        const std::uint32_t taken = order->checkCount;
+        AddCheck(order, object, kTaken, slot);
+        std::uint32_t count = 0;
+        for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
+        {
+            OBJ_GameObject* father = CurrentFather(o);
+            chain[count] = o;
+            fathers[count++] = father;
+            if (!father || father == object)
+            {
+                break;
+            }
+            if (Done(father, done))
+            {
+                AddCheck(order, father, kDoneBefore, slot);
+                break;
+            }
+            o = father;
+        }
+        order->checks[taken].count = count;
+        Grow(order->steps, order->stepCapacity, order->stepCount + count);
+        Step* steps = order->steps + order->stepCount;
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            steps[i] = {chain[count - 1 - i], fathers[count - 1 - i]};
+        }
+        MarkAndCompute(steps, count, done);
+        order->stepCount += count;
+    }
 }
 
 // An entry passed over, or a father a climb stopped at, that an earlier step had done needs no check: the
@@ -546,7 +571,7 @@ void KeepTheChecksThatHold(OBJ_HierarchyOrder* order)
     Grow(order->marks, order->markCapacity, order->stepCount);
     for (std::uint32_t i = 0; i < order->stepCount; ++i)
     {
-        order->marks[i] = {order->steps[i].object, 0, i};
+        order->marks[i] = {order->steps[i].object, 0, i, 0, 0};
     }
     const auto byObject = [](const Check& a, const Check& b)
     { return a.object != b.object ? a.object < b.object : a.step < b.step; };
@@ -555,10 +580,10 @@ void KeepTheChecksThatHold(OBJ_HierarchyOrder* order)
     for (std::uint32_t i = 0; i < order->checkCount; ++i)
     {
         const Check& check = order->checks[i];
-        if (check.kind != kPresent)
+        if (check.kind != kTaken)
         {
-            const Check* first =
-                std::lower_bound(order->marks, order->marks + order->stepCount, Check{check.object, 0, 0}, byObject);
+            const Check* first = std::lower_bound(order->marks, order->marks + order->stepCount,
+                                                  Check{check.object, 0, 0, 0, 0}, byObject);
             if (first != order->marks + order->stepCount && first->object == check.object && first->step < check.step)
             {
                 continue;
@@ -570,19 +595,49 @@ void KeepTheChecksThatHold(OBJ_HierarchyOrder* order)
 }
 } // namespace
 
+namespace
+{
+// An empty order over the table as it is now.
+OBJ_HierarchyOrder* FreshOrder(WOR_World* world)
+{
+    if (!world->hierarchyOrder)
+    {
+        world->hierarchyOrder = static_cast<OBJ_HierarchyOrder*>(OBJ_AllocZeroed(sizeof(OBJ_HierarchyOrder)));
+    }
+    OBJ_HierarchyOrder* order = world->hierarchyOrder;
+    order->kept = false;
+    order->tableCount = SlotCount(&world->attached);
+    Grow(order->table, order->tableCapacity, order->tableCount);
+    for (std::uint32_t i = 0; i < order->tableCount; ++i)
+    {
+        order->table[i] = static_cast<MEM_Pair*>(world->attached.start)[i].ptr;
+    }
+    order->stepCount = 0;
+    order->checkCount = 0;
+    return order;
+}
+} // namespace
+
 void OBJ_UpdateHierarchyPass(WOR_World* world)
 {
     const std::uint8_t done = DoneValue(world->passCounters[WOR_PASS_HIERARCHY] & 1);
+    WOR_ObjectTable* table = &world->attached;
     OBJ_HierarchyOrder* order = world->hierarchyOrder;
-    if (order && OrderHolds(order, &world->attached, done))
+    std::uint32_t slot = 0;
+    if (order && TableHolds(order, table))
     {
-        MarkAndCompute(order->steps, order->stepCount, done);
+        slot = RunKeptOrder(order, done);
     }
-    else if (world->attached.start)
+    else
     {
-        RecordPass(world, done);
-        KeepTheChecksThatHold(world->hierarchyOrder);
-        world->hierarchyOrder->kept = true;
+        order = table->start ? FreshOrder(world) : nullptr;
+    }
+    if (order && slot < order->tableCount)
+    {
+        order->kept = false;
+        RecordPass(order, table, slot, done);
+        KeepTheChecksThatHold(order);
+        order->kept = true;
     }
     ++world->passCounters[WOR_PASS_HIERARCHY];
 }
