@@ -92,7 +92,7 @@ struct WOR_World
     COL_RayHit rayHit;
     // The two slots of the line-item queries.
     COL_ItemQuery itemQueries[COL_ITEM_QUERY_SLOTS];
-    // The order the last hierarchy pass took (hierarchy.cpp); null until a pass has an entry.
+    // The order the last hierarchy pass took (hierarchy.cpp); null until a pass has run over the attached table.
     OBJ_HierarchyOrder* hierarchyOrder;
 };
 
