@@ -10,8 +10,12 @@
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
+#include "engine/world/objparts.h"
 #include "engine/world/world.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <algorithm>
 #include <cmath>
 
 // Beside the hierarchy pass, which asks it of every attached object twice a frame: here it goes in line.
@@ -51,15 +55,21 @@ bool Near(float value, float target)
     return std::fabs(value - target) <= 0.001f;
 }
 
-bool Done(const OBJ_GameObject* object, std::uint32_t parity)
+// A pass's done value is the state bit of an object it has done: set when the pass's parity is 0, clear
+// when it is 1.
+std::uint8_t DoneValue(std::uint32_t parity)
 {
-    return ((object->passBits & kHierarchyDone) != 0) == (parity == 0);
+    return parity == 0 ? kHierarchyDone : 0;
 }
 
-void MarkDone(OBJ_GameObject* object, std::uint32_t parity)
+bool Done(const OBJ_GameObject* object, std::uint8_t done)
 {
-    object->passBits = parity == 0 ? static_cast<std::uint8_t>(object->passBits | kHierarchyDone)
-                                   : static_cast<std::uint8_t>(object->passBits & ~kHierarchyDone);
+    return (object->passBits & kHierarchyDone) == done;
+}
+
+void MarkDone(OBJ_GameObject* object, std::uint8_t done)
+{
+    object->passBits = static_cast<std::uint8_t>((object->passBits & ~kHierarchyDone) | done);
 }
 
 void AfterScaleChange(OBJ_GameObject* object)
@@ -345,44 +355,304 @@ OBJ_GameObject* OBJ_GetChannelRoot(OBJ_GameObject* object)
     return object;
 }
 
-void OBJ_UpdateHierarchyPass(WOR_World* world)
+// What the last hierarchy pass did and what it read to do it. The pass marked and computed its steps in
+// order: for each table entry that it took, the entry's undone ancestors from the topmost down, then the
+// entry, each with the father it was computed from. What decided those steps was the table as it was,
+// each step's object undone and its current father, each entry taken present, each entry passed over not
+// taken (not present, or done before the pass), and each climb that stopped at a father done before the
+// pass. A table that lists children before their fathers makes every pass climb each chain; the next pass
+// checks instead, entry by entry, that all of that still reads the same and runs the same steps, with the
+// same marks and products, and from the first entry where something differs it climbs as before.
+struct OBJ_HierarchyOrder
 {
-    const std::uint32_t parity = world->passCounters[WOR_PASS_HIERARCHY] & 1;
+    struct Step
+    {
+        OBJ_GameObject* object;
+        OBJ_GameObject* father;
+    };
+    // An object the pass read, with the number of steps before it read it and the table slot of the entry
+    // it read it for; an entry taken has its steps' count.
+    struct Check
+    {
+        OBJ_GameObject* object;
+        std::uint32_t kind;
+        std::uint32_t step;
+        std::uint32_t slot;
+        std::uint32_t count;
+    };
+    void** table; // the table's entry words
+    std::uint32_t tableCount;
+    std::uint32_t tableCapacity;
+    Step* steps;
+    std::uint32_t stepCount;
+    std::uint32_t stepCapacity;
+    Check* checks;
+    std::uint32_t checkCount;
+    std::uint32_t checkCapacity;
+    Check* marks; // scratch of the recording: each step's object with its step, by object
+    std::uint32_t markCapacity;
+    bool kept; // a recording finished: none that an allocation broke off
+};
+
+namespace
+{
+using Step = OBJ_HierarchyOrder::Step;
+using Check = OBJ_HierarchyOrder::Check;
+
+// Taken: an entry the pass took. Passed over: an entry it did not take. Done before: a father that the
+// climb of the entry taken just before stopped at. While recording, the last two are not yet told from
+// those that the pass itself had done, which need no check.
+constexpr std::uint32_t kTaken = 0;
+constexpr std::uint32_t kPassedOver = 1;
+constexpr std::uint32_t kDoneBefore = 2;
+
+template <class T> void Grow(T*& data, std::uint32_t& capacity, std::uint32_t needed)
+{
+    if (needed > capacity)
+    {
+        capacity = std::max(needed, 2 * capacity);
+        data = static_cast<T*>(MEM_GetDefaultAllocator()->ReallocOrThrow(data, capacity * sizeof *data));
+    }
+}
+
+bool Eligible(const OBJ_GameObject* object, std::uint8_t done)
+{
+    return (object->secondFlags & OBJ_SF_PRESENT) && !Done(object, done);
+}
+
+std::uint32_t SlotCount(const WOR_ObjectTable* table)
+{
+    return table->start
+               ? static_cast<std::uint32_t>(static_cast<MEM_Pair*>(table->end) - static_cast<MEM_Pair*>(table->start))
+               : 0;
+}
+
+void MarkAndCompute(const Step* steps, std::uint32_t count, std::uint8_t done)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        MarkDone(steps[i].object, done);
+        if (steps[i].father)
+        {
+            GlobalFromFather(steps[i].object, steps[i].father);
+        }
+    }
+}
+
+bool TableHolds(const OBJ_HierarchyOrder* order, const WOR_ObjectTable* table)
+{
+    if (!order->kept || SlotCount(table) != order->tableCount)
+    {
+        return false;
+    }
+    const auto* entries = static_cast<const MEM_Pair*>(table->start);
+    for (std::uint32_t i = 0; i < order->tableCount; ++i)
+    {
+        if (entries[i].ptr != order->table[i])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a check reads now as it did. Each is read before any step that could mark its object, so it
+// reads as it would have before the pass. An entry's steps are read from the entry up the chain, so that
+// an ancestor is read only once its child has shown it to be its live father.
+bool CheckHolds(const OBJ_HierarchyOrder* order, const Check& check, std::uint8_t done)
+{
+    if (check.kind == kPassedOver)
+    {
+        return !Eligible(check.object, done);
+    }
+    if (check.kind == kDoneBefore)
+    {
+        return Done(check.object, done);
+    }
+    if (!(check.object->secondFlags & OBJ_SF_PRESENT))
+    {
+        return false;
+    }
+    for (std::uint32_t i = check.step + check.count; i-- > check.step;)
+    {
+        const Step& step = order->steps[i];
+        if (Done(step.object, done) || CurrentFather(step.object) != step.father)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs the kept order while its checks hold. Where one does not, the steps before its entry are run and
+// kept with the checks before it, and the slot to go on from is returned; the table's slot count when
+// everything held.
+std::uint32_t RunKeptOrder(OBJ_HierarchyOrder* order, std::uint8_t done)
+{
+    std::uint32_t run = 0;
+    for (std::uint32_t i = 0; i < order->checkCount; ++i)
+    {
+        const Check& check = order->checks[i];
+        MarkAndCompute(order->steps + run, check.step - run, done);
+        run = check.step;
+        if (!CheckHolds(order, check, done))
+        {
+            const std::uint32_t first = check.kind == kDoneBefore ? i - 1 : i;
+            order->checkCount = first;
+            order->stepCount = run;
+            return order->checks[first].slot;
+        }
+    }
+    MarkAndCompute(order->steps + run, order->stepCount - run, done);
+    return order->tableCount;
+}
+
+void AddCheck(OBJ_HierarchyOrder* order, OBJ_GameObject* object, std::uint32_t kind, std::uint32_t slot)
+{
+    Grow(order->checks, order->checkCapacity, order->checkCount + 1);
+    order->checks[order->checkCount++] = {object, kind, order->stepCount, slot, 0};
+}
+
+// The pass itself from the slot on, recorded: each entry present and not done climbs its current fathers
+// while a father exists and is not done, and its chain is then marked and computed from the top down; a
+// chain that comes back to the entry, or goes on too long, is a cycle of fathers and ends there.
+void RecordPass(OBJ_HierarchyOrder* order, WOR_ObjectTable* table, std::uint32_t slot, std::uint8_t done)
+{
     OBJ_GameObject* chain[OBJ_MAX_CHAIN];
     OBJ_GameObject* fathers[OBJ_MAX_CHAIN];
-    WOR_Table_ForEach(&world->attached,
-                      [&](OBJ_GameObject* object)
-                      {
-                          if (!(object->secondFlags & OBJ_SF_PRESENT) || Done(object, parity))
-                          {
-                              return;
-                          }
-                          // The object and its undone ancestors, gathered in one climb, then done topmost
-                          // first; a chain that comes back to the object, or goes on too long, is a cycle
-                          // of fathers and ends there.
-                          int count = 0;
-                          for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
-                          {
-                              OBJ_GameObject* father = CurrentFather(o);
-                              chain[count] = o;
-                              fathers[count++] = father;
-                              if (!father || Done(father, parity) || father == object)
-                              {
-                                  break;
-                              }
-                              o = father;
-                          }
-                          while (count > 0)
-                          {
-                              --count;
-                              MarkDone(chain[count], parity);
-                              if (fathers[count])
-                              {
-                                  GlobalFromFather(chain[count], fathers[count]);
-                              }
-                          }
-                      });
+    for (; slot < SlotCount(table); ++slot)
+    {
+        const MEM_Pair* entry = static_cast<const MEM_Pair*>(table->start) + slot;
+        if (ENG_IsFreeSlot(entry) || !entry->ptr)
+        {
+            continue;
+        }
+        auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
+        if (!Eligible(object, done))
+        {
+            AddCheck(order, object, kPassedOver, slot);
+            continue;
+        }
+        const std::uint32_t taken = order->checkCount;
+        AddCheck(order, object, kTaken, slot);
+        std::uint32_t count = 0;
+        for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
+        {
+            OBJ_GameObject* father = CurrentFather(o);
+            chain[count] = o;
+            fathers[count++] = father;
+            if (!father || father == object)
+            {
+                break;
+            }
+            if (Done(father, done))
+            {
+                AddCheck(order, father, kDoneBefore, slot);
+                break;
+            }
+            o = father;
+        }
+        order->checks[taken].count = count;
+        Grow(order->steps, order->stepCapacity, order->stepCount + count);
+        Step* steps = order->steps + order->stepCount;
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            steps[i] = {chain[count - 1 - i], fathers[count - 1 - i]};
+        }
+        MarkAndCompute(steps, count, done);
+        order->stepCount += count;
+    }
+}
+
+// An entry passed over, or a father a climb stopped at, that an earlier step had done needs no check: the
+// same earlier steps do it again. The others were not taken, or were done, before the pass.
+void KeepTheChecksThatHold(OBJ_HierarchyOrder* order)
+{
+    Grow(order->marks, order->markCapacity, order->stepCount);
+    for (std::uint32_t i = 0; i < order->stepCount; ++i)
+    {
+        order->marks[i] = {order->steps[i].object, 0, i, 0, 0};
+    }
+    const auto byObject = [](const Check& a, const Check& b)
+    { return a.object != b.object ? a.object < b.object : a.step < b.step; };
+    std::sort(order->marks, order->marks + order->stepCount, byObject);
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < order->checkCount; ++i)
+    {
+        const Check& check = order->checks[i];
+        if (check.kind != kTaken)
+        {
+            const Check* first = std::lower_bound(order->marks, order->marks + order->stepCount,
+                                                  Check{check.object, 0, 0, 0, 0}, byObject);
+            if (first != order->marks + order->stepCount && first->object == check.object && first->step < check.step)
+            {
+                continue;
+            }
+        }
+        order->checks[kept++] = check;
+    }
+    order->checkCount = kept;
+}
+} // namespace
+
+namespace
+{
+// An empty order over the table as it is now.
+OBJ_HierarchyOrder* FreshOrder(WOR_World* world)
+{
+    if (!world->hierarchyOrder)
+    {
+        world->hierarchyOrder = static_cast<OBJ_HierarchyOrder*>(OBJ_AllocZeroed(sizeof(OBJ_HierarchyOrder)));
+    }
+    OBJ_HierarchyOrder* order = world->hierarchyOrder;
+    order->kept = false;
+    order->tableCount = SlotCount(&world->attached);
+    Grow(order->table, order->tableCapacity, order->tableCount);
+    for (std::uint32_t i = 0; i < order->tableCount; ++i)
+    {
+        order->table[i] = static_cast<MEM_Pair*>(world->attached.start)[i].ptr;
+    }
+    order->stepCount = 0;
+    order->checkCount = 0;
+    return order;
+}
+} // namespace
+
+void OBJ_UpdateHierarchyPass(WOR_World* world)
+{
+    const std::uint8_t done = DoneValue(world->passCounters[WOR_PASS_HIERARCHY] & 1);
+    WOR_ObjectTable* table = &world->attached;
+    OBJ_HierarchyOrder* order = world->hierarchyOrder;
+    std::uint32_t slot = 0;
+    if (order && TableHolds(order, table))
+    {
+        slot = RunKeptOrder(order, done);
+    }
+    else
+    {
+        order = table->start ? FreshOrder(world) : nullptr;
+    }
+    if (order && slot < order->tableCount)
+    {
+        order->kept = false;
+        RecordPass(order, table, slot, done);
+        KeepTheChecksThatHold(order);
+        order->kept = true;
+    }
     ++world->passCounters[WOR_PASS_HIERARCHY];
+}
+
+void OBJ_FreeHierarchyOrder(WOR_World* world)
+{
+    if (OBJ_HierarchyOrder* order = world->hierarchyOrder)
+    {
+        MEM_Free(order->table);
+        MEM_Free(order->steps);
+        MEM_Free(order->checks);
+        MEM_Free(order->marks);
+        MEM_Free(order);
+        world->hierarchyOrder = nullptr;
+    }
 }
 
 void OBJ_UpdateChannelAttachedPass(WOR_World* world)

@@ -43,5 +43,9 @@ void OBJ_GetInitialSight(OBJ_GameObject* object, MATH_Vector* out);
 void OBJ_GetAxisZ(const OBJ_GameObject* object, MATH_Vector* out);
 void OBJ_GetAxisX(const OBJ_GameObject* object, MATH_Vector* out);
 OBJ_GameObject* OBJ_GetChannelRoot(OBJ_GameObject* object);
+// Each pass keeps the order it took for the next, which takes it again as far as the table, the fathers,
+// the presence and the done marks still give it.
 void OBJ_UpdateHierarchyPass(WOR_World* world);
+// The kept order goes with the world's tables.
+void OBJ_FreeHierarchyOrder(WOR_World* world);
 void OBJ_UpdateChannelAttachedPass(WOR_World* world);

@@ -318,6 +318,7 @@ int WOR_World_Close(WOR_World* world)
     NAV_FreeGridList(&world->waypointNetworks);
     WOR_BroadPhase_Free(world->broadPhase);
     world->broadPhase = nullptr;
+    OBJ_FreeHierarchyOrder(world);
     // A later array may come at the same address.
     COL_ReportsRewritten(0);
     MEM_Free(world->reports);

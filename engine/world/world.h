@@ -21,6 +21,7 @@ struct COL_Report;
 struct NAV_GridList;
 struct LST_PairList;
 struct LST_KeyList;
+struct OBJ_HierarchyOrder;
 
 struct WOR_View;
 using WOR_ViewCallback = void (*)(WOR_View* view);
@@ -91,6 +92,8 @@ struct WOR_World
     COL_RayHit rayHit;
     // The two slots of the line-item queries.
     COL_ItemQuery itemQueries[COL_ITEM_QUERY_SLOTS];
+    // The order the last hierarchy pass took (hierarchy.cpp); null until a pass has run over the attached table.
+    OBJ_HierarchyOrder* hierarchyOrder;
 };
 
 inline constexpr int WOR_PASS_AI = 0;

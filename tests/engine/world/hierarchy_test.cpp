@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace hierarchy_test
@@ -216,6 +220,216 @@ TEST(Hierarchy, PassComputesFathersFirstOnceEachAndAlternatesParity)
     chain.b->identityFlags &= ~0x1u;
     chain.a->base->hierarchy->father = chain.root;
     MEM_Array_Clear(&current.world->attached);
+}
+
+// The pass as a fresh climb from every entry, with nothing kept between passes: what the world's pass must
+// do, whatever order it kept from the pass before.
+void ClimbingPass(WOR_World* world)
+{
+    const bool parityZero = (world->passCounters[2] & 1) == 0;
+    const auto done = [parityZero](const OBJ_GameObject* o) { return ((o->passBits & 0x80) != 0) == parityZero; };
+    const auto father = [](const OBJ_GameObject* o) { return OBJ_HasFather(o) ? o->base->hierarchy->father : nullptr; };
+    WOR_Table_ForEach(&world->attached,
+                      [&](OBJ_GameObject* entry)
+                      {
+                          if (!(entry->secondFlags & 0x40000) || done(entry))
+                          {
+                              return;
+                          }
+                          std::vector<OBJ_GameObject*> chain{entry};
+                          while (chain.size() < OBJ_MAX_CHAIN)
+                          {
+                              OBJ_GameObject* up = father(chain.back());
+                              if (!up || done(up) || up == entry)
+                              {
+                                  break;
+                              }
+                              chain.push_back(up);
+                          }
+                          for (auto o = chain.rbegin(); o != chain.rend(); ++o)
+                          {
+                              (*o)->passBits = static_cast<std::uint8_t>(parityZero ? (*o)->passBits | 0x80
+                                                                                    : (*o)->passBits & ~0x80);
+                              OBJ_ComputeGlobalMatrix(*o);
+                          }
+                      });
+    ++world->passCounters[2];
+}
+
+// A random forest of 8 roots and 40 attached objects, listed shuffled, so children come before and after
+// their fathers.
+struct Forest
+{
+    explicit Forest(unsigned seed) : random(seed)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            objects.push_back(OBJ_GameObject_Create(0x1000));
+        }
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        for (int i = 0; i < 40; ++i)
+        {
+            OBJ_GameObject* child = OBJ_GameObject_Create(0x1000 | 0x400000);
+            Attach(child, Pick(objects.size()), Placement(unit(random), {unit(random), unit(random), unit(random)}));
+            objects.push_back(child);
+            attached.push_back(child);
+        }
+        for (OBJ_GameObject* o : objects)
+        {
+            o->secondFlags |= 0x40000;
+        }
+        std::shuffle(attached.begin(), attached.end(), random);
+        for (OBJ_GameObject* o : attached)
+        {
+            WOR_Table_Push(&current.world->attached, o);
+        }
+    }
+    ~Forest()
+    {
+        MEM_Array_Clear(&current.world->attached);
+        for (OBJ_GameObject* o : attached)
+        {
+            o->base->hierarchy->father = o->base->hierarchy->initialFather = nullptr;
+        }
+        for (OBJ_GameObject* o : objects)
+        {
+            OBJ_GameObject_Remove(o, 0);
+        }
+    }
+    OBJ_GameObject* Pick(std::size_t below)
+    {
+        return objects[std::uniform_int_distribution<std::size_t>(0, below - 1)(random)];
+    }
+    OBJ_GameObject* PickAttached() { return attached[std::uniform_int_distribution<std::size_t>(0, 39)(random)]; }
+
+    CurrentWorld current;
+    std::mt19937 random;
+    std::vector<OBJ_GameObject*> objects;
+    std::vector<OBJ_GameObject*> attached;
+    std::vector<OBJ_GameObject*> gone; // out of the table
+};
+
+TEST(Hierarchy, PassesKeepingTheirOrderMatchAFreshClimbWhateverChangesBetweenThem)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void(Forest&)> apply;
+    } rows[] = {
+        {"nothing", [](Forest&) {}},
+        {"fathers (cycles among them) and the attached flag",
+         [](Forest& f)
+         {
+             for (int i = 0; i < 3; ++i)
+             {
+                 OBJ_GameObject* o = f.PickAttached();
+                 if (i == 2)
+                 {
+                     o->identityFlags ^= 0x400000;
+                 }
+                 else
+                 {
+                     o->base->hierarchy->father = f.random() % 5 == 0 ? nullptr : f.Pick(f.objects.size());
+                 }
+             }
+         }},
+        {"presence in a running world",
+         [](Forest& f)
+         {
+             for (int i = 0; i < 3; ++i)
+             {
+                 f.Pick(f.objects.size())->secondFlags ^= 0x40000;
+             }
+         }},
+        {"done bits left from other passes",
+         [](Forest& f)
+         {
+             // A root among them: no entry of the table, only a father that climbs stop at.
+             f.Pick(8)->passBits ^= 0x80;
+             for (int i = 0; i < 2; ++i)
+             {
+                 f.Pick(f.objects.size())->passBits ^= 0x80;
+             }
+         }},
+        {"table entries gone, moved and added",
+         [](Forest& f)
+         {
+             // An entry leaves for good, one that left may come back at the end, and now and then the whole
+             // table is listed again in a new order.
+             WOR_ObjectTable* table = &f.current.world->attached;
+             OBJ_GameObject* gone = f.PickAttached();
+             if (WOR_Table_Contains(table, gone))
+             {
+                 WOR_Table_Remove(table, gone);
+                 f.gone.push_back(gone);
+             }
+             if (f.random() % 2 && !f.gone.empty())
+             {
+                 WOR_Table_Push(table, f.gone.front());
+                 f.gone.erase(f.gone.begin());
+             }
+             if (f.random() % 4 == 0)
+             {
+                 MEM_Array_Clear(table);
+                 std::shuffle(f.attached.begin(), f.attached.end(), f.random);
+                 for (OBJ_GameObject* o : f.attached)
+                 {
+                     if (std::find(f.gone.begin(), f.gone.end(), o) == f.gone.end())
+                     {
+                         WOR_Table_Push(table, o);
+                     }
+                 }
+             }
+         }},
+        {"channel fathers", [](Forest& f) { f.Pick(f.objects.size())->identityFlags ^= 0x1; }},
+    };
+    for (const auto& row : rows)
+    {
+        for (unsigned seed = 1; seed <= 4; ++seed)
+        {
+            Forest forest(seed);
+            std::uniform_real_distribution<float> unit(-5.0f, 5.0f);
+            std::vector<MATH_Matrix> expected(forest.objects.size());
+            std::vector<std::uint8_t> expectedBits(forest.objects.size());
+            for (int pass = 0; pass < 30; ++pass)
+            {
+                // A change, then two passes over what it left.
+                if (pass % 3 == 1)
+                {
+                    row.apply(forest);
+                }
+                for (OBJ_GameObject* o : forest.objects)
+                {
+                    o->matrices[0] = Placement(unit(forest.random), {unit(forest.random), unit(forest.random), 0});
+                }
+                std::vector<MATH_Matrix> before;
+                std::vector<std::uint8_t> bitsBefore;
+                for (OBJ_GameObject* o : forest.objects)
+                {
+                    before.push_back(o->matrices[0]);
+                    bitsBefore.push_back(o->passBits);
+                }
+                const std::uint32_t counter = forest.current.world->passCounters[2];
+                ClimbingPass(forest.current.world);
+                for (std::size_t i = 0; i < forest.objects.size(); ++i)
+                {
+                    expected[i] = forest.objects[i]->matrices[0];
+                    expectedBits[i] = forest.objects[i]->passBits;
+                    forest.objects[i]->matrices[0] = before[i];
+                    forest.objects[i]->passBits = bitsBefore[i];
+                }
+                forest.current.world->passCounters[2] = counter;
+                OBJ_UpdateHierarchyPass(forest.current.world);
+                for (std::size_t i = 0; i < forest.objects.size(); ++i)
+                {
+                    ASSERT_EQ(std::memcmp(&forest.objects[i]->matrices[0], &expected[i], sizeof(MATH_Matrix)), 0)
+                        << row.change << ", seed " << seed << ", pass " << pass << ", object " << i;
+                    ASSERT_EQ(forest.objects[i]->passBits, expectedBits[i])
+                        << row.change << ", seed " << seed << ", pass " << pass << ", object " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST(Hierarchy, ChannelRootAndAccessors)
