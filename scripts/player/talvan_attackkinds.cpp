@@ -7,6 +7,7 @@
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_fight.h"
@@ -58,17 +59,6 @@ void Announce(const Attack& a, std::int32_t what)
     }
 }
 
-MATH_Vector Negated(const MATH_Vector& v)
-{
-    return {-v.x, -v.y, -v.z};
-}
-
-MATH_Vector Normalized(const MATH_Vector& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, v.z / length} : v;
-}
-
 // The direction turned by the angle (unless 0) and negated on request.
 MATH_Vector Oriented(MATH_Vector v, float angle, bool negate)
 {
@@ -76,7 +66,7 @@ MATH_Vector Oriented(MATH_Vector v, float angle, bool negate)
     {
         v = TurnedAboutZ(v, angle);
     }
-    return negate ? Negated(v) : v;
+    return negate ? COL_Mul(v, -1.0f) : v;
 }
 
 float LeapBlend(float horizontalDistance)
@@ -153,7 +143,7 @@ bool StartBlow(const Attack& a, std::int32_t kind, float angle, bool negate, std
     {
         const MATH_Vector from = PositionOf(a.player);
         const MATH_Vector to = PositionOf(target);
-        facing = Normalized({to.x - from.x, to.y - from.y, to.z - from.z});
+        facing = Unit({to.x - from.x, to.y - from.y, to.z - from.z});
     }
     if (kind == 3)
     {
@@ -282,7 +272,7 @@ void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, 
     const MATH_Vector from = PositionOf(a.player);
     const MATH_Vector first{from.x + facing.x * reach, from.y + facing.y * reach, from.z + facing.z * reach};
     const MATH_Vector to = PositionOf(target);
-    const MATH_Vector toward = Normalized({to.x - first.x, to.y - first.y, to.z - first.z});
+    const MATH_Vector toward = Unit({to.x - first.x, to.y - first.y, to.z - first.z});
     const MATH_Vector second{first.x + toward.x * reach, first.y + toward.y * reach, first.z + toward.z * reach};
     MATH_Vector sight{to.x - first.x, to.y - first.y, 0.0f};
     const float length = std::hypot(sight.x, sight.y);
