@@ -3,18 +3,25 @@
 // pad 0: nothing for the first four seconds (the player's start-up holds the input), forward toward the ledge, the jump
 // button within 1.5 m of it, the let-go or the jump button two seconds after the catch. The actor runs along its sight,
 // jumps, hangs with its hands on the ledge's edge on the low set's hang action and drops back to the floor
-// or pulls himself up onto the ledge.
+// or pulls himself up onto the ledge. Standing, he draws his sword.
 #include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/engclock.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "scripts/all/tables.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_vars.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democollision.h"
+#include "tools/demo/demoplayerbody.h"
 
 #include <gtest/gtest.h>
 
@@ -200,5 +207,55 @@ TEST_P(DemoPlayerHangTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGoOrPullsHimse
 INSTANTIATE_TEST_SUITE_P(Endings, DemoPlayerHangTest,
                          testing::Values(Ending{"LetGo", 1, false}, Ending{"PullUp", 0, true}),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// Once the start-up's hold is over, button 1 on the ground with the sword sheathed reaches for it: the side
+// draw (507) plays on his upper-body layer and, at its fifth frame, its list's event puts the sword in his
+// hand socket (channel 51), where it stays (in the hand, no layer pose), and no second draw follows. The
+// upper-body poses play on the layered action controller, which the demo's actor is not given (in the demo
+// level his draws and sheathes never play): the row gives him one.
+TEST_F(DemoPlayerRunTest, TheSideDrawPutsTheSwordInHisHandAtItsFifthFrame)
+{
+    OBJ_GameObject* actor = LoadStartListAiObject(tvm_tools::kDemoActor);
+    ASSERT_NE(actor, nullptr);
+    OBJ_ChangeIdentityFlags(actor, actor->identityFlags | OBJ_ID_LAYERED_CONTROLLER, actor->identityFlags);
+    ASSERT_NE(ANI_Get(actor)->controller, nullptr);
+    AI_Instance* self = actor->extended->ai;
+    long long drawAt = -1, inHandAt = -1;
+    int draws = 0;
+    for (long long frame = 1; frame <= 320; ++frame)
+    {
+        g_previous = g_buttons;
+        g_buttons = frame == 260 ? 1u << 1 : 0;
+        TIM_Clock.realTimeSeconds += 1.0f / 60.0f;
+        TIM_Clock.unscaledFrameTime = 1.0f / 60.0f;
+        const std::int32_t before = scripts::Get(self, scripts::Talvan::mi_MainWeaponHandPos);
+        StepOneFrame();
+        const std::int32_t hand = scripts::Get(self, scripts::Talvan::mi_MainWeaponHandPos);
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ": hand position " << hand);
+        if (before == 0 && hand == 1)
+        {
+            ++draws;
+            AI_Act_SelectLayer(actor, 0);
+            EXPECT_EQ(AI_Act_GetLayerAction(actor), 507) << "the side draw";
+            drawAt = drawAt < 0 ? frame : drawAt;
+        }
+        if (inHandAt < 0 && hand == 2)
+        {
+            inHandAt = frame;
+        }
+        if (inHandAt >= 0)
+        {
+            EXPECT_EQ(hand, 2) << "the sword stays in his hand";
+        }
+    }
+    ASSERT_GE(drawAt, 0) << "he never reached for his sword";
+    ASSERT_GE(inHandAt, 0) << "the draw never put the sword in his hand";
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(inHandAt - drawAt, 5) << "at the draw's fifth frame";
+    OBJ_GameObject* sword = scripts::ObjectOf(scripts::Get(self, scripts::Talvan::mo_MainWeapon));
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(AI_Obj_GetFather(sword), AI_Ani_GetChannelObject(actor, tvm_tools::kDemoMainHandChannel))
+        << "in the hand socket";
+}
 
 } // namespace demoplayer_run_test
