@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -14,6 +15,7 @@
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
@@ -274,11 +276,10 @@ void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, 
     const MATH_Vector to = PositionOf(target);
     const MATH_Vector toward = Unit({to.x - first.x, to.y - first.y, to.z - first.z});
     const MATH_Vector second{first.x + toward.x * reach, first.y + toward.y * reach, first.z + toward.z * reach};
-    MATH_Vector sight{to.x - first.x, to.y - first.y, 0.0f};
-    const float length = std::hypot(sight.x, sight.y);
-    sight = length > 0.0f ? MATH_Vector{sight.x / length, sight.y / length, 0.0f}
-                          : MATH_Vector{kNullPoint, kNullPoint, kNullPoint};
-    if (behind && length > 0.0f)
+    const MATH_Vector flat = Flat(COL_Sub(to, first));
+    const bool apart = !IsZero(flat);
+    MATH_Vector sight = apart ? Unit(flat) : MATH_Vector{kNullPoint, kNullPoint, kNullPoint};
+    if (behind && apart)
     {
         sight = TurnedAboutZ(sight, 3.141593f - angle);
     }
