@@ -335,12 +335,12 @@ void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t instan
     Cam_Zone::fnv_GetSightOffset(alternate, &sightOffset);
     const MATH_Vector base = target != kNoObject ? AlternatePositionOf(target) : Get(self, mv_TargetPoint);
     const MATH_Vector lookPoint = COL_Add(COL_Add(base, lookOffset), sightOffset);
-    MATH_Vector sight = vec::Normalised(COL_Sub(lookPoint, position));
+    MATH_Vector sight = Unit(COL_Sub(lookPoint, position));
     std::int32_t zooms = 0;
     Cam_Zone::fnb_GetAllowStickInFixed(alternate, &zooms);
     if (zooms != 0)
     {
-        const MATH_Vector raised = vec::Normalised(COL_Sub(COL_Add(Get(self, mv_TargetPoint), vec::kUp), position));
+        const MATH_Vector raised = Unit(COL_Sub(COL_Add(Get(self, mv_TargetPoint), vec::kUp), position));
         const float zmax = fov;
         const float zmin = Get(self, mf_AltZoomMinFOV);
         float w = AI_View_GetFieldOfView(0);
@@ -368,7 +368,7 @@ void fn_Tmp_Alternate_ComputePositionAndSight(ObjRef camera, std::int32_t instan
     }
     Set(self, mf_FreeCam_FOV, fov);
     Set(self, mv_Cand_ChosenPosition, position);
-    Set(self, mv_Cand_ChosenSight, vec::Normalised(sight));
+    Set(self, mv_Cand_ChosenSight, Unit(sight));
     MATH_Vector up{};
     fnv_ComputeZoneUp(me, &up, alternate, sight);
     Set(self, mv_Cand_ChosenUp, up);

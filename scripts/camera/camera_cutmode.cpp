@@ -298,7 +298,7 @@ void fn_SpecialCut_Follow(ObjRef camera, std::int32_t* moved, std::int32_t kind)
         // toward the world's vertical.
         MATH_Vector sight{};
         AI_Obj_GetSight(frame.object(), &sight);
-        const MATH_Vector toward = vec::Normalised(COL_Sub(Raised(Get(self, mv_MainActorPosition), 1.25f), position));
+        const MATH_Vector toward = Unit(COL_Sub(Raised(Get(self, mv_MainActorPosition), 1.25f), position));
         Set(self, mv_Place_Sight, COL_Mul(COL_Add(toward, sight), 0.5f));
         Set(self, mv_Place_Up, COL_Mul(COL_Add(vec::kUp, COL_Mul(Get(self, mv_LastUp), 3.0f)), 0.25f));
     }
@@ -353,10 +353,10 @@ void fn_SpecialCut_FollowSpecial(ObjRef camera, std::int32_t* moved, std::int32_
         const MATH_Vector middle = COL_Mul(COL_Add(PositionOf(designated), Get(self, mv_TargetPoint)), 0.5f);
         sight = COL_Sub(Raised(middle, 0.5f), position);
     }
-    sight = vec::Normalised(sight);
+    sight = Unit(sight);
     Set(self, mv_Place_Position, position);
     Set(self, mv_Place_Sight, sight);
-    Set(self, mv_Place_Up, vec::Turned(vec::kUp, COL_Mul(sight, -1.0f), Get(self, mf_Place_Roll)));
+    Set(self, mv_Place_Up, TurnedAbout(vec::kUp, COL_Mul(sight, -1.0f), Get(self, mf_Place_Roll)));
     *moved = 1;
 }
 

@@ -72,7 +72,7 @@ void JumpBesideTarget(ObjRef me, OBJ_GameObject* camera)
     AI_Obj_GetPosition(ObjectOf(target), &at);
     const MATH_Vector from = COL_Add(at, kBesideTarget);
     AI_Obj_SetPosition(camera, from);
-    AI_Obj_SetSightAndUp(camera, vec::Normalised(COL_Sub(at, from)), vec::kUp);
+    AI_Obj_SetSightAndUp(camera, Unit(COL_Sub(at, from)), vec::kUp);
 }
 } // namespace
 

@@ -145,7 +145,7 @@ void fnb_DelayedPlacement_Build(ObjRef camera, std::int32_t* out, std::int32_t k
     Set(self, mv_Place_Position, Get(self, mv_Cand_ChosenPosition));
     Set(self, mv_Place_Sight, sight);
     Set(self, mf_Place_Roll, roll);
-    Set(self, mv_Place_Up, vec::Turned(vec::kUp, COL_Mul(sight, -1.0f), roll));
+    Set(self, mv_Place_Up, TurnedAbout(vec::kUp, COL_Mul(sight, -1.0f), roll));
     Set(self, mf_Place_Focal, 1.6f);
     Set(self, mf_Place_TimeScale, 0.2f);
     Set(self, mb_Place_Static, 0);

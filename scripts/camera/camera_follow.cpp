@@ -90,13 +90,13 @@ void fn_Tmp_Follow_ComputePosition(ObjRef camera, std::int32_t restart)
                             : kFreshOffset;
         Set(self, mf_FreeCam_Distance, h);
         length = kBaseDistance + h;
-        d = vec::WithLength(vec::Flat(FreshDirection(self, frame.object(), aim)), length);
+        d = ScaledTo(Flat(FreshDirection(self, frame.object(), aim)), length);
         Set(self, mb_FreeCam_Placed, 1);
     }
     else
     {
         const MATH_Vector previous = Get(self, mv_PrevTarget);
-        d = vec::Flat(COL_Sub(FollowPositionOf(frame.object()), previous));
+        d = Flat(COL_Sub(FollowPositionOf(frame.object()), previous));
         float h = Get(self, mf_FreeCam_Distance);
         const float dt = Get(self, mf_RealFrameTime);
         if (Get(self, mb_LookStickYActive) != 0)
@@ -111,12 +111,12 @@ void fn_Tmp_Follow_ComputePosition(ObjRef camera, std::int32_t restart)
             AI_Obj_GetAxisX(frame.object(), &axisX);
             const float sign = vec::Yes(fnb_Univ_GetInverseRotation, me) ? -1.0f : 1.0f;
             const float turn = 2.0f * Get(self, mf_FreeCam_OrbitSpeed) * dt * Get(self, mf_LookStickX) * sign;
-            d = COL_Add(vec::Normalised(d), COL_Mul(axisX, turn));
+            d = COL_Add(Unit(d), COL_Mul(axisX, turn));
         }
-        d = vec::WithLength(d, length);
+        d = ScaledTo(d, length);
         d.x -= aim.x - previous.x;
         d.y -= aim.y - previous.y;
-        d = vec::WithLength(d, length);
+        d = ScaledTo(d, length);
     }
     const MATH_Vector p = COL_Add(aim, d);
     Set(self, mf_FreeCam_OutHorizDistance, length);
@@ -160,7 +160,7 @@ int bhv_mode_follow()
     {
         fn_SetPosition(me, Get(self, mv_WantedPosition));
     }
-    MATH_Vector sight = vec::Normalised(COL_Sub(Get(self, mv_FreeCam_OutTarget), FollowPositionOf(frame.object())));
+    MATH_Vector sight = Unit(COL_Sub(Get(self, mv_FreeCam_OutTarget), FollowPositionOf(frame.object())));
     MATH_Vector up = vec::kUp;
     fn_SetSightAndUp(me, &sight, &up);
     fn_ClearCut(me);

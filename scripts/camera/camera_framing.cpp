@@ -205,7 +205,7 @@ void fn_Fight_UpdateFramingCentre(ObjRef camera)
             MATH_Vector offset = COL_Sub(COL_Mul(sum, 1.0f / weights), t);
             if (COL_Length(offset) > 1.2f)
             {
-                offset = vec::WithLength(offset, 1.2f);
+                offset = ScaledTo(offset, 1.2f);
             }
             c = {t.x + offset.x, t.y + offset.y, vec::Clamped(t.z + offset.z, t.z - 1.0f, t.z + 1.0f)};
         }

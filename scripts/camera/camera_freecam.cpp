@@ -56,8 +56,8 @@ void SmoothNormal(OBJ_GameObject* sphere, AI_Instance* self, Var<MATH_Vector> st
         return;
     }
     const MATH_Vector old = Get(self, stored);
-    const MATH_Vector blended = MATH_Vec3IsZero(&old) ? sum : COL_Add(vec::Normalised(sum), COL_Mul(old, 0.5f));
-    Set(self, stored, vec::Normalised(blended));
+    const MATH_Vector blended = MATH_Vec3IsZero(&old) ? sum : COL_Add(Unit(sum), COL_Mul(old, 0.5f));
+    Set(self, stored, Unit(blended));
 }
 
 Frame Prepare(ObjRef me, AI_Instance* self)
@@ -292,8 +292,8 @@ void Reinitialise(Frame& f)
             break;
         }
     }
-    fnv_FreeCam_FilterDirection(f.me, &d, vec::Normalised(vec::Flat(d)));
-    f.direction = vec::WithLength(d, f.length);
+    fnv_FreeCam_FilterDirection(f.me, &d, Unit(Flat(d)));
+    f.direction = ScaledTo(d, f.length);
     fnf_FreeCam_GetHeightForDistance(f.me, &f.height, f.distance);
     std::int32_t step = 0;
     fn_FreeCam_FindInitialPosition(f.me, &step, f.target, f.direction, f.height);
@@ -311,7 +311,7 @@ float ClampDistance(const Frame& f, float value, bool raw)
 
 MATH_Vector ZoneDirection(const MATH_Vector& axis, float degrees)
 {
-    return vec::Turned(axis, vec::kUp, degrees * kDegrees);
+    return TurnedAbout(axis, vec::kUp, degrees * kDegrees);
 }
 
 void Flash(ObjRef camera, AI_Instance* self, std::uint32_t colour)

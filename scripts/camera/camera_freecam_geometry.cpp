@@ -88,7 +88,7 @@ FreecamGeometryCandidate Try(ObjRef me, const MATH_Vector& target, const MATH_Ve
     }
     MATH_Vector hit{};
     AI_Col_GetLastHitPoint(nullptr, &hit);
-    const float r = COL_Length(vec::Flat(COL_Sub(hit, target))) - kBase - kHitMargin;
+    const float r = COL_Length(Flat(COL_Sub(hit, target))) - kBase - kHitMargin;
     return {hit, r + kBase, low < r && r < high};
 }
 } // namespace
@@ -140,7 +140,7 @@ void fnv_FreeCam_FilterDirection(ObjRef camera, MATH_Vector* out, MATH_Vector di
     {
         return;
     }
-    *out = vec::Normalised(COL_Dot(axisX, direction) > 0.0f ? axisX : COL_Mul(axisX, -1.0f));
+    *out = Unit(COL_Dot(axisX, direction) > 0.0f ? axisX : COL_Mul(axisX, -1.0f));
     if (COL_Dot(*out, direction) < 0.95f)
     {
         fn_StartTransition(me, 2.0f, 4.0f, kFreecamGeometryTransitionQuick);
@@ -171,10 +171,10 @@ void fn_FreeCam_FindInitialPosition(ObjRef camera, std::int32_t* out, MATH_Vecto
         {
             const float angle = static_cast<float>(i) * kStepAngle;
             const FreecamGeometryCandidate a =
-                Try(me, target, vec::Turned(direction, vec::kUp, angle), height, low, high);
+                Try(me, target, TurnedAbout(direction, vec::kUp, angle), height, low, high);
             const FreecamGeometryCandidate b =
                 i == 0 ? FreecamGeometryCandidate{{}, 1.0e9f, false}
-                       : Try(me, target, vec::Turned(direction, vec::kDown, angle), height, low, high);
+                       : Try(me, target, TurnedAbout(direction, vec::kDown, angle), height, low, high);
             if (!a.ok && !b.ok)
             {
                 continue;

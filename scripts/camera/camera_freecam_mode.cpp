@@ -74,10 +74,10 @@ bool PositionArrived(ObjRef me, AI_Instance* self, bool continuity)
         return false;
     }
     const MATH_Vector inner = FreecamModePositionOf(ObjectOf(Get(self, mo_CamSphereInner)));
-    MATH_Vector v = vec::Flat(COL_Sub(inner, Get(self, mv_PrevTarget)));
+    MATH_Vector v = Flat(COL_Sub(inner, Get(self, mv_PrevTarget)));
     const float n = COL_Length(v);
     v = COL_Mul(v, 1.0f / n);
-    const float k = COL_Dot(v, vec::Normalised(Get(self, mv_FreeCam_OutDirection)));
+    const float k = COL_Dot(v, Unit(Get(self, mv_FreeCam_OutDirection)));
     if (!(k > 0.99f && std::fabs(Get(self, mf_FreeCam_OutHorizDistance) - n) < 0.05f))
     {
         return false;
@@ -277,14 +277,14 @@ void fn_FreeCam_ComputeSight(ObjRef camera, std::int32_t fromNewPosition)
     const MATH_Vector point{look.x, look.y, z};
     Set(self, mv_FreeCam_LookPoint, point);
     Set(self, mv_FreeCam_LookOffset, offset);
-    const MATH_Vector sight = vec::Normalised(COL_Sub(COL_Add(offset, point), base));
+    const MATH_Vector sight = Unit(COL_Sub(COL_Add(offset, point), base));
     Set(self, mv_Cand_ChosenSight, sight);
     const MATH_Vector up = Get(self, mv_Cand_ChosenUp);
     if (MATH_Vec3IsZero(&up))
     {
         float roll = 0.0f;
         Cam_Zone::fnf_GetRoll(zone, &roll);
-        Set(self, mv_Cand_ChosenUp, vec::Turned(vec::kUp, sight, roll));
+        Set(self, mv_Cand_ChosenUp, TurnedAbout(vec::kUp, sight, roll));
     }
 }
 
@@ -305,11 +305,11 @@ void fn_FreeCam_UpdateProbes(ObjRef camera)
     }
     const MATH_Vector origin = Get(self, mv_MainActorHead);
     Set(self, mv_ProbeOrigin, origin);
-    MATH_Vector v = vec::Flat(COL_Sub(Get(self, mv_WantedPosition), origin));
+    MATH_Vector v = Flat(COL_Sub(Get(self, mv_WantedPosition), origin));
     float n = COL_Length(v);
     if (n < kMinProbe)
     {
-        v = vec::WithLength(v, kMinProbe);
+        v = ScaledTo(v, kMinProbe);
         n = kMinProbe;
     }
     float hz = 0.0f;
@@ -317,7 +317,7 @@ void fn_FreeCam_UpdateProbes(ObjRef camera)
     v.z = hz;
     for (std::int32_t i = 0; i < kProbes - 1; ++i)
     {
-        SetAt(self, mav_FreeCam_Probes, i, vec::Turned(v, vec::kUp, static_cast<float>(i) * kProbeStep));
+        SetAt(self, mav_FreeCam_Probes, i, TurnedAbout(v, vec::kUp, static_cast<float>(i) * kProbeStep));
     }
     const MATH_Vector sight = Get(self, mv_MainActorSight);
     const MATH_Vector last{-sight.x * n, -sight.y * n, hz};

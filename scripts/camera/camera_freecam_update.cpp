@@ -123,7 +123,7 @@ void Allowances(Frame& f, Flags& a, float actual)
     if (walking)
     {
         a.turnToZone = true;
-        const MATH_Vector dz = vec::Normalised(COL_Sub(Get(self, mv_PrevPlanarPosition), Get(self, mv_PrevTarget)));
+        const MATH_Vector dz = Unit(COL_Sub(Get(self, mv_PrevPlanarPosition), Get(self, mv_PrevTarget)));
         if (!a.locked && std::fabs(COL_Dot(dz, ZoneDirection(f.axis, f.angle)) - 1.0f) >= kTiny)
         {
             fn_StartTransition(f.me, 2.0f, 4.0f, kTransitionQuick);
@@ -225,7 +225,7 @@ void FrameFocus(Frame& f)
     const MATH_Vector focus = FreecamUpdatePositionOf(Get(self, mo_Focus_Object));
     const bool wasClear = Get(self, mb_Focus_Active) != 0;
     const MATH_Vector ray =
-        vec::WithLength(vec::Flat(COL_Sub(f.target, focus)), kBase + f.dMin + f.span + 0.5f + (wasClear ? 0.0f : 1.0f));
+        ScaledTo(Flat(COL_Sub(f.target, focus)), kBase + f.dMin + f.span + 0.5f + (wasClear ? 0.0f : 1.0f));
     OBJ_GameObject* me = ObjectOf(f.me);
     if (AI_Col_RayCastVector(me, &f.target, &ray, -1, 0, 0, nullptr))
     {
@@ -238,13 +238,13 @@ void FrameFocus(Frame& f)
         f.distance = f.dMin + f.span + 0.5f;
     }
     Set(self, mb_Focus_Active, 1);
-    MATH_Vector v = vec::Flat(COL_Sub(Get(self, mv_TargetPoint), focus));
+    MATH_Vector v = Flat(COL_Sub(Get(self, mv_TargetPoint), focus));
     const float n = COL_Length(v);
     if (!(0.7f < n && n < Get(self, mf_Focus_Distance)))
     {
         return;
     }
-    const MATH_Vector normal = vec::Normalised(f.direction);
+    const MATH_Vector normal = Unit(f.direction);
     v = COL_Mul(v, 1.0f / n);
     if (!Yes(fnb_IsFocusBMMode, f.me))
     {
@@ -260,13 +260,13 @@ void FrameFocus(Frame& f)
     }
     else if (COL_Dot(f.direction, v) < 0.2f)
     {
-        f.direction = vec::Turned(normal, vec::kUp, f.dt * 3.5f);
+        f.direction = TurnedAbout(normal, vec::kUp, f.dt * 3.5f);
     }
     else
     {
         f.direction = COL_Mul(COL_Add(COL_Mul(normal, 5.0f), v), 0.16666f);
     }
-    f.direction = vec::Normalised(f.direction);
+    f.direction = Unit(f.direction);
 }
 
 // U13: the orbit step of the look stick, with the probe direction ahead of it; D1 keeps the direction
@@ -287,7 +287,7 @@ void Orbit(Frame& f, Flags& a, MATH_Vector (&d)[5])
     AI_Obj_GetAxisX(ObjectOf(f.me), &xc);
     const float stick = Get(self, mf_LookStickX);
     const float j = (Yes(fnb_Univ_GetInverseRotation, f.me) ? -1.0f : 1.0f) * AI_Math_SignFloat(stick);
-    d[0] = d[1] = vec::Normalised(d[0]);
+    d[0] = d[1] = Unit(d[0]);
     const float step = Get(self, mf_FreeCam_OrbitSpeed) * f.dt * 2.0f * j;
     const float probe = 2.0f * Get(self, mf_LookLimitX);
     d[3] = COL_Add(d[0], COL_Mul(xc, step * probe));
@@ -316,7 +316,7 @@ void PushOutOfPlanes(Frame& f, const MATH_Vector& before)
                 f.position = COL_Sub(f.position, COL_Mul(n, k));
             }
         }
-        if (pass == 1 || !(COL_Length(vec::Flat(COL_Sub(f.position, f.target))) - f.length > 0.001f) ||
+        if (pass == 1 || !(COL_Length(Flat(COL_Sub(f.position, f.target))) - f.length > 0.001f) ||
             Get(self, mb_LookStickXActive) == 0)
         {
             return;
@@ -324,7 +324,7 @@ void PushOutOfPlanes(Frame& f, const MATH_Vector& before)
         fn_FreeLook_Reset(f.me, kStickRotate);
         f.direction = before;
         f.position = Raised(f.target, before, f.height);
-        f.length = COL_Length(vec::Flat(COL_Sub(f.position, f.target)));
+        f.length = COL_Length(Flat(COL_Sub(f.position, f.target)));
     }
 }
 } // namespace
@@ -333,8 +333,7 @@ void Update(Frame& f)
 {
     AI_Instance* self = f.self;
     const MATH_Vector previousTarget = Get(self, mv_PrevTarget);
-    const MATH_Vector fromTarget =
-        vec::Flat(COL_Sub(FreecamUpdatePositionOf(Get(self, mo_CamSphereInner)), previousTarget));
+    const MATH_Vector fromTarget = Flat(COL_Sub(FreecamUpdatePositionOf(Get(self, mo_CamSphereInner)), previousTarget));
     float actual = COL_Length(fromTarget) - kBase;
     f.direction = fromTarget;
     f.distance = Get(self, mf_FreeCam_Distance);
@@ -397,8 +396,8 @@ void Update(Frame& f)
     for (MATH_Vector& v : d)
     {
         MATH_Vector filtered{};
-        fnv_FreeCam_FilterDirection(f.me, &filtered, vec::Normalised(v));
-        v = vec::WithLength(filtered, f.length);
+        fnv_FreeCam_FilterDirection(f.me, &filtered, Unit(v));
+        v = ScaledTo(filtered, f.length);
     }
     std::int32_t noLag = 0;
     Cam_Zone::fnb_FreeCam_GetNoLag(f.zone, &noLag);
@@ -408,10 +407,10 @@ void Update(Frame& f)
                                 ? 0.4f
                                 : vec::Clamped(f.dt * 0.2f + Get(self, mf_FreeCam_LagBlend), 0.0f, 1.0f);
         Set(self, mf_FreeCam_LagBlend, blend);
-        const MATH_Vector moved = COL_Mul(vec::Flat(COL_Sub(f.target, previousTarget)), blend);
+        const MATH_Vector moved = COL_Mul(Flat(COL_Sub(f.target, previousTarget)), blend);
         for (MATH_Vector& v : d)
         {
-            v = vec::WithLength(COL_Sub(v, moved), f.length);
+            v = ScaledTo(COL_Sub(v, moved), f.length);
         }
     }
     else

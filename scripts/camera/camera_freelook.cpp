@@ -57,9 +57,9 @@ void fn_Tmp_FreeLook_ComputePositionAndSight(ObjRef camera)
     Set(self, mf_FreeLook_Pitch, vec::Clamped(Get(self, mf_FreeLook_Pitch), -kMaxPitch, kMaxPitch));
     const MATH_Vector side = COL_Cross(vec::kUp, baseSight);
     const MATH_Vector sight =
-        vec::Turned(vec::Turned(baseSight, side, Get(self, mf_FreeLook_Pitch)), vec::kUp, Get(self, mf_FreeLook_Yaw));
+        TurnedAbout(TurnedAbout(baseSight, side, Get(self, mf_FreeLook_Pitch)), vec::kUp, Get(self, mf_FreeLook_Yaw));
     Set(self, mv_Cand_ChosenSight, sight);
-    const MATH_Vector forward = vec::Normalised(vec::Flat(sight));
+    const MATH_Vector forward = Unit(Flat(sight));
     Set(self, mv_Cand_ChosenPosition, COL_Add(COL_Add(base, Get(self, mv_FreeLook_Offset)), COL_Mul(forward, kAhead)));
 }
 
@@ -70,7 +70,7 @@ int bhv_mode_freelook()
     const ObjRef me = frame.self();
     fn_Tmp_FreeLook_ComputePositionAndSight(me);
     fn_SetPosition(me, Get(self, mv_Cand_ChosenPosition));
-    MATH_Vector sight = vec::Normalised(Get(self, mv_Cand_ChosenSight));
+    MATH_Vector sight = Unit(Get(self, mv_Cand_ChosenSight));
     Set(self, mv_Cand_ChosenSight, sight);
     MATH_Vector up = Get(self, mv_Cand_ChosenUp);
     fn_SetSightAndUp(me, &sight, &up);

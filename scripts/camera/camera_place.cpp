@@ -85,7 +85,7 @@ void fn_Place_ChooseCandidate(ObjRef camera, std::int32_t* out, std::int32_t, Ob
         {
             continue;
         }
-        const MATH_Vector ray = vec::WithLength(direction, length + 0.5f);
+        const MATH_Vector ray = ScaledTo(direction, length + 0.5f);
         OBJ_GameObject* hit = AI_Col_RayCastVector(caster, &start, &ray, -1, 0, 0, skipped);
         if (hit)
         {
@@ -132,7 +132,7 @@ void fn_Place_ChooseCandidate(ObjRef camera, std::int32_t* out, std::int32_t, Ob
         }
     }
     Set(self, mi_Place_ChosenIndex, best);
-    Set(self, mv_Cand_ChosenSight, vec::Normalised(GetAt(self, mav_Cand_LookOffset, best)));
+    Set(self, mv_Cand_ChosenSight, Unit(GetAt(self, mav_Cand_LookOffset, best)));
     *out = 1;
 }
 
@@ -152,7 +152,7 @@ void fn_Place_Commit(ObjRef camera, std::int32_t* out, std::int32_t kind, MATH_V
     Set(self, mv_Place_Sight, sight);
     Set(self, mf_Place_Focal, focal);
     Set(self, mf_Place_Roll, roll);
-    Set(self, mv_Place_Up, vec::Turned(vec::kUp, COL_Mul(sight, -1.0f), roll));
+    Set(self, mv_Place_Up, TurnedAbout(vec::kUp, COL_Mul(sight, -1.0f), roll));
     Set(self, mf_Place_TimeScale, timeScale);
     Set(self, mb_Place_Static, isStatic);
     *out = 1;

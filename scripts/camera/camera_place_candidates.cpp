@@ -104,12 +104,12 @@ Choice FramePoint(AI_Instance* self, std::int32_t kind)
         Raised(COL_Mul(COL_Add(a, Get(self, mv_MainActorPosition)), 0.5f), excluding ? 1.0f : 0.75f);
     const float nearest = excluding ? 1.5f : 1.6f;
     const float lowest = excluding ? 1.3f : 1.0f;
-    MATH_Vector toward = vec::Normalised(COL_Sub(Get(self, mv_TargetPoint), a));
+    MATH_Vector toward = Unit(COL_Sub(Get(self, mv_TargetPoint), a));
     toward.z = 0.0f;
     float first = 0.0f;
     for (std::int32_t i = 0; i < kFrameShots; ++i)
     {
-        MATH_Vector d = vec::WithLength(toward, AI_Rand_Float(nearest, 1.8f));
+        MATH_Vector d = ScaledTo(toward, AI_Rand_Float(nearest, 1.8f));
         d.z = AI_Rand_Float(lowest, 2.0f);
         const bool second = i % 2 == 1;
         float angle = second ? first + AI_Rand_Float(2.356194f, 2.96706f) : AI_Rand_Float(1.919862f, 2.356194f);
@@ -118,7 +118,7 @@ Choice FramePoint(AI_Instance* self, std::int32_t kind)
             first = angle;
         }
         angle = i < 2 ? angle : -angle;
-        Candidate(self, i, COL_Add(a, vec::Turned(d, kAround, angle)), middle, 0);
+        Candidate(self, i, COL_Add(a, TurnedAbout(d, kAround, angle)), middle, 0);
     }
     return {};
 }

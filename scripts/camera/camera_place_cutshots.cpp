@@ -54,11 +54,11 @@ void LayFan(AI_Instance* self, const Fan& fan, const MATH_Vector& look)
     float side = 0.0f;
     for (std::int32_t i = 0; i < kShots; ++i)
     {
-        MATH_Vector v = vec::WithLength(fan.direction, fan.distance.Draw());
+        MATH_Vector v = ScaledTo(fan.direction, fan.distance.Draw());
         v.z = fan.height.Draw();
         side = i % 2 == 0 ? fan.first.Draw() : side + fan.extra.Draw();
         const float angle = i < 2 ? side : -side;
-        Candidate(self, i, COL_Add(fan.base, vec::Turned(v, kPlaceCutshotsAround, angle)), look, 0);
+        Candidate(self, i, COL_Add(fan.base, TurnedAbout(v, kPlaceCutshotsAround, angle)), look, 0);
     }
 }
 
@@ -83,7 +83,7 @@ float FightEventShot(ObjRef me, AI_Instance* self, const MATH_Vector& t, ObjRef 
     fn_Place_ComputeSightPoint(me, &look, event, target, 1);
     const MATH_Vector main = Get(self, mv_MainActorPosition);
     Fan fan{.base = {(t.x + main.x) * 0.5f, (t.y + main.y) * 0.5f, std::min(t.z, main.z)},
-            .direction = vec::Flat(vec::Normalised(COL_Sub(Get(self, mv_TargetPoint), t))),
+            .direction = Flat(Unit(COL_Sub(Get(self, mv_TargetPoint), t))),
             .distance = {2.3f, 2.5f},
             .height = {0.5f, 3.0f},
             .first = {Radians(60.0f), Radians(90.0f)},
@@ -171,7 +171,7 @@ void HighFromFocus(AI_Instance* self, const MATH_Vector& t)
 {
     MATH_Vector facing{};
     camera::fnv_GetFacing(Get(self, mo_Focus_Object), &facing);
-    facing = vec::Flat(facing);
+    facing = Flat(facing);
     const MATH_Vector look = Get(self, mv_TargetPoint);
     const MATH_Vector base = Raised(t, 7.0f);
     constexpr struct
@@ -182,7 +182,7 @@ void HighFromFocus(AI_Instance* self, const MATH_Vector& t)
     for (std::int32_t i = 0; i < kShots; ++i)
     {
         const MATH_Vector v =
-            vec::WithLength(vec::Turned(facing, vec::kUp, Radians(kSpots[i].degrees)), AI_Rand_Float(3.4f, 3.7f));
+            ScaledTo(TurnedAbout(facing, vec::kUp, Radians(kSpots[i].degrees)), AI_Rand_Float(3.4f, 3.7f));
         const MATH_Vector at = COL_Add(base, v);
         Candidate(self, i, at, {}, kSpots[i].priority);
         SetAt(self, mav_Cand_LookOffset, i, COL_Sub(look, at));
@@ -192,7 +192,7 @@ void HighFromFocus(AI_Instance* self, const MATH_Vector& t)
 // Kind 52: one spot high behind the focus object along the asked direction, looking down it.
 void HighBehindFocus(AI_Instance* self, const MATH_Vector& t)
 {
-    const MATH_Vector g = vec::Normalised(vec::Flat(Get(self, mv_Cand_ChosenSight)));
+    const MATH_Vector g = Unit(Flat(Get(self, mv_Cand_ChosenSight)));
     Candidate(self, 0, COL_Sub(Raised(t, 7.2f), COL_Mul(g, 3.0f)), {}, 1);
     SetAt(self, mav_Cand_LookOffset, 0, MATH_Vector{g.x, g.y, -0.4f});
 }

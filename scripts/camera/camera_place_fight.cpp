@@ -45,7 +45,7 @@ MATH_Vector Midpoint(const MATH_Vector& a, const MATH_Vector& b)
 void Lay(AI_Instance* self, std::int32_t i, const MATH_Vector& t, const MATH_Vector& d, const Spot& spot,
          const MATH_Vector& look, std::int32_t priority)
 {
-    const MATH_Vector p = COL_Add(COL_Add(t, vec::WithLength(d, spot.length)), {0.0f, 0.0f, spot.height});
+    const MATH_Vector p = COL_Add(COL_Add(t, ScaledTo(d, spot.length)), {0.0f, 0.0f, spot.height});
     SetAt(self, mav_Cand_Position, i, p);
     SetAt(self, mav_Cand_RayOrigin, i, look);
     SetAt(self, mav_Cand_LookOffset, i, COL_Sub(look, p));
@@ -154,7 +154,7 @@ void fn_Place_FightCandidates(ObjRef camera, std::int32_t* out, AI_Message* even
             const float angle = kFanStep * static_cast<float>(k);
             for (std::int32_t side = 0; side < 2; ++side)
             {
-                const MATH_Vector d = vec::Turned(s, vec::kUp, side == 0 ? angle : -angle);
+                const MATH_Vector d = TurnedAbout(s, vec::kUp, side == 0 ? angle : -angle);
                 for (std::int32_t j = 0; j < 3; ++j)
                 {
                     Lay(self, 3 + 6 * (k - 1) + 3 * side + j, t, d, spots[j], look, priority--);

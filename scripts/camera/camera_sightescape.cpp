@@ -122,7 +122,7 @@ struct Probes
     }
     float Preference(std::int32_t i) const
     {
-        return COL_Dot(sight, vec::Normalised(COL_Sub(target, GetAt(self, mav_Probe_EndPoints, i))));
+        return COL_Dot(sight, Unit(COL_Sub(target, GetAt(self, mav_Probe_EndPoints, i))));
     }
     bool InFront(std::int32_t i) const { return COL_Dot(GetAt(self, mav_FreeCam_Probes, i), sight) > 0.0f; }
     bool Clear(std::int32_t i) const

@@ -27,6 +27,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -62,18 +63,6 @@ bool Answer(void (*query)(ObjRef, std::int32_t*), ObjRef subject)
     std::int32_t answer = 0;
     query(subject, &answer);
     return answer != 0;
-}
-
-MATH_Vector Normalised(MATH_Vector v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
-MATH_Vector TransitionLerp(MATH_Vector a, MATH_Vector b, float f)
-{
-    return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f};
 }
 
 MATH_Vector Position(OBJ_GameObject* object)
@@ -314,9 +303,9 @@ void fn_Transition_Step(ObjRef camera, std::int32_t* done, float speed, std::int
     ShowOrHideMainActor(me, self, kind, here);
     ComputeTarget(me, self, kind, freeZone, first);
 
-    const MATH_Vector targetSight = Normalised(Get(self, mv_Trans_TargetSight));
+    const MATH_Vector targetSight = Unit(Get(self, mv_Trans_TargetSight));
     Set(self, mv_Trans_TargetSight, targetSight);
-    Set(self, mv_Trans_FromSight, Normalised(Get(self, mv_Trans_FromSight)));
+    Set(self, mv_Trans_FromSight, Unit(Get(self, mv_Trans_FromSight)));
     const MATH_Vector fromSight = Get(self, mv_Trans_FromSight);
     bool cut = false;
     if (first && MATH_Vec3Dot(&targetSight, &fromSight) < 0.0f)
@@ -351,9 +340,9 @@ void fn_Transition_Step(ObjRef camera, std::int32_t* done, float speed, std::int
         }
     }
     const float f = Get(self, mf_Trans_Fraction);
-    MATH_Vector sight = TransitionLerp(Get(self, mv_Trans_FromSight), targetSight, f);
-    const MATH_Vector position = TransitionLerp(from, target, f);
-    MATH_Vector up = TransitionLerp(Get(self, mv_Trans_FromUp), Get(self, mv_Trans_TargetUp), f);
+    MATH_Vector sight = Lerp(Get(self, mv_Trans_FromSight), targetSight, f);
+    const MATH_Vector position = Lerp(from, target, f);
+    MATH_Vector up = Lerp(Get(self, mv_Trans_FromUp), Get(self, mv_Trans_TargetUp), f);
 
     if (first)
     {
@@ -556,7 +545,7 @@ void fn_Tmp_Object_ComputePositionAndSight(ObjRef camera)
         Cam_Zone::fnv_GetSightOffset(Get(self, mo_CurrentZone), &offset);
         MATH_Vec3AddTo(&sightPoint, &offset);
         MATH_Vec3SubFrom(&sightPoint, &position);
-        const MATH_Vector sight = Normalised(sightPoint);
+        const MATH_Vector sight = Unit(sightPoint);
         Set(self, mv_Cand_ChosenSight, sight);
         MATH_Vector up{};
         fnv_ComputeZoneUp(frame.self(), &up, override, sight);

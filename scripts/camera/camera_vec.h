@@ -1,5 +1,6 @@
 // The value forms of the vector arithmetic that the camera's orbit, probe and placement rules are written
-// in (the sums and products are the collision code's), and the yes-or-no form of the camera's questions.
+// in (the sums and products are the collision code's, the flattening, normalising and turning the kit's),
+// and the yes-or-no form of the camera's questions.
 #pragma once
 
 #include "engine/ai/natives/aivector.h"
@@ -7,6 +8,7 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/vectors.h"
 
 #include <cstdint>
 
@@ -16,37 +18,10 @@ namespace scripts::Camera::vec
 inline constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
 inline constexpr MATH_Vector kDown{0.0f, 0.0f, -1.0f};
 
-inline MATH_Vector Flat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
-// The zero vector stays zero.
-inline MATH_Vector Normalised(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
 inline MATH_Vector Raised(MATH_Vector v, float dz)
 {
     v.z += dz;
     return v;
-}
-
-inline MATH_Vector WithLength(MATH_Vector v, float length)
-{
-    AI_Vec_SetLength(&v, length);
-    return v;
-}
-
-inline MATH_Vector Turned(const MATH_Vector& v, MATH_Vector axis, float angle)
-{
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
 }
 
 inline float Clamped(float value, float lo, float hi)

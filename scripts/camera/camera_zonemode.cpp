@@ -21,6 +21,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -70,13 +71,6 @@ bool ZonemodeAnswer(void (*query)(ObjRef, std::int32_t*), ObjRef subject)
     std::int32_t answer = 0;
     query(subject, &answer);
     return answer != 0;
-}
-
-MATH_Vector Turned(const MATH_Vector& v, MATH_Vector axis, float angle)
-{
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
 }
 
 MATH_Vector Sum(std::initializer_list<MATH_Vector> terms, const MATH_Vector& minus)
@@ -226,7 +220,8 @@ void fn_Tmp_Waypoint_ComputePositionAndSight(ObjRef camera, std::int32_t restart
     if (orbit != 0)
     {
         fn_Orbit_Update(me);
-        const MATH_Vector arm = Turned(Sum({position}, targetPoint), MATH_ZAxis, Get(self, mf_Orbit_Angle) * kDegrees);
+        const MATH_Vector arm =
+            TurnedAbout(Sum({position}, targetPoint), MATH_ZAxis, Get(self, mf_Orbit_Angle) * kDegrees);
         position = Sum({targetPoint, arm}, MATH_Vector{});
         freeLook = false;
     }
@@ -285,7 +280,7 @@ void fnv_ComputeZoneUp(ObjRef camera, MATH_Vector* out, ObjRef zone, MATH_Vector
     Procedure frame(camera, kModel);
     float roll = 0.0f;
     Cam_Zone::fnf_GetRoll(zone, &roll);
-    *out = Turned(MATH_ZAxis, MATH_Vector{-sight.x, -sight.y, -sight.z}, roll);
+    *out = TurnedAbout(MATH_ZAxis, MATH_Vector{-sight.x, -sight.y, -sight.z}, roll);
 }
 
 void fn_Orbit_Update(ObjRef camera)
@@ -417,7 +412,7 @@ void fnv_ApplyFreeLook(ObjRef camera, MATH_Vector* out, MATH_Vector sight)
         offsets.y = -pitch;
     }
     Set(self, mv_FreeLook_Offsets, offsets);
-    *out = Turned(Turned(sight, side, pitch), MATH_ZAxis, -offsets.x);
+    *out = TurnedAbout(TurnedAbout(sight, side, pitch), MATH_ZAxis, -offsets.x);
 }
 
 void fnb_NoButtonHeldExcept(ObjRef, std::int32_t* out, std::int32_t button)

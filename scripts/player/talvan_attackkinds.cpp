@@ -4,15 +4,18 @@
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_fight.h"
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
+#include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_targets.h"
 #include "scripts/player/talvan_vars.h"
@@ -58,17 +61,6 @@ void Announce(const Attack& a, std::int32_t what)
     }
 }
 
-MATH_Vector Negated(const MATH_Vector& v)
-{
-    return {-v.x, -v.y, -v.z};
-}
-
-MATH_Vector Normalized(const MATH_Vector& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, v.z / length} : v;
-}
-
 // The direction turned by the angle (unless 0) and negated on request.
 MATH_Vector Oriented(MATH_Vector v, float angle, bool negate)
 {
@@ -76,7 +68,7 @@ MATH_Vector Oriented(MATH_Vector v, float angle, bool negate)
     {
         v = TurnedAboutZ(v, angle);
     }
-    return negate ? Negated(v) : v;
+    return negate ? COL_Mul(v, -1.0f) : v;
 }
 
 float LeapBlend(float horizontalDistance)
@@ -153,7 +145,7 @@ bool StartBlow(const Attack& a, std::int32_t kind, float angle, bool negate, std
     {
         const MATH_Vector from = PositionOf(a.player);
         const MATH_Vector to = PositionOf(target);
-        facing = Normalized({to.x - from.x, to.y - from.y, to.z - from.z});
+        facing = Unit({to.x - from.x, to.y - from.y, to.z - from.z});
     }
     if (kind == 3)
     {
@@ -282,13 +274,12 @@ void fn_StartAttackByKindOriented(ObjRef actor, std::int32_t kind, float angle, 
     const MATH_Vector from = PositionOf(a.player);
     const MATH_Vector first{from.x + facing.x * reach, from.y + facing.y * reach, from.z + facing.z * reach};
     const MATH_Vector to = PositionOf(target);
-    const MATH_Vector toward = Normalized({to.x - first.x, to.y - first.y, to.z - first.z});
+    const MATH_Vector toward = Unit({to.x - first.x, to.y - first.y, to.z - first.z});
     const MATH_Vector second{first.x + toward.x * reach, first.y + toward.y * reach, first.z + toward.z * reach};
-    MATH_Vector sight{to.x - first.x, to.y - first.y, 0.0f};
-    const float length = std::hypot(sight.x, sight.y);
-    sight = length > 0.0f ? MATH_Vector{sight.x / length, sight.y / length, 0.0f}
-                          : MATH_Vector{kNullPoint, kNullPoint, kNullPoint};
-    if (behind && length > 0.0f)
+    const MATH_Vector flat = Flat(COL_Sub(to, first));
+    const bool apart = !IsZero(flat);
+    MATH_Vector sight = apart ? Unit(flat) : MATH_Vector{kNullPoint, kNullPoint, kNullPoint};
+    if (behind && apart)
     {
         sight = TurnedAboutZ(sight, 3.141593f - angle);
     }

@@ -10,6 +10,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_movevars.h"
@@ -35,12 +36,6 @@ KeyCache<2>& Behaviours()
     static KeyCache<2> cache({{type::Function, kBeamWalkKey}, {type::Function, kWallRunKey}});
     cache.Refresh();
     return cache;
-}
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
 }
 
 // Whether the edge runs within 80 degrees of the sight.

@@ -17,6 +17,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
@@ -97,24 +98,6 @@ struct Beam
     MATH_Vector b;
     MATH_Vector c; // the beam's point closest to the player
 };
-
-MATH_Vector BeamwalkUnit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
-}
-
-MATH_Vector Flat(const MATH_Vector& v)
-{
-    return BeamwalkUnit({v.x, v.y, 0.0f});
-}
-
-MATH_Vector BeamwalkTurnedAboutZ(const MATH_Vector& v, float angle)
-{
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
-}
 
 bool JustPressed(const Beam& w, std::int32_t button)
 {
@@ -216,7 +199,7 @@ void Steer(const Beam& w)
         const bool ahead = indices[i] == w.hit && COL_Dot(COL_Sub(points[i], w.c), d) > 0.0f;
         if ((next >= 0 && indices[i] == next) || ahead)
         {
-            const MATH_Vector toward = Flat(COL_Sub(points[i], w.position));
+            const MATH_Vector toward = FlatUnit(COL_Sub(points[i], w.position));
             if (COL_LengthSq(toward) > 0.0f)
             {
                 Set(w.instance, mv_TurnTarget, toward);
@@ -382,7 +365,7 @@ bool Jump(const Beam& w)
             StraightJump(w);
             return true;
         }
-        AI_Obj_SetSightAndUp(w.player, Flat(COL_Sub(w.b, w.a)), kBeamwalkUp);
+        AI_Obj_SetSightAndUp(w.player, FlatUnit(COL_Sub(w.b, w.a)), kBeamwalkUp);
         Set(w.instance, mb_JumpHasTarget, 0);
         TakeOff(w, 39, kNoAction, 0, 0);
         JumpLayer(w);
@@ -484,7 +467,7 @@ bool Balance(const Beam& w)
     }
     fn_StartZonePulse(w.actor, 0, 0.75f, 0.5f, 0.9f, 0.1f);
     const MATH_Vector d = COL_Sub(w.b, w.a);
-    const MATH_Vector r = BeamwalkTurnedAboutZ(Flat(d), side * 1.570796f);
+    const MATH_Vector r = TurnedBy(FlatUnit(d), side * 1.570796f);
     MATH_Vector p{};
     AI_Vec_ClosestPointOnSegmentMargin(&w.position, &w.a, &w.b, 0.7f, &p);
     fn_ProbeGroundMaterial(w.actor, COL_Sub(COL_Sub(p, COL_Mul(r, 0.5f)), kBeamwalkUp), r, 1);
@@ -494,7 +477,7 @@ bool Balance(const Beam& w)
     if (!room)
     {
         fn_SetNbBhv_OrientToObjectTransitions(w.actor, 1);
-        fn_TransitionToBhv_OrientToObject(w.actor, 0, p, BeamwalkUnit(d), kBeamwalkUp, 0.1f, action, 0,
+        fn_TransitionToBhv_OrientToObject(w.actor, 0, p, Unit(d), kBeamwalkUp, 0.1f, action, 0,
                                           BeamwalkKeys().Function(kHangBehaviour), kNoAction);
         fn_StartOrientStep(w.actor, 1, 1);
         fn_EnterState7WithoutAction(w.actor, 1073, 1);
@@ -583,7 +566,7 @@ int bhv_BeamWalk()
     Set(w.instance, mv_TurnStart, w.sight);
     if (Get(w.instance, mf_StickAmountCopy) > kStickDeadZone)
     {
-        w.stick = BeamwalkTurnedAboutZ(w.sight, -raw);
+        w.stick = TurnedBy(w.sight, -raw);
         Set(w.instance, mv_TurnTarget, w.stick);
     }
     else

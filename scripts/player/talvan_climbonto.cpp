@@ -13,6 +13,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_movevars.h"
@@ -43,19 +44,6 @@ KeyCache<2>& ClimbontoBehaviours()
     return cache;
 }
 
-MATH_Vector ClimbontoTurnedAboutZ(const MATH_Vector& v, float angle)
-{
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
-}
-
-MATH_Vector ClimbontoUnit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
-}
-
 // Where the line through a and b crosses the plane; false when it runs along the plane.
 bool Cross(const MATH_Vector& planePoint, const MATH_Vector& normal, const MATH_Vector& a, const MATH_Vector& b,
            MATH_Vector* out)
@@ -73,7 +61,7 @@ bool Cross(const MATH_Vector& planePoint, const MATH_Vector& normal, const MATH_
 // The four clearance rays above an edge that needs headroom: true when none hits.
 bool HeadroomFree(OBJ_GameObject* player, const MATH_Vector& t, const MATH_Vector& n, const MATH_Vector& edge)
 {
-    const MATH_Vector s = ClimbontoTurnedAboutZ(n, 1.570796f);
+    const MATH_Vector s = TurnedBy(n, 1.570796f);
     MATH_Vector w{};
     MATH_Vector axis = edge;
     AI_Vec_RotateAroundAxis(&n, &axis, 1.570796f, &w);
@@ -118,7 +106,7 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     float left = 0.0f;
     fn_GetTimerLeft(actor, &left, kClimbTimer);
     const std::int32_t action = Get(instance, mi_CurrentAction);
-    const MATH_Vector dir = ClimbontoUnit(direction);
+    const MATH_Vector dir = Unit(direction);
     if (!instance || !(left > 0.0f) || action == 27 || action == 30 || COL_LengthSq(dir) == 0.0f)
     {
         return;
@@ -170,7 +158,7 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     AI_Col_GetQueryHitPoint(0, hit, 0, &p0);
     AI_Col_GetQueryHitPoint(0, hit, 1, &p1);
     MATH_Vector t{};
-    if (!Cross(position, ClimbontoTurnedAboutZ(dir, -1.570796f), p0, p1, &t) || COL_Length(COL_Sub(t, p0)) < 0.2f ||
+    if (!Cross(position, TurnedBy(dir, -1.570796f), p0, p1, &t) || COL_Length(COL_Sub(t, p0)) < 0.2f ||
         COL_Length(COL_Sub(t, p1)) < 0.2f)
     {
         return;
@@ -178,7 +166,7 @@ void fn_TryClimbOnto(ObjRef actor, std::int32_t* out, std::int32_t mask, const M
     const float h = t.z - position.z;
     if (flags == kHeadroomEdge)
     {
-        if (!HeadroomFree(player, t, n, ClimbontoUnit(COL_Sub(p1, p0))))
+        if (!HeadroomFree(player, t, n, Unit(COL_Sub(p1, p0))))
         {
             return;
         }

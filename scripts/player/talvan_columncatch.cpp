@@ -18,6 +18,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_freedirection.h"
@@ -58,18 +59,6 @@ AI_Function* ColumnClimb()
     static KeyCache<1> cache({{type::Function, kColumnClimbKey}});
     cache.Refresh();
     return cache.Function(0);
-}
-
-MATH_Vector ColumncatchUnit(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
-MATH_Vector FlatUnit(const MATH_Vector& v)
-{
-    return ColumncatchUnit({v.x, v.y, 0.0f});
 }
 
 // The column found and the plan made for it.
@@ -144,7 +133,7 @@ std::optional<Column> FindColumn(OBJ_GameObject* player, AI_Instance* instance, 
         return std::nullopt;
     }
     const MATH_Vector span = COL_Sub(c.top, c.foot);
-    c.axis = ColumncatchUnit(span);
+    c.axis = Unit(span);
     c.length = COL_Length(span);
     Set(instance, mf_HangObjectLength, c.length);
     c.along = AI_Math_RoundToStep(COL_Length(COL_Sub(c.foot, c.closest)), 0.5f);
@@ -195,7 +184,7 @@ bool PlanFromHang(AI_Instance* instance, Column& c, MATH_Vector direction)
     {
         return false;
     }
-    const MATH_Vector unitSight = ColumncatchUnit(c.sight);
+    const MATH_Vector unitSight = Unit(c.sight);
     c.time = 0.1f;
     c.sight = COL_Mul(unitSight, COL_Dot(direction, unitSight));
     c.side = COL_Mul(c.sight, -1.0f);

@@ -22,6 +22,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
@@ -96,13 +97,6 @@ struct ColumnclimbColumn
     bool sideA;
     bool sideB;
 };
-
-MATH_Vector ColumnclimbFlat(const MATH_Vector& v)
-{
-    const MATH_Vector f{v.x, v.y, 0.0f};
-    const float length = COL_Length(f);
-    return length > 0.0f ? COL_Mul(f, 1.0f / length) : f;
-}
 
 MATH_Vector AxisZ(OBJ_GameObject* object)
 {
@@ -278,7 +272,7 @@ bool Leave(const ColumnclimbColumn& c)
         AI_Obj_DetachFromFather(c.player);
         Set(c.instance, mo_StrandObject, kNoObject);
         Set(c.instance, mo_ContactObject, kNoObject);
-        AI_Obj_SetSightAndUp(c.player, ColumnclimbFlat(c.sight), kColumnclimbUp);
+        AI_Obj_SetSightAndUp(c.player, FlatUnit(c.sight), kColumnclimbUp);
         return true;
     }
     fn_WasButtonPressedWithin(c.actor, &out, pad, 1, 0.1f);
@@ -399,7 +393,7 @@ int Climb(const ColumnclimbColumn& c)
     const float length = Get(c.instance, mf_ColumnHeight);
     if (c.height > length - 2.1f)
     {
-        const MATH_Vector spot = COL_Add(COL_Add(c.position, ColumnclimbFlat(c.sight)), {0.0f, 0.0f, 2.5f});
+        const MATH_Vector spot = COL_Add(COL_Add(c.position, FlatUnit(c.sight)), {0.0f, 0.0f, 2.5f});
         std::uint32_t near[3] = {};
         const bool crowded = AI_Col_CollectNearObjects(c.player, {near, 3}, spot, 0.5f, -1, 0, 0, 2, 3) != 0;
         const MATH_Vector over = COL_Add(COL_Add(c.hand, COL_Mul(z, 2.5f)), COL_Mul(c.sight, 0.5f));

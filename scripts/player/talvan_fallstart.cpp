@@ -14,6 +14,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_rays.h"
@@ -56,17 +57,6 @@ constexpr std::int32_t kFallCatching = 55;
 constexpr std::int32_t kFall = 54;
 // The feet follow the animation again at once.
 constexpr float kFootBlend = 10.0f;
-
-float Length(const MATH_Vector& v)
-{
-    return std::sqrt(COL_Dot(v, v));
-}
-
-MATH_Vector ScaledTo(const MATH_Vector& v, float length)
-{
-    const float now = Length(v);
-    return now > 0.0f ? COL_Mul(v, length / now) : v;
-}
 
 // The ground under the player: supported when a probe ray finds ground within 0.2 below him and no loose
 // edge touches him. The object the last ray hit is kept.
@@ -120,12 +110,12 @@ MATH_Vector PushDirection(OBJ_GameObject* player, const MATH_Vector& position, c
 MATH_Vector FallSpeed(const MATH_Vector& speed, const MATH_Vector& push)
 {
     MATH_Vector v = COL_Add(speed, COL_Mul(push, kFallstartPush));
-    if (Length(v) > kFastest)
+    if (COL_Length(v) > kFastest)
     {
         v = ScaledTo(v, kFastest);
     }
     v.z = std::fmin(v.z, kLeastDrop);
-    if (Length(v) < kSlowest)
+    if (COL_Length(v) < kSlowest)
     {
         v = ScaledTo(v, kSlowest);
     }

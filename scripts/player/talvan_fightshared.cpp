@@ -65,14 +65,6 @@ MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle)
     return TurnedBy(v, -angle);
 }
 
-MATH_Vector TurnedBy(const MATH_Vector& v, float angle)
-{
-    MATH_Vector axis{0.0f, 0.0f, 1.0f};
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
-}
-
 void WidenSearchCone()
 {
     levels::fn_SetAngleLimits(ActorManager(), 0.785398f, 1.570796f);

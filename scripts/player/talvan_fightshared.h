@@ -5,6 +5,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan_objreads.h"
 
 #include <cstdint>
@@ -20,9 +21,6 @@ namespace scripts::Talvan
 void SetMoveResult(AI_Message* out, std::int32_t parameter, std::int32_t second);
 // The direction turned about +Z the way a stick angle turns the sight: clockwise seen from above.
 MATH_Vector TurnedAboutZ(const MATH_Vector& v, float angle);
-// The direction turned about +Z by the angle, counter-clockwise seen from above, as a grab quarter's angle
-// turns a direction (a quarter of -pi/2 leaves the enemy on the left).
-MATH_Vector TurnedBy(const MATH_Vector& v, float angle);
 // The combat manager, which hears the attacks and answers for the actors, and the pad's feedback object.
 ObjRef CombatManager();
 ObjRef FeedbackObject();

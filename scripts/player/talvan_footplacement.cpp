@@ -14,6 +14,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_rays.h"
@@ -89,13 +90,6 @@ struct FootResult
     MATH_Vector placed;
     bool grounded;
 };
-
-MATH_Vector Lerp(const MATH_Vector& a, const MATH_Vector& b, float t)
-{
-    MATH_Vector out{};
-    AI_Vec_Lerp(&a, &b, t, &out);
-    return out;
-}
 
 // The effector turned about its own Z axis so that its foot lies along the slope.
 void AlignToSlope(OBJ_GameObject* effector, const MATH_Vector& normal)

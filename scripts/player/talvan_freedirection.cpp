@@ -1,5 +1,6 @@
 // The free-direction probe: four short rays around the position, one way and then the other.
 #include "scripts/player/talvan_freedirection.h"
+#include "scripts/kit/vectors.h"
 
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
@@ -35,13 +36,6 @@ bool FreedirectionBlocked(OBJ_GameObject* player, const MATH_Vector& position, c
     }
     return false;
 }
-
-MATH_Vector FreedirectionUnit(const MATH_Vector& v)
-{
-    MATH_Vector unit{};
-    AI_Vec_Normalize(&v, &unit);
-    return unit;
-}
 } // namespace
 
 void fn_FindFreeDirection(ObjRef actor, MATH_Vector* free, const MATH_Vector& position, MATH_Vector* direction,
@@ -54,16 +48,16 @@ void fn_FindFreeDirection(ObjRef actor, MATH_Vector* free, const MATH_Vector& po
     {
         return;
     }
-    *direction = COL_Mul(FreedirectionUnit(*direction), kProbeLength);
+    *direction = COL_Mul(Unit(*direction), kProbeLength);
     if (!FreedirectionBlocked(player, position, *direction, up))
     {
-        *free = FreedirectionUnit(*direction);
+        *free = Unit(*direction);
         return;
     }
     *direction = COL_Mul(*direction, -1.0f);
     if (oneWay == 0 && !FreedirectionBlocked(player, position, *direction, up))
     {
-        *free = FreedirectionUnit(*direction);
+        *free = Unit(*direction);
     }
 }
 

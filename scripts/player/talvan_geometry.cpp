@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -22,23 +23,6 @@ constexpr float kQuarterPi = 0.785398f;
 constexpr float kThreeQuarterPi = 2.356194f;
 constexpr MATH_Vector kNull{kNullPoint, kNullPoint, kNullPoint};
 
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-MATH_Vector Sub(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-MATH_Vector AddScaled(const MATH_Vector& a, const MATH_Vector& b, float t)
-{
-    return {a.x + b.x * t, a.y + b.y * t, a.z + b.z * t};
-}
-MATH_Vector GeometryNegated(const MATH_Vector& v)
-{
-    return {-v.x, -v.y, -v.z};
-}
-
 // The point where the line through the point along the direction meets the plane; the point itself when
 // the direction runs along the plane. A normal equal to the direction counts as a unit product.
 MATH_Vector ProjectAlong(const MATH_Vector& point, const MATH_Vector& planePoint, const MATH_Vector& normal,
@@ -47,18 +31,18 @@ MATH_Vector ProjectAlong(const MATH_Vector& point, const MATH_Vector& planePoint
     float g = 1.0f;
     if (normal.x != direction.x || normal.y != direction.y || normal.z != direction.z)
     {
-        g = Dot(normal, direction);
+        g = COL_Dot(normal, direction);
         if (g == 0.0f)
         {
             return point;
         }
     }
     const float m = g == 1.0f ? 1.0f : 1.0f / g;
-    MATH_Vector r = Sub(point, planePoint);
-    const float t = -Dot(r, normal) * m;
+    MATH_Vector r = COL_Sub(point, planePoint);
+    const float t = -COL_Dot(r, normal) * m;
     if (t != 0.0f)
     {
-        r = AddScaled(r, direction, t);
+        r = COL_Add(r, COL_Mul(direction, t));
     }
     return {r.x + planePoint.x, r.y + planePoint.y, r.z + planePoint.z};
 }
@@ -68,12 +52,12 @@ MATH_Vector ProjectAlong(const MATH_Vector& point, const MATH_Vector& planePoint
 MATH_Vector Intersect(const MATH_Vector& planePoint, const MATH_Vector& normal, const MATH_Vector& a,
                       const MATH_Vector& b, bool segment)
 {
-    const float denominator = Dot(Sub(b, a), normal);
+    const float denominator = COL_Dot(COL_Sub(b, a), normal);
     if (AI_Math_IsZero(denominator))
     {
         return kNull;
     }
-    const float t = Dot(Sub(planePoint, a), normal) / denominator;
+    const float t = COL_Dot(COL_Sub(planePoint, a), normal) / denominator;
     if (segment && (t < 0.0f || t > 1.0f))
     {
         return kNull;
@@ -175,7 +159,7 @@ void fn_vGetSideDirXY(ObjRef actor, MATH_Vector* out, MATH_Vector* p, MATH_Vecto
     Procedure frame(actor, kModel);
     p->z = 0.0f;
     q->z = 0.0f;
-    const MATH_Vector line = Sub(*q, *p);
+    const MATH_Vector line = COL_Sub(*q, *p);
     MATH_Vector vertical{0.0f, 0.0f, 1.0f};
     MATH_Vector turned{};
     AI_Vec_RotateAroundAxis(&line, &vertical, -1.570796f, &turned);
@@ -200,7 +184,7 @@ void fn_vSnapDirToAxes(ObjRef actor, MATH_Vector* out, ObjRef reference, MATH_Ve
     }
     else if (a > kQuarterPi && a < kThreeQuarterPi)
     {
-        *out = GeometryNegated(axisX);
+        *out = COL_Mul(axisX, -1.0f);
     }
     else if (a > -kThreeQuarterPi && a < -kQuarterPi)
     {
@@ -208,7 +192,7 @@ void fn_vSnapDirToAxes(ObjRef actor, MATH_Vector* out, ObjRef reference, MATH_Ve
     }
     else
     {
-        *out = GeometryNegated(sight);
+        *out = COL_Mul(sight, -1.0f);
     }
 }
 
@@ -219,7 +203,7 @@ void fn_iGetTurnActionToChannel3(ObjRef actor, std::int32_t* out)
     MATH_Vector pelvis{};
     AI_Obj_GetWorldAxisX(frame.object(), &own);
     AI_Obj_GetWorldAxisX(ObjectOf(Get(frame.instance(), mo_PelvisObject)), &pelvis);
-    const MATH_Vector reversed = GeometryNegated(pelvis);
+    const MATH_Vector reversed = COL_Mul(pelvis, -1.0f);
     const MATH_Vector down{0.0f, 0.0f, -1.0f};
     const float a = AI_Vec_SignedAngle(&own, &reversed, &down);
     *out = a > 0.523599f ? 389 : a < -0.523599f ? 390 : 388;

@@ -1,4 +1,5 @@
 #include "scripts/player/talvan_grabattack.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan_fightvars.h"
 
 #include "engine/ai/natives/aiaction.h"
@@ -94,13 +95,6 @@ Finish FinishOf(const AI_Instance* instance)
     }
     return {644, 75, 646, 76};
 }
-
-MATH_Vector GrabattackFlat(const MATH_Vector& v)
-{
-    MATH_Vector flat{v.x, v.y, 0.0f};
-    AI_Vec_Normalize(&flat, &flat);
-    return flat;
-}
 } // namespace
 
 void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, ObjRef target, const MATH_Vector& point)
@@ -142,7 +136,7 @@ void fn_StartGrabAttack(ObjRef actor, std::int32_t kind, std::int32_t quarter, O
     fn_PrepareAnimMotion(actor, position, sight, grab, {});
 
     const MATH_Vector toGrab = COL_Sub(Get(instance, mv_ClimbFrameTarget), Get(instance, mv_GrabHoldPos));
-    const MATH_Vector along = COL_Mul(GrabattackFlat(toGrab), (COL_Length(toGrab) + 2.0f) * 0.75f);
+    const MATH_Vector along = COL_Mul(FlatUnit(toGrab), (COL_Length(toGrab) + 2.0f) * 0.75f);
     const ObjRef zones = GrabattackKeys()[kGrabattackFreeZones];
     Enemies_FightManager::fn_FreeZone_Insert(zones, actor, kNoObject, 2, kLeapZone, position, 1.5f, along, 0, 4.0f,
                                              0.0f);

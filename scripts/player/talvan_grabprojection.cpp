@@ -14,6 +14,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_grab.h"
@@ -65,20 +66,6 @@ constexpr Projection kProjections[2][2] = {
 bool Throwing(std::int32_t subState)
 {
     return subState == 2608 || subState == 2609 || subState == 2650 || subState == 2651;
-}
-
-float SignedAngle(MATH_Vector from, MATH_Vector to)
-{
-    MATH_Vector up = kGrabprojectionUp;
-    return AI_Vec_SignedAngle(&from, &to, &up);
-}
-
-MATH_Vector TurnedAboutUp(const MATH_Vector& v, float angle)
-{
-    MATH_Vector up = kGrabprojectionUp;
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &up, angle, &out);
-    return out;
 }
 
 // The open intervals between a quarter and three quarters of pi snap to their outer bound.
@@ -137,7 +124,7 @@ void fni_Grab_Projection(ObjRef actor, std::int32_t* done, std::int32_t fromGrab
     if (stick.i1 == 1)
     {
         front = COL_Dot(d, stick.vec2) > 0.0f;
-        angle = SignedAngle(stick.vec2, d);
+        angle = SignedAngle(stick.vec2, d, kGrabprojectionUp);
         ObjRef other = kNoObject;
         fn_FindActorAround(actor, &other, 1, actor, Get(instance, mo_GrabTarget), front ? d : COL_Mul(d, -1.0f),
                            kOtherEnemyCone, kOtherEnemyDistance, kOtherEnemyQuery);
@@ -146,7 +133,7 @@ void fni_Grab_Projection(ObjRef actor, std::int32_t* done, std::int32_t fromGrab
             MATH_Vector toward = COL_Sub(PositionOf(found), PositionOf(player));
             toward.z = 0.0f;
             AI_Vec_Normalize(&toward, &toward);
-            angle = SignedAngle(toward, d);
+            angle = SignedAngle(toward, d, kGrabprojectionUp);
         }
         angle = Snapped(angle);
         if (!front)
@@ -232,12 +219,12 @@ void fn_Grab_ProjectionTurnStep(ObjRef actor, float* turned, std::int32_t code, 
     if (turnedSoFar < angle)
     {
         *turned = std::min(turnedSoFar + step, angle);
-        next = TurnedAboutUp(sight, -step);
+        next = TurnedBy(sight, -step);
     }
     else
     {
         *turned = std::max(turnedSoFar - step, angle);
-        next = TurnedAboutUp(sight, step);
+        next = TurnedBy(sight, step);
     }
     AI_Obj_SetSightAndUp(player, next, kGrabprojectionUp);
     MATH_Vector a = next;

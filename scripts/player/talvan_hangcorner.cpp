@@ -2,6 +2,7 @@
 // where the hands leave it, the kind of the way on, and the corner turn, the pass between a high and a low
 // edge and the orient step onto a bent continuation.
 #include "scripts/player/talvan_hangcorner.h"
+#include "scripts/kit/vectors.h"
 
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aicoledges.h"
@@ -73,18 +74,6 @@ struct WayOn
     float angle; // between the two edges
     float turn;  // about +Z, from the held edge to the next
 };
-
-MATH_Vector CornerFlat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
-MATH_Vector CornerUnit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
-}
 
 MATH_Vector EdgeEnd(std::int32_t hit, std::int32_t end)
 {
@@ -199,7 +188,7 @@ std::int32_t WayOnKind(const WayOn& w)
 // and the next edge's hand offset. True when the corner was taken.
 bool TakeCorner(const WayOn& w)
 {
-    const MATH_Vector along = CornerUnit(COL_Sub(w.b, w.a));
+    const MATH_Vector along = Unit(COL_Sub(w.b, w.a));
     const MATH_Vector at = COL_Sub(w.transfer, HandOffsetInWorld(w.player, w.instance));
     AI_Obj_SetPosition(w.player, COL_Add(at, COL_Mul(along, 0.5f)));
     if (ShimmyStickSide(w.instance) != w.side)
@@ -226,7 +215,7 @@ bool ChangeHeight(const WayOn& w)
     {
         return false;
     }
-    const MATH_Vector along = CornerUnit(COL_Sub(w.b, w.a));
+    const MATH_Vector along = Unit(COL_Sub(w.b, w.a));
     AI_Obj_SetPosition(w.player, COL_Add(PositionOf(w.player), COL_Mul(along, 0.5f)));
     if (ShimmyStickSide(w.instance) != w.side)
     {
@@ -243,7 +232,7 @@ bool OrientOntoNext(const WayOn& w, float distance)
 {
     AI_Function* hang = CornerKeys().Function(0);
     const bool close = distance < 0.1f || (distance < 0.2f && (w.nextFlags & kCornerBeams));
-    const MATH_Vector facing = CornerUnit(CornerFlat(COL_Mul(w.nextNormal, -1.0f)));
+    const MATH_Vector facing = FlatUnit((COL_Mul(w.nextNormal, -1.0f)));
     if (!close || !(w.angle > kCornerBend) || !hang || IsZero(facing))
     {
         return false;
@@ -252,7 +241,7 @@ bool OrientOntoNext(const WayOn& w, float distance)
     const MATH_Vector x = COL_Cross(COL_Mul(facing, -1.0f), MATH_ZAxis);
     const MATH_Vector offsetThere =
         COL_Add(COL_Add(COL_Mul(x, offset.x), COL_Mul(facing, -offset.y)), COL_Mul(MATH_ZAxis, offset.z));
-    const MATH_Vector handThere = COL_Add(w.c, COL_Mul(CornerUnit(COL_Sub(w.d, w.c)), 0.15f));
+    const MATH_Vector handThere = COL_Add(w.c, COL_Mul(Unit(COL_Sub(w.d, w.c)), 0.15f));
     fn_SetNbBhv_OrientToObjectTransitions(w.actor, 1);
     fn_TransitionToBhv_OrientToObject(w.actor, 0, COL_Sub(handThere, offsetThere), facing, MATH_ZAxis, 0.15f, kNoAction,
                                       0, hang, kNoAction);
@@ -300,8 +289,8 @@ WayOnStep ShimmyAtEdgeEnd(ObjRef actor, OBJ_GameObject* player, AI_Instance* ins
     {
         const MATH_Vector u = COL_Sub(w.b, w.a);
         const MATH_Vector v = COL_Sub(w.d, w.c);
-        const MATH_Vector flatU = CornerFlat(u);
-        const MATH_Vector flatV = CornerFlat(v);
+        const MATH_Vector flatU = Flat(u);
+        const MATH_Vector flatV = Flat(v);
         w.angle = AI_Vec_Angle(&u, &v);
         w.turn = AI_Vec_SignedAngle(&flatU, &flatV, &MATH_ZAxis);
         kind = WayOnKind(w);

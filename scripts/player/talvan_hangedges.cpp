@@ -1,6 +1,7 @@
 // The hang edges read from a query slot: the hands' grip data for the hand placement, the corner kind at
 // an edge's joint and the choice of the edge that goes on past an edge's end.
 #include "scripts/player/talvan_hangedges.h"
+#include "scripts/kit/vectors.h"
 
 #include "engine/ai/natives/aicoledges.h"
 #include "engine/ai/natives/aiik.h"
@@ -83,12 +84,6 @@ MATH_Vector AwayFrom(std::int32_t slot, std::int32_t hit, const MATH_Vector& joi
     return startsThere ? COL_Sub(b, a) : COL_Sub(a, b);
 }
 
-MATH_Vector HangedgesFlat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
 // The hand's grip on the edge under its IK target; false when there is none.
 bool GripHand(AI_Instance* instance, const HandRow& hand, std::int32_t flags)
 {
@@ -152,9 +147,9 @@ void fn_GetCornerInfo(ObjRef actor, AI_Message* out, std::int32_t slot, std::int
     AI_Msg_Reset(&answer);
     if (joining != -1)
     {
-        const MATH_Vector da = HangedgesFlat(Direction(slot, hit));
+        const MATH_Vector da = Flat(Direction(slot, hit));
         const MATH_Vector db = Direction(slot, joining);
-        const MATH_Vector dh = HangedgesFlat(db);
+        const MATH_Vector dh = Flat(db);
         MATH_Vector projected{};
         fn_vProjectOnOriginPlaneAlongDir(actor, &projected, db, MATH_ZAxis, MATH_ZAxis);
         std::int32_t vertical = 0;
@@ -204,7 +199,7 @@ void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, std::int32_t slot, std
     {
         return;
     }
-    const MATH_Vector da = HangedgesFlat(Direction(slot, hit));
+    const MATH_Vector da = Flat(Direction(slot, hit));
     MATH_Vector back{};
     AI_Obj_GetSight(player, &back);
     back = COL_Mul(back, -1.0f);
@@ -218,7 +213,7 @@ void fn_FindNextHangEdge(ObjRef actor, std::int32_t* out, std::int32_t slot, std
             continue;
         }
         AI_Col_ChainQueryHits(slot, m, hit);
-        const MATH_Vector dm = HangedgesFlat(AwayFrom(slot, m, end));
+        const MATH_Vector dm = Flat(AwayFrom(slot, m, end));
         const float r = AI_Vec_SignedAngle(&da, &dm, &MATH_ZAxis);
         // A turn toward the player's back counts its own size; one the other way the rest of the circle. An
         // edge straight on turns to neither side: it counts nothing, whichever side the back lies on.

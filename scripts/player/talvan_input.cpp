@@ -4,8 +4,10 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_stick.h"
@@ -64,20 +66,15 @@ float TimerLeft(ObjRef actor, std::int32_t timer)
     return left;
 }
 
-float InputLength(const MATH_Vector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 void InputReadStick(AI_Instance* instance)
 {
     MATH_Vector raw{};
     AI_Inp_GetMoveStick(Get(instance, mi_PadIndex), &raw);
     MATH_Vector stick{-raw.x, -raw.y, -raw.z};
-    float strength = InputLength(stick);
+    float strength = COL_Length(stick);
     if (strength > 1.0f)
     {
-        stick = {stick.x / strength, stick.y / strength, stick.z / strength};
+        stick = Unit(stick);
         strength = 1.0f;
     }
     Set(instance, mv_Stick, stick);
@@ -97,7 +94,7 @@ void InputReadStick(AI_Instance* instance)
         {
             AI_Vec_Lerp(&previous, &stick, t, &direction);
         }
-        amount = InputLength(direction);
+        amount = COL_Length(direction);
     }
     Set(instance, mv_StickDir, direction);
     Set(instance, mv_StickDirCopy, direction);

@@ -14,6 +14,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_entries.h"
@@ -73,13 +74,6 @@ struct LaunchedattackStep
     OBJ_GameObject* player;
 };
 
-MATH_Vector LaunchedattackFlat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
-}
-
 // Against the wall: its normal kept, its dust raised, and the jump off it played; the floor first instead
 // turns the attack into a fall.
 void AtWall(const LaunchedattackStep& s)
@@ -88,7 +82,7 @@ void AtWall(const LaunchedattackStep& s)
     {
         MATH_Vector normal{};
         AI_Col_GetReportNormal(s.player, kLaunchedattackWallReport, &normal);
-        Set(s.instance, mv_WallLaunchNormal, LaunchedattackFlat(normal));
+        Set(s.instance, mv_WallLaunchNormal, FlatUnit(normal));
         const std::int32_t material = AI_Col_GetReportMaterialIndex(s.player, kLaunchedattackWallReport);
         if (material != kLaunchedattackNoMaterial)
         {

@@ -4,8 +4,10 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_objreads.h"
 #include "scripts/player/talvan_vars.h"
@@ -16,23 +18,6 @@ namespace scripts::Talvan
 {
 namespace
 {
-float MotionLength(const MATH_Vector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-MATH_Vector MotionScaled(const MATH_Vector& v, float s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-
-MATH_Vector MotionUnit(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
 void Turn(OBJ_GameObject* player, AI_Instance* instance, std::int32_t mode, const MATH_Vector& startSight,
           MATH_Vector direction, float angle, float progress)
 {
@@ -105,9 +90,9 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
     MATH_Vector move{};
     if (positionMode == 1)
     {
-        const MATH_Vector toward = MotionScaled(MotionUnit({to.x - from.x, to.y - from.y, 0.0f}), distance);
+        const MATH_Vector toward = COL_Mul(Unit({to.x - from.x, to.y - from.y, 0.0f}), distance);
         const MATH_Vector w{toward.x + from.x - to.x, toward.y + from.y - to.y, 0.0f};
-        if (MotionLength(w) * progress > 0.0f)
+        if (COL_Length(w) * progress > 0.0f)
         {
             AI_Obj_SetPosition(player, {to.x + w.x * progress, to.y + w.y * progress, to.z + w.z * progress});
         }
@@ -115,7 +100,7 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
     }
     else if (positionMode == 2)
     {
-        const float length = MotionLength(from);
+        const float length = COL_Length(from);
         if (length == 0.0f)
         {
             return;
@@ -126,15 +111,15 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
         {
             MATH_Vector position{};
             AI_Obj_GetPosition(player, &position);
-            const MATH_Vector by = MotionScaled(from, step / length);
+            const MATH_Vector by = COL_Mul(from, step / length);
             AI_Obj_SetPosition(player, {position.x + by.x, position.y + by.y, position.z + by.z});
         }
         move = {from.x, from.y, 0.0f};
     }
-    MATH_Vector turnTo = MotionUnit(direction);
+    MATH_Vector turnTo = Unit(direction);
     if (IsZero(turnTo))
     {
-        turnTo = MotionUnit(move);
+        turnTo = Unit(move);
         if (IsZero(turnTo))
         {
             return;
@@ -142,7 +127,7 @@ void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, co
     }
     if (reverse)
     {
-        turnTo = MotionScaled(turnTo, -1.0f);
+        turnTo = COL_Mul(turnTo, -1.0f);
     }
     Turn(player, instance, turnMode, startSight, turnTo, angle, progress);
     Set(instance, mf_MotionTurnProgress, progress);

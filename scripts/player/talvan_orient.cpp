@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
 #include "platform/addr32.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -21,11 +22,6 @@ namespace scripts::Talvan
 namespace
 {
 constexpr std::int32_t kMaxTransitionSteps = 2;
-
-MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 
 // The behaviours the steps switch to, resolved once per world generation.
 KeyCache<2>& OrientBehaviours()
@@ -67,7 +63,7 @@ void fn_TransitionToBhv_OrientToObject(ObjRef actor, std::int32_t step, const MA
     {
         MATH_Vector at{};
         AI_Obj_GetPosition(father, &at);
-        stored = Minus(position, at);
+        stored = COL_Sub(position, at);
     }
     SetAt(instance, mav_BlendToPos, step, stored);
     SetAt(instance, mav_BlendToSight, step, sight);
@@ -96,7 +92,7 @@ void fn_StartOrientStep(ObjRef actor, std::int32_t stopMotion, std::int32_t stop
         MATH_Vector fatherSight{};
         AI_Obj_GetPosition(father, &at);
         AI_Obj_GetSight(father, &fatherSight);
-        Set(instance, mv_BlendFromPos, Minus(position, at));
+        Set(instance, mv_BlendFromPos, COL_Sub(position, at));
         Set(instance, mv_OrientFatherSight, fatherSight);
     }
     else

@@ -5,13 +5,16 @@
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "platform/addr32.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
+#include "scripts/player/talvan_fightshared.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_states.h"
 #include "scripts/player/talvan_vars.h"
@@ -28,33 +31,6 @@ constexpr std::int32_t kOrientbehaviourFallAction = 44;
 constexpr std::int32_t kMoveFromStick = -1;
 constexpr float kFacingCosine = 0.9659259f; // cos 15 degrees
 constexpr std::int32_t kStepSlots = 2;
-
-MATH_Vector Plus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-MATH_Vector OrientbehaviourTurnedAboutZ(const MATH_Vector& v, float angle)
-{
-    MATH_Vector axis{0.0f, 0.0f, 1.0f};
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
-}
-
-MATH_Vector OrientbehaviourLerp(const MATH_Vector& a, const MATH_Vector& b, float t)
-{
-    MATH_Vector out{};
-    AI_Vec_Lerp(&a, &b, t, &out);
-    return out;
-}
-
-MATH_Vector Slerp(const MATH_Vector& a, const MATH_Vector& b, float t)
-{
-    MATH_Vector out{};
-    AI_Vec_Slerp(&a, &b, t, &out);
-    return out;
-}
 
 AI_Function* WallingBehaviour()
 {
@@ -124,10 +100,10 @@ void OrientbehaviourPlace(OBJ_GameObject* player, AI_Instance* instance, std::in
         {
             MATH_Vector here{};
             AI_Obj_GetPosition(player, &here);
-            const MATH_Vector along = OrientbehaviourLerp(Get(instance, mv_BlendFromPos), position, t);
+            const MATH_Vector along = Lerp(Get(instance, mv_BlendFromPos), position, t);
             const MATH_Vector shift{here.x - along.x, here.y - along.y, here.z - along.z};
-            Set(instance, mv_BlendFromPos, Plus(Get(instance, mv_BlendFromPos), shift));
-            position = Plus(position, shift);
+            Set(instance, mv_BlendFromPos, COL_Add(Get(instance, mv_BlendFromPos), shift));
+            position = COL_Add(position, shift);
             SetAt(instance, mav_BlendToPos, step, position);
         }
     }
@@ -141,14 +117,14 @@ void OrientbehaviourPlace(OBJ_GameObject* player, AI_Instance* instance, std::in
         const float a = AI_Vec_SignedAngle(&before, &fatherSight, &z);
         if (!IsNullPoint(position))
         {
-            Set(instance, mv_BlendFromPos, OrientbehaviourTurnedAboutZ(Get(instance, mv_BlendFromPos), a));
-            position = OrientbehaviourTurnedAboutZ(position, a);
+            Set(instance, mv_BlendFromPos, TurnedBy(Get(instance, mv_BlendFromPos), a));
+            position = TurnedBy(position, a);
             SetAt(instance, mav_BlendToPos, step, position);
         }
         if (!IsNullPoint(sight))
         {
-            Set(instance, mv_BlendFromSight, OrientbehaviourTurnedAboutZ(Get(instance, mv_BlendFromSight), a));
-            sight = OrientbehaviourTurnedAboutZ(sight, a);
+            Set(instance, mv_BlendFromSight, TurnedBy(Get(instance, mv_BlendFromSight), a));
+            sight = TurnedBy(sight, a);
             SetAt(instance, mav_BlendToSight, step, sight);
         }
         Set(instance, mv_OrientFatherSight, fatherSight);
@@ -156,7 +132,7 @@ void OrientbehaviourPlace(OBJ_GameObject* player, AI_Instance* instance, std::in
     }
     if (!IsNullPoint(position))
     {
-        AI_Obj_SetPosition(player, Plus(origin, OrientbehaviourLerp(Get(instance, mv_BlendFromPos), position, t)));
+        AI_Obj_SetPosition(player, COL_Add(origin, Lerp(Get(instance, mv_BlendFromPos), position, t)));
     }
     MATH_Vector newSight{};
     if (IsNullPoint(sight))

@@ -24,6 +24,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_climbvars.h"
@@ -99,24 +100,6 @@ struct Pole
     MATH_Vector f; // the facing toward the axis
 };
 
-MATH_Vector PoleUnit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
-}
-
-MATH_Vector PoleFlat(const MATH_Vector& v)
-{
-    return PoleUnit({v.x, v.y, 0.0f});
-}
-
-MATH_Vector PoleTurnedAboutZ(const MATH_Vector& v, float angle)
-{
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return {c * v.x - s * v.y, s * v.x + c * v.y, v.z};
-}
-
 MATH_Vector PoleAxisZ(OBJ_GameObject* object)
 {
     MATH_Vector z{};
@@ -150,8 +133,8 @@ MATH_Vector CameraSight(const Pole& p)
     fno_SnapFollowerToCamera(p.actor, &follower);
     MATH_Vector view{};
     AI_Obj_GetSight(ObjectOf(follower), &view);
-    view = PoleFlat(view);
-    return COL_LengthSq(view) > 0.0f ? view : PoleFlat(p.sight);
+    view = FlatUnit(view);
+    return COL_LengthSq(view) > 0.0f ? view : FlatUnit(p.sight);
 }
 
 Input ReadInput(const Pole& p)
@@ -228,13 +211,13 @@ bool FindSupport(Pole& p)
     MATH_Vector b{};
     AI_Col_GetQueryHitPoint(0, p.hit, 0, &a);
     AI_Col_GetQueryHitPoint(0, p.hit, 1, &b);
-    p.d = PoleUnit(COL_Sub(b, a));
+    p.d = Unit(COL_Sub(b, a));
     AI_Col_GetQueryHitClosestTo(0, p.hit, query, &p.c);
     p.pole = AI_Col_GetQueryHitInfo(0, p.hit) == kPoleFlags;
     p.radius = AI_Col_GetQueryHitValue(0, p.hit);
     Set(p.instance, mf_PoleRadius, p.radius);
     // The sight with its part along the axis taken out: the facing toward the axis.
-    p.f = PoleUnit(COL_Sub(p.sight, COL_Mul(p.d, COL_Dot(p.sight, p.d))));
+    p.f = Unit(COL_Sub(p.sight, COL_Mul(p.d, COL_Dot(p.sight, p.d))));
     if (COL_LengthSq(p.f) == 0.0f)
     {
         p.f = p.sight;
@@ -311,7 +294,7 @@ int PoleJumpOff(const Pole& p)
     AI_Col_ChangeZoneMaskB(p.player, 0, 2);
     fn_MoveBodyZones(p.actor, {}, 0.2f);
     OBJ_GameObject* owner = AI_Col_GetQueryHitObject(0, p.hit);
-    MATH_Vector direction = PoleFlat(p.sight);
+    MATH_Vector direction = FlatUnit(p.sight);
     if (Get(p.instance, mf_StickStrength) > kPoleStickDeadZone)
     {
         const MATH_Vector stick = Get(p.instance, mv_Stick);
@@ -327,7 +310,7 @@ int PoleJumpOff(const Pole& p)
     }
     Set(p.instance, mo_StrandObject, kNoObject);
     Set(p.instance, mb_JumpOffSide, 0);
-    const MATH_Vector flat = PoleFlat(p.sight);
+    const MATH_Vector flat = FlatUnit(p.sight);
     const float angle = std::atan2(flat.x * jump.y - flat.y * jump.x, COL_Dot(flat, jump));
     const float k = std::clamp(1.0f - std::fabs(angle) / 3.141593f, 0.0f, 1.0f);
     fn_EnterFall(p.actor, kJumpOffAction, PoleKeys().Function(kJumpOff));
@@ -445,7 +428,7 @@ void PoleSlide(const Pole& p)
 // A quarter turn round the pole: the reference direction turned, the strand pushed the other way.
 void QuarterTurn(const Pole& p, bool turnA)
 {
-    const MATH_Vector turned = PoleTurnedAboutZ(Get(p.instance, mv_CatchSight), turnA ? -1.570796f : 1.570796f);
+    const MATH_Vector turned = TurnedBy(Get(p.instance, mv_CatchSight), turnA ? -1.570796f : 1.570796f);
     Set(p.instance, mv_CatchSight, turned);
     MATH_Vector x{};
     AI_Obj_GetWorldAxisX(p.player, &x);

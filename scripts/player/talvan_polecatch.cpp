@@ -15,6 +15,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_catch.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -58,13 +59,6 @@ AI_Function* PolecatchBehaviour(std::uint32_t key)
     static KeyCache<2> cache({{type::Function, kPoleKey}, {type::Function, kRopeKey}});
     cache.Refresh();
     return cache.Function(key == kPoleKey ? 0 : 1);
-}
-
-MATH_Vector PolecatchUnit(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
 }
 
 // A wall or a ground contact on a surface of the kind (the report mask asks for all of its bits, so one
@@ -179,7 +173,7 @@ bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std:
     float along = COL_Length(COL_Sub(bottom, closest));
     MATH_Vector toward = COL_Sub(closest, position);
     toward.z = 0.0f;
-    toward = COL_LengthSq(toward) > 0.0f ? PolecatchUnit(toward) : direction;
+    toward = COL_LengthSq(toward) > 0.0f ? Unit(toward) : direction;
     const bool nearTop =
         along > length - 2.0f && AI_Col_FindConnectedQueryHit(slot, hit, kPolecatchLineHit, kPoleElements, 0) == -1;
     const bool nearBottom =
@@ -216,11 +210,11 @@ bool CatchPole(ObjRef actor, OBJ_GameObject* player, AI_Instance* instance, std:
     fn_SetState(actor, kHoldMode);
     fn_SetPlayerState(actor, pole ? 1091 : 1092);
     AI_Obj_AttachToFather(player, object);
-    MATH_Vector reach = PolecatchUnit(COL_Sub(closest, position));
+    MATH_Vector reach = Unit(COL_Sub(closest, position));
     MATH_Vector sight{};
     fn_vSnapDirToAxes(actor, &sight, RefOf(object), &reach);
     Set(instance, mv_StrandAxis, sight);
-    MATH_Vector target = COL_Add(bottom, COL_Mul(PolecatchUnit(COL_Sub(top, bottom)), along));
+    MATH_Vector target = COL_Add(bottom, COL_Mul(Unit(COL_Sub(top, bottom)), along));
     Set(instance, mi_StrandMode, 0);
     if (pole)
     {

@@ -1,5 +1,6 @@
 // The second weapon's wear, throw and taking, and the weapons' impact particles.
 #include "scripts/player/talvan_secondweapon.h"
+#include "scripts/kit/vectors.h"
 
 #include "engine/ai/natives/aicolrays.h"
 #include "engine/ai/natives/aicolreports.h"
@@ -66,14 +67,6 @@ KeyCache<kSecondweaponKeyCount>& SecondweaponKeys()
                                                   {type::Object, 0x33000A12}});
     cache.Refresh();
     return cache;
-}
-
-MATH_Vector Towards(const MATH_Vector& from, const MATH_Vector& to)
-{
-    const MATH_Vector d = COL_Sub(to, from);
-    MATH_Vector out{};
-    AI_Vec_Normalize(&d, &out);
-    return out;
 }
 
 void ClearThrowAim(AI_Instance* instance)
@@ -144,11 +137,11 @@ void fn_ThrowSecondWeapon(ObjRef actor, std::int32_t* out)
     {
         MATH_Vector aim{};
         Combat_Manager::fnv_GetActorAimPoint(CombatManager(), &aim, target);
-        direction = Towards(from, aim);
+        direction = Unit(COL_Sub(aim, from));
     }
     else if (const MATH_Vector aim = Get(instance, mv_ThrowAimPoint); !IsZero(aim))
     {
-        direction = Towards(from, aim);
+        direction = Unit(COL_Sub(aim, from));
         aimed = 1;
     }
     const bool full = Get(instance, mf_ThrowPower) == Get(instance, mf_ThrowPowerFull);

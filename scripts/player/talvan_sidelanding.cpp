@@ -8,6 +8,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_movevars.h"
 #include "scripts/player/talvan_rays.h"
@@ -23,9 +24,7 @@ MATH_Vector FlatWorldDir(OBJ_GameObject* player, const MATH_Vector& local, float
 {
     MATH_Vector world{};
     AI_Obj_DirToWorld(player, &local, &world);
-    world.z = 0.0f;
-    const float norm = COL_Length(world);
-    return norm > 0.0f ? COL_Mul(world, length / norm) : world;
+    return ScaledTo(Flat(world), length);
 }
 } // namespace
 

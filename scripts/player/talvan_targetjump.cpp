@@ -7,6 +7,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_entryvars.h"
@@ -37,15 +38,6 @@ constexpr std::int32_t kTakeOffAction = 39;
 constexpr std::int32_t kSpecialMove = 11;
 constexpr std::int32_t kStop = 0;
 constexpr std::int32_t kTargetjumpWalk = 1;
-
-MATH_Vector FlatToward(OBJ_GameObject* player, const MATH_Vector& point)
-{
-    MATH_Vector at{};
-    AI_Obj_GetPosition(player, &at);
-    MATH_Vector d{point.x - at.x, point.y - at.y, 0.0f};
-    const float length = COL_Length(d);
-    return length > 0.0f ? COL_Mul(d, 1.0f / length) : d;
-}
 
 bool TargetjumpPressed(ObjRef actor, AI_Instance* instance, std::int32_t button)
 {
@@ -86,14 +78,14 @@ void fn_JumpToAutoTarget(ObjRef actor, std::int32_t* out, const MATH_Vector& dir
         return;
     }
     point.z = position.z;
-    Set(instance, mv_TurnTarget, FlatToward(player, point));
+    Set(instance, mv_TurnTarget, FlatUnit(COL_Sub(point, PositionOf(player))));
     Set(instance, mi_TargetJumpValue, Get(instance, mi_TargetJumpSource));
     const float d = COL_Length(COL_Sub(point, position));
     fn_LeaveGroundNoAttack(actor, kTakeOffAction, 1, 1, kNoAction, 0, 0, 2, 1);
     MATH_Vector sight{};
     AI_Obj_GetSight(player, &sight);
     Set(instance, mv_TurnStart, sight);
-    Set(instance, mv_TurnTarget, FlatToward(player, point));
+    Set(instance, mv_TurnTarget, FlatUnit(COL_Sub(point, PositionOf(player))));
     float now = 0.0f;
     fn_GetRealTime(actor, &now);
     Set(instance, mf_TurnStartTime, now);

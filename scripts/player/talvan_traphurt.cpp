@@ -1,5 +1,6 @@
 // The trap hurts: the reaction by trap type (which actions the hurt plays, where the player is put and
 // which way he faces), and for trap type 12 the start of the death sequence.
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan_hurt.h"
 
 #include "engine/ai/natives/aicolzones.h"
@@ -81,14 +82,6 @@ struct Trap
     bool thrown;
 };
 
-MATH_Vector TraphurtFlatUnit(MATH_Vector v)
-{
-    v.z = 0.0f;
-    MATH_Vector unit{};
-    AI_Vec_Normalize(&v, &unit);
-    return unit;
-}
-
 bool RunsTrapModel(OBJ_GameObject* object)
 {
     static KeyCache<1> cache({{type::Model, IO_Traps::kModel.key}});
@@ -164,7 +157,7 @@ void HeldBy(const Trap& t, TraphurtReaction* r)
 // Turned away from the blow by at least 45 and at most 135 degrees, on the side the player stands.
 void Deflected(const Trap& t, TraphurtReaction* r)
 {
-    const MATH_Vector d = TraphurtFlatUnit(COL_Sub(PositionOf(t.player), t.message.vec1));
+    const MATH_Vector d = FlatUnit(COL_Sub(PositionOf(t.player), t.message.vec1));
     MATH_Vector blow = t.message.vec2;
     if (t.type == 11)
     {
@@ -207,7 +200,7 @@ bool ReactionOf(const Trap& t, TraphurtReaction* r)
         *r = {.cause = 3, .followUp = 422, .action = 419, .facing = true};
         r->face = m.i2 == 3   ? COL_Mul(m.vec2, -1.0f)
                   : m.i2 == 1 ? m.vec2
-                              : TraphurtFlatUnit(COL_Sub(m.vec1, PositionOf(t.player)));
+                              : FlatUnit(COL_Sub(m.vec1, PositionOf(t.player)));
         return true;
     case 4:
         *r = {.cause = 3, .followUp = 422, .action = 419, .facing = true, .face = m.vec2};

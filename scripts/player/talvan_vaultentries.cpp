@@ -13,6 +13,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attacks.h"
 #include "scripts/player/talvan_brute.h"
@@ -156,7 +157,7 @@ void fn_TryEnemyVault(ObjRef actor, std::int32_t* started, std::int32_t quarter)
     {
         return;
     }
-    const MATH_Vector unit = COL_Mul(way, 1.0f / length);
+    const MATH_Vector unit = Unit(way);
     way = COL_Mul(unit, length + 0.5f);
     if (high)
     {

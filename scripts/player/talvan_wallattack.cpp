@@ -14,6 +14,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_attackvars.h"
 #include "scripts/player/talvan_fight.h"
@@ -51,14 +52,6 @@ constexpr std::int32_t kWallZone = 8;
 constexpr std::int32_t kWallAttackStep = 2201;
 const MATH_Vector kWallattackUp{0.0f, 0.0f, 1.0f};
 
-MATH_Vector Turned(const MATH_Vector& v, float angle)
-{
-    MATH_Vector up = kWallattackUp;
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &up, angle, &out);
-    return out;
-}
-
 // The ray's step in the fan: -1, 0, -2, 1, -3, 2, -4, 3, -5, 4.
 std::int32_t FanStep(std::int32_t i)
 {
@@ -93,7 +86,7 @@ bool FindWall(ObjRef actor, OBJ_GameObject* player, float angle, Wall* wall)
     MATH_Vector reference{};
     for (std::int32_t i = 0; i < kRays; ++i)
     {
-        MATH_Vector direction = Turned(sight, -(angle + static_cast<float>(FanStep(i)) * kRayStep));
+        MATH_Vector direction = TurnedBy(sight, -(angle + static_cast<float>(FanStep(i)) * kRayStep));
         AI_Vec_Normalize(&direction, &direction);
         if (i == 0)
         {
@@ -127,13 +120,6 @@ bool FindWall(ObjRef actor, OBJ_GameObject* player, float angle, Wall* wall)
     }
     return false;
 }
-
-MATH_Vector WallattackScaled(const MATH_Vector& v, float length)
-{
-    MATH_Vector unit{};
-    AI_Vec_Normalize(&v, &unit);
-    return COL_Mul(unit, length);
-}
 } // namespace
 
 void fn_IsLineClearToObject(ObjRef actor, std::int32_t* clear, const MATH_Vector& start, const MATH_Vector& offset,
@@ -157,7 +143,7 @@ void fn_IsLineClearToObject(ObjRef actor, std::int32_t* clear, const MATH_Vector
         *clear = 1;
         return;
     }
-    const MATH_Vector side = WallattackScaled({offset.y, -offset.x, 0.0f}, sideOffset);
+    const MATH_Vector side = ScaledTo({offset.y, -offset.x, 0.0f}, sideOffset);
     *clear = free(COL_Add(start, side)) && free(COL_Sub(start, side)) ? 1 : 0;
 }
 
@@ -194,12 +180,12 @@ void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, fl
     }
     else if (angle > -2.356194f && angle < -0.785398f)
     {
-        jump = Turned(jump, -1.570796f);
+        jump = TurnedBy(jump, -1.570796f);
         side = 2;
     }
     else if (angle > 0.785398f && angle < 2.356194f)
     {
-        jump = Turned(jump, 1.570796f);
+        jump = TurnedBy(jump, 1.570796f);
         side = 3;
     }
     else if (size > 2.356194f)
@@ -213,7 +199,7 @@ void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, fl
 
     MATH_Vector position{};
     AI_Obj_GetPosition(player, &position);
-    const MATH_Vector target = COL_Add(position, WallattackScaled(wall.offset, wall.length + 0.5f));
+    const MATH_Vector target = COL_Add(position, ScaledTo(wall.offset, wall.length + 0.5f));
     AI_Dyn_JumpTo(player, &target, 0.6f);
     Set(instance, kWallattackWallingEntryPos, position);
     Set(instance, kWallattackGrabDropRequest, 0);
@@ -226,7 +212,7 @@ void fn_TryWallAttack(ObjRef actor, std::int32_t* started, std::int32_t kind, fl
     {
         static KeyCache<1> zones({{type::Object, Enemies_FightManager::kObjectKey}});
         zones.Refresh();
-        const MATH_Vector along = WallattackScaled(wall.offset, (wall.length + 2.0f) * 0.75f);
+        const MATH_Vector along = ScaledTo(wall.offset, (wall.length + 2.0f) * 0.75f);
         Enemies_FightManager::fn_FreeZone_Insert(zones[0], actor, kNoObject, 2, kWallZone, position, 1.5f, along, 0,
                                                  4.0f, 0.0f);
         fn_EnterAttackState(actor, kind, kWallAttackStep, GetAt(instance, kWallattackWallAttackActions, {side, 0}));

@@ -15,6 +15,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_behaviours.h"
 #include "scripts/player/talvan_edgeflags.h"
@@ -115,29 +116,9 @@ bool WallingWeaponDrawn(const WallingWall& w)
     return out != 0;
 }
 
-// Horizontal and unit; the zero vector for a vertical one.
-MATH_Vector WallingFlat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    AI_Vec_Normalize(&v, &v);
-    return v;
-}
-
 float Sign(float v)
 {
     return v < 0.0f ? -1.0f : 1.0f;
-}
-
-float SignedAngleAbout(const MATH_Vector& from, const MATH_Vector& to, MATH_Vector axis)
-{
-    return AI_Vec_SignedAngle(&from, &to, &axis);
-}
-
-MATH_Vector WallingTurned(const MATH_Vector& v, MATH_Vector axis, float angle)
-{
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
 }
 
 void WallingFace(const WallingWall& w, const MATH_Vector& sight)
@@ -245,7 +226,7 @@ int Contact(const WallingWall& w)
         SlowDown(w);
         MATH_Vector normal{};
         AI_Col_GetReportNormal(w.player, kWallingWallReports, &normal);
-        const float a = SignedAngleAbout(w.sight, COL_Mul(WallingFlat(normal), -1.0f), kWallingUp);
+        const float a = SignedAngle(w.sight, COL_Mul(FlatUnit(normal), -1.0f), kWallingUp);
         const std::int32_t transition = a < -kApproachAngle ? 114 : a > kApproachAngle ? 115 : 73;
         return WallingFall(w, kWallingFallAction, transition, 16, 0);
     }
@@ -261,7 +242,7 @@ int Contact(const WallingWall& w)
     {
         return SlowFall(w);
     }
-    n = WallingFlat(n);
+    n = FlatUnit(n);
     Set(w.instance, mv_WallNormal, n);
     Set(w.instance, mv_WallRunLastNormal, MATH_Vector{});
     AI_Dyn_SetFlags(w.player, kWallingFallingFlag, 0);
@@ -277,10 +258,10 @@ int Contact(const WallingWall& w)
         // Glancing: the run along the wall.
         const float k = COL_Dot(contact, n);
         const MATH_Vector v = COL_Sub(w.sight, COL_Mul(n, k));
-        const float a = SignedAngleAbout(contact, v, kWallingUp);
-        MATH_Vector dir = WallingTurned(WallingTurned(contact, kWallingUp, a), n, -Sign(a) * 0.707107f);
+        const float a = SignedAngle(contact, v, kWallingUp);
+        MATH_Vector dir = TurnedAbout(TurnedAbout(contact, kWallingUp, a), n, -Sign(a) * 0.707107f);
         Set(w.instance, mv_WallRunDir, COL_Mul(dir, 6.0f));
-        RunAction(w, SignedAngleAbout(n, COL_Mul(contact, -1.0f), kWallingUp) > 0.0f ? 90 : 93, 0);
+        RunAction(w, SignedAngle(n, COL_Mul(contact, -1.0f), kWallingUp) > 0.0f ? 90 : 93, 0);
         MATH_Vector along = COL_Sub(contact, COL_Mul(n, k));
         along.z = 0.0f;
         AI_Vec_SetLength(&along, 10.0f);
@@ -447,12 +428,12 @@ int RunAlong(const WallingWall& w)
     }
     MATH_Vector n{};
     AI_Col_SumReportNormals(w.player, kWallingWallReports, &n);
-    n = WallingFlat(n);
+    n = FlatUnit(n);
     MATH_Vector sight = w.sight;
     MATH_Vector lastNormal = Get(w.instance, mv_WallRunLastNormal);
     if (AI_Vec_IsNull(&lastNormal))
     {
-        const float s = Sign(SignedAngleAbout(n, COL_Mul(w.sight, -1.0f), kWallingUp));
+        const float s = Sign(SignedAngle(n, COL_Mul(w.sight, -1.0f), kWallingUp));
         sight = COL_Cross(n, {0.0f, 0.0f, s});
         WallingFace(w, sight);
         MATH_Vector x{};
@@ -475,7 +456,7 @@ int RunAlong(const WallingWall& w)
     if (COL_Dot(sight, wallNormal) < -0.087156f)
     {
         const float quarter = AI_Act_TestItemFlags(w.player, 0x02) ? -1.570796f : 1.570796f;
-        WallingFace(w, WallingTurned(wallNormal, kWallingUp, quarter));
+        WallingFace(w, TurnedAbout(wallNormal, kWallingUp, quarter));
         AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
         const MATH_Vector drive{1.0f, 1.0f, 0.0f};
         AI_Dyn_SetDrive(w.player, &drive);
@@ -492,19 +473,19 @@ int RunAlong(const WallingWall& w)
     // Along the wall, the way the run goes.
     const MATH_Vector c = COL_Cross(kWallingUp, n);
     const MATH_Vector runDir = Get(w.instance, mv_WallRunDir);
-    const MATH_Vector flatRun = WallingFlat(runDir);
+    const MATH_Vector flatRun = FlatUnit(runDir);
     const float f = Sign(COL_Dot(flatRun, c));
     sight = COL_Mul(c, f);
     WallingFace(w, sight);
     const MATH_Vector axis{0.0f, 0.0f, f};
-    Set(w.instance, mv_WallRunDir, WallingTurned(runDir, axis, SignedAngleAbout(flatRun, sight, axis)));
+    Set(w.instance, mv_WallRunDir, TurnedAbout(runDir, axis, SignedAngle(flatRun, sight, axis)));
     const MATH_Vector start = Get(w.instance, mv_WallRunStartSight);
-    if (!AI_Vec_IsNull(&start) && SignedAngleAbout(sight, start, axis) > 1.047198f)
+    if (!AI_Vec_IsNull(&start) && SignedAngle(sight, start, axis) > 1.047198f)
     {
         AI_Dyn_SetFlags(w.player, 0, kWallingFallingFlag);
         MATH_Vector sum{};
         AI_Col_SumReportNormals(w.player, kWallingWallReports, &sum);
-        WallingFace(w, COL_Mul(WallingFlat(sum), -1.0f));
+        WallingFace(w, COL_Mul(FlatUnit(sum), -1.0f));
         WallingJumpOff(w, 234, 1);
         return StopTrack();
     }

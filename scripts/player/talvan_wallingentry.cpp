@@ -12,6 +12,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_fightvars.h"
 #include "scripts/player/talvan_linkvars.h"
@@ -59,15 +60,9 @@ constexpr float kEdgeJoin = 0.2f;
 constexpr float kHangReach = 3.0f;
 constexpr std::int32_t kWallingentryMostJoins = 10;
 
-MATH_Vector WallingentryUnit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
-}
-
 float WallingentryAngle(const MATH_Vector& a, const MATH_Vector& b)
 {
-    return std::acos(std::clamp(COL_Dot(WallingentryUnit(a), WallingentryUnit(b)), -1.0f, 1.0f));
+    return std::acos(std::clamp(COL_Dot(Unit(a), Unit(b)), -1.0f, 1.0f));
 }
 
 // The three probes ahead, stopping at the first hit: straight along, then across from the far end to
@@ -126,7 +121,7 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
     OBJ_GameObject* player = frame.object();
     AI_Instance* instance = frame.instance();
     *out = kWallingentryNone;
-    *direction = WallingentryUnit(*direction);
+    *direction = Unit(*direction);
     const MATH_Vector d = *direction;
     if (!player || !instance)
     {
@@ -177,7 +172,7 @@ void fn_FindHangPoint(ObjRef actor, MATH_Vector* out, const MATH_Vector& start, 
             const bool goesOn = EdgeGoesOn(player, x, end);
             if (!goesOn)
             {
-                x = COL_Sub(end, COL_Mul(WallingentryUnit(COL_Sub(end, x)), kWallingentryEndMargin));
+                x = COL_Sub(end, COL_Mul(Unit(COL_Sub(end, x)), kWallingentryEndMargin));
             }
             if (COL_Length(COL_Sub(x, start)) >= kHangReach)
             {
@@ -206,7 +201,7 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
     {
         return;
     }
-    const MATH_Vector d = WallingentryUnit(direction);
+    const MATH_Vector d = Unit(direction);
     Set(instance, mv_WallingDir, d);
     const MATH_Vector p = PositionOf(player);
     if (!ProbeWall(player, COL_Add(p, MATH_ZAxis), d))
@@ -222,7 +217,7 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
         return;
     }
     const std::int32_t material = AI_Col_GetReportMaterialFlags(player, kWallingentryLastRay);
-    const MATH_Vector n = WallingentryUnit({n0.x, n0.y, 0.0f});
+    const MATH_Vector n = Unit({n0.x, n0.y, 0.0f});
     if (WallingentryAngle(n0, MATH_ZAxis) < kLeastSteepness || WallingentryAngle(n, d) < kLeastSteepness)
     {
         return;
@@ -255,7 +250,7 @@ void fn_GotoWallingEntry(ObjRef actor, std::int32_t* started, const MATH_Vector&
         Set(instance, mb_WallingFront, 0);
         const float turn = COL_Cross(n, COL_Mul(d, -1.0f)).z;
         action = (turn < 0.0f ? kLeftSideAction : kRightSideAction) - Get(instance, mi_WallingKind);
-        facing = WallingentryUnit(COL_Sub(d, COL_Mul(n, COL_Dot(d, n))));
+        facing = Unit(COL_Sub(d, COL_Mul(n, COL_Dot(d, n))));
         MATH_Vector onWall{};
         fn_vProjectOnPlaneAlongDir(actor, &onWall, q, hit, n, n);
         target = COL_Add(COL_Add(onWall, facing), COL_Mul(n, kWallGap));

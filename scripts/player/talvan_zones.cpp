@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aicolzones.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -21,11 +22,6 @@ constexpr MATH_Vector kBodyOffsets[] = {{0.0f, 0.0f, 0.5f}, {0.0f, -0.05f, 1.5f}
 constexpr MATH_Vector kBodySizes[] = {{0.5f, 0.5f, 0.5f}, {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}};
 constexpr std::int32_t kBigTimer = 27;
 constexpr std::int32_t kShrinkTimer = 28;
-
-MATH_Vector ZonesPlus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
 
 // Run out: the time left is below 0 and the timer exists (-10 is an absent or stopped one).
 bool RanOut(ObjRef actor, std::int32_t timer)
@@ -112,8 +108,8 @@ void fn_MoveBodyZones(ObjRef actor, const MATH_Vector& reference, float duration
     Set(instance, mv_ZoneRef, reference);
     for (std::int32_t i = 0; i < 3; ++i)
     {
-        SetAt(instance, mav_ZoneCentersA, i, ZonesPlus(old, kBodyOffsets[i]));
-        SetAt(instance, mav_ZoneCentersB, i, ZonesPlus(reference, kBodyOffsets[i]));
+        SetAt(instance, mav_ZoneCentersA, i, COL_Add(old, kBodyOffsets[i]));
+        SetAt(instance, mav_ZoneCentersB, i, COL_Add(reference, kBodyOffsets[i]));
     }
     Set(instance, mf_ZoneMoveTime, duration);
 }

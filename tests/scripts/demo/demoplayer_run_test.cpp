@@ -3,18 +3,26 @@
 // pad 0: nothing for the first four seconds (the player's start-up holds the input), forward toward the ledge, the jump
 // button within 1.5 m of it, the let-go or the jump button two seconds after the catch. The actor runs along its sight,
 // jumps, hangs with its hands on the ledge's edge on the low set's hang action and drops back to the floor
-// or pulls himself up onto the ledge.
+// or pulls himself up onto the ledge. Standing, he draws his sword.
 #include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aianimation.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/engclock.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "scripts/all/tables.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan_vars.h"
+#include "scripts/player/talvan_weapons.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democollision.h"
+#include "tools/demo/demoplayerbody.h"
 
 #include <gtest/gtest.h>
 
@@ -200,5 +208,80 @@ TEST_P(DemoPlayerHangTest, TheActorRunsJumpsToTheLedgeHangsAndLetsGoOrPullsHimse
 INSTANTIATE_TEST_SUITE_P(Endings, DemoPlayerHangTest,
                          testing::Values(Ending{"LetGo", 1, false}, Ending{"PullUp", 0, true}),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// The two side draws once the start-up's hold is over: button 1 on the ground with the sword sheathed
+// reaches for it with 507, the draw with the side flag (as the attack triggers ask for it) with 508. Either
+// plays on his upper-body layer and, at its fifth frame, its list's event puts the sword in his hand socket
+// (channel 51), where it stays (in the hand, no layer pose), and no second draw follows. The upper-body poses
+// play on the layered action controller, which the demo's actor is not given (in the demo level his draws
+// and sheathes never play): the row gives him one.
+struct Draw
+{
+    const char* name;
+    bool button; // button 1, else the procedure with the side flag
+    std::int32_t action;
+    // Frames from the draw's to the snap's: the draw's fifth animation step. The button is read after the
+    // frame's animation has run, the procedure called before it runs.
+    long long snapAfter;
+};
+
+class DemoPlayerDrawTest : public DemoPlayerRunTest, public testing::WithParamInterface<Draw>
+{
+};
+
+TEST_P(DemoPlayerDrawTest, TheSideDrawPutsTheSwordInHisHandAtItsFifthFrame)
+{
+    const Draw draw = GetParam();
+    OBJ_GameObject* actor = LoadStartListAiObject(tvm_tools::kDemoActor);
+    ASSERT_NE(actor, nullptr);
+    OBJ_ChangeIdentityFlags(actor, actor->identityFlags | OBJ_ID_LAYERED_CONTROLLER, actor->identityFlags);
+    ASSERT_NE(ANI_Get(actor)->controller, nullptr);
+    AI_Instance* self = actor->extended->ai;
+    constexpr long long kDrawFrame = 260;
+    long long drawAt = -1, inHandAt = -1;
+    int draws = 0;
+    for (long long frame = 1; frame <= 320; ++frame)
+    {
+        const std::int32_t before = scripts::Get(self, scripts::Talvan::mi_MainWeaponHandPos);
+        g_previous = g_buttons;
+        g_buttons = draw.button && frame == kDrawFrame ? 1u << 1 : 0;
+        if (!draw.button && frame == kDrawFrame)
+        {
+            scripts::Talvan::fn_DrawMainWeaponBySide(scripts::RefOf(actor), 1);
+        }
+        TIM_Clock.realTimeSeconds += 1.0f / 60.0f;
+        TIM_Clock.unscaledFrameTime = 1.0f / 60.0f;
+        StepOneFrame();
+        const std::int32_t hand = scripts::Get(self, scripts::Talvan::mi_MainWeaponHandPos);
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ": hand position " << hand);
+        if (before == 0 && hand == 1)
+        {
+            ++draws;
+            AI_Act_SelectLayer(actor, 0);
+            EXPECT_EQ(AI_Act_GetLayerAction(actor), draw.action);
+            drawAt = drawAt < 0 ? frame : drawAt;
+        }
+        if (inHandAt < 0 && hand == 2)
+        {
+            inHandAt = frame;
+        }
+        if (inHandAt >= 0)
+        {
+            EXPECT_EQ(hand, 2) << "the sword stays in his hand";
+        }
+    }
+    ASSERT_GE(drawAt, 0) << "he never reached for his sword";
+    ASSERT_GE(inHandAt, 0) << "the draw never put the sword in his hand";
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(inHandAt - drawAt, draw.snapAfter) << "at the draw's fifth frame";
+    OBJ_GameObject* sword = scripts::ObjectOf(scripts::Get(self, scripts::Talvan::mo_MainWeapon));
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(AI_Obj_GetFather(sword), AI_Ani_GetChannelObject(actor, tvm_tools::kDemoMainHandChannel))
+        << "in the hand socket";
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, DemoPlayerDrawTest,
+                         testing::Values(Draw{"ButtonOne", true, 507, 5}, Draw{"SideFlag", false, 508, 4}),
+                         [](const testing::TestParamInfo<Draw>& info) { return std::string(info.param.name); });
 
 } // namespace demoplayer_run_test
