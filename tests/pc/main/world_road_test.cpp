@@ -3096,12 +3096,16 @@ BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vec
 // strikes at him (an action of 101 to 131). Its farthest attacks reach 4.25; with the Disciple and the
 // Horde marking their cells beside the actor it passes them aside and fights from just inside that reach.
 // Its blows land: at least half of its attacks within reach meet him at their blow's frames, and one of them
-// is a swipe's, which pushes him back.
+// is a swipe's, which pushes him back. The Disciple's and the Horde's first blows knock him some two units
+// west of his start by 9 s; he walks back east for 0.8 s, so that the Brute, coming through the doorway,
+// finds him near his start again (left where they knocked him, it fights him from close in with its
+// knock-down strikes and never swipes).
 TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
 {
+    const std::string backEast = "pad attach; @9000 pad0 axis x -18000; @9800 pad0 axis x 0";
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoBrute, kDemoActor}, 25000, true, {}, {kDemoBrute});
+    RunDumping(game, dump, {kDemoBrute, kDemoActor}, 25000, true, backEast, {kDemoBrute});
     const std::vector<DumpedObject> brute = ReadDumpOf(dump, {kDemoBrute});
     const std::vector<DumpedObject> actor = ReadDumpOf(dump, {kDemoActor});
     ASSERT_FALSE(brute.empty());
@@ -3294,6 +3298,48 @@ TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
     EXPECT_TRUE(AStrikeLands(
         actor, lines, [](int action) { return action >= 37 && action <= 47; }, 3.0f))
         << "none of its strikes landed";
+}
+
+// The demo's Disciple's blows knock the main actor back: each knock-back (449, 451, 453, 455) carries him, from
+// his place before it to its landing, away from the Disciple; the farthest by most of its recoil's reach (its
+// weak blows land at once after the recoil; the Disciple's body or a wall may stop one short).
+TEST(WorldRoad, DIS5_TheDisciplesBlowsKnockTheMainActorBackAwayFromIt)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 15000, true);
+    const auto [actor, disciple] = ReadActorAndCopies(dump, kDemoDiscipleTemplate);
+    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
+    const auto isFlight = [](int action) { return action == 449 || action == 451 || action == 453 || action == 455; };
+    int flights = 0;
+    float farthest = 0.0f;
+    for (auto a = actor.begin(); a != actor.end(); ++a)
+    {
+        if (a == actor.begin() || !isFlight(a->second.action) || isFlight(std::prev(a)->second.action))
+        {
+            continue;
+        }
+        const DumpedObject& before = std::prev(a)->second;
+        auto end = a;
+        while (std::next(end) != actor.end() && isFlight(std::next(end)->second.action))
+        {
+            ++end;
+        }
+        const auto by = disciple.find(before.frame);
+        if (by == disciple.end() || std::next(end) == actor.end())
+        {
+            continue;
+        }
+        ++flights;
+        const DumpedObject& landed = std::next(end)->second;
+        const float moved = std::hypot(landed.x - before.x, landed.y - before.y);
+        farthest = std::max(farthest, moved);
+        EXPECT_GT(std::hypot(landed.x - by->second.x, landed.y - by->second.y),
+                  std::hypot(before.x - by->second.x, before.y - by->second.y))
+            << "the flight of frame " << a->first << " did not take him farther from the Disciple";
+    }
+    ASSERT_GT(flights, 0) << "no blow knocked him back";
+    EXPECT_GT(farthest, 0.2f) << "over " << flights << " knock-backs";
 }
 
 // The demo's Horde in the running game: its spawner manager starts on its own and, once its attach delay
