@@ -2405,18 +2405,21 @@ TEST(WorldRoad, P8_TheActorAttacksParriesABlowOnHisBlockAndKeepsHisFightStanceWi
 }
 
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
-// into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
-// event: the door slides up from its closed pose and, after its wait, down again. Its entry also drops the
-// falling box onto its resting copy. (By the time he walks the room's enemies are at him: their blows knock him
-// into his fight stance, whose moves carry him on.)
+// into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open event:
+// the door slides up from its closed pose and, after its wait, down again. Its entry also drops the falling box
+// onto its resting copy. (By the time he walks the room's enemies are at him: their blows knock him west of his
+// start and into his fight stance, whose moves carry him on; north-east from there he meets the inner wall a
+// quarter unit north of the sector, so he turns east-south-east along it.)
 TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
+    const std::filesystem::path go = game.Path() / "go", turn = game.Path() / "turn", stop = game.Path() / "stop";
     // North-east: the stick's x runs against the world's x and its y with the world's y in the view along -y.
+    // Then east-south-east once he is at the inner wall (north of the sector, east of x = -0.5).
     const std::string input = AskStatement(game) + "; pad attach; wait " + go.string() +
-                              "; pad0 axis x -25000; pad0 axis y 25000; wait " + stop.string() +
+                              "; pad0 axis x -25000; pad0 axis y 25000; wait " + turn.string() +
+                              "; pad0 axis x -30000; pad0 axis y -12000; wait " + stop.string() +
                               "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
@@ -2483,8 +2486,14 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
                 touch(go);
                 goAt = line->milliseconds;
             }
+            if (goAt >= 0 && !std::filesystem::exists(turn) && line->x > -0.5f &&
+                line->y > kDemoDoorSectorAt.y + kDemoDoorSectorHalf.y + 0.15f)
+            {
+                touch(turn);
+            }
             if (insideAt < 0 && goAt >= 0 && inside(*line))
             {
+                touch(turn);
                 touch(stop);
                 insideAt = line->milliseconds;
             }
@@ -2723,10 +2732,10 @@ TEST(WorldRoad, L5_TheLeversLimitRaisesThePlatformTwoUnitsAtOneASecond)
 // The cinematic in the running game: the stick walks the actor south-east from his start onto the
 // flyover's mark. From the frame after its track starts the camera object stands where the cinematic does, and the
 // cinematic runs through its keys a second apart (the line between them, within 0.05); after the track has
-// ended the camera is back at zone A's placement within a second. The first shake asked for after that (one
-// every 4 s) turns the camera's X-axis row from frame to frame while its translation stays within 0.05 of
-// that placement. The run goes on long enough for a track that starts late: when the actor reaches the
-// mark depends on when the stick's step came.
+// ended the camera is back at zone A's placement within a second (on each frame after he has stood still for a
+// quarter of a second). The first shake asked for after that (one every 4 s) turns the camera's X-axis row from
+// frame to frame while its translation stays within 0.05 of that placement. The run goes on long enough for a
+// track that starts late: when the actor reaches the mark depends on when the stick's step came.
 TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 {
     namespace driver = scripts::DemoCinematicDriver;
@@ -2840,13 +2849,33 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     ASSERT_LE(shake + 300, kEnd) << "the track started too late to see a shake after it";
     int shaken = 0;
     const DumpedObject* before = nullptr;
+    // The room's enemies reach him on the mark and their blows knock him a step at a time; the camera follows a
+    // flight a little behind him, so its place is checked once he has stood still for a quarter of a second.
+    constexpr long long kSettleFrames = 15;
+    const auto settled = [&](long long frame)
+    {
+        const auto now = actor.find(frame);
+        for (long long f = frame - kSettleFrames; f < frame; ++f)
+        {
+            const auto then = actor.find(f);
+            if (now == actor.end() || then == actor.end() || std::fabs(then->second.x - now->second.x) > 1e-5f ||
+                std::fabs(then->second.y - now->second.y) > 1e-5f)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
     for (const auto& [frame, at] : camera)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms");
         if (at.milliseconds >= trackEnd + 1000 && at.milliseconds < kEnd)
         {
-            EXPECT_LT(zoneMiss(frame, at), 0.05f) << "back in zone A";
-            ++back;
+            if (settled(frame))
+            {
+                EXPECT_LT(zoneMiss(frame, at), 0.05f) << "back in zone A";
+                ++back;
+            }
             if (before && at.milliseconds >= shake && at.milliseconds < shake + 300 &&
                 std::fabs(at.ax - before->ax) + std::fabs(at.ay - before->ay) + std::fabs(at.az - before->az) > 1e-4f)
             {
