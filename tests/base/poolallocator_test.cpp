@@ -154,11 +154,14 @@ TEST_F(PoolTest, ReallocWithoutAPageFailsToGrowAndKeepsWhenShrinking)
 TEST_F(PoolTest, WithoutPagesALargerClassPartialPageServes)
 {
     DialogScript script;
+    const MEM_LiveCount before = pool.LiveCount();
     void* sixtyFour = pool.Malloc(64);
     own.Exhaust();
     void* small = pool.Malloc(10);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(ReadPoolPage(small).blockSize, 64u);
+    // Counted as the block it got, which is what its free takes off.
+    EXPECT_EQ(pool.LiveCount().bytes, before.bytes + 128);
     EXPECT_TRUE(script.Shown().empty());
     // Nothing larger than 256-byte classes: the warning, then NULL.
     EXPECT_EQ(pool.Malloc(250), nullptr);
@@ -169,6 +172,8 @@ TEST_F(PoolTest, WithoutPagesALargerClassPartialPageServes)
               NoPageWarning(250) + "\n\nFilename: poolallocator\nLineNo: 136\n\nPress 'Retry' to debug\n");
     pool.Free(small);
     pool.Free(sixtyFour);
+    EXPECT_EQ(pool.LiveCount().blocks, before.blocks);
+    EXPECT_EQ(pool.LiveCount().bytes, before.bytes);
 }
 
 TEST_F(PoolTest, FreeAllGivesEveryPageBack)

@@ -207,6 +207,8 @@ void* PoolAllocator::Malloc(std::size_t size)
     }
     const std::size_t wanted = size ? size : 1;
     void* block = m_cache.Take(ClassOf(wanted));
+    // What the magazines serve they count themselves.
+    const bool fromMagazine = block != nullptr;
     if (!block)
     {
         EnterCriticalSection(&m_lock);
@@ -217,13 +219,16 @@ void* PoolAllocator::Malloc(std::size_t size)
             WarnNoPage(size);
             return nullptr;
         }
-        // What the magazines serve they count themselves.
-        m_live.Add(1, static_cast<std::int64_t>((wanted + 15) & ~std::size_t{15}));
     }
     MarkLive(block);
     // A live block keeps at least its first byte addressable: the sanitizer build also tells a second free
     // apart by that.
     MEM_Unpoison(block, wanted);
+    if (!fromMagazine)
+    {
+        // A larger class's page may have served it: the block's own size is what its free takes off.
+        m_live.Add(1, std::int64_t{OwnedBlockSize(block)});
+    }
     return block;
 }
 
