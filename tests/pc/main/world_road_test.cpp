@@ -94,6 +94,21 @@ bool StandsStill(const DumpedObject& line, const DumpedObject& before)
     return std::fabs(line.x - before.x) <= 1e-4f && std::fabs(line.y - before.y) <= 1e-4f;
 }
 
+// Whether the actor's lines show him in the same place on each of the `frames` frames before `frame` as on it.
+bool StoodStill(const std::map<long long, DumpedObject>& actor, long long frame, long long frames)
+{
+    const auto now = actor.find(frame);
+    for (long long f = frame - frames; f < frame; ++f)
+    {
+        const auto then = actor.find(f);
+        if (now == actor.end() || then == actor.end() || !StandsStill(now->second, then->second))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
@@ -2004,15 +2019,17 @@ constexpr long long kCatchUpFrames = 10;
 // kept within A's reach along x, at A's own height, within the lag of its smoothed target (larger while the
 // actor runs and for the few frames after he stops); the pad holds
 // still for the first four seconds, then runs the actor south short of the ledge and west into B, and leaves it
-// there; a second after the actor stops in B (the first frame the dump shows him still, however late the
-// stick's release came) the camera has blended to where B puts it, the actor's position plus B's offset at
-// B's own height. Its X-axis row stays horizontal but in the demo's camera shakes.
+// there; from a second after the actor stops in B (the first frame the dump shows him still) the camera stands
+// where B puts it, the actor's position plus B's offset at B's own height, on each frame on which he has stood
+// still as long as the smoothed target takes to catch him (the enemies' blows knock him on now and then). Its
+// X-axis row stays horizontal but in the demo's camera shakes.
 TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path south = game.Path() / "south", west = game.Path() / "west", stop = game.Path() / "stop";
-    const std::string input = "pad attach; wait " + south.string() + "; pad0 axis y -32768; wait " + west.string() +
+    const std::string input = AskStatement(game) + "; pad attach; wait " + south.string() +
+                              "; pad0 axis y -32768; wait " + west.string() +
                               "; pad0 axis y 0; pad0 axis x 18000; wait " + stop.string() + "; pad0 axis x 0";
     RunningProgram launcher(
         game.Path(),
@@ -2028,15 +2045,23 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
                std::fabs(a.y - kDemoCamZoneBPlace.y) < kDemoCamZoneBHalf.y + widened;
     };
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
-    LineFollower follower(dump);
     std::map<long long, DumpedObject> actor;
     std::map<long long, DumpedObject> camera;
-    long long stopFrame = -1, stoppedAt = -1, last = 0;
-    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt < 0 || last < stoppedAt + 2000); ++i)
+    long long stopFrame = -1, stoppedFrame = -1, stoppedAt = -1, last = 0;
+    // The room's enemies come up to him in B and their blows knock him a step now and then; the camera follows
+    // a flight a little behind him, so B's place is checked on the frames after he has stood still as long as
+    // the smoothed target takes to catch him, and the run goes on until a second's worth of them.
+    constexpr int kSettledFrames = 60;
+    int still = 0;
+    const auto settled = [&](long long frame, long long milliseconds)
+    { return stoppedAt >= 0 && milliseconds >= stoppedAt + 1000 && StoodStill(actor, frame, kCatchUpFrames); };
+    // Each gate made from the frame that calls for it (the game holds the next frame until then): the same
+    // run whatever the load and the build's speed.
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        for (const std::vector<std::string>& fields : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
             if (!line)
             {
                 continue;
@@ -2064,16 +2089,18 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
             const auto before = actor.find(line->frame - 1);
             if (stopFrame >= 0 && stoppedAt < 0 && before != actor.end() && StandsStill(*line, before->second))
             {
+                stoppedFrame = line->frame;
                 stoppedAt = last;
             }
+            still += settled(line->frame, last) ? 1 : 0;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return still < kSettledFrames && (stoppedAt < 0 || last < stoppedAt + 10000);
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
-    ASSERT_GE(stoppedAt, 0) << "the actor never stopped in zone B";
+    ASSERT_GE(stoppedAt, 0) << "the actor never stopped";
+    ASSERT_TRUE(inB(actor[stoppedFrame])) << "the actor stopped in zone B";
 
     int inA = 0, settledInB = 0;
     for (const auto& [frame, at] : camera)
@@ -2113,7 +2140,7 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
             EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's own height";
             ++inA;
         }
-        else if (at.milliseconds >= stoppedAt + 1000)
+        else if (settled(frame, at.milliseconds))
         {
             ASSERT_TRUE(inB(a)) << "the actor stays in zone B";
             EXPECT_NEAR(at.x, a.x + kDemoCamOffsetB.x, 0.05f);
@@ -2123,7 +2150,7 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
         }
     }
     EXPECT_GE(inA, 100);
-    EXPECT_GE(settledInB, 50);
+    EXPECT_GE(settledInB, kSettledFrames);
 }
 
 // The Spikes in the running game: after the start's hold the stick walks the actor toward the tile north-west
@@ -2852,26 +2879,12 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     // The room's enemies reach him on the mark and their blows knock him a step at a time; the camera follows a
     // flight a little behind him, so its place is checked once he has stood still for a quarter of a second.
     constexpr long long kSettleFrames = 15;
-    const auto settled = [&](long long frame)
-    {
-        const auto now = actor.find(frame);
-        for (long long f = frame - kSettleFrames; f < frame; ++f)
-        {
-            const auto then = actor.find(f);
-            if (now == actor.end() || then == actor.end() || std::fabs(then->second.x - now->second.x) > 1e-5f ||
-                std::fabs(then->second.y - now->second.y) > 1e-5f)
-            {
-                return false;
-            }
-        }
-        return true;
-    };
     for (const auto& [frame, at] : camera)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms");
         if (at.milliseconds >= trackEnd + 1000 && at.milliseconds < kEnd)
         {
-            if (settled(frame))
+            if (StoodStill(actor, frame, kSettleFrames))
             {
                 EXPECT_LT(zoneMiss(frame, at), 0.05f) << "back in zone A";
                 ++back;
@@ -2889,23 +2902,28 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 }
 
 // The free-camera zone in the running game: the stick walks the actor east, past the room's Disciple that
-// comes to meet him (its body turns him aside), then south-east into zone C, west out of it into zone A and
-// back east-south-east into C (the room's walls lead him into its corner, whichever way the Disciple turns
-// him; a walk ends half a unit inside the zone), standing 2.5 s after each walk. Settled in C (from 1.5 s
-// after he stops, the first frame the dump shows him still once the stick was let go) the camera stands 8 +
-// the zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
-// distance (within 0.1 each); settled in A it stands where A puts it.
+// comes to meet him (its body turns him aside), then south-east into zone C (the room's walls lead him into its
+// south-east corner, whichever way the Disciple turns him), north along the east wall out of it into zone A and
+// back south into C; a walk ends half a unit inside the zone, and he stands after each. Settled in C (from
+// 1.5 s after he stops, the first frame the dump shows him still once the stick was let go) the camera stands
+// 8 + the zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
+// distance (within 0.1 each); settled in A it stands where A puts it. The room's enemies follow him and their
+// blows knock him a step now and then, which the camera follows a little behind: it is checked on the frames
+// after he has stood still as long as its smoothed target takes to catch him, and each stand lasts until a
+// second's worth of them.
 TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path dir = game.Path();
-    const std::string input =
-        AskStatement(game) + "; pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; wait " +
-        (dir / "turn").string() + "; pad0 axis x -20000; pad0 axis y -30000; wait " + (dir / "stop1").string() +
-        "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() + "; pad0 axis x 30000; wait " +
-        (dir / "stop2").string() + "; pad0 axis x 0; wait " + (dir / "back").string() +
-        "; pad0 axis x -30000; pad0 axis y -14000; wait " + (dir / "stop3").string() + "; pad0 axis x 0; pad0 axis y 0";
+    // The stick goes by the camera: out of C, whose camera stands north-west of him, north is back and left.
+    const std::string input = AskStatement(game) + "; pad attach; wait " + (dir / "in").string() +
+                              "; pad0 axis x -30000; wait " + (dir / "turn").string() +
+                              "; pad0 axis x -20000; pad0 axis y -30000; wait " + (dir / "stop1").string() +
+                              "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() +
+                              "; pad0 axis x -21000; pad0 axis y 21000; wait " + (dir / "stop2").string() +
+                              "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "back").string() +
+                              "; pad0 axis y -30000; wait " + (dir / "stop3").string() + "; pad0 axis y 0";
     RunningProgram launcher(
         game.Path(),
         game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
@@ -2913,7 +2931,7 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
     const std::vector<std::string> names = KeyTexts(keys);
     const auto touch = [&](const char* name) { std::ofstream{dir / name}; };
-    // Each walk ends where its test says; the next starts 2.5 s after.
+    // Each walk ends where its test says; the next starts once the stand after it has been checked.
     struct Walk
     {
         const char* start;
@@ -2922,14 +2940,18 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     };
     const auto inC = [](const DumpedObject& a) { return a.x > 5.5f && a.y < -5.5f; };
     const Walk walks[] = {{"in", "stop1", inC},
-                          {"out", "stop2", [](const DumpedObject& a) { return a.x < 2.5f; }},
+                          {"out", "stop2", [](const DumpedObject& a) { return a.y > -4.5f; }},
                           {"back", "stop3", inC}};
-    constexpr long long kSettle = 1500, kStand = 2500;
+    constexpr long long kSettle = 1500;
+    constexpr int kSettledFrames = 60;
     long long stoppedAt[3] = {-1, -1, -1};
+    int still[3] = {};
     int walk = 0;
     bool stopping = false;
-    long long next = kInputHoldMs + 100, last = 0;
+    long long last = 0;
     std::map<long long, DumpedObject> actor, camera;
+    // The frames checked, by the walk whose stand they are in.
+    std::map<long long, int> checked;
     // Each gate made from the frame that calls for it (the game holds the next frame until then): the same
     // run whatever the load and the build's speed.
     const auto take = [&](const DumpFrame& frame)
@@ -2948,7 +2970,15 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
                 continue;
             }
             actor[line->frame] = *line;
-            if (walk < 3 && last >= next && !std::filesystem::exists(dir / walks[walk].start))
+            const int standing = walk - 1;
+            if (standing >= 0 && still[standing] < kSettledFrames && last >= stoppedAt[standing] + kSettle &&
+                StoodStill(actor, line->frame, kCatchUpFrames))
+            {
+                checked[line->frame] = standing;
+                ++still[standing];
+            }
+            const bool due = walk == 0 ? last >= kInputHoldMs + 100 : still[standing] >= kSettledFrames;
+            if (walk < 3 && due && !std::filesystem::exists(dir / walks[walk].start))
             {
                 touch(walks[walk].start);
             }
@@ -2966,11 +2996,10 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
             {
                 stopping = false;
                 stoppedAt[walk] = last;
-                next = last + kStand;
                 ++walk;
             }
         }
-        return stoppedAt[2] < 0 || last < stoppedAt[2] + kStand;
+        return last < 60000 && still[2] < kSettledFrames;
     };
     const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
@@ -2982,39 +3011,30 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
         (kDemoFreeCamPreferredDistance - kDemoFreeCamMinDistance) / (kDemoFreeCamMaxDistance - kDemoFreeCamMinDistance);
     const float height = kDemoFreeCamHeightAtMin + (kDemoFreeCamHeightAtMax - kDemoFreeCamHeightAtMin) * share;
     int settled[3] = {};
-    for (const auto& [frame, at] : camera)
+    for (const auto& [frame, w] : checked)
     {
-        const auto followed = actor.find(frame);
-        if (followed == actor.end())
+        const auto seen = camera.find(frame);
+        ASSERT_NE(seen, camera.end()) << "frame " << frame;
+        const DumpedObject& at = seen->second;
+        const DumpedObject& a = actor.at(frame);
+        SCOPED_TRACE(testing::Message() << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " "
+                                        << a.y);
+        if (w == 1)
         {
-            continue;
+            EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), 0.05f);
+            EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
+            EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's placement";
         }
-        const DumpedObject& a = followed->second;
-        for (int w = 0; w < 3; ++w)
+        else
         {
-            if (at.milliseconds < stoppedAt[w] + kSettle || at.milliseconds >= stoppedAt[w] + kStand)
-            {
-                continue;
-            }
-            SCOPED_TRACE(testing::Message()
-                         << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " " << a.y);
-            if (w == 1)
-            {
-                EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), 0.05f);
-                EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
-                EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's placement";
-            }
-            else
-            {
-                EXPECT_NEAR(std::hypot(at.x - a.x, at.y - a.y), distance, 0.1f);
-                EXPECT_NEAR(at.z - a.z, height, 0.1f) << "the height curve at the distance";
-            }
-            ++settled[w];
+            EXPECT_NEAR(std::hypot(at.x - a.x, at.y - a.y), distance, 0.1f);
+            EXPECT_NEAR(at.z - a.z, height, 0.1f) << "the height curve at the distance";
         }
+        ++settled[w];
     }
     for (const int frames : settled)
     {
-        EXPECT_GE(frames, 50);
+        EXPECT_EQ(frames, kSettledFrames);
     }
 }
 
