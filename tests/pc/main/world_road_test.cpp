@@ -3145,16 +3145,63 @@ BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vec
 // strikes at him (an action of 101 to 131). Its farthest attacks reach 4.25; with the Disciple and the
 // Horde marking their cells beside the actor it passes them aside and fights from just inside that reach.
 // Its blows land: at least half of its attacks within reach meet him at their blow's frames, and one of them
-// is a swipe's, which pushes him back. The Disciple's and the Horde's first blows knock him some two units
-// west of his start by 9 s; he walks back east for 0.8 s, so that the Brute, coming through the doorway,
-// finds him near his start again (left where they knocked him, it fights him from close in with its
+// is a swipe's, which pushes him back. The Disciple's and the Horde's blows knock him west of his start; from
+// 7 s on he walks back east each time they have taken him half a unit away, so that the Brute, coming through
+// the doorway, finds him near his start (left where they knocked him, it fights him from close in with its
 // knock-down strikes and never swipes).
 TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
 {
-    const std::string backEast = "pad attach; @9000 pad0 axis x -18000; @9800 pad0 axis x 0";
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoBrute, kDemoActor}, 25000, true, backEast, {kDemoBrute});
+    // Each gate made from the frame that calls for it: from 7 s on, whenever he stands more than half a unit
+    // west of his start, he walks back east until he is within a quarter of it, however far the blows took him.
+    constexpr int kWalks = 8;
+    constexpr long long kHoldFrom = 7000;
+    const auto gate = [&](const char* name, int walk) { return game.Path() / (name + std::to_string(walk)); };
+    std::string input = AskStatement(game) + "; pad attach";
+    for (int walk = 0; walk < kWalks; ++walk)
+    {
+        input += "; wait " + gate("east", walk).string() + "; pad0 axis x -18000; wait " + gate("stop", walk).string() +
+                 "; pad0 axis x 0";
+    }
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_OBJECT_DUMP_KEYS", KeyText(kDemoBrute)},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    std::optional<float> startX;
+    long long last = 0;
+    int walk = 0;
+    bool walking = false;
+    const auto take = [&](const DumpFrame& frame)
+    {
+        for (const std::vector<std::string>& fields : frame.lines)
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
+            if (!line)
+            {
+                continue;
+            }
+            last = line->milliseconds;
+            startX = startX.value_or(line->x);
+            if (!walking && walk < kWalks && last >= kHoldFrom && line->x < *startX - 0.5f)
+            {
+                std::ofstream{gate("east", walk)};
+                walking = true;
+            }
+            else if (walking && line->x >= *startX - 0.25f)
+            {
+                std::ofstream{gate("stop", walk++)};
+                walking = false;
+            }
+        }
+        return last < 25000;
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
     const std::vector<DumpedObject> brute = ReadDumpOf(dump, {kDemoBrute});
     const std::vector<DumpedObject> actor = ReadDumpOf(dump, {kDemoActor});
     ASSERT_FALSE(brute.empty());
