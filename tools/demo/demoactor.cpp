@@ -43,7 +43,7 @@ constexpr uint32_t kDetected = 0x400;
 constexpr uint32_t kSwordZoneSet = 0x0E004E15, kSwordZones = 0x0E004E16;
 constexpr uint32_t kDrawingStrikeAction = 0x0E004E17, kDrawAction = 0x0E004E18, kSheatheAction = 0x0E004E19;
 constexpr uint32_t kStrikeList = 0x0E004E1A, kDrawingStrikeList = 0x0E004E1B, kDrawList = 0x0E004E1C;
-constexpr uint32_t kSheatheList = 0x0E004E1D, kKnockBackAction = 0x0E004E1E;
+constexpr uint32_t kSheatheList = 0x0E004E1D;
 // The parries, by the blow's side (the model plays no 518): the sword takes the blow and holds him a
 // half-second (item flag 1), so that his fight does not put the block back over it at once.
 constexpr uint32_t kParryAction = 0x0E005501, kParryList = 0x0E005502;
@@ -68,9 +68,18 @@ constexpr uint32_t kEightLayers = 0x10000000;
 constexpr uint32_t kStanceMoveAction = 0x0E005301, kStanceMoveLists = 0x0E005302; // five keys from there
 constexpr int32_t kStanceMoves[] = {524, 529};
 // The knock-backs of a blow, by the side it came from as the model chooses them (the front, his left, his right,
-// behind): the model lands them in their second item, then plays the landing (the next number, a short still
-// action here).
+// behind), each carrying him away from that side in his own frame (his sight is -y, his left +x): the enemies'
+// blows carry no push, so the model does not turn him first. The first item is the recoil; the second is the
+// flight, which the model cuts by its landing (the next number, a short still action here) at a point that
+// grows with the blow's strength: the demo's enemies' blows, weaker than the least strength, land at once.
 constexpr int32_t kKnockBacks[] = {449, 451, 453, 455};
+constexpr Vec3 kKnockedAway[] = {{0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
+constexpr float kRecoilReach = 0.25f, kFlightReach = 1.5f;
+constexpr uint16_t kRecoilFrames = 15, kFlightFrames = 30;
+// The knock-backs' actions, one a side in the order above, their recoils' lists at the four keys after them
+// and their flights' lists at the four after those.
+constexpr uint32_t kKnockBackActions = 0x0E005510, kRecoilLists = kKnockBackActions + 4,
+                   kFlightLists = kKnockBackActions + 8;
 // The blade in the sword's frame: along its Z axis, 0.7 either side of its middle, as the player's model
 // takes his blades (its wall test runs the segment from -0.7 along Z, 1.4 long).
 constexpr Vec3 kSwordGrip{0.0f, 0.0f, -0.7f}, kSwordTip{0.0f, 0.0f, 0.7f};
@@ -183,6 +192,14 @@ EveListDesc TurningRound()
 {
     EveListDesc list = DemoStepTracks(kTurnRoundFrames, 0.0f, 0.0f, 180.0f);
     PoseDemoPlayer(list, DemoPlayerGait::Still, kTurnRoundFrames);
+    return list;
+}
+
+// A part of a knock-back: the root going by `by` over the frames, on his feet.
+EveListDesc KnockedBack(uint16_t frames, const Vec3& by)
+{
+    EveListDesc list = List(Root(frames, by), {});
+    PoseDemoPlayer(list, DemoPlayerGait::Still, frames);
     return list;
 }
 
@@ -356,9 +373,6 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         }
         return action;
     };
-    // A knock-back: the flight, then the item it lands in, each a quarter second on his feet.
-    ActActionDesc knockBack;
-    knockBack.items = {Item(stillList, 1), Item(stillList, 1)};
     const DemoAnimationEvent strikeEvents[] = {{kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
     const DemoAnimationEvent drawingStrikeEvents[] = {
         {2, kToHand, kMainWeapon}, {kDemoStrikeFrom, kWeaponOn, 0}, {kDemoStrikeTo, kWeaponOff, 0}};
@@ -380,7 +394,6 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {kDrawingStrikeAction, held(kDrawingStrikeList, 1)},
         {kDrawAction, held(kDrawList, 0)},
         {kSheatheAction, held(kSheatheList, 0)},
-        {kKnockBackAction, knockBack},
         {kParryAction, held(kParryList, 1)},
         {kStanceMoveAction, stanceMove},
     };
@@ -425,9 +438,22 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         playerSlots[static_cast<std::size_t>(sheathe)] = kSheatheAction;
     }
-    for (const int32_t knockBackAction : kKnockBacks)
+    // A knock-back: the recoil, then the flight the model lands in (their root motion the body's speed).
+    for (std::size_t side = 0; side < std::size(kKnockBacks); ++side)
     {
-        playerSlots[static_cast<std::size_t>(knockBackAction)] = kKnockBackAction;
+        const uint32_t offset = static_cast<uint32_t>(side);
+        const Vec3& away = kKnockedAway[side];
+        playerSlots[static_cast<std::size_t>(kKnockBacks[side])] = kKnockBackActions + offset;
+        ActActionDesc knockBack;
+        knockBack.items = {Item(kRecoilLists + offset, 1), Item(kFlightLists + offset, 1)};
+        AddBoth(archive, kKnockBackActions + offset, WriteAction(knockBack, Form::Direct),
+                WriteAction(knockBack, Form::Streamed));
+        const EveListDesc recoil = KnockedBack(kRecoilFrames, {away.x * kRecoilReach, away.y * kRecoilReach, 0.0f});
+        const EveListDesc flight = KnockedBack(kFlightFrames, {away.x * kFlightReach, away.y * kFlightReach, 0.0f});
+        AddBoth(archive, kRecoilLists + offset, WriteEventTrackList(recoil, Form::Direct),
+                WriteEventTrackList(recoil, Form::Streamed));
+        AddBoth(archive, kFlightLists + offset, WriteEventTrackList(flight, Form::Direct),
+                WriteEventTrackList(flight, Form::Streamed));
     }
     for (const int32_t parry : kParries)
     {

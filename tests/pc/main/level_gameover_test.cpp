@@ -54,22 +54,38 @@ struct EnemyDeath
     float within;
 };
 
-// Well past the hazard, so that the Disciple's blows do not knock him back into it. The level is the start list
-// and no checkpoint was taken: the re-initialisation puts him at his start, where the start-up holds him.
-const EnemyDeath kInTheGallery{"stand_in_the_gallery.txt",
-                               {{"ingallery", [](const DumpedObject& a, const std::optional<DumpedObject>&)
-                                 { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; }}},
-                               kDemoActorStart.x,
-                               kDemoActorStart.y,
-                               180,
-                               0.05f};
-// Back north from the checkpoint he stops where the Disciple, coming down the gallery, meets him: the retry puts
-// him at the checkpoint's place.
+// The gallery's south-west corner, off the doorway in its south wall: standing there with the walls at his
+// back, the Disciple's blows knock him into the corner rather than north into the hazard or south through the
+// doorway.
+bool InTheGallerysCorner(const DumpedObject& a)
+{
+    return a.x < -kDemoRouteHalfWidth + 1.1f && a.y < kDemoRouteGalleryEnd + 1.1f;
+}
+
+// In the gallery he goes on into its corner. The level is the start list and no checkpoint was taken: the
+// re-initialisation puts him at his start, where the start-up holds him.
+const EnemyDeath kInTheGallery{
+    "stand_in_the_gallery.txt",
+    {{"ingallery", [](const DumpedObject& a, const std::optional<DumpedObject>&)
+      { return a.y < kDemoRouteDiscipleBox.at.y - 3.0f; }},
+     {"incorner", [](const DumpedObject& a, const std::optional<DumpedObject>&) { return InTheGallerysCorner(a); }}},
+    kDemoActorStart.x,
+    kDemoActorStart.y,
+    180,
+    0.05f};
+// The court's north-west corner, west of the doorway in its north wall, well north of the save point.
+bool InTheCourtsCorner(const DumpedObject& a)
+{
+    return a.x < -kDemoRouteHalfWidth + 1.1f && a.y > kDemoRouteGalleryEnd - kDemoRouteWallDepth - 1.1f;
+}
+
+// From the checkpoint he goes west along the court's north wall into its corner, where the Disciple, coming
+// after him through the doorway, kills him: the retry puts him at the checkpoint's place.
 const EnemyDeath kAfterTheCheckpoint{
-    "back_north_from_the_checkpoint.txt",
-    {{"northward",
+    "west_from_the_checkpoint.txt",
+    {{"checkpoint",
       [](const DumpedObject& a, const std::optional<DumpedObject>&) { return Inside(a, kDemoRouteCheckpointBox); }},
-     {"meeting", [](const DumpedObject& a, const std::optional<DumpedObject>& d) { return d && Flat(a, *d) < 2.0f; }}},
+     {"incorner", [](const DumpedObject& a, const std::optional<DumpedObject>&) { return InTheCourtsCorner(a); }}},
     kDemoRouteCheckpointBox.at.x,
     kDemoRouteCheckpointBox.at.y,
     60,

@@ -94,6 +94,21 @@ bool StandsStill(const DumpedObject& line, const DumpedObject& before)
     return std::fabs(line.x - before.x) <= 1e-4f && std::fabs(line.y - before.y) <= 1e-4f;
 }
 
+// Whether the actor's lines show him in the same place on each of the `frames` frames before `frame` as on it.
+bool StoodStill(const std::map<long long, DumpedObject>& actor, long long frame, long long frames)
+{
+    const auto now = actor.find(frame);
+    for (long long f = frame - frames; f < frame; ++f)
+    {
+        const auto then = actor.find(f);
+        if (now == actor.end() || then == actor.end() || !StandsStill(now->second, then->second))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
@@ -2004,15 +2019,17 @@ constexpr long long kCatchUpFrames = 10;
 // kept within A's reach along x, at A's own height, within the lag of its smoothed target (larger while the
 // actor runs and for the few frames after he stops); the pad holds
 // still for the first four seconds, then runs the actor south short of the ledge and west into B, and leaves it
-// there; a second after the actor stops in B (the first frame the dump shows him still, however late the
-// stick's release came) the camera has blended to where B puts it, the actor's position plus B's offset at
-// B's own height. Its X-axis row stays horizontal but in the demo's camera shakes.
+// there; from a second after the actor stops in B (the first frame the dump shows him still) the camera stands
+// where B puts it, the actor's position plus B's offset at B's own height, on each frame on which he has stood
+// still as long as the smoothed target takes to catch him (the enemies' blows knock him on now and then). Its
+// X-axis row stays horizontal but in the demo's camera shakes.
 TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path south = game.Path() / "south", west = game.Path() / "west", stop = game.Path() / "stop";
-    const std::string input = "pad attach; wait " + south.string() + "; pad0 axis y -32768; wait " + west.string() +
+    const std::string input = AskStatement(game) + "; pad attach; wait " + south.string() +
+                              "; pad0 axis y -32768; wait " + west.string() +
                               "; pad0 axis y 0; pad0 axis x 18000; wait " + stop.string() + "; pad0 axis x 0";
     RunningProgram launcher(
         game.Path(),
@@ -2028,15 +2045,23 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
                std::fabs(a.y - kDemoCamZoneBPlace.y) < kDemoCamZoneBHalf.y + widened;
     };
     const auto touch = [](const std::filesystem::path& path) { std::ofstream{path}; };
-    LineFollower follower(dump);
     std::map<long long, DumpedObject> actor;
     std::map<long long, DumpedObject> camera;
-    long long stopFrame = -1, stoppedAt = -1, last = 0;
-    for (int i = 0; i < 15000 && launcher.Running() && (stoppedAt < 0 || last < stoppedAt + 2000); ++i)
+    long long stopFrame = -1, stoppedFrame = -1, stoppedAt = -1, last = 0;
+    // The room's enemies come up to him in B and their blows knock him a step now and then; the camera follows
+    // a flight a little behind him, so B's place is checked on the frames after he has stood still as long as
+    // the smoothed target takes to catch him, and the run goes on until a second's worth of them.
+    constexpr int kSettledFrames = 60;
+    int still = 0;
+    const auto settled = [&](long long frame, long long milliseconds)
+    { return stoppedAt >= 0 && milliseconds >= stoppedAt + 1000 && StoodStill(actor, frame, kCatchUpFrames); };
+    // Each gate made from the frame that calls for it (the game holds the next frame until then): the same
+    // run whatever the load and the build's speed.
+    const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::string& text : follower.NewLines())
+        for (const std::vector<std::string>& fields : frame.lines)
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(DumpFields(text), names);
+            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
             if (!line)
             {
                 continue;
@@ -2064,16 +2089,18 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
             const auto before = actor.find(line->frame - 1);
             if (stopFrame >= 0 && stoppedAt < 0 && before != actor.end() && StandsStill(*line, before->second))
             {
+                stoppedFrame = line->frame;
                 stoppedAt = last;
             }
+            still += settled(line->frame, last) ? 1 : 0;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun ended = launcher.Finish();
+        return still < kSettledFrames && (stoppedAt < 0 || last < stoppedAt + 10000);
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
     ExpectNoErrorButTheFirstRunOnes(game);
-    ASSERT_GE(stoppedAt, 0) << "the actor never stopped in zone B";
+    ASSERT_GE(stoppedAt, 0) << "the actor never stopped";
+    ASSERT_TRUE(inB(actor[stoppedFrame])) << "the actor stopped in zone B";
 
     int inA = 0, settledInB = 0;
     for (const auto& [frame, at] : camera)
@@ -2113,7 +2140,7 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
             EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's own height";
             ++inA;
         }
-        else if (at.milliseconds >= stoppedAt + 1000)
+        else if (settled(frame, at.milliseconds))
         {
             ASSERT_TRUE(inB(a)) << "the actor stays in zone B";
             EXPECT_NEAR(at.x, a.x + kDemoCamOffsetB.x, 0.05f);
@@ -2123,7 +2150,7 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
         }
     }
     EXPECT_GE(inA, 100);
-    EXPECT_GE(settledInB, 50);
+    EXPECT_GE(settledInB, kSettledFrames);
 }
 
 // The Spikes in the running game: after the start's hold the stick walks the actor toward the tile north-west
@@ -2405,18 +2432,21 @@ TEST(WorldRoad, P8_TheActorAttacksParriesABlowOnHisBlockAndKeepsHisFightStanceWi
 }
 
 // The level hub in the demo: the main actor, handed to the sector manager by the demo's starter, walks north-east
-// into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open
-// event: the door slides up from its closed pose and, after its wait, down again. Its entry also drops the
-// falling box onto its resting copy. (By the time he walks the room's enemies are at him: their blows knock him
-// into his fight stance, whose moves carry him on.)
+// into the sector south-west of the doorway; the sector, switched on by its gate, sends the door its open event:
+// the door slides up from its closed pose and, after its wait, down again. Its entry also drops the falling box
+// onto its resting copy. (By the time he walks the room's enemies are at him: their blows knock him west of his
+// start and into his fight stance, whose moves carry him on; north-east from there he meets the inner wall a
+// quarter unit north of the sector, so he turns east-south-east along it.)
 TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::filesystem::path go = game.Path() / "go", stop = game.Path() / "stop";
+    const std::filesystem::path go = game.Path() / "go", turn = game.Path() / "turn", stop = game.Path() / "stop";
     // North-east: the stick's x runs against the world's x and its y with the world's y in the view along -y.
+    // Then east-south-east once he is at the inner wall (north of the sector, east of x = -0.5).
     const std::string input = AskStatement(game) + "; pad attach; wait " + go.string() +
-                              "; pad0 axis x -25000; pad0 axis y 25000; wait " + stop.string() +
+                              "; pad0 axis x -25000; pad0 axis y 25000; wait " + turn.string() +
+                              "; pad0 axis x -30000; pad0 axis y -12000; wait " + stop.string() +
                               "; pad0 axis x 0; pad0 axis y 0";
     RunningProgram launcher(game.Path(), game.Launch(true, {},
                                                      {{"TVM_OBJECT_DUMP", dump.string()},
@@ -2483,8 +2513,14 @@ TEST(WorldRoad, L1_TheDoorOpensWhenTheActorEntersItsSectorAndClosesAfterItsWait)
                 touch(go);
                 goAt = line->milliseconds;
             }
+            if (goAt >= 0 && !std::filesystem::exists(turn) && line->x > -0.5f &&
+                line->y > kDemoDoorSectorAt.y + kDemoDoorSectorHalf.y + 0.15f)
+            {
+                touch(turn);
+            }
             if (insideAt < 0 && goAt >= 0 && inside(*line))
             {
+                touch(turn);
                 touch(stop);
                 insideAt = line->milliseconds;
             }
@@ -2723,10 +2759,10 @@ TEST(WorldRoad, L5_TheLeversLimitRaisesThePlatformTwoUnitsAtOneASecond)
 // The cinematic in the running game: the stick walks the actor south-east from his start onto the
 // flyover's mark. From the frame after its track starts the camera object stands where the cinematic does, and the
 // cinematic runs through its keys a second apart (the line between them, within 0.05); after the track has
-// ended the camera is back at zone A's placement within a second. The first shake asked for after that (one
-// every 4 s) turns the camera's X-axis row from frame to frame while its translation stays within 0.05 of
-// that placement. The run goes on long enough for a track that starts late: when the actor reaches the
-// mark depends on when the stick's step came.
+// ended the camera is back at zone A's placement within a second (on each frame after he has stood still for a
+// quarter of a second). The first shake asked for after that (one every 4 s) turns the camera's X-axis row from
+// frame to frame while its translation stays within 0.05 of that placement. The run goes on long enough for a
+// track that starts late: when the actor reaches the mark depends on when the stick's step came.
 TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 {
     namespace driver = scripts::DemoCinematicDriver;
@@ -2840,13 +2876,19 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
     ASSERT_LE(shake + 300, kEnd) << "the track started too late to see a shake after it";
     int shaken = 0;
     const DumpedObject* before = nullptr;
+    // The room's enemies reach him on the mark and their blows knock him a step at a time; the camera follows a
+    // flight a little behind him, so its place is checked once he has stood still for a quarter of a second.
+    constexpr long long kSettleFrames = 15;
     for (const auto& [frame, at] : camera)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << at.milliseconds << " ms");
         if (at.milliseconds >= trackEnd + 1000 && at.milliseconds < kEnd)
         {
-            EXPECT_LT(zoneMiss(frame, at), 0.05f) << "back in zone A";
-            ++back;
+            if (StoodStill(actor, frame, kSettleFrames))
+            {
+                EXPECT_LT(zoneMiss(frame, at), 0.05f) << "back in zone A";
+                ++back;
+            }
             if (before && at.milliseconds >= shake && at.milliseconds < shake + 300 &&
                 std::fabs(at.ax - before->ax) + std::fabs(at.ay - before->ay) + std::fabs(at.az - before->az) > 1e-4f)
             {
@@ -2860,23 +2902,28 @@ TEST(WorldRoad, C4_TheCameraRidesTheCinematicAndShakesInItsZone)
 }
 
 // The free-camera zone in the running game: the stick walks the actor east, past the room's Disciple that
-// comes to meet him (its body turns him aside), then south-east into zone C, west out of it into zone A and
-// back east-south-east into C (the room's walls lead him into its corner, whichever way the Disciple turns
-// him; a walk ends half a unit inside the zone), standing 2.5 s after each walk. Settled in C (from 1.5 s
-// after he stops, the first frame the dump shows him still once the stick was let go) the camera stands 8 +
-// the zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
-// distance (within 0.1 each); settled in A it stands where A puts it.
+// comes to meet him (its body turns him aside), then south-east into zone C (the room's walls lead him into its
+// south-east corner, whichever way the Disciple turns him), north along the east wall out of it into zone A and
+// back south into C; a walk ends half a unit inside the zone, and he stands after each. Settled in C (from
+// 1.5 s after he stops, the first frame the dump shows him still once the stick was let go) the camera stands
+// 8 + the zone's preferred distance off him horizontally and, above him, at the zone's height curve for that
+// distance (within 0.1 each); settled in A it stands where A puts it. The room's enemies follow him and their
+// blows knock him a step now and then, which the camera follows a little behind: it is checked on the frames
+// after he has stood still as long as its smoothed target takes to catch him, and each stand lasts until a
+// second's worth of them.
 TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::filesystem::path dir = game.Path();
-    const std::string input =
-        AskStatement(game) + "; pad attach; wait " + (dir / "in").string() + "; pad0 axis x -30000; wait " +
-        (dir / "turn").string() + "; pad0 axis x -20000; pad0 axis y -30000; wait " + (dir / "stop1").string() +
-        "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() + "; pad0 axis x 30000; wait " +
-        (dir / "stop2").string() + "; pad0 axis x 0; wait " + (dir / "back").string() +
-        "; pad0 axis x -30000; pad0 axis y -14000; wait " + (dir / "stop3").string() + "; pad0 axis x 0; pad0 axis y 0";
+    // The stick goes by the camera: out of C, whose camera stands north-west of him, north is back and left.
+    const std::string input = AskStatement(game) + "; pad attach; wait " + (dir / "in").string() +
+                              "; pad0 axis x -30000; wait " + (dir / "turn").string() +
+                              "; pad0 axis x -20000; pad0 axis y -30000; wait " + (dir / "stop1").string() +
+                              "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "out").string() +
+                              "; pad0 axis x -21000; pad0 axis y 21000; wait " + (dir / "stop2").string() +
+                              "; pad0 axis x 0; pad0 axis y 0; wait " + (dir / "back").string() +
+                              "; pad0 axis y -30000; wait " + (dir / "stop3").string() + "; pad0 axis y 0";
     RunningProgram launcher(
         game.Path(),
         game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}, {"TVM_FIXED_FRAME", "1"}, {"TVM_INPUT", input}}));
@@ -2884,7 +2931,7 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     const std::vector<std::uint32_t> keys = {kDemoActor, scripts::Camera::kObjectKey};
     const std::vector<std::string> names = KeyTexts(keys);
     const auto touch = [&](const char* name) { std::ofstream{dir / name}; };
-    // Each walk ends where its test says; the next starts 2.5 s after.
+    // Each walk ends where its test says; the next starts once the stand after it has been checked.
     struct Walk
     {
         const char* start;
@@ -2893,14 +2940,18 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     };
     const auto inC = [](const DumpedObject& a) { return a.x > 5.5f && a.y < -5.5f; };
     const Walk walks[] = {{"in", "stop1", inC},
-                          {"out", "stop2", [](const DumpedObject& a) { return a.x < 2.5f; }},
+                          {"out", "stop2", [](const DumpedObject& a) { return a.y > -4.5f; }},
                           {"back", "stop3", inC}};
-    constexpr long long kSettle = 1500, kStand = 2500;
+    constexpr long long kSettle = 1500;
+    constexpr int kSettledFrames = 60;
     long long stoppedAt[3] = {-1, -1, -1};
+    int still[3] = {};
     int walk = 0;
     bool stopping = false;
-    long long next = kInputHoldMs + 100, last = 0;
+    long long last = 0;
     std::map<long long, DumpedObject> actor, camera;
+    // The frames checked, by the walk whose stand they are in.
+    std::map<long long, int> checked;
     // Each gate made from the frame that calls for it (the game holds the next frame until then): the same
     // run whatever the load and the build's speed.
     const auto take = [&](const DumpFrame& frame)
@@ -2919,7 +2970,15 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
                 continue;
             }
             actor[line->frame] = *line;
-            if (walk < 3 && last >= next && !std::filesystem::exists(dir / walks[walk].start))
+            const int standing = walk - 1;
+            if (standing >= 0 && still[standing] < kSettledFrames && last >= stoppedAt[standing] + kSettle &&
+                StoodStill(actor, line->frame, kCatchUpFrames))
+            {
+                checked[line->frame] = standing;
+                ++still[standing];
+            }
+            const bool due = walk == 0 ? last >= kInputHoldMs + 100 : still[standing] >= kSettledFrames;
+            if (walk < 3 && due && !std::filesystem::exists(dir / walks[walk].start))
             {
                 touch(walks[walk].start);
             }
@@ -2937,11 +2996,10 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
             {
                 stopping = false;
                 stoppedAt[walk] = last;
-                next = last + kStand;
                 ++walk;
             }
         }
-        return stoppedAt[2] < 0 || last < stoppedAt[2] + kStand;
+        return last < 60000 && still[2] < kSettledFrames;
     };
     const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
     EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
@@ -2953,39 +3011,30 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
         (kDemoFreeCamPreferredDistance - kDemoFreeCamMinDistance) / (kDemoFreeCamMaxDistance - kDemoFreeCamMinDistance);
     const float height = kDemoFreeCamHeightAtMin + (kDemoFreeCamHeightAtMax - kDemoFreeCamHeightAtMin) * share;
     int settled[3] = {};
-    for (const auto& [frame, at] : camera)
+    for (const auto& [frame, w] : checked)
     {
-        const auto followed = actor.find(frame);
-        if (followed == actor.end())
+        const auto seen = camera.find(frame);
+        ASSERT_NE(seen, camera.end()) << "frame " << frame;
+        const DumpedObject& at = seen->second;
+        const DumpedObject& a = actor.at(frame);
+        SCOPED_TRACE(testing::Message() << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " "
+                                        << a.y);
+        if (w == 1)
         {
-            continue;
+            EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), 0.05f);
+            EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
+            EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's placement";
         }
-        const DumpedObject& a = followed->second;
-        for (int w = 0; w < 3; ++w)
+        else
         {
-            if (at.milliseconds < stoppedAt[w] + kSettle || at.milliseconds >= stoppedAt[w] + kStand)
-            {
-                continue;
-            }
-            SCOPED_TRACE(testing::Message()
-                         << "walk " << w << ", frame " << frame << ", the actor at " << a.x << " " << a.y);
-            if (w == 1)
-            {
-                EXPECT_NEAR(at.x, std::clamp(a.x + kDemoCamOffsetA.x, -kDemoCamReachA, kDemoCamReachA), 0.05f);
-                EXPECT_NEAR(at.y, a.y + kDemoCamOffsetA.y, 0.05f);
-                EXPECT_NEAR(at.z, kDemoCamZoneAPlace.z, 0.05f) << "zone A's placement";
-            }
-            else
-            {
-                EXPECT_NEAR(std::hypot(at.x - a.x, at.y - a.y), distance, 0.1f);
-                EXPECT_NEAR(at.z - a.z, height, 0.1f) << "the height curve at the distance";
-            }
-            ++settled[w];
+            EXPECT_NEAR(std::hypot(at.x - a.x, at.y - a.y), distance, 0.1f);
+            EXPECT_NEAR(at.z - a.z, height, 0.1f) << "the height curve at the distance";
         }
+        ++settled[w];
     }
     for (const int frames : settled)
     {
-        EXPECT_GE(frames, 50);
+        EXPECT_EQ(frames, kSettledFrames);
     }
 }
 
@@ -3096,12 +3145,63 @@ BruteBlows TheBrutesBlows(const std::vector<DumpedObject>& brute, const std::vec
 // strikes at him (an action of 101 to 131). Its farthest attacks reach 4.25; with the Disciple and the
 // Horde marking their cells beside the actor it passes them aside and fights from just inside that reach.
 // Its blows land: at least half of its attacks within reach meet him at their blow's frames, and one of them
-// is a swipe's, which pushes him back.
+// is a swipe's, which pushes him back. The Disciple's and the Horde's blows knock him west of his start; from
+// 7 s on he walks back east each time they have taken him half a unit away, so that the Brute, coming through
+// the doorway, finds him near his start (left where they knocked him, it fights him from close in with its
+// knock-down strikes and never swipes).
 TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoBrute, kDemoActor}, 25000, true, {}, {kDemoBrute});
+    // Each gate made from the frame that calls for it: from 7 s on, whenever he stands more than half a unit
+    // west of his start, he walks back east until he is within a quarter of it, however far the blows took him.
+    constexpr int kWalks = 8;
+    constexpr long long kHoldFrom = 7000;
+    const auto gate = [&](const char* name, int walk) { return game.Path() / (name + std::to_string(walk)); };
+    std::string input = AskStatement(game) + "; pad attach";
+    for (int walk = 0; walk < kWalks; ++walk)
+    {
+        input += "; wait " + gate("east", walk).string() + "; pad0 axis x -18000; wait " + gate("stop", walk).string() +
+                 "; pad0 axis x 0";
+    }
+    RunningProgram launcher(game.Path(), game.Launch(true, {},
+                                                     {{"TVM_OBJECT_DUMP", dump.string()},
+                                                      {"TVM_OBJECT_DUMP_KEYS", KeyText(kDemoBrute)},
+                                                      {"TVM_FIXED_FRAME", "1"},
+                                                      {"TVM_INPUT", input}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::vector<std::string> names = KeyTexts({kDemoActor});
+    std::optional<float> startX;
+    long long last = 0;
+    int walk = 0;
+    bool walking = false;
+    const auto take = [&](const DumpFrame& frame)
+    {
+        for (const std::vector<std::string>& fields : frame.lines)
+        {
+            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
+            if (!line)
+            {
+                continue;
+            }
+            last = line->milliseconds;
+            startX = startX.value_or(line->x);
+            if (!walking && walk < kWalks && last >= kHoldFrom && line->x < *startX - 0.5f)
+            {
+                std::ofstream{gate("east", walk)};
+                walking = true;
+            }
+            else if (walking && line->x >= *startX - 0.25f)
+            {
+                std::ofstream{gate("stop", walk++)};
+                walking = false;
+            }
+        }
+        return last < 25000;
+    };
+    const ProgramRun ended = FollowTheDump(launcher, game, dump, take);
+    EXPECT_TRUE(ended.exited && ended.status == 0) << ended.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
     const std::vector<DumpedObject> brute = ReadDumpOf(dump, {kDemoBrute});
     const std::vector<DumpedObject> actor = ReadDumpOf(dump, {kDemoActor});
     ASSERT_FALSE(brute.empty());
@@ -3294,6 +3394,48 @@ TEST(WorldRoad, DIS4_TheDemoDiscipleComesUpToTheMainActorAndAttacksHim)
     EXPECT_TRUE(AStrikeLands(
         actor, lines, [](int action) { return action >= 37 && action <= 47; }, 3.0f))
         << "none of its strikes landed";
+}
+
+// The demo's Disciple's blows knock the main actor back: each knock-back (449, 451, 453, 455) carries him, from
+// his place before it to its landing, away from the Disciple; the farthest by most of its recoil's reach (its
+// weak blows land at once after the recoil; the Disciple's body or a wall may stop one short).
+TEST(WorldRoad, DIS5_TheDisciplesBlowsKnockTheMainActorBackAwayFromIt)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoActor}, 15000, true);
+    const auto [actor, disciple] = ReadActorAndCopies(dump, kDemoDiscipleTemplate);
+    ASSERT_FALSE(disciple.empty()) << "no copy of the Disciple's template";
+    const auto isFlight = [](int action) { return action == 449 || action == 451 || action == 453 || action == 455; };
+    int flights = 0;
+    float farthest = 0.0f;
+    for (auto a = actor.begin(); a != actor.end(); ++a)
+    {
+        if (a == actor.begin() || !isFlight(a->second.action) || isFlight(std::prev(a)->second.action))
+        {
+            continue;
+        }
+        const DumpedObject& before = std::prev(a)->second;
+        auto end = a;
+        while (std::next(end) != actor.end() && isFlight(std::next(end)->second.action))
+        {
+            ++end;
+        }
+        const auto by = disciple.find(before.frame);
+        if (by == disciple.end() || std::next(end) == actor.end())
+        {
+            continue;
+        }
+        ++flights;
+        const DumpedObject& landed = std::next(end)->second;
+        const float moved = std::hypot(landed.x - before.x, landed.y - before.y);
+        farthest = std::max(farthest, moved);
+        EXPECT_GT(std::hypot(landed.x - by->second.x, landed.y - by->second.y),
+                  std::hypot(before.x - by->second.x, before.y - by->second.y))
+            << "the flight of frame " << a->first << " did not take him farther from the Disciple";
+    }
+    ASSERT_GT(flights, 0) << "no blow knocked him back";
+    EXPECT_GT(farthest, 0.2f) << "over " << flights << " knock-backs";
 }
 
 // The demo's Horde in the running game: its spawner manager starts on its own and, once its attach delay
