@@ -314,6 +314,8 @@ TEST_F(PackedTest, FreeAllGivesEveryChunkBack)
     }
     packed.FreeAll();
     EXPECT_EQ(own.native.releases.size(), own.native.commits.size());
+    EXPECT_EQ(packed.LiveCount().blocks, 0);
+    EXPECT_EQ(packed.LiveCount().bytes, 0);
     EXPECT_TRUE(packed.Validate());
 }
 

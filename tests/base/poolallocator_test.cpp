@@ -183,8 +183,10 @@ TEST_F(PoolTest, FreeAllGivesEveryPageBack)
         pool.Malloc(1 + i % 256);
     }
     pool.FreeAll();
-    // Every region but the owner table's went back.
+    // Every region but the owner table's went back, and no block is counted live.
     EXPECT_EQ(own.native.releases.size(), own.native.commits.size());
+    EXPECT_EQ(pool.LiveCount().blocks, 0);
+    EXPECT_EQ(pool.LiveCount().bytes, 0);
     void* again = pool.Malloc(32);
     EXPECT_NE(again, nullptr);
     pool.Free(again);

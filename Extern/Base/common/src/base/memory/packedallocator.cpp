@@ -736,6 +736,9 @@ void PackedAllocator::FreeAll()
         ReleaseRun(RunAt(m_allRuns));
     }
     m_spare = nullptr;
+    // Every block went with the pages: the live count starts again from none.
+    const MEM_LiveCount left = LiveCount();
+    m_live.Add(-left.blocks, -left.bytes);
     LeaveCriticalSection(&m_lock);
 }
 

@@ -508,6 +508,9 @@ void PoolAllocator::FreeAll()
             *list = {nullptr, nullptr};
         }
     }
+    // Every block went with the pages: the live count starts again from none.
+    const MEM_LiveCount left = LiveCount();
+    m_live.Add(-left.blocks, -left.bytes);
     LeaveCriticalSection(&m_lock);
 }
 
