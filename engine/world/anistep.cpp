@@ -6,6 +6,7 @@
 #include "engine/base/matrixrotation.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/dynspeedvector.h"
+#include "engine/modifiers/twoboneik.h"
 #include "engine/world/action.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
@@ -416,7 +417,13 @@ void ANI_StepPlayer(OBJ_GameObject* object, ANI_AnimData* animation, ANI_Player*
             break;
         }
     }
-    if (fixedPose && stored && (animation->playFlags & ANI_PLAY_TRANSITION) && ANI_HasPlayer(transition))
+    const bool fromFixedPose =
+        fixedPose && stored && (animation->playFlags & ANI_PLAY_TRANSITION) && ANI_HasPlayer(transition);
+    // The two-bone chains are saved from the pose the tracks have just given the channels, before this frame's
+    // scripts lay a chain's end: the pose pass comes after them, and a target saved there would be where a
+    // script laid the end a frame before, so that each frame would lay it again from there.
+    MDF_IK_SaveChains(object, animation->channelList);
+    if (fromFixedPose)
     {
         if (!(animation->poseState & ANI_POSE_BLEND_INTERRUPTED))
         {
