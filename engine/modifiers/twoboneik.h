@@ -32,8 +32,18 @@ void MDF_IK_Register();
 // End = the object, middle its loaded father, root the middle's; the lengths from their matrices.
 void MDF_IK_Bind(OBJ_GameObject* object, MDF_IKData* data);
 void MDF_IK_Solve(MDF_IKData* data);
-// Binds the first type-25 modifier of every channel object and saves its chain's matrices.
-void MDF_IK_SaveChains(OBJ_GameObject* object, ANI_ChannelList* channels);
+// Which chains a save reaches: every chain (binding those unbound, their joints' world matrices recomputed), only
+// those that bind now, or only those bound already, their world matrices taken from the joints' local matrices
+// and left unwritten (in the middle of an animation step).
+enum class MDF_IKChains
+{
+    All,
+    Unbound,
+    Posed,
+};
+// Binds the first type-25 modifier of every channel object (of those the choice reaches) and saves its chain's
+// matrices.
+void MDF_IK_SaveChains(OBJ_GameObject* object, ANI_ChannelList* channels, MDF_IKChains which = MDF_IKChains::All);
 // The data of the object's first type-25 modifier, or null.
 MDF_IKData* MDF_IK_Find(const OBJ_GameObject* object);
 

@@ -2,8 +2,8 @@
 // player, camera and managers and a map change over the player's start) sends the game on at once to the
 // route's list, 0x0E004D00, entered at its one world, 0x2B08277A: a sequence of four rooms along a corridor running
 // south from the player's start (x -5 to 5, y 0 to -56, walls 3 high), played with the game's own models:
-// - "Hall" (y 0 to -16): the start, a slope beside it ("Slope", rising to the east wall), a ledge across the way to
-// hang from and climb ("Ledge", 2.8 high, its
+// - "Hall" (y 0 to -16): the start, a slope beside it ("Slope", rising to the east wall), a ledge across the
+//   way to hang from and climb ("Ledge", 2.8 high, its
 //   north edge a low hang edge), a wall to run up on the east side ("RunWall"), a lever by the east wall
 //   ("Lever", turned a quarter turn by the player with the push button and the stick, where it locks) that
 //   opens the door in the doorway south ("Door", rising 3);

@@ -344,17 +344,17 @@ TEST_P(LevelLever, TakenFromEachSideItTurnsAsThatSideGivesAndLettingGoEndsTheHol
 }
 
 // His feet stand on the floor under them (the start-up's foot placement, run by his body upkeep): standing on
-// the level floor at the start, both ankles (his channels 5 and 6) stand at the same height, the ankle's
-// above the sole; walked north beside the slope, east up onto it and standing there facing north, across it, the
-// ankle on the slope's higher side (east) stands higher, each ankle as far above the slope under it as on
-// the level floor, so that they differ by the slope's rise between them.
+// the level floor at the start, both ankles (his channels 5 and 6) stand at the same height, a little above the
+// sole; walked north beside the slope, east up onto it and standing there facing north, across it, the ankle on
+// the slope's higher side (east) stands higher, each ankle as far above the slope under it as on the level
+// floor, so that they differ by the slope's rise between them. Laid each frame from where his walk puts them,
+// they stay there: laid from where they were laid the frame before, the higher would climb on.
 TEST(LevelMoves, HisFeetStandOnTheSlopeUnderThem)
 {
     std::optional<DumpedObject> last;
-    const float middle = (kDemoRouteSlopeNorth + kDemoRouteSlopeSouth) / 2;
     const std::vector<Step> steps = {
         {"go", [](const Seen& s) { return s.ms >= 4100; }},
-        {"east", [=](const Seen& s) { return s.actor.y >= middle; }},
+        {"east", [](const Seen& s) { return s.actor.y >= kDemoRouteSlopeSouth + 0.25f; }},
         {"north", [](const Seen& s) { return s.actor.x >= kDemoRouteSlopeWest + 1.5f; }},
         {"stop", [](const Seen& s) { return SightY(s.actor) > 0.9f; }},
         {"stood", [&](const Seen& s) { return Still(s, last) && s.actor.action == kDemoWaitAction; }},
@@ -372,6 +372,8 @@ TEST(LevelMoves, HisFeetStandOnTheSlopeUnderThem)
     // A second after he stood on the slope, facing north.
     const DumpedObject stood = ActorFrom(run.frames, run.opened.back() + 55).front();
     ASSERT_GT(stood.x, kDemoRouteSlopeWest + 0.5f) << "he stood off the slope";
+    ASSERT_GT(stood.y, kDemoRouteSlopeSouth + 0.3f) << "he stood by the slope's south edge";
+    ASSERT_LT(stood.y, kDemoRouteSlopeNorth - 0.3f) << "he stood by the slope's north edge";
     EXPECT_GT(SightY(stood), 0.9f) << "he faces north";
     const float* foot1 = stood.channel5;
     const float* foot2 = stood.channel6;
