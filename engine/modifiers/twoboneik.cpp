@@ -216,26 +216,29 @@ void MDF_IK_SaveChains(OBJ_GameObject*, ANI_ChannelList* channels, MDF_IKChains 
             continue;
         }
         const bool bound = data->root && data->middle && data->end;
-        if (bound ? which == MDF_IKChains::Unbound : which == MDF_IKChains::Posed)
+        if (which == MDF_IKChains::Posed)
         {
+            if (bound)
+            {
+                data->savedRoot = PosedWorld(data->root);
+                data->savedMiddle = PosedWorld(data->middle);
+                data->savedEnd = PosedWorld(data->end);
+            }
             continue;
         }
         if (!bound)
         {
             MDF_IK_Bind(channel, data);
         }
-        if (which == MDF_IKChains::Posed)
-        {
-            data->savedRoot = PosedWorld(data->root);
-            data->savedMiddle = PosedWorld(data->middle);
-            data->savedEnd = PosedWorld(data->end);
-        }
-        else if (data->root && data->middle && data->end)
+        if (data->root && data->middle && data->end)
         {
             OBJ_ComputeGlobalMatrixChain(channel);
-            data->savedRoot = data->root->matrices[0];
-            data->savedMiddle = data->middle->matrices[0];
-            data->savedEnd = data->end->matrices[0];
+            if (!bound || which == MDF_IKChains::All)
+            {
+                data->savedRoot = data->root->matrices[0];
+                data->savedMiddle = data->middle->matrices[0];
+                data->savedEnd = data->end->matrices[0];
+            }
         }
     }
 }
