@@ -128,6 +128,18 @@ void ComputeLocal(OBJ_GameObject* joint)
     }
 }
 
+// The joint's world matrix from the local matrices up its fathers; no matrix is written, so that a step that is
+// still placing the object and its channels finds them as it left them.
+MATH_Matrix PosedWorld(OBJ_GameObject* joint)
+{
+    MATH_Matrix world;
+    if (!OBJ_ComputeHierarchyMatrix(joint, &world, true))
+    {
+        world = joint->matrices[0];
+    }
+    return world;
+}
+
 float TranslationLength(OBJ_GameObject* object)
 {
     const MATH_Vector t = Row(LengthMatrix(object), 3);
@@ -192,7 +204,7 @@ void MDF_IK_Bind(OBJ_GameObject* object, MDF_IKData* data)
     data->secondLength = object ? TranslationLength(object) : 0.0f;
 }
 
-void MDF_IK_SaveChains(OBJ_GameObject*, ANI_ChannelList* channels)
+void MDF_IK_SaveChains(OBJ_GameObject*, ANI_ChannelList* channels, MDF_IKChains which)
 {
     const std::uint32_t count = ANI_GetChannelCount(channels);
     for (std::uint32_t i = 0; i < count; ++i)
@@ -203,16 +215,30 @@ void MDF_IK_SaveChains(OBJ_GameObject*, ANI_ChannelList* channels)
         {
             continue;
         }
-        if (!data->root || !data->middle || !data->end)
+        const bool bound = data->root && data->middle && data->end;
+        if (which == MDF_IKChains::Posed)
+        {
+            if (bound)
+            {
+                data->savedRoot = PosedWorld(data->root);
+                data->savedMiddle = PosedWorld(data->middle);
+                data->savedEnd = PosedWorld(data->end);
+            }
+            continue;
+        }
+        if (!bound)
         {
             MDF_IK_Bind(channel, data);
         }
         if (data->root && data->middle && data->end)
         {
             OBJ_ComputeGlobalMatrixChain(channel);
-            data->savedRoot = data->root->matrices[0];
-            data->savedMiddle = data->middle->matrices[0];
-            data->savedEnd = data->end->matrices[0];
+            if (!bound || which == MDF_IKChains::All)
+            {
+                data->savedRoot = data->root->matrices[0];
+                data->savedMiddle = data->middle->matrices[0];
+                data->savedEnd = data->end->matrices[0];
+            }
         }
     }
 }

@@ -32,8 +32,18 @@ void MDF_IK_Register();
 // End = the object, middle its loaded father, root the middle's; the lengths from their matrices.
 void MDF_IK_Bind(OBJ_GameObject* object, MDF_IKData* data);
 void MDF_IK_Solve(MDF_IKData* data);
-// Binds the first type-25 modifier of every channel object and saves its chain's matrices.
-void MDF_IK_SaveChains(OBJ_GameObject* object, ANI_ChannelList* channels);
+// What a save does: every chain binds when unbound, its joints' world matrices are recomputed and saved (All);
+// the same, but a bound chain keeps the matrices saved at the animation step (KeepPosed); only the bound chains
+// are saved, their world matrices taken from the joints' local matrices and left unwritten, in the middle of an
+// animation step (Posed).
+enum class MDF_IKChains
+{
+    All,
+    KeepPosed,
+    Posed,
+};
+// Binds the first type-25 modifier of every channel object and saves its chain's matrices, as `which` says.
+void MDF_IK_SaveChains(OBJ_GameObject* object, ANI_ChannelList* channels, MDF_IKChains which = MDF_IKChains::All);
 // The data of the object's first type-25 modifier, or null.
 MDF_IKData* MDF_IK_Find(const OBJ_GameObject* object);
 

@@ -143,7 +143,10 @@ void ANI_UpdateChannels(OBJ_GameObject* object)
     }
     if (!(animation->poseState & ANI_POSE_TWO_BONE_DONE))
     {
-        MDF_IK_SaveChains(object, animation->channelList);
+        // A player's step saved the bound chains from the pose its tracks gave them (a finished player's last
+        // save holds its last pose); without a player the channels' matrices are the pose.
+        MDF_IK_SaveChains(object, animation->channelList,
+                          ANI_HasPlayer(first) ? MDF_IKChains::KeepPosed : MDF_IKChains::All);
         AI_RaiseEvent(object, kPoseEvent);
     }
     animation->poseState = 0;

@@ -6,6 +6,7 @@
 #include "engine/base/matrixrotation.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/dynspeedvector.h"
+#include "engine/modifiers/twoboneik.h"
 #include "engine/world/action.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
@@ -259,7 +260,8 @@ void ANI_AnimateObject(OBJ_GameObject* object, ANI_AnimData* animation, float dt
         MATH_Vec3Scale(&movement, v, dt);
         ANI_SetSpeedFromMotion(first, &movement, v);
     }
-    if (!finished || animation->deferredChange)
+    const bool played = !finished || animation->deferredChange;
+    if (played)
     {
         ANI_StepPlayer(object, animation, first);
     }
@@ -324,6 +326,14 @@ void ANI_AnimateObject(OBJ_GameObject* object, ANI_AnimData* animation, float dt
             MATH_Vec3Scale(&speed, &m, 1.0f / dt);
             DYN_SetSpeedVector(object->base->dynamics, &speed);
         }
+    }
+    // The two-bone chains are saved from the pose the tracks have just given the channels, the object back where
+    // its movement leaves it, before this frame's scripts lay a chain's end: the pose pass comes after them, and
+    // a target saved there would be where a script laid the end a frame before, so that each frame would lay it
+    // again from there. A chain binds in the pose pass, where its joints stand as loaded.
+    if (played)
+    {
+        MDF_IK_SaveChains(object, animation->channelList, MDF_IKChains::Posed);
     }
     context->frameTime = savedTime;
 }

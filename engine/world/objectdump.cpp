@@ -128,7 +128,8 @@ struct LineBuffer
 };
 
 // An animated object's current action id, item and repeat counter, its first player's first-track
-// elapsed time, and the world translations of its channels 2 and 3.
+// elapsed time, and the world translations of its channels 2, 3, 5 and 6 (the player's pelvis and feet among
+// them).
 void DumpAnimation(OBJ_GameObject* object, LineBuffer& line)
 {
     const ANI_AnimData* animation = ANI_Get(object);
@@ -144,7 +145,7 @@ void DumpAnimation(OBJ_GameObject* object, LineBuffer& line)
     }
     line.Advance(std::snprintf(line.End(), line.Left(), "\ta\t%u\t%u\t%u\t%.6f", animation->actionId, animation->item,
                                animation->repeat, elapsed));
-    for (int id : {2, 3})
+    for (int id : {2, 3, 5, 6})
     {
         const OBJ_GameObject* channel = ANI_GetChannelObject(object, id);
         const MATH_Matrix& m = channel ? channel->matrices[0] : MATH_IdentityMatrix;

@@ -5,8 +5,9 @@
 // name (the key again; for a run-time copy, the key of the loaded object its copies started from), the translation of
 // its current matrix, the matrix's X-axis row, its second flags word (hex) and, with event tracks, track 0's cursor
 // (event index and time in seconds); an animated object then adds "a", its action id, item, repeat counter, first
-// player's first-track elapsed time and the world translations of its channels 2 and 3; an object with modifiers then
-// adds "m" and its modifiers (modifierdump.h); an object with a text visual then adds "t" and the characters of its
+// player's first-track elapsed time and the world translations of its channels 2, 3, 5 and 6; an object with
+// modifiers then adds "m" and its modifiers (modifierdump.h); an object with a text visual then adds "t" and the
+// characters of its
 // string 0; an animated object or one with a level-of-detail visual then adds "v" and the six words of its bounding
 // volume; an object whose matrix carries axis scales then adds "s" and the X, Y and Z scales. While the sound listener
 // exists, each frame first writes the line: frame number, game time in milliseconds, "listener" and the listener's

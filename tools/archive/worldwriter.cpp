@@ -376,6 +376,11 @@ Matrix68 TurnedAboutX(float x, float y, float z, float turn)
     return Turned(x, y, z, turn, 1, 2);
 }
 
+Matrix68 TurnedAboutY(float x, float y, float z, float turn)
+{
+    return Turned(x, y, z, turn, 0, 2);
+}
+
 WrittenItem WriteGao(const GaoDesc& d, Form form, const Overrides& overrides)
 {
     ItemOut out(form);

@@ -54,6 +54,8 @@ Matrix68 Translation(float x, float y, float z);
 Matrix68 TurnedAboutZ(float x, float y, float z, float turn);
 // The same about X: Y turns toward Z.
 Matrix68 TurnedAboutX(float x, float y, float z, float turn);
+// The same about Y: X turns toward Z.
+Matrix68 TurnedAboutY(float x, float y, float z, float turn);
 
 struct Vec3
 {

@@ -296,6 +296,8 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
                         // The first hang family's let-go action, as the game's data give it before any
                         // hang: with none, the wait of action 0 would count as hanging to a hurt.
                         {"mi_HangAction144", 144},
+                        // His feet stand on the ground under them (the ankles of his figure's legs).
+                        {"mb_FootPlacementOn", 1},
                         // The sword: the start-up makes it the main weapon, in the hand (hand position 2),
                         // drawn just after the start (the demo's progress shows it).
                         {"mai_WeaponSlotValue", 0, {kDemoSwordSlotValue}},

@@ -3,6 +3,8 @@
 #include "tools/demo/democube.h"
 #include "tools/demo/demovisual.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tvm_tools
@@ -12,6 +14,8 @@ namespace
 constexpr uint32_t kBase = 0x1000;
 constexpr uint32_t kVisual = 0x4000;
 constexpr uint32_t kChild = 0x400000;
+constexpr uint32_t kExtended = 0x2000;
+constexpr uint32_t kDemoMatrixRotation = 4;
 } // namespace
 
 DemoFigure DemoStandingFigure(uint32_t materialKey, uint32_t colour, float halfWidth, float height)
@@ -29,6 +33,32 @@ DemoFigure DemoStandingFigure(uint32_t materialKey, uint32_t colour, float halfW
     return figure;
 }
 
+Matrix68 DemoJointMatrix(const DemoJoint& joint)
+{
+    Matrix68 matrix = Translation(joint.at.x, joint.at.y, joint.at.z);
+    if (joint.degrees == 0.0f)
+    {
+        return matrix;
+    }
+    // Each row is its axis e turned about the unit axis n (the rows turn as TurnedAboutX turns them):
+    // e cos + (n x e) sin + n (n . e)(1 - cos).
+    const float turn = joint.degrees * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::cos(turn), s = std::sin(turn);
+    const Vec3 n = joint.about;
+    const Vec3 crosses[3] = {{0.0f, n.z, -n.y}, {-n.z, 0.0f, n.x}, {n.y, -n.x, 0.0f}};
+    const float along[3] = {n.x, n.y, n.z};
+    for (int row = 0; row < 3; ++row)
+    {
+        const float cross[3] = {crosses[row].x, crosses[row].y, crosses[row].z};
+        for (int col = 0; col < 3; ++col)
+        {
+            matrix.m[4 * row + col] = (row == col ? c : 0.0f) + cross[col] * s + along[col] * along[row] * (1.0f - c);
+        }
+    }
+    matrix.flags |= kDemoMatrixRotation;
+    return matrix;
+}
+
 void AddDemoSkeletonBone(WorldArchive& archive, DemoSkeleton& skeleton, uint32_t key, uint8_t channel, GaoDesc bone,
                          std::size_t on)
 {
@@ -41,19 +71,27 @@ void AddDemoSkeletonBone(WorldArchive& archive, DemoSkeleton& skeleton, uint32_t
 
 void AddDemoFigure(WorldArchive& archive, DemoSkeleton& skeleton, const DemoFigure& figure, uint32_t firstKey)
 {
-    if (figure.joints.size() > kDemoFigureChannel - kDemoJointChannel ||
-        figure.blocks.size() > 0x100u - kDemoFigureChannel)
+    const auto ownChannels = static_cast<std::size_t>(
+        std::count_if(figure.joints.begin(), figure.joints.end(), [](const DemoJoint& j) { return j.channel == 0; }));
+    if (ownChannels > kDemoFigureChannel - kDemoJointChannel || figure.blocks.size() > 0x100u - kDemoFigureChannel)
     {
         throw std::invalid_argument("a demo figure's joints and blocks fit their channels");
     }
     uint32_t key = firstKey;
+    uint8_t nextChannel = kDemoJointChannel;
     for (std::size_t i = 0; i < figure.joints.size(); ++i)
     {
+        const DemoJoint& desc = figure.joints[i];
         GaoDesc joint;
-        const Vec3 at = figure.joints[i].at;
-        joint.local = Translation(at.x, at.y, at.z);
-        AddDemoSkeletonBone(archive, skeleton, key++, static_cast<uint8_t>(kDemoJointChannel + i), joint,
-                            figure.joints[i].on);
+        joint.identity = desc.identity;
+        joint.local = DemoJointMatrix(desc);
+        if (!desc.modifiers.empty())
+        {
+            joint.identity |= kExtended;
+            joint.extended.modifiers = desc.modifiers;
+        }
+        const uint8_t channel = desc.channel ? desc.channel : nextChannel++;
+        AddDemoSkeletonBone(archive, skeleton, key++, channel, joint, desc.on);
     }
     const uint32_t firstGeometry = key + static_cast<uint32_t>(figure.blocks.size());
     for (std::size_t i = 0; i < figure.blocks.size(); ++i)

@@ -2,7 +2,8 @@
 // of its own hung on the skeleton's root or on one of the figure's joints, so that the figure moves as the
 // animations pose the joints. Each box has a geometry of its own size, so that its bone carries no scale:
 // an action's blend of the poses keeps rotations and places only. The joints take channels from
-// kDemoJointChannel on and the blocks from kDemoFigureChannel on, none of which a model reads.
+// kDemoJointChannel on (unless they name one a model reads) and the blocks from kDemoFigureChannel on, none
+// of which a model reads.
 #pragma once
 
 #include "tools/archive/actionwriter.h"
@@ -29,12 +30,22 @@ struct DemoSkeleton
 // What a bone hangs on: the bone of that index in the skeleton's list (0, the root), or the object itself.
 inline constexpr uint8_t kDemoOnObject = 0xFF;
 
-// A joint the figure's animations turn: where it stands from what it hangs on.
+// A joint the figure's animations turn: where it stands from what it hangs on, turned by `degrees` about the
+// unit axis `about` (none: not turned), on its channel (0: the next of kDemoJointChannel's), with the
+// modifiers and more identity flags given.
 struct DemoJoint
 {
     uint8_t on;
     Vec3 at;
+    Vec3 about{1.0f, 0.0f, 0.0f};
+    float degrees = 0.0f;
+    uint8_t channel = 0;
+    std::vector<ModifierDesc> modifiers = {};
+    uint32_t identity = 0; // more identity flags
 };
+
+// A joint's place and turn as its local matrix.
+Matrix68 DemoJointMatrix(const DemoJoint& joint);
 
 // One block of the figure: a box of the size, its centre where it stands from the bone it hangs on.
 struct DemoBlock

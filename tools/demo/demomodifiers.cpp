@@ -55,11 +55,16 @@ ForceSourceBlock DemoGustSource()
     return b;
 }
 
-std::vector<ModifierDesc> DemoLastBoneModifiers()
+std::vector<ModifierDesc> DemoIkModifiers(float reach)
 {
     IkBlock ik;
-    ik.reach = kDemoIkReach;
+    ik.reach = reach;
     return {Record(25, TypedBlock(ik, WriteIkBlock))};
+}
+
+std::vector<ModifierDesc> DemoLastBoneModifiers()
+{
+    return DemoIkModifiers(kDemoIkReach);
 }
 
 std::vector<ModifierDesc> DemoActorModifiers()

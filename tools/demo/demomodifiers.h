@@ -25,6 +25,8 @@ inline constexpr int32_t kDemoZoneLeaveRow = 18;
 // The force source's block: strengths, noise and frequencies the black-box test recomputes.
 ForceSourceBlock DemoGustSource();
 
+// A two-bone IK record on the end of its chain, the end kept within `reach` of the two bone lengths.
+std::vector<ModifierDesc> DemoIkModifiers(float reach);
 std::vector<ModifierDesc> DemoLastBoneModifiers();
 std::vector<ModifierDesc> DemoActorModifiers();
 std::vector<ModifierDesc> DemoRootPropModifiers();

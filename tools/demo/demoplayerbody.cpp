@@ -1,5 +1,6 @@
 #include "tools/demo/demoplayerbody.h"
 
+#include "tools/demo/demomodifiers.h"
 #include "tools/demo/demotracks.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ namespace
 {
 constexpr uint32_t kTable = 0x0E004F02;
 constexpr uint32_t kLook = 0x0E004F03;
-constexpr uint32_t kFirstBone = 0x0E004F08; // the joints, then the blocks
+constexpr uint32_t kFirstBone = 0x0E005A00; // the joints, then the blocks and their geometries
 constexpr uint32_t kColour = 0xFF2080F0u;   // orange, apart from the level's looks and the enemies'
 // The sword's sockets on the figure's root, which the player's model finds by channel, each holding the
 // sword's middle (its blade runs along its Z axis, 0.7 either side): in the hand at his right before the
@@ -29,6 +30,42 @@ constexpr Vec3 kStanding{0.0f, 0.0f, kHipHeight};
 // against the face below it.
 constexpr Vec3 kHanging{0.0f, -0.45f, kDemoPlayerHangReach - kShoulder - kArm};
 
+// Each leg carries a two-bone chain, thigh, knee and ankle, whose end the player's foot placement lays on
+// the ground (the figure's foot hangs on it): its thigh at the hip, its ankle above the foot, its knee bent
+// forward a little so that the chain reaches lower as well as higher. The knee turns its Z axis across, the
+// axis the chain bends about; the ankle turns back to the figure's axes.
+constexpr float kAnkle = 0.07f; // above the sole
+constexpr float kLegBone = 0.5f;
+constexpr float kDemoFootReach = 1.0f;
+constexpr uint32_t kJointInitialMatrix = 0x10000;
+
+std::vector<DemoJoint> LegChain()
+{
+    const float down = kHipHeight - kAnkle;
+    const float ahead = std::sqrt(kLegBone * kLegBone - 0.25f * down * down);
+    const Vec3 across{0.0f, 1.0f, 0.0f};
+    std::vector<DemoJoint> joints;
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto thigh = static_cast<uint8_t>(kDemoPlayerThighs[side]);
+        const auto knee = static_cast<uint8_t>(kDemoPlayerKnees[side]);
+        // The chain's root keeps its place on the leg through its initial matrix (the solve puts the root's
+        // translation back from it).
+        DemoJoint root{static_cast<uint8_t>(kDemoPlayerLegs[side]), {}};
+        root.identity = kJointInitialMatrix;
+        joints.push_back(root);
+        joints.push_back({thigh, {0.0f, -ahead, -0.5f * down}, across, -90.0f});
+        // In the knee's axes (X up, Z across), down and back to the ankle.
+        joints.push_back({knee,
+                          {-0.5f * down, ahead, 0.0f},
+                          across,
+                          90.0f,
+                          static_cast<uint8_t>(kDemoPlayerFootChannels[side]),
+                          DemoIkModifiers(kDemoFootReach)});
+    }
+    return joints;
+}
+
 DemoFigure Figure()
 {
     // The figure's root stands where the object does and plays no key: a key on a bone hung on the object
@@ -43,13 +80,23 @@ DemoFigure Figure()
     {
         figure.joints.push_back({kDemoPlayerHips, {side * 0.26f, 0.0f, kShoulder}});
     }
+    // The legs' chains: thighs, knees, then ankles, each side in turn.
+    const std::vector<DemoJoint> chain = LegChain();
+    for (int part = 0; part < 3; ++part)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            figure.joints.push_back(chain[static_cast<std::size_t>(3 * side + part)]);
+        }
+    }
     for (int side = 0; side < 2; ++side)
     {
         const auto leg = static_cast<uint8_t>(kDemoPlayerLegs[side]);
         const auto arm = static_cast<uint8_t>(kDemoPlayerArms[side]);
         figure.blocks.push_back({{0.0f, 0.0f, -0.5f * hips}, {0.15f, 0.18f, hips}, leg});
         // The foot reaches forward, so that a person sees which way he faces.
-        figure.blocks.push_back({{0.0f, -0.07f, 0.035f - hips}, {0.14f, 0.28f, 0.07f}, leg});
+        figure.blocks.push_back(
+            {{0.0f, -0.07f, -0.5f * kAnkle}, {0.14f, 0.28f, kAnkle}, static_cast<uint8_t>(kDemoPlayerAnkles[side])});
         figure.blocks.push_back({{0.0f, 0.0f, 0.01f - 0.5f * kArm}, {0.1f, 0.12f, kArm}, arm});
     }
     const auto on = static_cast<uint8_t>(kDemoPlayerHips);
@@ -148,6 +195,21 @@ void PoseDemoPlayer(EveListDesc& list, DemoPlayerGait gait, uint16_t frames)
     {
         list.tracks.push_back(DemoBoneTrack(kDemoPlayerLegs[side], std::move(legs[side])));
         list.tracks.push_back(DemoBoneTrack(kDemoPlayerArms[side], std::move(arms[side])));
+    }
+    // The legs' chains stand as they were built at every frame, whatever the foot placement made of them the
+    // frame before: the ankles' animated places are the feet's, under the posed legs.
+    const std::vector<DemoJoint> chain = LegChain();
+    for (int side = 0; side < 2; ++side)
+    {
+        const uint16_t joints[] = {kDemoPlayerThighs[side], kDemoPlayerKnees[side], kDemoPlayerAnkles[side]};
+        for (int part = 0; part < 3; ++part)
+        {
+            const DemoJoint& joint = chain[static_cast<std::size_t>(3 * side + part)];
+            list.tracks.push_back(
+                DemoBoneTrack(joints[part], {DemoPlaceKey(frames, joint.at), DemoPlaceKey(0, joint.at)}));
+            list.tracks.push_back(DemoBoneTrack(joints[part], {DemoTurnKeyAbout(frames, joint.degrees, joint.about),
+                                                               DemoTurnKeyAbout(0, joint.degrees, joint.about)}));
+        }
     }
 }
 

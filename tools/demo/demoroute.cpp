@@ -69,6 +69,7 @@ constexpr uint32_t kWalls = 0x0E004100;
 // Instance keys; an instance's own variables take the next key.
 constexpr uint32_t kLedgeSet = 0x0E004031, kLedgeElement = 0x0E004032, kLedgeDrawn = 0x0E004033;
 constexpr uint32_t kRunWallSet = 0x0E004039, kRunWallElement = 0x0E00403A, kRunWallDrawn = 0x0E00403B;
+constexpr uint32_t kSlopeSet = 0x0E00403D, kSlopeElement = 0x0E00403E, kSlopeDrawn = 0x0E00403F;
 constexpr uint32_t kDoorInstance = 0x0E004041, kDoorSet = 0x0E004043, kDoorElement = 0x0E004044;
 constexpr uint32_t kLeverInstance = 0x0E004049, kLeverSet = 0x0E00404B, kLeverElement = 0x0E00404C;
 constexpr uint32_t kLeverParts = 0x0E00404D; // the post, the arm and the handle
@@ -578,6 +579,34 @@ void AddDemoRoute(WorldArchive& archive, uint32_t graphicKey, uint32_t materialK
         AddGao(archive, kDemoRouteRunWall, d);
         AddGao(archive, kRunWallDrawn, DrawnBox("RunWall", min, max, graphicKey, kClimbLook));
         keys.insert(keys.end(), {kDemoRouteRunWall, kRunWallDrawn});
+    }
+
+    // The slope: a slab 1 thick turned about y, its top's west edge on the floor and the top running on into
+    // the east wall; the rest of it lies in the floor and the wall.
+    {
+        const float turn = kDemoRouteSlopeDegrees * static_cast<float>(M_PI) / 180.0f;
+        const float c = std::cos(turn), s = std::sin(turn);
+        const float length = (kDemoRouteHalfWidth + 0.5f - kDemoRouteSlopeWest) / c, thickness = 1.0f;
+        const float width = kDemoRouteSlopeNorth - kDemoRouteSlopeSouth;
+        // The top's middle, less half the thickness along the slab's Z axis (-sin, 0, cos).
+        const Vec3 at{kDemoRouteSlopeWest + 0.5f * length * c + 0.5f * thickness * s,
+                      (kDemoRouteSlopeNorth + kDemoRouteSlopeSouth) / 2, 0.5f * length * s - 0.5f * thickness * c};
+        const Vec3 half{0.5f * length, 0.5f * width, 0.5f * thickness};
+        GaoDesc d = SolidBox(archive, "Slope", {at.x - half.x, at.y - half.y, at.z - half.z},
+                             {at.x + half.x, at.y + half.y, at.z + half.z}, kSlopeSet, kSlopeElement);
+        d.matrix = TurnedAboutY(at.x, at.y, at.z, turn);
+        AddGao(archive, kDemoRouteSlope, d);
+        GaoDesc drawn = DrawnBox("Slope", {at.x - half.x, at.y - half.y, at.z - half.z},
+                                 {at.x + half.x, at.y + half.y, at.z + half.z}, graphicKey, kClimbLook);
+        const Matrix68 scaled = drawn.matrix;
+        drawn.matrix = TurnedAboutY(at.x, at.y, at.z, turn);
+        for (const std::size_t scale : {3u, 7u, 11u})
+        {
+            drawn.matrix.m[scale] = scaled.m[scale];
+        }
+        drawn.matrix.flags |= scaled.flags;
+        AddGao(archive, kSlopeDrawn, drawn);
+        keys.insert(keys.end(), {kDemoRouteSlope, kSlopeDrawn});
     }
 
     // The door fills the hall's doorway from the floor up and rises on the lever's limit; its collision box

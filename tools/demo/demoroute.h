@@ -2,7 +2,8 @@
 // player, camera and managers and a map change over the player's start) sends the game on at once to the
 // route's list, 0x0E004D00, entered at its one world, 0x2B08277A: a sequence of four rooms along a corridor running
 // south from the player's start (x -5 to 5, y 0 to -56, walls 3 high), played with the game's own models:
-// - "Hall" (y 0 to -16): the start, a ledge across the way to hang from and climb ("Ledge", 2.8 high, its
+// - "Hall" (y 0 to -16): the start, a slope beside it ("Slope", rising to the east wall), a ledge across the
+//   way to hang from and climb ("Ledge", 2.8 high, its
 //   north edge a low hang edge), a wall to run up on the east side ("RunWall"), a lever by the east wall
 //   ("Lever", turned a quarter turn by the player with the push button and the stick, where it locks) that
 //   opens the door in the doorway south ("Door", rising 3);
@@ -20,6 +21,7 @@
 #include "tools/archive/worldwriter.h"
 #include "tools/demo/startworld.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +52,19 @@ inline constexpr uint32_t kDemoRouteRunWall = 0x0E004038;
 inline constexpr float kDemoRouteRunWallX = 4.2f; // its west face
 inline constexpr float kDemoRouteRunWallNorth = -10.5f;
 inline constexpr float kDemoRouteRunWallSouth = -12.5f;
+
+// A slope in the hall's north-east corner, beside the player's start: a slab sunk in the floor, its top rising
+// eastward from the floor at its west edge to the east wall.
+inline constexpr uint32_t kDemoRouteSlope = 0x0E00403C;
+inline constexpr float kDemoRouteSlopeWest = 2.0f;
+inline constexpr float kDemoRouteSlopeNorth = -0.5f;
+inline constexpr float kDemoRouteSlopeSouth = -3.0f;
+inline constexpr float kDemoRouteSlopeDegrees = 20.0f;
+// Its top's height at x (from its west edge on).
+inline float DemoRouteSlopeHeight(float x)
+{
+    return (x - kDemoRouteSlopeWest) * std::tan(kDemoRouteSlopeDegrees * 3.14159265f / 180.0f);
+}
 
 inline constexpr uint32_t kDemoRouteDoor = 0x0E004040;
 inline constexpr float kDemoRouteDoorRise = 3.0f;

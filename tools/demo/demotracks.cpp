@@ -16,20 +16,6 @@ constexpr uint16_t kKey = 0x0080;
 // Stops on its last key instead of looping.
 constexpr uint16_t kHold = 0x0004;
 
-// A rotation key about the unit axis by the angle in degrees, `duration` frames before the next.
-EveEventDesc TurnKey(uint16_t duration, float degrees, const Vec3& axis)
-{
-    EveEventDesc e;
-    e.duration = duration;
-    e.flags = kKey;
-    e.payload = EvePayload::Key;
-    e.key.format = 0x0010;
-    const float half = 0.5f * degrees * static_cast<float>(M_PI) / 180.0f;
-    const float s = std::sin(half);
-    e.key.rotation = {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
-    return e;
-}
-
 constexpr Vec3 kVertical{0.0f, 0.0f, 1.0f};
 } // namespace
 
@@ -44,7 +30,7 @@ EveListDesc DemoPropTracks()
         const EveEventDesc move = DemoPlaceKey(kSecond, corners[i]);
         moves.events.push_back(move);
 
-        turns.events.push_back(TurnKey(kSecond, 90.0f * static_cast<float>(i), kVertical));
+        turns.events.push_back(DemoTurnKeyAbout(kSecond, 90.0f * static_cast<float>(i), kVertical));
     }
     EveListDesc list;
     list.tracks = {moves, turns};
@@ -90,7 +76,7 @@ EveListDesc DemoStepTracks(uint16_t frames, float forward, float left, float tur
     if (turn != 0.0f)
     {
         EveTrackDesc turning = root;
-        turning.events = {TurnKey(frames, 0.0f, kVertical), TurnKey(0, turn, kVertical)};
+        turning.events = {DemoTurnKeyAbout(frames, 0.0f, kVertical), DemoTurnKeyAbout(0, turn, kVertical)};
         list.tracks.push_back(turning);
     }
     return list;
@@ -139,9 +125,22 @@ EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at)
     return e;
 }
 
+EveEventDesc DemoTurnKeyAbout(uint16_t duration, float degrees, const Vec3& axis)
+{
+    EveEventDesc e;
+    e.duration = duration;
+    e.flags = kKey;
+    e.payload = EvePayload::Key;
+    e.key.format = 0x0010;
+    const float half = 0.5f * degrees * static_cast<float>(M_PI) / 180.0f;
+    const float s = std::sin(half);
+    e.key.rotation = {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+    return e;
+}
+
 EveEventDesc DemoTurnKey(uint16_t duration, float degrees)
 {
-    return TurnKey(duration, degrees, {1.0f, 0.0f, 0.0f});
+    return DemoTurnKeyAbout(duration, degrees, {1.0f, 0.0f, 0.0f});
 }
 
 EveTrackDesc DemoBoneTrack(uint16_t bone, std::vector<EveEventDesc> events)

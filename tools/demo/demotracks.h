@@ -46,6 +46,8 @@ EveEventDesc DemoPlaceKey(uint16_t duration, const Vec3& at);
 // A key turning its bone about x by the angle in degrees, `duration` frames before the next: a bone standing
 // along z leans along y.
 EveEventDesc DemoTurnKey(uint16_t duration, float degrees);
+// The same about the unit axis.
+EveEventDesc DemoTurnKeyAbout(uint16_t duration, float degrees, const Vec3& axis);
 // A track of the keys on the bone of that index in the channel list (0xFFFF: the object itself).
 EveTrackDesc DemoBoneTrack(uint16_t bone, std::vector<EveEventDesc> events);
 // An action of one item that plays one event-track list once, in the given mode.

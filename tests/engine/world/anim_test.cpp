@@ -1,7 +1,10 @@
+#include "engine/ai/natives/aiik.h"
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/vec3.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/twoboneik.h"
 #include "engine/world/action.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/aniplayer.h"
@@ -9,6 +12,7 @@
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/objflags.h"
 #include "engine/world/objparts.h"
 #include "tests/engine/world/anim_fixture.h"
 #include "tests/support/alloc_balance.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tvm_tools;
@@ -831,6 +836,57 @@ TEST_F(AnimTest, ChainEndKeysBendTheTwoBonesAboveThem)
         Frame(actor, kDt);
     }
     EXPECT_EQ(tip->base->hierarchy->father, middle);
+}
+
+// Bone 2 ends a two-bone chain (its modifier) and its track holds it bent forward; each frame a script, between
+// the animation step and the pose, lays the end 0.1 above the target saved for it, as the feet's placement lays
+// them on a slope. The saved target is the animation's place of the end, not the one the script gave it a
+// frame before, so the end stays 0.1 above the animation and never climbs.
+TEST_F(AnimTest, AChainEndLaidFromItsSavedTargetStaysWhereTheAnimationAndTheScriptPutIt)
+{
+    const MATH_Vector animated{0.6f, 0.0f, 1.8f}; // bone 2 at (0.6, 0, 0.8) from bone 1, at (0, 0, 1)
+    // The tracks pose the whole chain in every frame, as a skeleton's animation does: after the object's two
+    // root tracks (its place and turn), each joint's place and turn.
+    EveListDesc list = RootTrack(60, 0.0f);
+    const EveQuat still{0.0f, 0.0f, 0.0f, 1.0f};
+    EveTrackDesc turn = list.tracks[0];
+    turn.events = {KeyEvent(60, RotationKey(still)), KeyEvent(0, RotationKey(still))};
+    list.tracks.push_back(turn);
+    const MATH_Vector places[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.6f, 0.0f, 0.8f}};
+    for (std::uint16_t b = 0; b < 3; ++b)
+    {
+        const MATH_Vector& at = places[b];
+        EveTrackDesc bone = list.tracks[0];
+        bone.bone = b;
+        bone.events = {KeyEvent(60, PositionKey(at.x, at.y, at.z)), KeyEvent(0, PositionKey(at.x, at.y, at.z))};
+        list.tracks.push_back(bone);
+        bone.events = turn.events;
+        list.tracks.push_back(bone);
+    }
+    ASSERT_TRUE(OpenKit(KitOf({Action({ItemOf(kSlow)})}, {{kSlow, list}})));
+    MATH_Init(); // the solver's square root reads the engine's tables
+    MDF_RegisterModifierTypes();
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    actor->secondFlags |= OBJ_SF_FILED; // shown: its bones' tracks play
+    OBJ_GameObject* end = ANI_GetChannel(Record(actor)->channelList, 2);
+    OBJ_ChangeIdentityFlags(end, end->identityFlags | OBJ_ID_EXTENDED_DATA, OBJ_CURRENT_FLAGS);
+    end->extended->modifiers = MDF_CreateModifier(end, MDF_TYPE_TWO_BONE_IK, nullptr);
+    Frame(actor, kDt);
+
+    float farthest = 0.0f; // the saved target's greatest distance from the animation's place
+    for (int f = 0; f < 40; ++f)
+    {
+        ANI_AnimateObject(actor, Record(actor), kDt, nullptr);
+        MATH_Vector target;
+        AI_Mdf_Type25GetVector(end, &target);
+        farthest = std::max(farthest, Distance(target, animated));
+        target.z += 0.1f;
+        AI_Mdf_Type25PlaceEnd(end, target);
+        ANI_UpdateChannels(actor);
+    }
+    EXPECT_NEAR(farthest, 0.0f, 1e-4f) << "the saved target is the animation's place of the end";
+    const MATH_Vector laid{animated.x, animated.y, animated.z + 0.1f};
+    EXPECT_NEAR(Distance(WorldAt(end), laid), 0.0f, 1e-4f) << "the end stays 0.1 above the animation";
 }
 
 // A second of the root still and bone 1 held at (x, 0, 1).

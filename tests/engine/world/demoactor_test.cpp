@@ -149,9 +149,10 @@ TEST_F(DemoActorTest, PlaysWhenLoadedWithTheStartList)
     const ANI_AnimData* animation = ANI_Get(actor);
     ASSERT_NE(animation, nullptr);
     ASSERT_NE(animation->channelList, nullptr);
-    // The chain's three channels, his figure's six joints and nine blocks, and the sword's two sockets, which
-    // his model finds by their channels: in the hand and in the sheath.
-    EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 20u);
+    // The chain's three channels, his figure's six joints, the six joints of his legs' two chains (root, knee
+    // and ankle each) and nine blocks, and the sword's two sockets, which his model finds by their channels: in
+    // the hand and in the sheath.
+    EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 26u);
     for (const int32_t socket : {kDemoMainHandChannel, kDemoSheathChannel})
     {
         EXPECT_NE(AI_Ani_GetChannelObject(actor, socket), nullptr) << "channel " << socket;
@@ -159,7 +160,7 @@ TEST_F(DemoActorTest, PlaysWhenLoadedWithTheStartList)
     // One bone matrix per channel: the pose pass places the channels (and what hangs on them) from these.
     EXPECT_EQ(actor->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS), OBJ_ID_BONE_ARRAY);
     ASSERT_NE(actor->base->bones, nullptr);
-    EXPECT_EQ(actor->base->bones->count, 20u);
+    EXPECT_EQ(actor->base->bones->count, 26u);
     // 1.5 s: the idle item's counter has gone from 2 to 1.
     for (int frame = 0; frame < 90; ++frame)
     {

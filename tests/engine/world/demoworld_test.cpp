@@ -132,8 +132,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                // With the actor, its skeleton's twenty bones (the chain's three, his figure's six joints and
-                // nine blocks, the sword's two sockets) and their twenty channel copies, the
+                // With the actor, its skeleton's twenty-six bones (the chain's three, his figure's six joints,
+                // the six joints of his legs' two chains and nine blocks, the sword's two sockets) and their
+                // twenty-six channel copies, the
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
                 // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
                 // images, the effects materials and the effects cube, the interface materials and the
@@ -154,7 +155,7 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // object and the RunWall; the Horde's weapon, template, spawn point, spawner and spawner
                 // manager and its template's seventeen bones (seven of them its figure's) and their seventeen
                 // channel copies; the seven blocks of the Brute's figure and their seven channel copies.
-                EXPECT_EQ(TableSlotCount(world), 344u);
+                EXPECT_EQ(TableSlotCount(world), 356u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -1,11 +1,12 @@
 // The player's moves in the demo level, played through the real launcher, headless over fixed frames, by
-// scripted pad input: his turn-round, and the lever taken from each side of its arm.
+// scripted pad input: his turn-round, the lever taken from each side of its arm, and his feet on the slope.
 #include "tests/pc/main/game_folder.h"
 #include "tests/pc/main/level_route_steps.h"
 #include "tests/pc/main/menu_closer.h"
 #include "tests/pc/main/object_lines.h"
 
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demoplayerbody.h"
 #include "tools/demo/demoroute.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,49 @@ TEST_P(LevelLever, TakenFromEachSideItTurnsAsThatSideGivesAndLettingGoEndsTheHol
     for (const DumpedObject& a : after)
     {
         EXPECT_TRUE(a.action != kLeverHold && a.action != kLeverPush && a.action != kLeverPull) << a.frame;
+    }
+}
+
+// His feet stand on the floor under them (the start-up's foot placement, run by his body upkeep): standing on
+// the level floor at the start, both ankles (his channels 5 and 6) stand at the same height, a little above the
+// sole; walked north beside the slope, east up onto it and standing there facing north, across it, the ankle on
+// the slope's higher side (east) stands higher, each ankle as far above the slope under it as on the level
+// floor, so that they differ by the slope's rise between them. Laid each frame from where his walk puts them,
+// they stay there: laid from where they were laid the frame before, the higher would climb on.
+TEST(LevelMoves, HisFeetStandOnTheSlopeUnderThem)
+{
+    std::optional<DumpedObject> last;
+    const std::vector<Step> steps = {
+        {"go", [](const Seen& s) { return s.ms >= 4100; }},
+        {"east", [](const Seen& s) { return s.actor.y >= kDemoRouteSlopeSouth + 0.25f; }},
+        {"north", [](const Seen& s) { return s.actor.x >= kDemoRouteSlopeWest + 1.5f; }},
+        {"stop", [](const Seen& s) { return SightY(s.actor) > 0.9f; }},
+        {"stood", [&](const Seen& s) { return Still(s, last) && s.actor.action == kDemoWaitAction; }},
+    };
+    const MovesRun run = Play("onto_the_slope.txt", steps, 60);
+    SCOPED_TRACE(run.trace);
+    const std::vector<DumpedObject> all = ActorFrom(run.frames, 0);
+    ASSERT_EQ(run.opened.size(), steps.size()) << "he never stood on the slope\n" << Trace(all);
+    // On the level floor, before the stick moves him.
+    const DumpedObject flat = ActorFrom(run.frames, run.opened[0] - 10).front();
+    const float ankle = flat.channel5[2] - flat.z;
+    EXPECT_NEAR(flat.channel5[2], flat.channel6[2], 1e-3f) << "on the level floor both ankles stand alike";
+    EXPECT_GT(ankle, 0.0f);
+    EXPECT_LT(ankle, 0.2f);
+    // A second after he stood on the slope, facing north.
+    const DumpedObject stood = ActorFrom(run.frames, run.opened.back() + 55).front();
+    ASSERT_GT(stood.x, kDemoRouteSlopeWest + 0.5f) << "he stood off the slope";
+    ASSERT_GT(stood.y, kDemoRouteSlopeSouth + 0.3f) << "he stood by the slope's south edge";
+    ASSERT_LT(stood.y, kDemoRouteSlopeNorth - 0.3f) << "he stood by the slope's north edge";
+    EXPECT_GT(SightY(stood), 0.9f) << "he faces north";
+    const float* foot1 = stood.channel5;
+    const float* foot2 = stood.channel6;
+    const float rise = DemoRouteSlopeHeight(foot1[0]) - DemoRouteSlopeHeight(foot2[0]);
+    EXPECT_GT(std::fabs(rise), 0.05f) << "the ankles stand apart across the slope";
+    EXPECT_NEAR(foot1[2] - foot2[2], rise, 0.01f) << "the ankles follow the slope under them";
+    for (const float* foot : {foot1, foot2})
+    {
+        EXPECT_NEAR(foot[2] - DemoRouteSlopeHeight(foot[0]), ankle, 0.02f) << "an ankle above the slope under it";
     }
 }
 

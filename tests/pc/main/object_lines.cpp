@@ -54,10 +54,12 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
         object.item = std::stoi(f[at + 2]);
         object.repeat = std::stoi(f[at + 3]);
         object.played = f.size() >= at + 5 ? std::stof(f[at + 4]) : 0.0f;
-        for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
+        for (std::size_t c = 0; c < 3 && f.size() >= at + 17; ++c)
         {
             object.channel2[c] = std::stof(f[at + 5 + c]);
             object.channel3[c] = std::stof(f[at + 8 + c]);
+            object.channel5[c] = std::stof(f[at + 11 + c]);
+            object.channel6[c] = std::stof(f[at + 14 + c]);
         }
     }
     for (std::size_t t = at; t < f.size(); ++t)

@@ -13,7 +13,7 @@ std::string KeyText(std::uint32_t key);
 // A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
 // matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
 // without); for an animated object its action, item and repeat counter (-1 for another object) and the
-// world translations of its channels 2 and 3; for an object with a text visual the characters of its
+// world translations of its channels 2, 3, 5 and 6; for an object with a text visual the characters of its
 // string 0; for an animated object or one with a level-of-detail visual the six words of its bounding
 // volume; for a matrix with axis scales the three scales.
 struct DumpedObject
@@ -26,7 +26,7 @@ struct DumpedObject
     float time = 0.0f;
     int action = -1, item = -1, repeat = -1;
     float played = 0.0f; // the time its first animation player is into the action's first track
-    float channel2[3] = {}, channel3[3] = {};
+    float channel2[3] = {}, channel3[3] = {}, channel5[3] = {}, channel6[3] = {};
     bool hasText = false;
     std::string text;
     bool hasVolume = false;
