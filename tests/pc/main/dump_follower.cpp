@@ -116,3 +116,16 @@ std::string PageOf(const DumpFrame& frame)
     }
     return {};
 }
+
+std::vector<DumpedObject> DumpedObjectsOf(const DumpFrame& frame, const std::vector<std::string>& names)
+{
+    std::vector<DumpedObject> objects;
+    for (const std::vector<std::string>& fields : frame.lines)
+    {
+        if (std::optional<DumpedObject> line = DumpedObjectOf(fields, names))
+        {
+            objects.push_back(*line);
+        }
+    }
+    return objects;
+}

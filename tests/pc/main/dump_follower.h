@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/pc/main/game_folder.h"
+#include "tests/pc/main/object_lines.h"
 #include "tests/support/program_run.h"
 
 #include <chrono>
@@ -38,3 +39,6 @@ ProgramRun FollowTheDump(RunningProgram& running, const GameFolder& game, const 
 
 // The page on top in the frame (its "menu" line), "" for none.
 std::string PageOf(const DumpFrame& frame);
+
+// The frame's lines of the objects named (DumpedObjectOf), in the dump's order.
+std::vector<DumpedObject> DumpedObjectsOf(const DumpFrame& frame, const std::vector<std::string>& names);

@@ -2059,40 +2059,35 @@ TEST(WorldRoad, CAM96_TheCameraFollowsTheActorFromTheSecondFrame)
     // run whatever the load and the build's speed.
     const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::vector<std::string>& fields : frame.lines)
+        for (const DumpedObject& line : DumpedObjectsOf(frame, names))
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
-            if (!line)
+            last = line.milliseconds;
+            if (line.key != KeyText(kDemoActor))
             {
+                camera[line.frame] = line;
                 continue;
             }
-            last = line->milliseconds;
-            if (line->key != KeyText(kDemoActor))
-            {
-                camera[line->frame] = *line;
-                continue;
-            }
-            actor[line->frame] = *line;
+            actor[line.frame] = line;
             if (last >= kInputHoldMs + 100 && !std::filesystem::exists(south))
             {
                 touch(south);
             }
-            if (std::filesystem::exists(south) && !std::filesystem::exists(west) && line->y <= -6.0f)
+            if (std::filesystem::exists(south) && !std::filesystem::exists(west) && line.y <= -6.0f)
             {
                 touch(west);
             }
-            if (stopFrame < 0 && std::filesystem::exists(west) && line->x <= kDemoCamZoneBPlace.x)
+            if (stopFrame < 0 && std::filesystem::exists(west) && line.x <= kDemoCamZoneBPlace.x)
             {
                 touch(stop);
-                stopFrame = line->frame;
+                stopFrame = line.frame;
             }
-            const auto before = actor.find(line->frame - 1);
-            if (stopFrame >= 0 && stoppedAt < 0 && before != actor.end() && StandsStill(*line, before->second))
+            const auto before = actor.find(line.frame - 1);
+            if (stopFrame >= 0 && stoppedAt < 0 && before != actor.end() && StandsStill(line, before->second))
             {
-                stoppedFrame = line->frame;
+                stoppedFrame = line.frame;
                 stoppedAt = last;
             }
-            still += settled(line->frame, last) ? 1 : 0;
+            still += settled(line.frame, last) ? 1 : 0;
         }
         return still < kSettledFrames && (stoppedAt < 0 || last < stoppedAt + 10000);
     };
@@ -2956,25 +2951,20 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
     // run whatever the load and the build's speed.
     const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::vector<std::string>& fields : frame.lines)
+        for (const DumpedObject& line : DumpedObjectsOf(frame, names))
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
-            if (!line)
+            last = line.milliseconds;
+            if (line.key != KeyText(kDemoActor))
             {
+                camera[line.frame] = line;
                 continue;
             }
-            last = line->milliseconds;
-            if (line->key != KeyText(kDemoActor))
-            {
-                camera[line->frame] = *line;
-                continue;
-            }
-            actor[line->frame] = *line;
+            actor[line.frame] = line;
             const int standing = walk - 1;
             if (standing >= 0 && still[standing] < kSettledFrames && last >= stoppedAt[standing] + kSettle &&
-                StoodStill(actor, line->frame, kCatchUpFrames))
+                StoodStill(actor, line.frame, kCatchUpFrames))
             {
-                checked[line->frame] = standing;
+                checked[line.frame] = standing;
                 ++still[standing];
             }
             const bool due = walk == 0 ? last >= kInputHoldMs + 100 : still[standing] >= kSettledFrames;
@@ -2982,17 +2972,17 @@ TEST(WorldRoad, C3_TheFreeCameraZoneHoldsItsDistanceAndHeightAndGivesWayToZoneA)
             {
                 touch(walks[walk].start);
             }
-            if (walk == 0 && line->x > 3.0f && !std::filesystem::exists(dir / "turn"))
+            if (walk == 0 && line.x > 3.0f && !std::filesystem::exists(dir / "turn"))
             {
                 touch("turn"); // past the Disciple: on toward the zone
             }
-            if (walk < 3 && !stopping && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(*line))
+            if (walk < 3 && !stopping && std::filesystem::exists(dir / walks[walk].start) && walks[walk].done(line))
             {
                 touch(walks[walk].stop);
                 stopping = true;
             }
-            const auto before = actor.find(line->frame - 1);
-            if (stopping && before != actor.end() && StandsStill(*line, before->second))
+            const auto before = actor.find(line.frame - 1);
+            if (stopping && before != actor.end() && StandsStill(line, before->second))
             {
                 stopping = false;
                 stoppedAt[walk] = last;
@@ -3177,21 +3167,16 @@ TEST(WorldRoad, B1_TheBruteWalksToTheActorAndStrikes)
     bool walking = false;
     const auto take = [&](const DumpFrame& frame)
     {
-        for (const std::vector<std::string>& fields : frame.lines)
+        for (const DumpedObject& line : DumpedObjectsOf(frame, names))
         {
-            const std::optional<DumpedObject> line = DumpedObjectOf(fields, names);
-            if (!line)
-            {
-                continue;
-            }
-            last = line->milliseconds;
-            startX = startX.value_or(line->x);
-            if (!walking && walk < kWalks && last >= kHoldFrom && line->x < *startX - 0.5f)
+            last = line.milliseconds;
+            startX = startX.value_or(line.x);
+            if (!walking && walk < kWalks && last >= kHoldFrom && line.x < *startX - 0.5f)
             {
                 std::ofstream{gate("east", walk)};
                 walking = true;
             }
-            else if (walking && line->x >= *startX - 0.25f)
+            else if (walking && line.x >= *startX - 0.25f)
             {
                 std::ofstream{gate("stop", walk++)};
                 walking = false;
