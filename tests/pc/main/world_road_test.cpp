@@ -847,12 +847,13 @@ void CheckSpinnerMoonAndTheDirectorsCopy(const DemoRun& demo)
 // The core modifiers in the running game over 8 s of game time: the objects list the records the world
 // writer put into the main world's bin, in order, with their flag words; the actor's last bone keeps its
 // lengths within its reach; Gust, shown by the display pass, blows with its jittered wave; the circling
-// prop's music zone follows the listener's position one frame late.
+// prop's music zone follows the listener's position one frame late. Over fixed frames, so that the frames are
+// the same whatever the machine's load.
 TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoGust}, 8000);
+    RunDumping(game, dump, {kDemoGust}, 8000, true);
     const auto objects = ReadModifierDump(dump);
     const auto gust = objects.find(KeyText(kDemoGust));
     ASSERT_NE(gust, objects.end());
