@@ -1,4 +1,5 @@
 // The trap's hits: who touches its hurting zones, the victim slots, and the hurt message of each kind.
+#include "scripts/kit/vectors.h"
 #include "scripts/objects/io_traps.h"
 
 #include "engine/ai/aimessages.h"
@@ -43,12 +44,6 @@ float Dot(const MATH_Vector& a, const MATH_Vector& b)
 bool IsNull(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
 }
 MATH_Vector ToWorld(OBJ_GameObject* object, const MATH_Vector& local)
 {

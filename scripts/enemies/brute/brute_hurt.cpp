@@ -81,8 +81,8 @@ bool OnFrontOfFoot(AI_Instance* self, std::int32_t part)
         from = PositionOf(Get(self, toe));
         Diag_Hook(part == 1 ? "fni_MSG_HitActor : mo_RightFoot was NULL" : "fni_MSG_HitActor : mo_LeftFoot was NULL");
     }
-    const MATH_Vector toHit = UnitXY(Sub(Get(self, mv_Hurt_Position), from));
-    return Dot(UnitXY(axis), toHit) > 0.0f;
+    const MATH_Vector toHit = FlatUnit(Sub(Get(self, mv_Hurt_Position), from));
+    return Dot(FlatUnit(axis), toHit) > 0.0f;
 }
 
 void AddScar(ObjRef brute, AI_Instance* self, Var<std::int32_t> count, std::int32_t group)

@@ -245,8 +245,8 @@ void fni_Attack_Choose(ObjRef brute, std::int32_t* out, std::int32_t sector, flo
         MATH_Vector speed{};
         AI_Dyn_GetSpeed(ObjectOf(enemy), &speed);
         const MATH_Vector toEnemy =
-            UnitXY({PositionOf(enemy).x - Get(self, mv_Home).x, PositionOf(enemy).y - Get(self, mv_Home).y, 0.0f});
-        const float c = Dot(toEnemy, UnitXY(speed));
+            FlatUnit({PositionOf(enemy).x - Get(self, mv_Home).x, PositionOf(enemy).y - Get(self, mv_Home).y, 0.0f});
+        const float c = Dot(toEnemy, FlatUnit(speed));
         const float running = std::sqrt(speed.x * speed.x + speed.y * speed.y + speed.z * speed.z);
         const bool crossing = c >= -0.382683f && c <= 0.382683f && running > 2.0f;
         bool special = crossing;

@@ -130,7 +130,7 @@ bool EnemyBehindCharge(const AI_Instance* self)
 {
     const MATH_Vector home = Get(self, mv_Home);
     const MATH_Vector enemy = PositionOf(Get(self, mo_Enemy));
-    const MATH_Vector d = UnitXY({enemy.x - home.x, enemy.y - home.y, 0.0f});
+    const MATH_Vector d = FlatUnit({enemy.x - home.x, enemy.y - home.y, 0.0f});
     const MATH_Vector s = Get(self, mv_Sight);
     return d.x * s.x + d.y * s.y < 0.0f;
 }
@@ -365,7 +365,7 @@ bool PassAside(AI_Instance* self, const MATH_Vector& home, const MATH_Vector& d,
         const MATH_Vector turned{kHalf * (d.x - side * d.y), kHalf * (d.y + side * d.x), d.z};
         if (!Blocked(CollectBlock(kBlockRadius, home, turned), Get(self, mi_Grid_BlockMask), kBlockCells))
         {
-            Set(self, mv_Sight_Wanted, UnitXY(turned));
+            Set(self, mv_Sight_Wanted, FlatUnit(turned));
             return true;
         }
     }
@@ -414,7 +414,7 @@ void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool 
     }
     else
     {
-        const MATH_Vector s = UnitXY(sum);
+        const MATH_Vector s = FlatUnit(sum);
         const MATH_Vector current = Get(self, mv_Sight_Wanted);
         if (Dot(s, current) >= kBackLimit || Get(self, mi_State) == 17)
         {

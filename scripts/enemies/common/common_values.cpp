@@ -22,19 +22,6 @@ float Length(const MATH_Vector& v)
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = Length(v);
-    return length > 0.0f && std::isfinite(length) ? MATH_Vector{v.x / length, v.y / length, v.z / length}
-                                                  : MATH_Vector{};
-}
-
-MATH_Vector UnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return Unit(v);
-}
-
 float Dot(const MATH_Vector& a, const MATH_Vector& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;

@@ -21,6 +21,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan.h"
 
@@ -90,21 +91,9 @@ float Countdown(AI_Instance* self, Var<float> timer, float dt)
     return left;
 }
 
-MATH_Vector Flat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
 float FlatLength(const MATH_Vector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-MATH_Vector FlatUnit(const MATH_Vector& v)
-{
-    const float n = FlatLength(v);
-    return n > 0.0f ? MATH_Vector{v.x / n, v.y / n, 0.0f} : MATH_Vector{};
 }
 
 bool PursuitTrackPlaying(OBJ_GameObject* object, std::int32_t first, std::int32_t last)

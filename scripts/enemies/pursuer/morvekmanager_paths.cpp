@@ -14,6 +14,7 @@
 #include "scripts/enemies/pursuer/morvek_noderecord.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <array>
@@ -29,12 +30,6 @@ constexpr float kRightAngle = 1.5707964f;
 constexpr std::int32_t kMaxCounted = 4096;
 // The holder's rule of a link by its index.
 constexpr std::int32_t kByIndex = 6;
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = std::sqrt(COL_LengthSq(v));
-    return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, v.z / length} : MATH_Vector{};
-}
 
 float Dot(const MATH_Vector& a, const MATH_Vector& b)
 {

@@ -58,7 +58,7 @@ bool TargetAttacked(const AI_Instance* self)
 
 void TurnToTarget(ObjRef me, AI_Instance* self, std::int32_t state)
 {
-    fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), state, common::Unit(Get(self, mv_Target_Offset)),
+    fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), state, Unit(Get(self, mv_Target_Offset)),
                          Get(self, mo_Target));
 }
 
@@ -314,8 +314,8 @@ void fnb_CanThrowAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    const float cosine = std::clamp(
-        common::Dot(common::Unit(Get(self, mv_Nav_Sight)), common::Unit(Get(self, mv_Target_Offset))), -1.0f, 1.0f);
+    const float cosine =
+        std::clamp(common::Dot(Unit(Get(self, mv_Nav_Sight)), Unit(Get(self, mv_Target_Offset))), -1.0f, 1.0f);
     const float angle = std::acos(cosine) * kDegreesPerRadian;
     Set(self, mf_ThrowAngle, angle);
     const float height = point.z - Get(self, mf_PositionZ);
@@ -362,7 +362,7 @@ void fnv_ThrowAimDirection(ObjRef actor, MATH_Vector* out, const MATH_Vector& to
     const float w = AI_Rand_Float(-b, b);
     const MATH_Vector side = common::Scaled(common::Cross(MATH_ZAxis, toTarget), 0.2f * u);
     const MATH_Vector up = common::Scaled(MATH_ZAxis, 0.1f * w);
-    *out = common::Unit(common::Plus(common::Plus(toTarget, side), up));
+    *out = Unit(common::Plus(common::Plus(toTarget, side), up));
 }
 
 void fnb_IsOnScreen(ObjRef actor, std::int32_t* out)

@@ -119,7 +119,7 @@ void fn_Grid_KeepInside(ObjRef actor)
         }
         else
         {
-            const MATH_Vector away = common::UnitXY(common::Minus(at, centre));
+            const MATH_Vector away = FlatUnit(common::Minus(at, centre));
             for (std::int32_t i = 1; i <= kSearchSteps; ++i)
             {
                 const MATH_Vector probe = common::Plus(at, common::Scaled(away, kSearchStep * static_cast<float>(i)));

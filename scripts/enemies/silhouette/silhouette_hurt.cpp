@@ -300,7 +300,7 @@ void fn_Hurt_ReadMessage(ObjRef actor, const AI_Message& message)
     Set(self, mo_HandWeapon, message.object);
     const MATH_Vector from = PositionOf(attacker);
     Set(self, mv_AttackerPosition, from);
-    Set(self, mv_HurtFromBody, common::Unit(common::Minus(from, PositionOf(Get(self, mo_Bone_Pelvis)))));
+    Set(self, mv_HurtFromBody, Unit(common::Minus(from, PositionOf(Get(self, mo_Bone_Pelvis)))));
     Set(self, mf_Hurt_Damage, Enemy(self, attacker) ? message.f1 : 0.0f);
 }
 
@@ -507,7 +507,7 @@ void fn_Hurt_Push(ObjRef actor)
         return;
     }
     const MATH_Vector away = common::Cross(
-        common::Unit(common::Minus(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))), {0.0f, 0.0f, 1.0f});
+        Unit(common::Minus(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))), {0.0f, 0.0f, 1.0f});
     fn_Reaction_Slide_Set(actor, 1, 2, away, 0.1f, 200.0f, 400.0f);
 }
 

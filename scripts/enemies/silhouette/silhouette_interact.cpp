@@ -68,7 +68,7 @@ void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message*
         return;
     }
     const MATH_Vector position = Get(self, mv_Nav_Position);
-    const MATH_Vector away = common::Unit(common::Minus(position, PositionOf(g)));
+    const MATH_Vector away = Unit(common::Minus(position, PositionOf(g)));
     // A zone at a point: the free-zone test handles that kind (a kind of 0 it would refuse).
     Enemies_FightManager::fn_FreeZone_Insert(
         Keys()[kFightManager], Get(self, mo_Now_Me), g, Enemies_FightManager::kZoneSphere, 0,

@@ -285,7 +285,7 @@ void fn_Escape_FindGridExit(ObjRef actor, std::int32_t* out)
     AI_Grid_SnapToCell(&location, &to);
     const MATH_Vector way = common::Minus(to, from);
     const float length = common::Length(way);
-    const MATH_Vector step = common::Unit(way);
+    const MATH_Vector step = Unit(way);
     // The walk is bounded by the distance between the two cell centres.
     for (float walked = 0.0f; walked < length; walked += 1.0f)
     {
@@ -341,8 +341,7 @@ void fn_Escape_FindGridExit(ObjRef actor, std::int32_t* out)
         {
             found = false;
         }
-        Set(self, mv_EscapeDirection,
-            common::UnitXY(found ? common::Minus(exit, neighbour) : Get(self, mv_EscapeDirection)));
+        Set(self, mv_EscapeDirection, FlatUnit(found ? common::Minus(exit, neighbour) : Get(self, mv_EscapeDirection)));
         return;
     }
 }
@@ -361,7 +360,7 @@ void fn_Escape_ClassifySide(ObjRef actor, std::int32_t* out)
     MATH_Vector b = common::Minus(position, Get(self, mv_EscapePoint));
     a.z = 0.0f;
     b.z = 0.0f;
-    *out = common::IsZero(a) || common::IsZero(b) || common::Dot(common::Unit(a), common::Unit(b)) > 0.0f ? 3 : 4;
+    *out = common::IsZero(a) || common::IsZero(b) || common::Dot(Unit(a), Unit(b)) > 0.0f ? 3 : 4;
 }
 
 } // namespace scripts::Silhouette

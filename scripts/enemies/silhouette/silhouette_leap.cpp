@@ -59,7 +59,7 @@ void AimAt(AI_Instance* self, const MATH_Vector& destination)
 {
     const MATH_Vector toGo = common::Minus(destination, Get(self, mv_Nav_Position));
     Set(self, mv_LeapDestination, destination);
-    Set(self, mv_LeapDirection, common::Unit(toGo));
+    Set(self, mv_LeapDirection, Unit(toGo));
     Set(self, mf_LeapRemaining, common::Length(toGo));
 }
 

@@ -35,7 +35,7 @@ void PlanTurn(AI_Instance* self, ObjRef me)
 {
     const MATH_Vector sight = Get(self, mv_Nav_Sight);
     const MATH_Vector direction = Get(self, mv_TurnDirection);
-    const float cosine = std::clamp(common::Dot(common::Unit(sight), common::Unit(direction)), -1.0f, 1.0f);
+    const float cosine = std::clamp(common::Dot(Unit(sight), Unit(direction)), -1.0f, 1.0f);
     const float degrees = std::acos(cosine) * kTurninplaceDegreesPerRadian;
     const bool negative = common::Cross(sight, direction).z < 0.0f;
     Set(self, mf_TurnAngleDeg, degrees);

@@ -59,15 +59,15 @@ void Decide(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     if (near && now - Get(self, mf_LastAttackEnd) > Get(self, mf_AttackPause) && Get(self, mb_Attacking) == 0)
     {
         Enemies::fn_Flag_Set(Get(self, mo_Spawner), 1);
-        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), kStateToAttack,
-                             common::Unit(Get(self, mv_Target_Offset)), Get(self, mo_Target));
+        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), kStateToAttack, Unit(Get(self, mv_Target_Offset)),
+                             Get(self, mo_Target));
     }
     else if (far && now - Get(self, mf_NextTauntTime) > Get(self, mf_TauntInterval))
     {
         if (WatchCanHit(me))
         {
-            fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Watch), kStateTaunt,
-                                 common::Unit(Get(self, mv_Target_Offset)), Get(self, mo_Target));
+            fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Watch), kStateTaunt, Unit(Get(self, mv_Target_Offset)),
+                                 Get(self, mo_Target));
         }
         else
         {

@@ -345,8 +345,8 @@ TEST_F(SilhouetteFightTest, ItWatchesLeapsTurnsStrikesAndThrowsItsWeaponsAtTheMa
         AI_Instance* w = AI_InstanceOfObject(ObjectOf(weapon));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(Get(w, scripts::Weapon::mi_Thrown), 1);
-        const MATH_Vector toAim = scripts::common::Unit(scripts::common::Minus(aim, PositionOf(weapon)));
-        EXPECT_GT(scripts::common::Dot(scripts::common::Unit(Get(w, scripts::Weapon::mv_ThrowDirection)), toAim), 0.9f);
+        const MATH_Vector toAim = scripts::Unit(scripts::common::Minus(aim, PositionOf(weapon)));
+        EXPECT_GT(scripts::common::Dot(scripts::Unit(Get(w, scripts::Weapon::mv_ThrowDirection)), toAim), 0.9f);
     }
     EXPECT_EQ(GetAt(s, S::mao_Attachment, 0), kNoObject);
     EXPECT_EQ(GetAt(s, S::mao_Attachment, 1), kNoObject);
@@ -437,7 +437,7 @@ TEST_F(SilhouetteFightTest, AtItsLocationTheNextLeapFollowsTheNetwork)
         Set(Block(), S::mo_Location, RefOf(nodes[0]));
         AI_Obj_SetPosition(Puppet(), c.target);
         const MATH_Vector here = PositionOf(me);
-        Sight(scripts::common::Unit(scripts::common::Minus(c.target, here)));
+        Sight(scripts::Unit(scripts::common::Minus(c.target, here)));
         Set(Block(), S::mv_Nav_Position, here);
         S::fn_SetTarget(me, kMainActor);
         ObjRef node = kNoObject;
