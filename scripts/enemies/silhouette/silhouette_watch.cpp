@@ -7,6 +7,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
@@ -88,7 +89,7 @@ void Decide(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 
 std::int32_t TargetDistance(const AI_Instance* self)
 {
-    return AI_RoundToInt(common::Length(common::Minus(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight))));
+    return AI_RoundToInt(COL_Length(COL_Sub(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight))));
 }
 
 int bhv_Watch()
