@@ -33,6 +33,22 @@ inline MATH_Vector FlatUnit(const MATH_Vector& v)
     return Unit(Flat(v));
 }
 
+// AI_Vec_NormalizeXY as a value, for the procedures that call that native: rounded as it rounds (by the
+// reciprocal), a vertical vector giving non-numbers.
+inline MATH_Vector NormalizedXY(MATH_Vector v)
+{
+    AI_Vec_NormalizeXY(&v);
+    return v;
+}
+
+// The same for the procedures that call the native only on a vector with a horizontal part: a vertical one
+// stays the zero vector.
+inline MATH_Vector NormalizedXYOrZero(MATH_Vector v)
+{
+    v.z = 0.0f;
+    return v.x != 0.0f || v.y != 0.0f ? NormalizedXY(v) : v;
+}
+
 // The vector's direction at the length (AI_Vec_SetLength): the zero vector stays zero.
 inline MATH_Vector ScaledTo(MATH_Vector v, float length)
 {

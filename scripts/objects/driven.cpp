@@ -5,6 +5,7 @@
 #include "engine/collision/colvec.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +33,7 @@ MATH_Vector Direction(const AI_Instance* self, OBJ_GameObject* object)
     {
         AI_Obj_GetSight(object, &direction);
     }
-    const float length = COL_Length(direction);
-    return length > 0.0f ? COL_Mul(direction, 1.0f / length) : MATH_Vector{};
+    return Unit(direction);
 }
 } // namespace
 

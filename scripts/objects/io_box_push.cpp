@@ -15,6 +15,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/objects/io_box.h"
 #include "scripts/objects/io_box_body.h"
 #include "scripts/objects/io_box_directions.h"
@@ -43,12 +44,6 @@ constexpr std::int32_t kBoxPushHidden = 0x40000;
 constexpr std::int32_t kShapeZone = 2;
 constexpr float kSmallActor = 1.0f;
 constexpr std::int32_t kShoveAside = 20;
-
-MATH_Vector Horizontal(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
 
 // Drops the blockers across the movement and the one behind it.
 void DropPassedBlockers(AI_Instance* self, const Axes& axes, const MATH_Vector& moved)
@@ -193,7 +188,7 @@ void fn_UpdateBlockers(ObjRef box)
     const Axes axes = AxesOf(object);
     const MATH_Vector last = Get(self, mv_LastPosition);
     const MATH_Vector at = PositionOf(frame.self());
-    const MATH_Vector moved = Horizontal({at.x - last.x, at.y - last.y, at.z - last.z});
+    const MATH_Vector moved = Flat({at.x - last.x, at.y - last.y, at.z - last.z});
     if (MATH_Vec3Length(&moved) > kMoved)
     {
         DropPassedBlockers(self, axes, moved);
@@ -230,9 +225,9 @@ void fn_UpdateDust(ObjRef box)
     const MATH_Vector at = PositionOf(frame.self());
     const MATH_Vector ground = Get(self, mb_CanTip) ? BottomPoint(object) : at;
     const MATH_Vector actor = PositionOf(kMainActor);
-    MATH_Vector toActor = Horizontal({actor.x - ground.x, actor.y - ground.y, 0.0f});
+    MATH_Vector toActor = Flat({actor.x - ground.x, actor.y - ground.y, 0.0f});
     const MATH_Vector last = Get(self, mv_LastPosition);
-    MATH_Vector moved = Horizontal({at.x - last.x, at.y - last.y, 0.0f});
+    MATH_Vector moved = Flat({at.x - last.x, at.y - last.y, 0.0f});
     if (MATH_Vec3IsZero(&moved))
     {
         HideDust(own);

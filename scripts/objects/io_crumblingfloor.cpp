@@ -14,6 +14,7 @@
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
@@ -44,11 +45,6 @@ constexpr float kNoGroundDrop = 128.0f;
 constexpr float kFallAccels[] = {-10.0f, -40.0f, -80.0f};
 constexpr const char* kNoOwnerText = "IO_CrumblingFloor: no owner key";
 
-MATH_Vector Plus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
 // Group i's ground points, box and states from its tiles; true when it has any.
 bool SetUpGroup(AI_Instance* self, std::int32_t i)
 {
@@ -76,8 +72,8 @@ bool SetUpGroup(AI_Instance* self, std::int32_t i)
         MATH_Vector high{};
         AI_Col_GetBVMin(tile, &low);
         AI_Col_GetBVMax(tile, &high);
-        low = Plus(at, low);
-        high = Plus(at, high);
+        low = COL_Add(at, low);
+        high = COL_Add(at, high);
         MATH_Vector boxLow = GetAt(self, maav_GroupBox, {0, i});
         MATH_Vector boxHigh = GetAt(self, maav_GroupBox, {1, i});
         boxLow = {std::min(boxLow.x, low.x), std::min(boxLow.y, low.y), std::min(boxLow.z, low.z) * 0.99f};
@@ -104,7 +100,7 @@ bool SetUpGroup(AI_Instance* self, std::int32_t i)
             AI_Vec_Normalize(&axis, &unit);
             SetAt(self, maav_SpinAxis, {j, i}, unit);
         }
-        const MATH_Vector origin = Plus(at, {0.0f, 0.0f, Get(self, mf_RayStartHeight)});
+        const MATH_Vector origin = COL_Add(at, {0.0f, 0.0f, Get(self, mf_RayStartHeight)});
         if (AI_Col_RayCast(tile, origin, {0.0f, 0.0f, -Get(self, mf_RayLength)}, -1, 0, 0, 1))
         {
             MATH_Vector point{};
@@ -120,7 +116,7 @@ bool SetUpGroup(AI_Instance* self, std::int32_t i)
         }
         else
         {
-            SetAt(self, maav_LandPoint, {j, i}, Plus(at, {0.0f, 0.0f, -kNoGroundDrop}));
+            SetAt(self, maav_LandPoint, {j, i}, COL_Add(at, {0.0f, 0.0f, -kNoGroundDrop}));
         }
         AI_Obj_ChangeExtendedBits(tile, 0, kFallingBit);
     }
@@ -182,8 +178,8 @@ bool InTileBox(OBJ_GameObject* tile, const MATH_Vector& point)
     MATH_Vector high{};
     AI_Col_GetBVMin(tile, &low);
     AI_Col_GetBVMax(tile, &high);
-    const MATH_Vector a = Plus(at, {low.x * 1.03f, low.y * 1.03f, low.z * 1.03f});
-    const MATH_Vector b = Plus(at, {high.x * 1.03f, high.y * 1.03f, high.z * 1.03f});
+    const MATH_Vector a = COL_Add(at, {low.x * 1.03f, low.y * 1.03f, low.z * 1.03f});
+    const MATH_Vector b = COL_Add(at, {high.x * 1.03f, high.y * 1.03f, high.z * 1.03f});
     return AI_Vec_IsBetween(&a, &b, &point) != 0;
 }
 

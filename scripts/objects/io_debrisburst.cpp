@@ -20,6 +20,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/objects/protocol.h"
 
 #include <algorithm>
@@ -121,13 +122,6 @@ template <typename T> void CheckRange(AI_Instance* self, Var<T> min, Var<T> max)
     {
         Set(self, max, Get(self, min));
     }
-}
-
-MATH_Vector Flat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    MATH_Vec3Normalize(&v);
-    return v;
 }
 
 // Where piece i is t seconds after the launch, never below the floor.
@@ -442,7 +436,7 @@ void fn_Launch(ObjRef burst)
     MATH_Vector up;
     AI_Obj_GetSight(object, &sight);
     AI_Obj_GetWorldAxisZ(object, &up);
-    const MATH_Vector flat = Flat(sight);
+    const MATH_Vector flat = FlatUnit(sight);
     MATH_Vector reference;
     MATH_Vec3Cross(&reference, &flat, &sight);
     const float pitch = AI_Vec_SignedAngle(&flat, &sight, &reference);
@@ -466,7 +460,7 @@ void fn_Launch(ObjRef burst)
         AI_Obj_RotateLocalZ(piece, AI_Rand_Float(Get(self, mf_TurnMin), Get(self, mf_TurnMax)) * kDegrees);
         MATH_Vector turned;
         AI_Obj_GetSight(piece, &turned);
-        SetAt(self, mav_Dir, i, Flat(turned));
+        SetAt(self, mav_Dir, i, FlatUnit(turned));
         const float extra = AI_Rand_Float(Get(self, mf_PitchMin), Get(self, mf_PitchMax)) * kDegrees;
         AI_Obj_RotateLocalX(piece, extra);
         const float speed = AI_Rand_Float(Get(self, mf_SpeedMin), Get(self, mf_SpeedMax));

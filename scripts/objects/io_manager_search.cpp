@@ -14,6 +14,8 @@
 #include "scripts/objects/io_manager_vars.h"
 #include "scripts/objects/protocol.h"
 
+#include "engine/collision/colvec.h"
+
 #include <cmath>
 
 namespace scripts::IO_Manager
@@ -26,11 +28,6 @@ constexpr float kThrowConeCosine = 0.5f;
 constexpr std::int32_t kFirstOrder = 99999;
 constexpr float kBreakReach = 1.2f;
 constexpr std::int32_t kGridBlocked = 32;
-
-MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 
 // Whether the candidate at the point passes the selected filters.
 bool Passes(std::int32_t options, const MATH_Vector& at, const MATH_Vector& position, const MATH_Vector& sight,
@@ -53,7 +50,7 @@ bool Passes(std::int32_t options, const MATH_Vector& at, const MATH_Vector& posi
         {
             Diag_Hook("No Max Length to use");
         }
-        const MATH_Vector d = Minus(at, position);
+        const MATH_Vector d = COL_Sub(at, position);
         if (!(MATH_Vec3Length(&d) <= maxDistance))
         {
             return false;
@@ -69,7 +66,7 @@ bool Passes(std::int32_t options, const MATH_Vector& at, const MATH_Vector& posi
         {
             Diag_Hook("Invalid Position");
         }
-        MATH_Vector to = Minus(at, position);
+        MATH_Vector to = COL_Sub(at, position);
         MATH_Vec3Normalize(&to);
         if (!(MATH_Vec3Dot(&sight, &to) >= minCosine))
         {
@@ -138,7 +135,7 @@ void fn_FindThrowTarget(ObjRef manager, ObjRef* out, const MATH_Vector& position
             *out = object;
             continue;
         }
-        MATH_Vector to = Minus(PositionOf(object), position);
+        MATH_Vector to = COL_Sub(PositionOf(object), position);
         to.z = 0.0f;
         MATH_Vec3Normalize(&to);
         if (MATH_Vec3Dot(&to, &direction) < kThrowConeCosine)
@@ -160,7 +157,7 @@ void fn_BreakIOsAlongSegment(ObjRef manager, const MATH_Vector& start, const MAT
     Procedure frame(manager, kModel);
     const AI_Instance* self = frame.instance();
     const std::int32_t count = TypedCount(self);
-    const MATH_Vector segment = Minus(end, start);
+    const MATH_Vector segment = COL_Sub(end, start);
     const float lengthSq = MATH_Vec3LengthSq(&segment);
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -170,7 +167,7 @@ void fn_BreakIOsAlongSegment(ObjRef manager, const MATH_Vector& start, const MAT
             continue;
         }
         const MATH_Vector at = PositionOf(object);
-        const MATH_Vector fromStart = Minus(at, start);
+        const MATH_Vector fromStart = COL_Sub(at, start);
         float t = lengthSq > 0.0f ? MATH_Vec3Dot(&fromStart, &segment) / lengthSq : 0.0f;
         t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
         const MATH_Vector nearest = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};

@@ -12,6 +12,8 @@
 #include "scripts/objects/io_shuttle.h"
 #include "scripts/objects/io_shuttle_vars.h"
 
+#include "engine/collision/colvec.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +23,6 @@ namespace
 {
 constexpr float kCreep = 0.5f;
 constexpr float kHeadingCone = 0.95f;
-
-float Length(const MATH_Vector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
 
 MATH_Vector Along(const MATH_Vector& from, const MATH_Vector& direction, float distance)
 {
@@ -55,9 +52,9 @@ float Covered(const AI_Instance* self, const MATH_Vector& at, const MATH_Vector&
     const MATH_Vector start = Get(self, mv_StartPosition);
     if (Get(self, mi_Returning))
     {
-        return Length(Between(at, Along(start, worldAxis, Get(self, mf_LegLength))));
+        return COL_Length(Between(at, Along(start, worldAxis, Get(self, mf_LegLength))));
     }
-    return Length(Between(start, at));
+    return COL_Length(Between(start, at));
 }
 
 void WarnPauseLeft(const AI_Instance* self)
@@ -112,7 +109,7 @@ float Slide(OBJ_GameObject* object, AI_Instance* self, float dt)
         }
         const MATH_Vector start = Get(self, mv_StartPosition);
         const MATH_Vector out = Between(start, next);
-        const float length = Length(out);
+        const float length = COL_Length(out);
         next = Get(self, mi_Returning) || length == 0.0f
                    ? start
                    : Along(start, {out.x / length, out.y / length, out.z / length}, leg);

@@ -1,4 +1,5 @@
 // The trap's hits: who touches its hurting zones, the victim slots, and the hurt message of each kind.
+#include "scripts/kit/vectors.h"
 #include "scripts/objects/io_traps.h"
 
 #include "engine/ai/aimessages.h"
@@ -9,6 +10,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/objects/io_traps_vars.h"
@@ -24,31 +26,13 @@ constexpr std::int32_t kHurtId = 1;
 constexpr std::int32_t kHurtable = 0x43;
 constexpr std::uint32_t kFound = 16;
 
-MATH_Vector Sub(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-MATH_Vector Add(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
 MATH_Vector Neg(const MATH_Vector& a)
 {
     return {-a.x, -a.y, -a.z};
 }
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 bool IsNull(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
 }
 MATH_Vector ToWorld(OBJ_GameObject* object, const MATH_Vector& local)
 {
@@ -66,14 +50,14 @@ MATH_Vector SightOf(OBJ_GameObject* object)
 // `strict`).
 MATH_Vector Facing(const MATH_Vector& v, const MATH_Vector& reference, bool strict)
 {
-    const float d = Dot(v, reference);
+    const float d = COL_Dot(v, reference);
     return (strict ? d > 0.0f : d >= 0.0f) ? v : Neg(v);
 }
 // The vector turned a quarter about the vertical axis, towards the reference.
 MATH_Vector QuarterTowards(const MATH_Vector& v, const MATH_Vector& reference)
 {
     const MATH_Vector r{v.y, -v.x, v.z};
-    return Dot(r, reference) > 0.0f ? r : MATH_Vector{-v.y, v.x, v.z};
+    return COL_Dot(r, reference) > 0.0f ? r : MATH_Vector{-v.y, v.x, v.z};
 }
 
 float RadiusSquared(std::int32_t kind)
@@ -162,7 +146,7 @@ void fn_ComputePushDirection(ObjRef trap, ObjRef victim)
     }
     Set(self, mb_PushAlongTravel, 0);
     const MATH_Vector at = PositionOf(victim);
-    const MATH_Vector a = Unit(Sub(at, PositionOf(frame.self())));
+    const MATH_Vector a = Unit(COL_Sub(at, PositionOf(frame.self())));
     MATH_Vector sum{};
     bool anchors = false;
     for (std::uint32_t i = 0; i < mao_PushAnchors.count; ++i)
@@ -171,7 +155,7 @@ void fn_ComputePushDirection(ObjRef trap, ObjRef victim)
         if (anchor != kNoObject)
         {
             anchors = true;
-            sum = Add(sum, Sub(at, PositionOf(anchor)));
+            sum = COL_Add(sum, COL_Sub(at, PositionOf(anchor)));
         }
     }
     const MATH_Vector anchorsAway = Unit(sum);
@@ -185,13 +169,13 @@ void fn_ComputePushDirection(ObjRef trap, ObjRef victim)
     MATH_Vector g{};
     if (anchors && !moving)
     {
-        g = !hasPush ? Unit(Add(a, anchorsAway))
-                     : (Dot(pa, anchorsAway) < 0.0f ? QuarterTowards(pa, anchorsAway) : anchorsAway);
+        g = !hasPush ? Unit(COL_Add(a, anchorsAway))
+                     : (COL_Dot(pa, anchorsAway) < 0.0f ? QuarterTowards(pa, anchorsAway) : anchorsAway);
     }
     else if (anchors)
     {
-        g = Unit(Add(anchorsAway, Neg(m)));
-        if (!hasPush && Dot(a, g) < 0.0f)
+        g = Unit(COL_Add(anchorsAway, Neg(m)));
+        if (!hasPush && COL_Dot(a, g) < 0.0f)
         {
             g = QuarterTowards(a, g);
             if (withTravel)
@@ -207,7 +191,7 @@ void fn_ComputePushDirection(ObjRef trap, ObjRef victim)
     }
     else
     {
-        const bool ahead = Dot(m, a) > 0.0f;
+        const bool ahead = COL_Dot(m, a) > 0.0f;
         g = ahead ? m : Neg(m);
         if (ahead && withTravel)
         {
@@ -291,7 +275,7 @@ void fn_SendHurt(ObjRef trap, ObjRef victim, ObjRef part)
         message.vec2 = SightOf(me);
         amount = 35.0f;
         usePush = false;
-        const MATH_Vector away = Sub(PositionOf(victim), PositionOf(frame.self()));
+        const MATH_Vector away = COL_Sub(PositionOf(victim), PositionOf(frame.self()));
         Set(self, mv_HurtDirection, hasPush ? Facing(push, away, false) : away);
         break;
     }
@@ -323,7 +307,7 @@ void fn_DetectHits(ObjRef trap)
     }
     OBJ_GameObject* me = frame.object();
     const std::int32_t kind = Get(self, mi_Kind);
-    const MATH_Vector d = Sub(PositionOf(kMainActor), PositionOf(frame.self()));
+    const MATH_Vector d = COL_Sub(PositionOf(kMainActor), PositionOf(frame.self()));
     if (Get(self, mb_ProximityGate) && !(d.x * d.x + d.y * d.y < RadiusSquared(kind) && std::fabs(d.z) < 10.0f))
     {
         return;

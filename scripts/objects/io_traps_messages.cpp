@@ -10,6 +10,7 @@
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/kit/arith.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/messages.h"
@@ -35,11 +36,6 @@ constexpr const char* kNoOwnerText = "IO Traps: The owner key is not set for thi
 const MATH_Vector kAxisX{1, 0, 0};
 const MATH_Vector kAxisY{0, 1, 0};
 const MATH_Vector kAxisZ{0, 0, 1};
-
-MATH_Vector Scaled(const MATH_Vector& v, float k)
-{
-    return {v.x * k, v.y * k, v.z * k};
-}
 
 void AddEntry(OBJ_GameObject* emitter, const MATH_Vector& at, OBJ_GameObject* attached)
 {
@@ -73,8 +69,8 @@ void HitEffect(OBJ_GameObject* trap, const AI_Instance* self, std::int32_t chann
         {
             MATH_Vector sight{};
             AI_Obj_GetSight(blade, &sight);
-            AddEntry(keys.Object(2), Scaled(sight, -2.0f), blade);
-            AddEntry(keys.Object(3), Scaled(sight, -0.5f), blade);
+            AddEntry(keys.Object(2), COL_Mul(sight, -2.0f), blade);
+            AddEntry(keys.Object(3), COL_Mul(sight, -0.5f), blade);
         }
         break;
     case 4:

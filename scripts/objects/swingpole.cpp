@@ -14,6 +14,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,12 +51,6 @@ float Oscillate(AI_Instance* self)
     return amplitude * std::cos(phase);
 }
 
-MATH_Vector Turned(const MATH_Vector& v, MATH_Vector axis, float angle)
-{
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
-}
 } // namespace
 
 int bhv_Init()
@@ -75,7 +70,7 @@ int bhv_Settle()
     const MATH_Vector direction = Get(self, mv_SwingDirection);
     MATH_Vector axis{};
     AI_Vec_Cross(&rest, &direction, &axis);
-    AI_Obj_SetSightAndUp(AI_CurObject, Turned(rest, axis, oscillation * Get(self, mf_Lean) * kFiveDegrees), kUp);
+    AI_Obj_SetSightAndUp(AI_CurObject, TurnedAbout(rest, axis, oscillation * Get(self, mf_Lean) * kFiveDegrees), kUp);
     if (Get(self, mf_Amplitude) == 0.0f)
     {
         AI_Obj_SetSightAndUp(AI_CurObject, rest, kUp);
@@ -125,8 +120,8 @@ void fn_Swing(ObjRef pole, const MATH_Vector& playerPosition)
     const MATH_Vector rest = Get(self, mv_RestSight);
     MATH_Vector axis{};
     AI_Vec_Cross(&rest, &toPlayer, &axis);
-    const MATH_Vector leaning = Turned(rest, axis, lean * kFiveDegrees);
-    AI_Obj_SetSightAndUp(frame.object(), Turned(leaning, axis, lean * kFiveDegrees * oscillation), kUp);
+    const MATH_Vector leaning = TurnedAbout(rest, axis, lean * kFiveDegrees);
+    AI_Obj_SetSightAndUp(frame.object(), TurnedAbout(leaning, axis, lean * kFiveDegrees * oscillation), kUp);
 }
 
 void fn_Sparks(ObjRef object)

@@ -23,6 +23,7 @@
 #include "scripts/enemies/coordination/weapon_model.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 
@@ -48,17 +49,6 @@ bool ThresholdDue(const AI_Instance* self, Run<float> thresholds, Run<std::int32
     return false;
 }
 
-MATH_Vector Horizontal(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
-}
 } // namespace
 
 void fnb_Duel_IsDue(ObjRef actor, std::int32_t* out)
@@ -203,7 +193,7 @@ void fn_Place_NearTarget(ObjRef actor, MATH_Vector* out, ObjRef reference, float
     }
     const MATH_Vector from = PositionOf(reference);
     const MATH_Vector toward = COL_Sub(point, from);
-    const MATH_Vector direction = Unit(full3D != 0 ? toward : Horizontal(toward));
+    const MATH_Vector direction = Unit(full3D != 0 ? toward : Flat(toward));
     *out = COL_Add(from, COL_Mul(direction, distance));
     if (noMove == 0)
     {
@@ -215,7 +205,7 @@ void fn_Place_NearTarget(ObjRef actor, MATH_Vector* out, ObjRef reference, float
 void fn_Place_Blend(ObjRef actor, ObjRef reference, float distance, const MATH_Vector& from, std::int32_t full3D,
                     float t)
 {
-    const float d = COL_Length(Horizontal(COL_Sub(PositionOf(reference), from)));
+    const float d = COL_Length(Flat(COL_Sub(PositionOf(reference), from)));
     const float s = std::clamp(t, 0.0f, 1.0f);
     MATH_Vector placed{};
     fn_Place_NearTarget(actor, &placed, reference, (1.0f - s) * d + s * distance, from, full3D, 0);

@@ -37,6 +37,7 @@
 #include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <bit>
@@ -96,12 +97,6 @@ std::int32_t Chosen(ObjRef me, void (*choose)(ObjRef, std::int32_t*))
 void HurthandlingSetAction(ObjRef me, std::int32_t action)
 {
     fn_Action_Change(me, action, -1, 1, 1);
-}
-
-MATH_Vector HurthandlingUnit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
 }
 
 // A thrown object's hit: a copy of the template at the attacker's place, facing the hit.
@@ -354,7 +349,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, const AI_Message& message)
             Set(self, mv_AttackerPosition, PositionOf(sender));
         }
     }
-    Set(self, mv_HurtDirection, HurthandlingUnit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))));
+    Set(self, mv_HurtDirection, Unit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))));
     fnf_Hurt_CapDamage(actor, &damage, damage);
     if (RunsModel(Get(self, mo_Attacker), Horde::kPlayerHitModelKey))
     {

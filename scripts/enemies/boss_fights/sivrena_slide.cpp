@@ -10,6 +10,7 @@
 #include "scripts/enemies/common/common_slide.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::Sivrena
 {
@@ -64,9 +65,7 @@ void fni_InteractiveObject_GetApproachAction(ObjRef actor, std::int32_t* out)
     }
     const MATH_Vector from = Get(self, kSlideNavPosition);
     const MATH_Vector at = PositionOf(object);
-    MATH_Vector d{at.x - from.x, at.y - from.y, 0.0f};
-    const float length = COL_Length(d);
-    d = length > 0.0f ? COL_Mul(d, 1.0f / length) : d;
+    const MATH_Vector d = FlatUnit(COL_Sub(at, from));
     const MATH_Vector sight = Get(self, mv_Nav_Sight);
     *out = d.x * sight.x + d.y * sight.y + d.z * sight.z >= 0.0f ? 76 : 75;
 }

@@ -13,6 +13,7 @@
 #include "scripts/enemies/horde/horde_attacks.h"
 #include "scripts/enemies/horde/horde_moves.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -34,13 +35,6 @@ constexpr float kNearSlot = 0.825467f;
 constexpr float kWallSide = 0.523599f;
 constexpr std::int32_t kBodyReport = 128;
 constexpr std::int32_t kLineMask = 0x30018;
-
-MATH_Vector UnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : MATH_Vector{};
-}
 
 bool SlotIsZero(const MATH_Vector& v)
 {
@@ -70,11 +64,11 @@ Approach Read(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32_t
     const MATH_Vector there = Get(self, mv_Target_Position);
     if (!SlotIsZero(Get(self, mv_Slot_Cross)))
     {
-        MATH_Vector d = UnitXY(COL_Sub(centre, here));
+        MATH_Vector d = FlatUnit(COL_Sub(centre, here));
         MATH_Vector facing = sight;
         if (COL_Dot(d, Get(self, mv_Target_Dir)) <= 0.0f)
         {
-            d = UnitXY(COL_Sub(there, centre));
+            d = FlatUnit(COL_Sub(there, centre));
             facing = COL_Mul(sight, -1.0f);
         }
         Set(self, mf_Slot_Dot, COL_Dot(d, facing));
@@ -326,8 +320,8 @@ std::int32_t ByRunningAction(const Approach& a, const Allowed& m)
             return kNoMove;
         }
         const MATH_Vector there = Get(a.self, mv_Target_Position);
-        const MATH_Vector toSlot = UnitXY(COL_Sub(Get(a.self, mv_LayoutSlotCentre), there));
-        const MATH_Vector toMe = UnitXY(COL_Sub(Get(a.self, mv_Nav_Position), there));
+        const MATH_Vector toSlot = FlatUnit(COL_Sub(Get(a.self, mv_LayoutSlotCentre), there));
+        const MATH_Vector toMe = FlatUnit(COL_Sub(Get(a.self, mv_Nav_Position), there));
         if (COL_Dot(toSlot, toMe) < 0.0f)
         {
             return a.current;

@@ -11,6 +11,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -23,12 +24,6 @@ constexpr float kEyeHeight = 1.2f;
 constexpr float kRayCache = 0.25f;
 constexpr float kFullTurn = 6.2831855f;
 const char* const kNullActor = "Cannot check for a NULL actor";
-
-MATH_Vector Flat(const MATH_Vector& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, 0.0f} : MATH_Vector{};
-}
 
 MATH_Vector PositionOf(OBJ_GameObject* object)
 {
@@ -68,7 +63,7 @@ void fn_QueryAroundPosition(ObjRef manager, ObjRef* out, std::int32_t type, ObjR
         Diag_Hook(kNullActor);
         return;
     }
-    const MATH_Vector aim = noDirection ? direction : Flat(direction);
+    const MATH_Vector aim = noDirection ? direction : FlatUnit(direction);
     OBJ_GameObject* view = ObjectOf(viewer);
     const OBJ_GameObject* left = ObjectOf(excluded);
     std::int32_t savedMask = 0;
@@ -113,7 +108,7 @@ void fn_QueryAroundPosition(ObjRef manager, ObjRef* out, std::int32_t type, ObjR
             float angle = 0.0f;
             if (!noDirection)
             {
-                const MATH_Vector flat = Flat(d);
+                const MATH_Vector flat = FlatUnit(d);
                 const float dot = aim.x * flat.x + aim.y * flat.y;
                 angle = std::acos(dot > 1.0f ? 1.0f : dot < -1.0f ? -1.0f : dot);
                 if (angle > largestAngle || angle > bestAngle)

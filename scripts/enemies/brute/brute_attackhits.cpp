@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aicolzonetests.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/coordination/actorcomm.h"
@@ -22,11 +23,6 @@ namespace
 constexpr std::int32_t kTouchedSlots = static_cast<std::int32_t>(kZones);
 constexpr std::int32_t kRodeoHeld = 134;
 constexpr std::int32_t kRodeoGrab = 155;
-
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 MATH_Vector CrossUp(const MATH_Vector& v)
 {
@@ -172,16 +168,16 @@ void fn_Attack_HitWithDirection(ObjRef brute, ObjRef object)
         if (a == 122 || a == 123)
         {
             direction = CrossUp({right.x - left.x, right.y - left.y, right.z - left.z});
-            code = Dot(enemySight, sight) > 0.0f ? 5 : 6;
+            code = COL_Dot(enemySight, sight) > 0.0f ? 5 : 6;
         }
         else if (a == 118 || a == 119)
         {
             direction = CrossUp(Unit({left.x - right.x, left.y - right.y, left.z - right.z}));
-            if (Dot(direction, toEnemy) <= 0.0f)
+            if (COL_Dot(direction, toEnemy) <= 0.0f)
             {
                 direction = {-direction.x, -direction.y, -direction.z};
             }
-            code = Dot(enemySight, sight) < 0.0f ? 5 : 6;
+            code = COL_Dot(enemySight, sight) < 0.0f ? 5 : 6;
         }
     }
     const bool swipe = a == 108 || a == 115 || InRange(a, 125, 130);

@@ -30,7 +30,7 @@ constexpr std::int32_t kHeadReleaseControl = 0x200000;
 // between them, a heading already turned aside has no pitch toward a target level with it.
 float AngleAbout(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& axis)
 {
-    return std::atan2(common::Dot(common::Cross(a, b), axis), common::Dot(a, b));
+    return std::atan2(COL_Dot(COL_Cross(a, b), axis), COL_Dot(a, b));
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/common/common_hurtfields.h"
@@ -36,21 +37,6 @@ constexpr std::int32_t kRightFootScars = 7;
 constexpr std::int32_t kHeadScars = 11;
 constexpr std::int32_t kHeadLeft = 137;
 constexpr std::int32_t kHeadRight = 138;
-
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float Length(const MATH_Vector& v)
-{
-    return std::sqrt(Dot(v, v));
-}
-
-MATH_Vector Sub(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 
 bool SlowMotionOwnedByPlayer()
 {
@@ -81,8 +67,8 @@ bool OnFrontOfFoot(AI_Instance* self, std::int32_t part)
         from = PositionOf(Get(self, toe));
         Diag_Hook(part == 1 ? "fni_MSG_HitActor : mo_RightFoot was NULL" : "fni_MSG_HitActor : mo_LeftFoot was NULL");
     }
-    const MATH_Vector toHit = UnitXY(Sub(Get(self, mv_Hurt_Position), from));
-    return Dot(UnitXY(axis), toHit) > 0.0f;
+    const MATH_Vector toHit = FlatUnit(COL_Sub(Get(self, mv_Hurt_Position), from));
+    return COL_Dot(FlatUnit(axis), toHit) > 0.0f;
 }
 
 void AddScar(ObjRef brute, AI_Instance* self, Var<std::int32_t> count, std::int32_t group)
@@ -209,7 +195,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef brute, const AI_Message& hit)
     Set(self, mo_Hurt_Sender, hit.sender);
     const MATH_Vector at = PositionOf(hit.sender);
     Set(self, mv_Hurt_Position, at);
-    Set(self, mv_Hurt_Direction, Unit(Sub(at, Get(self, mv_Home))));
+    Set(self, mv_Hurt_Direction, Unit(COL_Sub(at, Get(self, mv_Home))));
     Set(self, mf_Hurt_Damage, hit.f1);
     if (Get(self, mi_Hurt_Direction) == 0)
     {
@@ -228,7 +214,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef brute, const AI_Message& hit)
         }
         else
         {
-            best = Length(Sub(PositionOf(head), at));
+            best = COL_Length(COL_Sub(PositionOf(head), at));
             part = 2;
         }
     }
@@ -242,12 +228,12 @@ void fn_Hurt_GetInfoFromMsg(ObjRef brute, const AI_Message& hit)
         {
             continue;
         }
-        const MATH_Vector d = Sub(PositionOf(object), at);
-        if (Dot(d, sight) >= kFrontOfFoot)
+        const MATH_Vector d = COL_Sub(PositionOf(object), at);
+        if (COL_Dot(d, sight) >= kFrontOfFoot)
         {
-            if (Length(d) < best)
+            if (COL_Length(d) < best)
             {
-                best = Length(d);
+                best = COL_Length(d);
                 part = foot;
             }
         }
@@ -353,7 +339,7 @@ void fn_FX_HeadHit(ObjRef brute)
     }
     MATH_Vector sight{};
     AI_Obj_GetSight(frame.object(), &sight);
-    const MATH_Vector p = Sub(PositionOf(head), sight);
+    const MATH_Vector p = COL_Sub(PositionOf(head), sight);
     for (std::int32_t i = 0; i < 2; ++i)
     {
         Particle(ObjectOf(GetAt(self, mao_FX_HeadHit, i)), p, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f},

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/enemies/common/common_sides.h"
@@ -59,16 +60,6 @@ bool FlipsFoot(std::int32_t attack)
     return attack == 102 || attack == 105 || attack == 107 || attack == 110 || attack == 113 || attack == 119;
 }
 
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-MATH_Vector Scaled(const MATH_Vector& v, float s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-
 void FlipFoot(AI_Instance* self)
 {
     Set(self, mi_Foot_Side, Get(self, mi_Foot_Side) != 0 ? 0 : 1);
@@ -82,7 +73,7 @@ std::int32_t Foot(const AI_Instance* self)
 bool Probe(ObjRef me, const AI_Instance* self, float length)
 {
     std::int32_t free = 0;
-    fni_Navigation_FindFreeDirection(me, &free, Scaled(Get(self, mv_Sight), length));
+    fni_Navigation_FindFreeDirection(me, &free, COL_Mul(Get(self, mv_Sight), length));
     return free != 0;
 }
 
@@ -245,8 +236,8 @@ void fni_Attack_Choose(ObjRef brute, std::int32_t* out, std::int32_t sector, flo
         MATH_Vector speed{};
         AI_Dyn_GetSpeed(ObjectOf(enemy), &speed);
         const MATH_Vector toEnemy =
-            UnitXY({PositionOf(enemy).x - Get(self, mv_Home).x, PositionOf(enemy).y - Get(self, mv_Home).y, 0.0f});
-        const float c = Dot(toEnemy, UnitXY(speed));
+            FlatUnit({PositionOf(enemy).x - Get(self, mv_Home).x, PositionOf(enemy).y - Get(self, mv_Home).y, 0.0f});
+        const float c = COL_Dot(toEnemy, FlatUnit(speed));
         const float running = std::sqrt(speed.x * speed.x + speed.y * speed.y + speed.z * speed.z);
         const bool crossing = c >= -0.382683f && c <= 0.382683f && running > 2.0f;
         bool special = crossing;
@@ -353,7 +344,7 @@ void fni_Step_Choose(ObjRef brute, std::int32_t* out, std::int32_t sector, float
         MATH_Vector x{};
         AI_Obj_GetWorldAxisX(object, &x);
         std::int32_t free = 0;
-        fni_Grid_IsFree(brute, &free, Scaled(x, sign));
+        fni_Grid_IsFree(brute, &free, COL_Mul(x, sign));
         return free != 0 ? first + o : -1;
     };
     if ((sector == 1 || sector == 2) && distanceSq >= 2.5f)

@@ -195,7 +195,7 @@ void fnb_CryForHelp_Answer(ObjRef brute, std::int32_t* out, const MATH_Vector& p
     if (actor != kNoObject)
     {
         const MATH_Vector home = Get(self, mv_Home);
-        const MATH_Vector away = UnitXY({home.x - point.x, home.y - point.y, 0.0f});
+        const MATH_Vector away = FlatUnit({home.x - point.x, home.y - point.y, 0.0f});
         const MATH_Vector sight = Get(self, mv_Sight);
         if (away.x * sight.x + away.y * sight.y + away.z * sight.z < 0.0f)
         {

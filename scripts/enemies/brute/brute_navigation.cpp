@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/brute/brute_shared.h"
 #include "scripts/enemies/brute/brute_vars.h"
 #include "scripts/kit/diag.h"
@@ -29,16 +30,6 @@ constexpr float kBackLimit = -0.866025f;
 constexpr float kBlockRadius = 1.9f;
 constexpr std::int32_t kBlockCells = 25;
 
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-MATH_Vector Scaled(const MATH_Vector& v, float s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-
 bool PathUsable(ObjRef me)
 {
     std::int32_t valid = 0;
@@ -56,7 +47,7 @@ bool Idle(ObjRef me)
 bool Free(ObjRef me, const AI_Instance* self, float length)
 {
     std::int32_t free = 0;
-    fni_Navigation_FindFreeDirection(me, &free, Scaled(Get(self, mv_Sight), length));
+    fni_Navigation_FindFreeDirection(me, &free, COL_Mul(Get(self, mv_Sight), length));
     return free != 0;
 }
 
@@ -130,7 +121,7 @@ bool EnemyBehindCharge(const AI_Instance* self)
 {
     const MATH_Vector home = Get(self, mv_Home);
     const MATH_Vector enemy = PositionOf(Get(self, mo_Enemy));
-    const MATH_Vector d = UnitXY({enemy.x - home.x, enemy.y - home.y, 0.0f});
+    const MATH_Vector d = FlatUnit({enemy.x - home.x, enemy.y - home.y, 0.0f});
     const MATH_Vector s = Get(self, mv_Sight);
     return d.x * s.x + d.y * s.y < 0.0f;
 }
@@ -231,9 +222,9 @@ void FollowPath(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int32
         const MATH_Vector p{home.x, home.y, before.z};
         const MATH_Vector toBefore{before.x - p.x, before.y - p.y, before.z - p.z};
         const MATH_Vector enemy = PositionOf(Get(self, mo_Enemy));
-        if (Dot(toBefore, toBefore) > DistanceSqTo(self, Get(self, mo_Target)) &&
-            Dot(sight, {before.x - point.x, before.y - point.y, before.z - point.z}) > kFrontCone &&
-            Dot(sight, {enemy.x - home.x, enemy.y - home.y, enemy.z - home.z}) > kFrontCone)
+        if (COL_Dot(toBefore, toBefore) > DistanceSqTo(self, Get(self, mo_Target)) &&
+            COL_Dot(sight, {before.x - point.x, before.y - point.y, before.z - point.z}) > kFrontCone &&
+            COL_Dot(sight, {enemy.x - home.x, enemy.y - home.y, enemy.z - home.z}) > kFrontCone)
         {
             fn_Path_Clear(me);
             Set(self, mi_State, 13);
@@ -365,7 +356,7 @@ bool PassAside(AI_Instance* self, const MATH_Vector& home, const MATH_Vector& d,
         const MATH_Vector turned{kHalf * (d.x - side * d.y), kHalf * (d.y + side * d.x), d.z};
         if (!Blocked(CollectBlock(kBlockRadius, home, turned), Get(self, mi_Grid_BlockMask), kBlockCells))
         {
-            Set(self, mv_Sight_Wanted, UnitXY(turned));
+            Set(self, mv_Sight_Wanted, FlatUnit(turned));
             return true;
         }
     }
@@ -386,7 +377,7 @@ void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool 
     Set(self, mi_Nav_NeedPath, 0);
     const MATH_Vector n = Unit(d);
     const MATH_Vector reachVector{d.x + 1.9f * n.x, d.y + 1.9f * n.y, d.z + 1.9f * n.z};
-    const float length = std::sqrt(Dot(reachVector, reachVector)) + 1.0f;
+    const float length = std::sqrt(COL_Dot(reachVector, reachVector)) + 1.0f;
     GridMarks_Off(me);
     const MATH_Vector home = Get(self, mv_Home);
     const GridBlock block = CollectBlock(kBlockRadius, home, d);
@@ -414,9 +405,9 @@ void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool 
     }
     else
     {
-        const MATH_Vector s = UnitXY(sum);
+        const MATH_Vector s = FlatUnit(sum);
         const MATH_Vector current = Get(self, mv_Sight_Wanted);
-        if (Dot(s, current) >= kBackLimit || Get(self, mi_State) == 17)
+        if (COL_Dot(s, current) >= kBackLimit || Get(self, mi_State) == 17)
         {
             MATH_Vector half{};
             AI_Vec_Slerp(&current, &s, 0.5f, &half);
@@ -424,10 +415,10 @@ void FindFreeDirection(ObjRef me, std::int32_t* out, const MATH_Vector& d, bool 
             Set(self, mv_Sight_Wanted, half);
             *out = 1;
         }
-        else if (!retry && Dot(s, Get(self, mv_Sight)) < kBackLimit)
+        else if (!retry && COL_Dot(s, Get(self, mv_Sight)) < kBackLimit)
         {
             GridMarks_On(me);
-            FindFreeDirection(me, out, Scaled(Get(self, mv_Sight), std::sqrt(Dot(d, d))), true);
+            FindFreeDirection(me, out, COL_Mul(Get(self, mv_Sight), std::sqrt(COL_Dot(d, d))), true);
             return;
         }
         else if (PassAside(self, home, d, s))
@@ -599,7 +590,7 @@ void fnv_Navigation_WallPush(ObjRef brute, MATH_Vector* out, const MATH_Vector& 
     const MATH_Vector sight = Get(self, mv_Sight);
     const MATH_Vector v{home.x + 1.9f * sight.x - point.x, home.y + 1.9f * sight.y - point.y,
                         home.z + 1.9f * sight.z - home.z};
-    const float g = std::sqrt(Dot(v, v));
+    const float g = std::sqrt(COL_Dot(v, v));
     if (g < 0.001f || g > reach)
     {
         return;

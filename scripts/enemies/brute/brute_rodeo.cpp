@@ -198,8 +198,8 @@ void PrepareTurn(ObjRef me, AI_Instance* self, OBJ_GameObject* object, std::int3
     {
         w = Minus(Get(self, mv_Rodeo_AxisX));
     }
-    w = UnitXY(w);
-    const MATH_Vector f = UnitXY(target ? Get(self, mv_Sight) : Sight(object));
+    w = FlatUnit(w);
+    const MATH_Vector f = FlatUnit(target ? Get(self, mv_Sight) : Sight(object));
     // The side of w against F: the sign of (F x up) . w.
     const float side = f.y * w.x - f.x * w.y;
     const float c = std::max(-1.0f, std::min(1.0f, w.x * f.x + w.y * f.y));

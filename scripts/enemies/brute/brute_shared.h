@@ -71,8 +71,6 @@ using common::DistanceSqXY;
 using common::InRange;
 using common::IsZero;
 using common::Progress;
-using common::Unit;
-using common::UnitXY;
 // The behaviours' common start: an online Brute starts fighting, an offline one is reported with the
 // text; true while the Brute waits for its action to end (flag 1) or holds (flag 2).
 bool BehaviourWaits(ObjRef me, const AI_Instance* self, OBJ_GameObject* object, const char* offline);

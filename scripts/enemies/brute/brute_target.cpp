@@ -78,10 +78,10 @@ void fn_Target_Set(ObjRef brute, ObjRef enemy)
         Set(self, mv_Enemy_Position, at);
         Set(self, mv_Enemy_Sight, sight);
         Set(self, mv_ToEnemy, to);
-        Set(self, mv_ToEnemy_FlatDir, UnitXY(to));
+        Set(self, mv_ToEnemy_FlatDir, FlatUnit(to));
         Set(self, mv_ToEnemy_Dir, Unit(to));
         Set(self, mv_FromEnemy, from);
-        Set(self, mv_FromEnemy_FlatDir, UnitXY(from));
+        Set(self, mv_FromEnemy_FlatDir, FlatUnit(from));
         Set(self, mv_FromEnemy_Dir, Unit(from));
         const MATH_Vector smoothed = Get(self, mv_FromEnemy_Smoothed);
         if (IsZero(smoothed))

@@ -90,7 +90,7 @@ void Candidates(AI_Instance* self, std::int32_t hand, std::vector<Candidate>* fr
         n = kMostTargets;
     }
     const MATH_Vector home = Get(self, mv_Home);
-    const MATH_Vector s = UnitXY(Get(self, mv_Sight));
+    const MATH_Vector s = FlatUnit(Get(self, mv_Sight));
     const MATH_Vector p{s.y, -s.x, 0.0f};
     for (std::int32_t i = 0; i < n; ++i)
     {
@@ -105,7 +105,7 @@ void Candidates(AI_Instance* self, std::int32_t hand, std::vector<Candidate>* fr
         const MATH_Vector at = PositionOf(target);
         const MATH_Vector d{at.x - home.x, at.y - home.y, at.z - home.z};
         const float h = std::sqrt(d.x * d.x + d.y * d.y);
-        const MATH_Vector t = UnitXY(d);
+        const MATH_Vector t = FlatUnit(d);
         const float cosine = t.x * s.x + t.y * s.y;
         const std::int32_t direction = cosine > 0.5f ? kFront : (t.x * p.x + t.y * p.y > 0.0f ? kRight : kLeft);
         if (h < 6.0f || h > 14.0f)

@@ -5,6 +5,7 @@
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +19,6 @@ bool Zero(const MATH_Vector& v)
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
-MATH_Vector Normalised(MATH_Vector v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
-}
-
 float Angle(const HeadLookFrame& f, const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& axis)
 {
     return f.signedAngle ? f.signedAngle(a, b, axis) : AI_Vec_SignedAngle(&a, &b, &axis);
@@ -33,7 +28,7 @@ float Angle(const HeadLookFrame& f, const MATH_Vector& a, const MATH_Vector& b, 
 MATH_Vector LookGoal(const HeadLookFrame& f)
 {
     const MATH_Vector toward = COL_Sub(f.target, f.head);
-    const MATH_Vector d = Zero(toward) ? toward : Normalised(toward);
+    const MATH_Vector d = Unit(toward);
     // The horizontal heading toward the target at the body's own tilt.
     MATH_Vector e{d.x, d.y, 0.0f};
     if (e.x != 0.0f || e.y != 0.0f)
@@ -58,7 +53,7 @@ MATH_Vector LookGoal(const HeadLookFrame& f)
     const float pitch = std::clamp(Angle(f, e, d, axisX), -f.pitchDown, f.pitchUp);
     MATH_Vector goal{};
     AI_Vec_RotateAroundAxis(&e, &axisX, pitch, &goal);
-    return Normalised(goal);
+    return Unit(goal);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/diag.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -13,18 +14,6 @@ namespace
 bool PathSame(const MATH_Vector& a, const MATH_Vector& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-MATH_Vector PathUnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    if (v.x == 0.0f && v.y == 0.0f)
-    {
-        return v;
-    }
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
 }
 
 std::int32_t Bounded(std::span<const MATH_Vector> path, std::int32_t count)
@@ -53,11 +42,11 @@ std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, c
             path[1] = {};
             return 1;
         }
-        reference = PathUnitXY(COL_Sub(path[2], path[0]));
+        reference = FlatUnit(COL_Sub(path[2], path[0]));
     }
     else
     {
-        reference = PathUnitXY(COL_Sub(path[1], path[0]));
+        reference = FlatUnit(COL_Sub(path[1], path[0]));
     }
     std::int32_t w = 1;
     const std::int32_t end = rules.keepsBeforeLast ? count : count - 1;
@@ -67,7 +56,7 @@ std::int32_t fni_Path_CleanUp(std::span<MATH_Vector> path, std::int32_t count, c
         {
             continue;
         }
-        const MATH_Vector e = PathUnitXY(COL_Sub(path[i], path[i - 1]));
+        const MATH_Vector e = FlatUnit(COL_Sub(path[i], path[i - 1]));
         if (std::fabs(e.x) != std::fabs(reference.x) && std::fabs(e.y) != std::fabs(reference.y))
         {
             path[w] = path[i - 1];
@@ -179,8 +168,8 @@ bool fni_Path_CanSkipPoint(std::span<const MATH_Vector> path, std::int32_t index
     {
         return false;
     }
-    const MATH_Vector a = PathUnitXY(COL_Sub(path[index - 1], position));
-    const MATH_Vector b = PathUnitXY(COL_Sub(path[index], position));
+    const MATH_Vector a = FlatUnit(COL_Sub(path[index - 1], position));
+    const MATH_Vector b = FlatUnit(COL_Sub(path[index], position));
     if (b.x == 0.0f && b.y == 0.0f)
     {
         return false;

@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aivector.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,16 +12,6 @@ namespace scripts::common
 {
 namespace
 {
-MATH_Vector SidesUnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    if (v.x != 0.0f || v.y != 0.0f)
-    {
-        AI_Vec_NormalizeXY(&v);
-    }
-    return v;
-}
-
 float DotXY(const MATH_Vector& a, const MATH_Vector& b)
 {
     return a.x * b.x + a.y * b.y;
@@ -32,8 +23,8 @@ std::int32_t fni_Direction_Sector(const MATH_Vector& position, const MATH_Vector
 {
     const MATH_Vector offset{point.x - position.x, point.y - position.y, 0.0f};
     const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
-    const MATH_Vector o = SidesUnitXY(offset);
-    const MATH_Vector s = SidesUnitXY(sight);
+    const MATH_Vector o = NormalizedXYOrZero(offset);
+    const MATH_Vector s = NormalizedXYOrZero(sight);
     const float c = DotXY(o, s);
     const bool right = DotXY(o, COL_Cross(s, MATH_ZAxis)) > 0.0f;
     if (c < -0.92388f)
@@ -69,8 +60,8 @@ void GetHurtSide(const HurtSideCopy& copy, ObjRef actor, std::int32_t* out)
     {
         return;
     }
-    const MATH_Vector o = SidesUnitXY(COL_Sub(Get(self, copy.targetPosition), Get(self, copy.position)));
-    const MATH_Vector s = SidesUnitXY(Get(self, copy.sight));
+    const MATH_Vector o = NormalizedXYOrZero(COL_Sub(Get(self, copy.targetPosition), Get(self, copy.position)));
+    const MATH_Vector s = NormalizedXYOrZero(Get(self, copy.sight));
     const float f = DotXY(o, s);
     const float g = DotXY(o, COL_Cross(s, MATH_ZAxis));
     const std::int32_t where = f >= 0.707107f ? 0 : f <= -0.707107f ? 1 : g > 0.0f ? 2 : 3;

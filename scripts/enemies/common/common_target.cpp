@@ -10,6 +10,7 @@
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::common
 {
@@ -19,27 +20,6 @@ constexpr float kWalksToward = 0.436332f;
 constexpr float kMovingSq = 0.225f;
 constexpr auto kTargetUseFightManager = VarOf<std::int32_t>(Universe::kVars, "Univ_FightManagerReady");
 const KeySpec kTargetKeys[] = {{40, Enemies_FightManager::kObjectKey}, {40, kGameStateKey}};
-
-MATH_Vector TargetUnit(const MATH_Vector& v)
-{
-    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f)
-    {
-        return v;
-    }
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
-MATH_Vector TargetUnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    if (v.x != 0.0f || v.y != 0.0f)
-    {
-        AI_Vec_NormalizeXY(&v);
-    }
-    return v;
-}
 
 MATH_Vector SpeedOf(ObjRef object)
 {
@@ -62,12 +42,12 @@ void Refresh(const NavCopy& copy, AI_Instance* self, OBJ_GameObject* target)
     const MATH_Vector me = Get(self, copy.position);
     const MATH_Vector offset = COL_Sub(position, me);
     Set(self, copy.targetOffset, offset);
-    Set(self, copy.targetDirXY, TargetUnitXY(offset));
-    Set(self, copy.targetDir, TargetUnit(offset));
+    Set(self, copy.targetDirXY, NormalizedXYOrZero(offset));
+    Set(self, copy.targetDir, Unit(offset));
     const MATH_Vector back = COL_Sub(me, position);
     Set(self, copy.offsetToMe, back);
-    Set(self, copy.dirToMeXY, TargetUnitXY(back));
-    Set(self, copy.dirToMe, TargetUnit(back));
+    Set(self, copy.dirToMeXY, NormalizedXYOrZero(back));
+    Set(self, copy.dirToMe, Unit(back));
     const MATH_Vector smoothed = Get(self, copy.smoothedOffsetToMe);
     if (smoothed.x == 0.0f && smoothed.y == 0.0f && smoothed.z == 0.0f)
     {
@@ -180,7 +160,7 @@ void GetTargetDistanceSq(const NavCopy& copy, ObjRef actor, float* out, ObjRef t
     MATH_Vector position{};
     AI_Obj_GetPosition(object, &position);
     const MATH_Vector speed = SpeedOf(target);
-    const MATH_Vector heading = TargetUnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
+    const MATH_Vector heading = NormalizedXYOrZero(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(position, me) : speed);
     if (COL_Dot(heading, Get(self, copy.targetSight)) <= kWalksToward)
     {
         const MATH_Vector d = COL_Sub(position, me);

@@ -7,6 +7,7 @@
 #include "engine/base/vecangle.h"
 #include "engine/collision/colvec.h"
 #include "scripts/kit/diag.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 
@@ -99,15 +100,6 @@ bool fnb_Turn_Eased(OBJ_GameObject* object, const MATH_Vector& sight, const MATH
 
 namespace
 {
-MATH_Vector GroundUnit(MATH_Vector v)
-{
-    v.z = 0.0f;
-    if (v.x != 0.0f || v.y != 0.0f)
-    {
-        AI_Vec_NormalizeXY(&v);
-    }
-    return v;
-}
 } // namespace
 
 bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MATH_Vector& point, MATH_Vector* direction,
@@ -115,19 +107,19 @@ bool fnb_Turn_Instant(OBJ_GameObject* object, const InstantTurn& turn, const MAT
 {
     MATH_Vector d = COL_Sub(point, turn.position);
     const bool none = turn.nearZero ? AI_Math_IsZero(d.x) != 0 && AI_Math_IsZero(d.y) != 0 : d.x == 0.0f && d.y == 0.0f;
-    d = none ? turn.sight : GroundUnit(d);
+    d = none ? turn.sight : NormalizedXYOrZero(d);
     if (turn.keepSide && COL_Dot(d, turn.sight) < 0.0f)
     {
         d = COL_Mul(d, -1.0f);
     }
     if (turn.blend != 1.0f)
     {
-        const MATH_Vector unit = GroundUnit(d);
+        const MATH_Vector unit = NormalizedXYOrZero(d);
         AI_Vec_Slerp(&turn.sight, &unit, turn.blend, &d);
     }
     MATH_Vector local{};
     AI_Obj_DirToLocal(object, &turn.velocity, &local);
-    d = GroundUnit(d);
+    d = NormalizedXYOrZero(d);
     *direction = d;
     if (d.x == 0.0f && d.y == 0.0f)
     {

@@ -2,8 +2,6 @@
 
 #include "engine/ai/natives/aianimation.h"
 
-#include <cmath>
-
 namespace scripts::common
 {
 
@@ -15,49 +13,6 @@ bool InRange(std::int32_t value, std::int32_t first, std::int32_t last)
 bool IsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
-float Length(const MATH_Vector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = Length(v);
-    return length > 0.0f && std::isfinite(length) ? MATH_Vector{v.x / length, v.y / length, v.z / length}
-                                                  : MATH_Vector{};
-}
-
-MATH_Vector UnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return Unit(v);
-}
-
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-MATH_Vector Cross(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-MATH_Vector Plus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-MATH_Vector Scaled(const MATH_Vector& v, float k)
-{
-    return {v.x * k, v.y * k, v.z * k};
 }
 
 float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b)

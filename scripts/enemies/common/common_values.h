@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "scripts/kit/vectors.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,16 +15,6 @@ namespace scripts::common
 
 bool InRange(std::int32_t value, std::int32_t first, std::int32_t last);
 bool IsZero(const MATH_Vector& v);
-// The unit vector along v; zero for a zero vector.
-MATH_Vector Unit(const MATH_Vector& v);
-// The horizontal unit direction of v; zero for a vertical or zero one.
-MATH_Vector UnitXY(MATH_Vector v);
-float Length(const MATH_Vector& v);
-float Dot(const MATH_Vector& a, const MATH_Vector& b);
-MATH_Vector Cross(const MATH_Vector& a, const MATH_Vector& b);
-MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b);
-MATH_Vector Plus(const MATH_Vector& a, const MATH_Vector& b);
-MATH_Vector Scaled(const MATH_Vector& v, float k);
 float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
 // The frame of animation player 0 over its frame count (0 without frames).
 float Progress(OBJ_GameObject* object);

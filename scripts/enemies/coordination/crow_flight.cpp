@@ -22,6 +22,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,18 +42,6 @@ constexpr float kStrikeRest = 2.5f;
 bool FlightIsZero(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-
-MATH_Vector Normalised(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
-MATH_Vector Flat(const MATH_Vector& v)
-{
-    return {v.x, v.y, 0.0f};
 }
 
 float Distance(const MATH_Vector& a, const MATH_Vector& b)
@@ -127,10 +116,7 @@ MATH_Vector BankOnVelocity(const Flight& f, float gain, float rate, bool eitherN
 // The look direction from the sight towards the wanted direction at the rate (not clamped).
 MATH_Vector LookTowards(const Flight& f, const MATH_Vector& wanted, float rate)
 {
-    const MATH_Vector sight = Get(f.self, mv_Sight);
-    MATH_Vector look{};
-    AI_Vec_Lerp(&sight, &wanted, rate, &look);
-    return look;
+    return Lerp(Get(f.self, mv_Sight), wanted, rate);
 }
 
 MATH_Vector ToTargetFlat(const Flight& f)
@@ -156,7 +142,7 @@ void SteerBankLook(const Flight& f, float gain, float bankRate, bool eitherNullL
     Steer(f);
     ApplySpeed(f);
     const MATH_Vector up = BankOnVelocity(f, gain, bankRate, eitherNullLevels);
-    Orient(f, Normalised(LookTowards(f, ToTargetFlat(f), lookRate)), up);
+    Orient(f, Unit(LookTowards(f, ToTargetFlat(f), lookRate)), up);
 }
 
 bool MainActorIs(ObjRef crow, const MainActorQuestion& question)
@@ -175,9 +161,9 @@ void FreeFlight(const Flight& f)
     {
         const MATH_Vector toward =
             COL_Add(COL_Sub(Get(f.self, mv_Destination), Get(f.self, mv_Position)), MATH_Vector{0.0f, 0.0f, 1.2f});
-        const MATH_Vector d = Normalised(toward);
+        const MATH_Vector d = Unit(toward);
         const MATH_Vector up = Bank(f, d, sight, 30.0f, f.t, false);
-        Orient(f, Normalised(LookTowards(f, d, 5.0f * f.t)), up);
+        Orient(f, Unit(LookTowards(f, d, 5.0f * f.t)), up);
         Move(f, COL_Mul(d, 5.0f * f.t));
         return;
     }
@@ -196,7 +182,7 @@ void FreeFlight(const Flight& f)
         return;
     }
     const MATH_Vector up = Bank(f, steering, sight, 30.0f, f.t, false);
-    const MATH_Vector look = Normalised(LookTowards(f, steering, 2.0f * f.t));
+    const MATH_Vector look = Unit(LookTowards(f, steering, 2.0f * f.t));
     Orient(f, look, up);
     Move(f, COL_Mul(look, 5.0f * f.t));
 }
@@ -240,7 +226,7 @@ void StrikeFlying(const Flight& f)
     }
     ApplySpeed(f);
     const MATH_Vector up = BankOnVelocity(f, 30.0f, f.t, true);
-    Orient(f, Normalised(LookTowards(f, ToTargetFlat(f), 15.0f * f.t)), up);
+    Orient(f, Unit(LookTowards(f, ToTargetFlat(f), 15.0f * f.t)), up);
     StartStrikeIfClear(f);
     if (AI_Act_IsActionEnded(f.object) != 0)
     {
@@ -272,7 +258,7 @@ void Striking(const Flight& f)
     }
     const MATH_Vector up = BankOnVelocity(f, 30.0f, f.t, true);
     const MATH_Vector look =
-        Normalised(LookTowards(f, Flat(COL_Sub(Get(f.self, mv_SteerTarget), Get(f.self, mv_Position))), 5.0f * f.t));
+        Unit(LookTowards(f, Flat(COL_Sub(Get(f.self, mv_SteerTarget), Get(f.self, mv_Position))), 5.0f * f.t));
     if (!FlightIsZero(look) && !FlightIsZero(up))
     {
         Orient(f, look, up);
@@ -311,7 +297,7 @@ int bhv_FlyToSlot()
     Steer(f);
     ApplySpeed(f);
     const MATH_Vector up = BankOnVelocity(f, 20.0f, f.t, false);
-    Orient(f, Normalised(LookTowards(f, ToTargetFlat(f), f.t)), up);
+    Orient(f, Unit(LookTowards(f, ToTargetFlat(f), f.t)), up);
     fn_UpdateFlapFrequency(f.crow);
     return kGoOn;
 }
@@ -338,7 +324,7 @@ int bhv_Approach()
     const MATH_Vector up = BankOnVelocity(f, 30.0f, 15.0f * f.t, false);
     // Near the target the crow turns to it (the look kept unnormalised); farther it looks where it flies.
     const MATH_Vector look =
-        distance <= 5.0f ? LookTowards(f, ToTargetFlat(f), 15.0f * f.t) : Normalised(Get(f.self, mv_Velocity));
+        distance <= 5.0f ? LookTowards(f, ToTargetFlat(f), 15.0f * f.t) : Unit(Get(f.self, mv_Velocity));
     Orient(f, look, up);
     fn_UpdateFlapFrequency(f.crow);
     return kGoOn;
@@ -412,7 +398,7 @@ int bhv_FlockFlight()
     Flap(f);
     const std::int32_t slot = Get(f.self, mi_Slot);
     const float climb = (MainActorIs(f.crow, kIsPosition4) ? 15.0f : 4.0f) + static_cast<float>(slot);
-    const MATH_Vector d = Normalised(ToTargetFlat(f));
+    const MATH_Vector d = Unit(ToTargetFlat(f));
     MATH_Vector sight{};
     AI_Obj_GetSight(f.object, &sight);
     MATH_Vector heading{};
@@ -430,7 +416,7 @@ int bhv_FlockFlight()
     const MATH_Vector up = BankOnVelocity(f, 30.0f, f.t, true);
     MATH_Vector turned{};
     AI_Vec_Slerp(&sight, &d, f.t, &turned);
-    Orient(f, Normalised(LookTowards(f, turned, 20.0f * f.t)), up);
+    Orient(f, Unit(LookTowards(f, turned, 20.0f * f.t)), up);
     Set(f.self, mv_PreviousVelocity, velocity);
     fn_UpdateFlapFrequency(f.crow);
     return kGoOn;

@@ -13,6 +13,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -36,13 +37,6 @@ bool IsZero(const MATH_Vector& v)
 float Distance(const MATH_Vector& a, const MATH_Vector& b)
 {
     return COL_Length(COL_Sub(a, b));
-}
-
-MATH_Vector Direction(const MATH_Vector& from, const MATH_Vector& to)
-{
-    const MATH_Vector d = COL_Sub(to, from);
-    const float length = COL_Length(d);
-    return length > 0.0f ? COL_Mul(d, 1.0f / length) : MATH_Vector{};
 }
 
 MATH_Vector Point(const AI_Instance* self, std::int32_t i)
@@ -112,11 +106,11 @@ void fn_Path_Simplify(ObjRef manager, std::int32_t* out, std::int32_t n)
         *out = n == 1 ? 0 : -1;
         return;
     }
-    MATH_Vector d = Direction(Point(self, 0), Point(self, 1));
+    MATH_Vector d = Unit(COL_Sub(Point(self, 1), Point(self, 0)));
     std::int32_t k = 1;
     for (std::int32_t j = 2; j <= n - 2; ++j)
     {
-        const MATH_Vector e = Direction(Point(self, j - 1), Point(self, j));
+        const MATH_Vector e = Unit(COL_Sub(Point(self, j), Point(self, j - 1)));
         if (std::fabs(d.x) != std::fabs(e.x) && std::fabs(d.y) != std::fabs(e.y))
         {
             SetAt(self, mav_PathPoints, k, Point(self, j - 1));

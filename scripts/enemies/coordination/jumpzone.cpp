@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/pursuer/curve.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -45,11 +46,6 @@ ObjRef EndPoint(AI_Instance* self, std::int64_t end, std::int64_t zone)
     return Point(self, end == kTakeOffEnd ? kTakeOff : kLanding, zone);
 }
 
-MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 void ResetJump(AI_Instance* self, std::int32_t index)
 {
     SetAt(self, maf_Jump_Elapsed, index, 0.0f);
@@ -89,8 +85,8 @@ int bhv_Init()
             continue;
         }
         const MATH_Vector a = PositionOf(Point(self, kTakeOff, k));
-        const MATH_Vector legs[kEnds] = {Minus(PositionOf(Point(self, kControl, k)), a),
-                                         Minus(PositionOf(Point(self, kLanding, k)), a)};
+        const MATH_Vector legs[kEnds] = {COL_Sub(PositionOf(Point(self, kControl, k)), a),
+                                         COL_Sub(PositionOf(Point(self, kLanding, k)), a)};
         for (std::int32_t e = 0; e < static_cast<std::int32_t>(kEnds); ++e)
         {
             MATH_Vector local{};
@@ -264,7 +260,7 @@ void fnv_Jump_GetDirection(ObjRef zones, MATH_Vector* out, std::int32_t index)
         return;
     }
     const MATH_Vector takeOff = PositionOf(Point(self, kTakeOff, index));
-    const MATH_Vector back = Minus(takeOff, PositionOf(Point(self, kLanding, index)));
+    const MATH_Vector back = COL_Sub(takeOff, PositionOf(Point(self, kLanding, index)));
     if (AI_Vec_IsNull(&back))
     {
         return;

@@ -3,6 +3,7 @@
 #include "scripts/enemies/crowmaster/crowmaster.h"
 
 #include "engine/ai/natives/aivector.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::CrowMaster
 {
@@ -21,13 +22,6 @@ bool Flat(const MATH_Vector& v)
     return v.x == 0.0f && v.y == 0.0f;
 }
 
-MATH_Vector FlatUnit(const MATH_Vector& v)
-{
-    const MATH_Vector flat{v.x, v.y, 0.0f};
-    MATH_Vector unit{};
-    AI_Vec_Normalize(&flat, &unit);
-    return unit;
-}
 } // namespace
 
 void fni_ClassifyDirection(ObjRef actor, std::int32_t* out, const MATH_Vector& a, const MATH_Vector& b,

@@ -18,6 +18,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::CrowMaster
 {
@@ -188,9 +189,7 @@ void fn_CryForHelp_Answer(ObjRef actor, std::int32_t* out, const MATH_Vector& po
         }
         return;
     }
-    MATH_Vector d = COL_Sub(Get(self, mv_Nav_Position), position);
-    const float length = COL_Length(d);
-    d = length > 0.0f ? COL_Mul(d, 1.0f / length) : d;
+    const MATH_Vector d = Unit(COL_Sub(Get(self, mv_Nav_Position), position));
     bool ok = false;
     if (COL_Dot(d, Get(self, mv_Nav_Sight)) < 0.0f)
     {

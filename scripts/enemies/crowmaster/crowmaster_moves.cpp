@@ -29,6 +29,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,26 +87,6 @@ bool IsDash(std::int32_t combo)
     return combo == 4 || combo == 8 || combo == 14;
 }
 
-MATH_Vector MovesFlat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
-MATH_Vector Normalized(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
-MATH_Vector Scaled(const MATH_Vector& v, float length)
-{
-    MATH_Vector out = v;
-    AI_Vec_SetLength(&out, length);
-    return out;
-}
-
 bool IsZeroXY(const MATH_Vector& v)
 {
     return v.x == 0.0f && v.y == 0.0f;
@@ -114,7 +95,7 @@ bool IsZeroXY(const MATH_Vector& v)
 // The CrowMaster faces the point over X and Y and stands still; a point straight above keeps its sight.
 void FaceFlat(AI_Instance* self, OBJ_GameObject* object, const MATH_Vector& point, const char* report)
 {
-    MATH_Vector d = MovesFlat(COL_Sub(point, Get(self, mv_Nav_Position)));
+    MATH_Vector d = Flat(COL_Sub(point, Get(self, mv_Nav_Position)));
     if (IsZeroXY(d))
     {
         Diag_Hook(report);
@@ -320,10 +301,10 @@ void fni_SelectCombo(ObjRef actor, std::int32_t* out, std::int32_t category, flo
     }
     FaceFlat(self, object, targetAt, "CrowMaster::fni_SelectCombo() : the target stands on the Crow Master");
     const MATH_Vector here = Get(self, mv_Nav_Position);
-    MATH_Vector point = COL_Add(targetAt, Scaled(COL_Sub(here, targetAt), kDashLanding));
+    MATH_Vector point = COL_Add(targetAt, ScaledTo(COL_Sub(here, targetAt), kDashLanding));
     point.z = 0.2f;
     Set(self, mv_Combo_Point, point);
-    Set(self, mv_Dash_Vector, MovesFlat(COL_Sub(point, here)));
+    Set(self, mv_Dash_Vector, Flat(COL_Sub(point, here)));
     Set(self, mf_Dash_Speed, 1.0f);
     Set(self, mv_Dash_Origin, here);
 }
@@ -350,7 +331,7 @@ void fni_ValidateCombo_D(ObjRef actor, std::int32_t* out, float distance, std::i
     }
     else
     {
-        d = Normalized(d);
+        d = Unit(d);
     }
     MATH_Vector targetCell{};
     MATH_Vector ownCell{};
@@ -371,7 +352,7 @@ void fni_ValidateCombo_D(ObjRef actor, std::int32_t* out, float distance, std::i
         *out = 0;
         return;
     }
-    const MATH_Vector landing = COL_Add(Scaled(Get(self, mv_Nav_Sight), kDashLanding), targetAt);
+    const MATH_Vector landing = COL_Add(ScaledTo(Get(self, mv_Nav_Sight), kDashLanding), targetAt);
     Set(self, mv_Combo_Point, landing);
     if (OtherActorAround(actor, self, landing, none, half, targetCell, ownCell))
     {
@@ -644,8 +625,8 @@ void fni_SelectMove(ObjRef actor, std::int32_t* out, std::int32_t action)
         else
         {
             const MATH_Vector targetAt = PositionOf(target);
-            const float uv = COL_Dot(Normalized(COL_Sub(Get(self, mv_LayoutSlotCentre), targetAt)),
-                                     Normalized(COL_Sub(here, targetAt)));
+            const float uv =
+                COL_Dot(Unit(COL_Sub(Get(self, mv_LayoutSlotCentre), targetAt)), Unit(COL_Sub(here, targetAt)));
             const bool right = (action == kMovesLeft ? uv >= 0.0f : uv < 0.0f) && z >= 0.0f;
             way = right ? Way::Right : Way::Left;
         }

@@ -27,6 +27,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -105,12 +106,6 @@ struct Pursuit
         return p;
     }
 };
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = COL_Length(v);
-    return length > 0.0f ? COL_Mul(v, 1.0f / length) : v;
-}
 
 // State 10; false when the call ends.
 bool Start(Pursuit& p)

@@ -328,7 +328,7 @@ void fnb_CryForHelp_Answer(ObjRef me, std::int32_t* out, const MATH_Vector& poin
         }
         return;
     }
-    const MATH_Vector away = UnitXY(COL_Sub(Get(self, v_Position), point));
+    const MATH_Vector away = FlatUnit(COL_Sub(Get(self, v_Position), point));
     std::int32_t started = 0;
     if (COL_Dot(away, Get(self, v_Sight)) < 0.0f)
     {

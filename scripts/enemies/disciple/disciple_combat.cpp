@@ -159,7 +159,7 @@ void SlotPrologue(const Fight& f)
         }
         else
         {
-            const MATH_Vector n = UnitXY(d);
+            const MATH_Vector n = FlatUnit(d);
             const MATH_Vector toTarget = Get(f.self, v_ToTargetUnit);
             Set(f.self, f_SlotCos, COL_Dot(n, toTarget));
             Set(f.self, v_SlotCross, COL_Cross(n, toTarget));
@@ -583,7 +583,7 @@ int MoveState(const Fight& f)
     const MATH_Vector lead = Get(self, v_Lead);
     if (lead.x != 0.0f || lead.y != 0.0f)
     {
-        const MATH_Vector ln = UnitXY(lead);
+        const MATH_Vector ln = FlatUnit(lead);
         if (COL_Dot(ln, Get(self, v_ToTargetXY)) > kSideFar)
         {
             a = COL_Add(target, ln);

@@ -388,7 +388,7 @@ void fn_Hurt_ImpactFX(ObjRef me, ObjRef weapon)
     const float seam = seamChannel ? PositionOf(RefOf(seamChannel)).z : 0.0f;
     const float z = at.z < seam ? at.z : std::max(seam, position.z);
     const MATH_Vector point{position.x, position.y, z};
-    const MATH_Vector direction = UnitXY(COL_Sub(position, at));
+    const MATH_Vector direction = FlatUnit(COL_Sub(position, at));
     const std::int64_t column = weaponClass == 2 ? 0 : weaponClass == 1 ? 1 : 2;
     for (std::int64_t row = 0; row < 2; ++row)
     {

@@ -399,7 +399,7 @@ void fn_Flank_Update(ObjRef me)
     const MATH_Vector position = Get(self, v_Position);
     const MATH_Vector main = PositionOf(kMainActor);
     const bool behind = ObjectOf(kMainActor) && DistanceSqXY(main, position) <= reach &&
-                        COL_Dot(UnitXY(COL_Sub(main, position)), Get(self, v_Sight)) < 0.0f;
+                        COL_Dot(FlatUnit(COL_Sub(main, position)), Get(self, v_Sight)) < 0.0f;
     if (!behind)
     {
         timer = 0.0f;

@@ -196,7 +196,7 @@ void fn_Sight_FaceImpact(ObjRef me, std::int32_t reverse)
         direction = Get(self, v_Push_Normal);
     }
     // A flat contact gives no heading.
-    direction = UnitXY(direction);
+    direction = FlatUnit(direction);
     if (IsZero(direction))
     {
         return;

@@ -631,7 +631,7 @@ void fni_Interact_GetTurnAction(ObjRef me, std::int32_t* out)
     {
         Diag_Hook("AI Error: NO Interactive Object used");
     }
-    const MATH_Vector toward = UnitXY(COL_Sub(PositionOf(partner), Get(self, v_Position)));
+    const MATH_Vector toward = FlatUnit(COL_Sub(PositionOf(partner), Get(self, v_Position)));
     *out = COL_Dot(toward, Get(self, v_Sight)) < 0.0f ? 124 : 123;
 }
 

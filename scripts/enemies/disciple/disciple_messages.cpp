@@ -370,7 +370,7 @@ void fn_Reaction_Slide(ObjRef me, std::int32_t flag, std::int32_t kind, const MA
         }
         else
         {
-            Set(self, v_Slide_Direction, UnitXY(direction));
+            Set(self, v_Slide_Direction, FlatUnit(direction));
         }
     }
     Set(self, f_Slide_Amount, distance);

@@ -80,7 +80,7 @@ void fnf_Target_DistanceSq(ObjRef me, float* out, ObjRef object, std::int32_t no
     const MATH_Vector there = PositionOf(object);
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(other, &speed);
-    const MATH_Vector heading = UnitXY(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(there, position) : speed);
+    const MATH_Vector heading = FlatUnit(speed.x == 0.0f && speed.y == 0.0f ? COL_Sub(there, position) : speed);
     if (COL_Dot(heading, Get(self, v_TargetSight)) <= kLeadCone)
     {
         *out = COL_LengthSq(COL_Sub(there, position));
@@ -156,7 +156,7 @@ void fnb_NetworkGoal_IsBehind(ObjRef me, std::int32_t* out)
     const AI_Instance* self = frame.instance();
     const ObjRef goal = Get(self, o_Network_Goal);
     *out = goal != kNoObject &&
-                   COL_Dot(UnitXY(COL_Sub(PositionOf(goal), Get(self, v_Position))), Get(self, v_Sight)) < 0.0f
+                   COL_Dot(FlatUnit(COL_Sub(PositionOf(goal), Get(self, v_Position))), Get(self, v_Sight)) < 0.0f
                ? 1
                : 0;
 }

@@ -91,23 +91,6 @@ bool Same(const MATH_Vector& a, const MATH_Vector& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-MATH_Vector UnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return Unit(v);
-}
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    if (IsZero(v))
-    {
-        return v;
-    }
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
 MATH_Vector AddSample(AI_Instance* self, Array<MATH_Vector> history, const MATH_Vector& sample)
 {
     const auto last = static_cast<std::int32_t>(history.count) - 1;

@@ -70,11 +70,6 @@ using common::InRange;
 using common::IsZero;
 using common::Progress;
 bool Same(const MATH_Vector& a, const MATH_Vector& b);
-// The vector's horizontal unit direction; (0, 0, 0) for a vertical or zero one.
-MATH_Vector UnitXY(MATH_Vector v);
-// The native normalisation: unlike common::Unit, a vector whose squared length is below the smallest normal
-// float gives (0, 0, 0).
-MATH_Vector Unit(const MATH_Vector& v);
 // Whether the other actor is an opponent: the combat manager finds another allied type.
 bool IsOpponent(const AI_Instance* self, ObjRef other);
 // Whether the slow motion running belongs to the player.

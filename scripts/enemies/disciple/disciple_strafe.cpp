@@ -146,7 +146,7 @@ void fnb_Strafe_IsNeeded(ObjRef me, std::int32_t* out, std::int32_t action, std:
         *out = LineOpen(f) ? 1 : 0;
         return;
     }
-    if (IsZero(UnitXY(COL_Sub(Get(self, v_LayoutSlotCentre), target))))
+    if (IsZero(FlatUnit(COL_Sub(Get(self, v_LayoutSlotCentre), target))))
     {
         Diag_Hook("Disciple:: {GetBestStrafe} Normalisation Warning");
     }
@@ -347,8 +347,8 @@ void fni_Strafe_GetBest(ObjRef me, std::int32_t* out)
     {
         if (f.p > 0.5f)
         {
-            const MATH_Vector toSlot = UnitXY(COL_Sub(Get(self, v_LayoutSlotCentre), target));
-            const MATH_Vector toMe = UnitXY(COL_Sub(Get(self, v_Position), target));
+            const MATH_Vector toSlot = FlatUnit(COL_Sub(Get(self, v_LayoutSlotCentre), target));
+            const MATH_Vector toMe = FlatUnit(COL_Sub(Get(self, v_Position), target));
             if (COL_Dot(toSlot, toMe) < 0.0f)
             {
                 choice = tryMove(f.a);

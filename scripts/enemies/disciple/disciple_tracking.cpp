@@ -50,10 +50,10 @@ void SetTargetVectors(AI_Instance* self, ObjRef target)
     Set(self, v_TargetPosition, position);
     Set(self, v_TargetSight, sight);
     Set(self, v_ToTarget, to);
-    Set(self, v_ToTargetXY, UnitXY(to));
+    Set(self, v_ToTargetXY, FlatUnit(to));
     Set(self, v_ToTargetUnit, Unit(to));
     Set(self, v_ApproachOffset, from);
-    Set(self, v_FromTargetXY, UnitXY(from));
+    Set(self, v_FromTargetXY, FlatUnit(from));
     Set(self, v_FromTargetUnit, Unit(from));
 }
 

@@ -96,7 +96,7 @@ void fni_Weapon_HitTest(ObjRef me, std::int32_t* out, ObjRef weapon)
     {
         const ObjRef o = met[i];
         OBJ_GameObject* object = ObjectOf(o);
-        const MATH_Vector d = object ? UnitXY(COL_Sub(PositionOf(o), position)) : MATH_Vector{};
+        const MATH_Vector d = object ? FlatUnit(COL_Sub(PositionOf(o), position)) : MATH_Vector{};
         if (!object || IsZero(d) || !(COL_Dot(d, sight) > cone) || object == ObjectOf(own) || InHistory(self, o))
         {
             continue;

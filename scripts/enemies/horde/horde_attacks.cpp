@@ -19,6 +19,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::Horde
 {
@@ -33,13 +34,6 @@ constexpr std::int32_t kAttacksChargeTimer = 14;
 constexpr std::int32_t kChargeRun = 76;
 constexpr std::int32_t kFallback = 79;
 constexpr std::int32_t kSpecial = 83;
-
-MATH_Vector FlatUnit(MATH_Vector v)
-{
-    v.z = 0.0f;
-    AI_Vec_NormalizeXY(&v);
-    return v;
-}
 
 // The band bounds by code: (code, low bound, high bound).
 struct Band
@@ -321,7 +315,7 @@ void fnf_Target_GetPredictedDistanceSq(ObjRef actor, float* out, ObjRef object, 
     AI_Dyn_GetSpeed(o, &speed);
     const MATH_Vector here = Get(self, mv_Position);
     const MATH_Vector there = PositionOf(object);
-    const MATH_Vector u = FlatUnit(speed.x != 0.0f || speed.y != 0.0f ? speed : COL_Sub(there, here));
+    const MATH_Vector u = NormalizedXY(speed.x != 0.0f || speed.y != 0.0f ? speed : COL_Sub(there, here));
     if (COL_Dot(u, Get(self, mv_TargetSight)) <= 0.436332f)
     {
         *out = COL_LengthSq(COL_Sub(there, here));

@@ -19,6 +19,7 @@
 #include "scripts/enemies/horde/horde_boss_shared.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,27 +43,6 @@ constexpr std::int32_t kFacePostEntries[] = {52, 53, 50, 51};
 constexpr std::int32_t kKnockBackEntry = 5;
 constexpr std::int32_t kNoPart = -1;
 constexpr std::int32_t kAnswerNoPart = 5;
-
-float SignedAngle(const MATH_Vector& from, const MATH_Vector& to)
-{
-    return AI_Vec_SignedAngle(&from, &to, &MATH_ZAxis);
-}
-
-MATH_Vector Flat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
-MATH_Vector FlatUnit(MATH_Vector v)
-{
-    v.z = 0.0f;
-    if (v.x != 0.0f || v.y != 0.0f)
-    {
-        AI_Vec_NormalizeXY(&v);
-    }
-    return v;
-}
 
 // A segment lengthened by the share of its length at each end.
 void Lengthen(MATH_Vector* a, MATH_Vector* b, float share)
@@ -139,7 +119,7 @@ void fn_TurnToward(ObjRef boss, const MATH_Vector& direction)
     {
         return;
     }
-    const float angle = SignedAngle(Flat(Get(self, mv_Sight)), Flat(direction));
+    const float angle = SignedAngle(Flat(Get(self, mv_Sight)), Flat(direction), MATH_ZAxis);
     AI_Obj_RotateGlobalZ(frame.object(), angle * 0.1f);
 }
 
@@ -178,8 +158,9 @@ void fn_Steer(ObjRef boss, MATH_Vector* point, std::int32_t fast)
     float goal = Get(self, mf_LeanTarget);
     if (ItemFlag(self, kItemSteers))
     {
-        goal =
-            std::clamp(SignedAngle(COL_Sub(*point, position), Get(self, mv_Sight)) * 0.9f, -kHalfPi, kHalfPi) / kHalfPi;
+        goal = std::clamp(SignedAngle(COL_Sub(*point, position), Get(self, mv_Sight), MATH_ZAxis) * 0.9f, -kHalfPi,
+                          kHalfPi) /
+               kHalfPi;
     }
     float lean = 0.0f;
     fnf_StepToward(boss, &lean, Get(self, mf_Lean), goal);
@@ -288,7 +269,7 @@ void fn_KnockBack(ObjRef boss, const MATH_Vector& from, float distance)
     ActivateEntry(self, kKnockBackEntry);
     fn_Trail_StopAll(boss);
     const MATH_Vector position = Get(self, mv_Position);
-    MATH_Vector destination = COL_Add(position, COL_Mul(FlatUnit(COL_Sub(position, from)), distance));
+    MATH_Vector destination = COL_Add(position, COL_Mul(NormalizedXYOrZero(COL_Sub(position, from)), distance));
     destination.z = Get(self, mv_Post).z + 2.0f;
     Set(self, mv_Destination, destination);
     AI_Act_SetAction(frame.object(), kActionKnockBack);
@@ -342,7 +323,7 @@ void fn_Attack_Choose(ObjRef boss, std::int32_t kinds)
     fni_ActorComm_Ask(boss, &near, target, 14, kAreYou, 0);
     fni_ActorComm_Ask(boss, &high, target, 1, kPositionState, 0);
     const bool reachable = near == 1 && high == 0;
-    const float angle = SignedAngle(COL_Sub(Get(self, mv_TargetPos), position), sight);
+    const float angle = SignedAngle(COL_Sub(Get(self, mv_TargetPos), position), sight, MATH_ZAxis);
     const float now = Get(self, mf_Now);
     const bool leaning = Get(self, mi_Leaning) != 0;
     const float lean = Get(self, mf_Lean);

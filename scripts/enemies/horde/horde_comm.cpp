@@ -517,7 +517,7 @@ void fni_Interact_TurnToInteractor(ObjRef actor, std::int32_t* out)
     {
         return;
     }
-    const MATH_Vector to = UnitXY(COL_Sub(PositionOf(Get(self, mo_LastInteractor)), Get(self, mv_Position)));
+    const MATH_Vector to = FlatUnit(COL_Sub(PositionOf(Get(self, mo_LastInteractor)), Get(self, mv_Position)));
     std::int32_t side = 0;
     fni_Direction_Classify(actor, &side, Get(self, mv_Forward), to, 0);
     const std::int32_t action = side == 1 ? 103 : side == 3 ? 105 : side == 4 ? 104 : -1;

@@ -220,7 +220,7 @@ void Reaction_Slide(ObjRef actor, std::int32_t value, std::int32_t kind, const M
         }
         else
         {
-            Set(self, mv_Push_Dir, UnitXY(direction));
+            Set(self, mv_Push_Dir, FlatUnit(direction));
         }
     }
     Set(self, mf_Push_Duration, length);

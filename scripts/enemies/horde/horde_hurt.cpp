@@ -33,6 +33,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -73,14 +74,6 @@ bool SpecialMode()
     std::int32_t on = 0;
     Combat_Manager::fni_MainActorSpecialMode_Get(Manager(), &on);
     return on != 0;
-}
-
-MATH_Vector UnitTo(const MATH_Vector& from, const MATH_Vector& to)
-{
-    const MATH_Vector d = COL_Sub(to, from);
-    MATH_Vector out{};
-    AI_Vec_Normalize(&d, &out);
-    return out;
 }
 
 // The main actor's answer to the interaction request about this hurt: its move and the two values before.
@@ -528,7 +521,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, AI_Message& message)
     }
     Set(self, mv_HurtPos, from);
     const MATH_Vector here = Get(self, mv_Position);
-    Set(self, mv_HurtDir, UnitTo(here, from));
+    Set(self, mv_HurtDir, Unit(COL_Sub(from, here)));
     Set(self, mf_HurtDamage, message.f1);
     if (Resolved(message.sender) == Resolved(kMainActor))
     {
@@ -551,7 +544,7 @@ void fn_Hurt_GetInfoFromMsg(ObjRef actor, AI_Message& message)
     {
         return;
     }
-    Set(self, mv_HurtDir, UnitTo(here, from));
+    Set(self, mv_HurtDir, Unit(COL_Sub(from, here)));
     Set(self, mf_HurtDamage, message.f1);
     JudgeAggressor(self);
     if (Get(self, mi_HurtDirection) == 0)
@@ -822,7 +815,7 @@ void fn_HitEffect_Show(ObjRef actor, ObjRef weapon)
     MATH_Vector turned{};
     AI_Obj_DirToWorld(w, &offset, &turned);
     const MATH_Vector p = COL_Add(PositionOf(weapon), turned);
-    const MATH_Vector v = UnitXY(COL_Sub(Get(self, mv_Position), p));
+    const MATH_Vector v = FlatUnit(COL_Sub(Get(self, mv_Position), p));
     const std::int64_t column = type == 2 ? 0 : type == 1 ? 1 : 2;
     for (std::int64_t row = 0; row < 2; ++row)
     {

@@ -278,18 +278,6 @@ float Progress(OBJ_GameObject* object)
     return count > 0 ? AI_Ani_GetFrame(object, 0) / static_cast<float>(count) : 0.0f;
 }
 
-MATH_Vector UnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    if (v.x == 0.0f && v.y == 0.0f)
-    {
-        return v;
-    }
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
 void PelvisEntry(AI_Instance* self, std::int32_t entry)
 {
     if (OBJ_GameObject* pelvis = ObjectOf(Get(self, mo_Pelvis)))

@@ -25,6 +25,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cmath>
 
@@ -101,7 +102,7 @@ float TurnRecord(AI_Instance* self)
         return COL_Cross(forward, Get(self, mv_LookDir)).z;
     }
     const MATH_Vector slot = Get(self, mv_Dest_Snapped);
-    const MATH_Vector u = UnitXY(COL_Sub(slot, Get(self, mv_Position)));
+    const MATH_Vector u = FlatUnit(COL_Sub(slot, Get(self, mv_Position)));
     if (COL_Dot(u, Get(self, mv_TargetDir)) > 0.0f)
     {
         Set(self, mf_Turn_Dot, COL_Dot(u, forward));
@@ -110,7 +111,7 @@ float TurnRecord(AI_Instance* self)
     else
     {
         const MATH_Vector back = COL_Mul(forward, -1.0f);
-        const MATH_Vector v = UnitXY(COL_Sub(Get(self, mv_TargetPos), slot));
+        const MATH_Vector v = FlatUnit(COL_Sub(Get(self, mv_TargetPos), slot));
         Set(self, mf_Turn_Dot, COL_Dot(back, v));
         Set(self, mv_Turn_Cross, COL_Cross(back, v));
     }
@@ -330,17 +331,6 @@ std::int32_t BumpStep(ObjRef actor, AI_Instance* self, const Ways& ways, std::in
 }
 
 // The unit direction between two points; zero for equal points.
-MATH_Vector Unit(const MATH_Vector& from, const MATH_Vector& to)
-{
-    MATH_Vector out{};
-    const MATH_Vector d = COL_Sub(to, from);
-    if (!MovesIsZero(d))
-    {
-        AI_Vec_Normalize(&d, &out);
-    }
-    return out;
-}
-
 bool NearZero(const MATH_Vector& v)
 {
     return std::fabs(v.x) <= 0.1f && std::fabs(v.y) <= 0.1f && std::fabs(v.z) <= 0.1f;
@@ -398,7 +388,8 @@ std::int32_t ByCurrentAction(const ChoiceInput& in)
             return kNoChoice;
         }
         const MATH_Vector at = Get(in.self, mv_TargetPos);
-        const float k = COL_Dot(Unit(at, Get(in.self, mv_Dest_Snapped)), Unit(at, Get(in.self, mv_Position)));
+        const float k =
+            COL_Dot(Unit(COL_Sub(Get(in.self, mv_Dest_Snapped), at)), Unit(COL_Sub(Get(in.self, mv_Position), at)));
         if (k < 0.0f)
         {
             return step109 ? 109 : 108;
@@ -530,8 +521,8 @@ void fni_Direction_Classify(ObjRef, std::int32_t* out, const MATH_Vector& a, con
         *out = 1;
         return;
     }
-    const MATH_Vector u = UnitXY(a);
-    const MATH_Vector v = UnitXY(b);
+    const MATH_Vector u = FlatUnit(a);
+    const MATH_Vector v = FlatUnit(b);
     const float c = COL_Cross(u, v).z;
     const float k = COL_Dot(u, v);
     if (k >= 0.707107f && c >= -0.785398f && c <= 0.785398f)
@@ -561,7 +552,7 @@ void fnf_Destination_GetTurnSide(ObjRef actor, float* out, const MATH_Vector& po
         Diag_Hook("Horde:: Invalid Horde Destination occuring. Destination is NullVector");
         return;
     }
-    const MATH_Vector d = UnitXY(COL_Sub(point, Get(frame.instance(), mv_Position)));
+    const MATH_Vector d = FlatUnit(COL_Sub(point, Get(frame.instance(), mv_Position)));
     *out = COL_Cross(forward, d).z;
 }
 

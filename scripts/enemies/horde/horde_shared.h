@@ -7,6 +7,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <cstdint>
 
@@ -63,8 +64,6 @@ bool FightManagerPresent();
 float CountDown(float value, float t);
 // The progress ratio of the current action: player 0's frame over its frame count (0 without one).
 float Progress(OBJ_GameObject* object);
-// The vector's horizontal unit direction; (0, 0, 0) for a vertical or zero one.
-MATH_Vector UnitXY(MATH_Vector v);
 // The squared horizontal distance between the points.
 float DistanceSqXY(const MATH_Vector& a, const MATH_Vector& b);
 // Whether the receiver answers yes to the request (code | flags, parameter), asked through the combat

@@ -19,19 +19,13 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::Horde
 {
 namespace
 {
 constexpr std::int32_t kAllResults = 63;
-
-MATH_Vector TargetUnit(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
 
 bool TargetIsZero(const MATH_Vector& v)
 {
@@ -117,11 +111,11 @@ void fn_Target_Set(ObjRef actor, ObjRef target)
         const MATH_Vector to = COL_Sub(at, here);
         const MATH_Vector from = COL_Sub(here, at);
         Set(self, mv_ToTarget, to);
-        Set(self, mv_TargetDirXY, UnitXY(to));
-        Set(self, mv_TargetDir, TargetUnit(to));
+        Set(self, mv_TargetDirXY, FlatUnit(to));
+        Set(self, mv_TargetDir, Unit(to));
         Set(self, mv_FromTarget, from);
-        Set(self, mv_FromTargetDirXY, UnitXY(from));
-        Set(self, mv_FromTargetDir, TargetUnit(from));
+        Set(self, mv_FromTargetDirXY, FlatUnit(from));
+        Set(self, mv_FromTargetDir, Unit(from));
         const MATH_Vector smooth = Get(self, mv_FromTargetSmooth);
         Set(self, mv_FromTargetSmooth,
             TargetIsZero(smooth) ? from : COL_Add(smooth, COL_Mul(COL_Sub(from, smooth), AI_Time_GetFrameTime())));
@@ -276,7 +270,7 @@ void fn_Layout_Update(ObjRef actor)
         const MATH_Vector b = COL_Sub(Get(self, mv_TargetPos), Get(self, mv_Dest_Snapped));
         if (b.x != 0.0f || b.y != 0.0f)
         {
-            const MATH_Vector u = UnitXY(b);
+            const MATH_Vector u = FlatUnit(b);
             Set(self, mf_Turn_Dot, COL_Dot(u, Get(self, mv_TargetDir)));
             Set(self, mv_Turn_Cross, COL_Cross(u, Get(self, mv_TargetDir)));
         }

@@ -24,6 +24,7 @@
 #include "scripts/kit/durations.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <array>
@@ -63,20 +64,6 @@ MATH_Vector SightOf(OBJ_GameObject* object)
     return sight;
 }
 
-MATH_Vector Rotated(const MATH_Vector& v, MATH_Vector axis, float angle)
-{
-    MATH_Vector out{};
-    AI_Vec_RotateAroundAxis(&v, &axis, angle, &out);
-    return out;
-}
-
-MATH_Vector VisualsUnit(const MATH_Vector& v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
 // The aim toward the look target within the limits: the yaw about the actor's up axis first, then the
 // pitch about its side axis.
 MATH_Vector LimitedAim(OBJ_GameObject* object, OBJ_GameObject* head, OBJ_GameObject* target, float yawFrom, float yawTo,
@@ -86,7 +73,7 @@ MATH_Vector LimitedAim(OBJ_GameObject* object, OBJ_GameObject* head, OBJ_GameObj
     AI_Obj_GetPosition(head, &headPosition);
     MATH_Vector targetPosition{};
     AI_Obj_GetPosition(target, &targetPosition);
-    const MATH_Vector v = VisualsUnit(COL_Sub(targetPosition, headPosition));
+    const MATH_Vector v = Unit(COL_Sub(targetPosition, headPosition));
     MATH_Vector aim = v;
     const MATH_Vector sight = SightOf(object);
     MATH_Vector up{};
@@ -94,17 +81,17 @@ MATH_Vector LimitedAim(OBJ_GameObject* object, OBJ_GameObject* head, OBJ_GameObj
     const float yaw = AI_Vec_SignedAngle(&sight, &aim, &up);
     if (yaw < yawFrom)
     {
-        aim = Rotated(sight, up, yawFrom);
+        aim = TurnedAbout(sight, up, yawFrom);
     }
     else if (yaw > yawTo)
     {
-        aim = Rotated(sight, up, yawTo);
+        aim = TurnedAbout(sight, up, yawTo);
     }
     MATH_Vector side{};
     AI_Obj_GetWorldAxisX(object, &side);
     const float pitch = AI_Vec_SignedAngle(&aim, &v, &side);
     const float applied = pitch < -pitchLower ? -pitchLower : pitch <= pitchUpper ? pitch : pitchUpper;
-    return VisualsUnit(Rotated(aim, side, applied));
+    return Unit(TurnedAbout(aim, side, applied));
 }
 
 bool AimRefreshed(OBJ_GameObject* object, const AI_Instance* self, std::int32_t action)

@@ -14,6 +14,7 @@
 #include "scripts/enemies/pursuer/morvek_tentacule.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/trackend.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::Morvek
 {
@@ -35,13 +36,6 @@ void Place(OBJ_GameObject* object, const MATH_Vector& at)
 {
     AI_Obj_SetPosition(object, at);
     AI_Col_SetZoneMatrixPosition(object, at);
-}
-
-MATH_Vector Unit(MATH_Vector v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
 }
 
 void BodyTentacles(AI_Instance* self)

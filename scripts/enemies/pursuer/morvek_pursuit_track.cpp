@@ -21,6 +21,7 @@
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
+#include "scripts/kit/vectors.h"
 #include "scripts/objects/io_manager.h"
 #include "scripts/player/talvan.h"
 
@@ -88,23 +89,6 @@ float Countdown(AI_Instance* self, Var<float> timer, float dt)
     const float left = std::max(Get(self, timer) - dt, 0.0f);
     Set(self, timer, left);
     return left;
-}
-
-MATH_Vector Flat(MATH_Vector v)
-{
-    v.z = 0.0f;
-    return v;
-}
-
-float FlatLength(const MATH_Vector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-MATH_Vector FlatUnit(const MATH_Vector& v)
-{
-    const float n = FlatLength(v);
-    return n > 0.0f ? MATH_Vector{v.x / n, v.y / n, 0.0f} : MATH_Vector{};
 }
 
 bool PursuitTrackPlaying(OBJ_GameObject* object, std::int32_t first, std::int32_t last)
@@ -319,7 +303,7 @@ void Walk(const Turn& t)
     const MATH_Vector v = COL_Sub(PositionOf(t.me), endAt);
     const MATH_Vector link = FlatUnit(COL_Sub(endAt, PositionOf(start)));
     const MATH_Vector passed = FlatUnit(v);
-    if (FlatLength(v) < 0.3f || passed.x * link.x + passed.y * link.y >= 0.0f)
+    if (COL_Length(Flat(v)) < 0.3f || passed.x * link.x + passed.y * link.y >= 0.0f)
     {
         fn_MSG_NetworkNodeReached(t.me);
         return;
@@ -333,7 +317,7 @@ void Walk(const Turn& t)
     {
         if (!PursuitTrackPlaying(t.object, 30, 34))
         {
-            const float r = FlatLength(v);
+            const float r = COL_Length(Flat(v));
             PlayAction(t.me, t.object, r >= 10.0f ? 33 : r >= 6.0f ? 32 : r >= 3.0f ? 31 : 25);
         }
         fn_FX_RadialBlur(t.me);

@@ -12,6 +12,7 @@
 #include "scripts/enemies/pursuer/morvek_shared.h"
 #include "scripts/enemies/pursuer/morvek_vars.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vectors.h"
 
 namespace scripts::Morvek
 {
@@ -31,20 +32,6 @@ constexpr Var<MATH_Vector> kTargetVectors[] = {kTargetTargetPosition, kTargetTar
                                                mv_Target_DirXY,       mv_Target_Dir,      mv_Target_OffsetToMe,
                                                mv_Target_DirToMeXY,   mv_Target_DirToMe,  mv_Target_SmoothedOffsetToMe};
 
-MATH_Vector TargetUnit(MATH_Vector v)
-{
-    MATH_Vector out{};
-    AI_Vec_Normalize(&v, &out);
-    return out;
-}
-
-MATH_Vector UnitXY(MATH_Vector v)
-{
-    v.z = 0.0f;
-    AI_Vec_NormalizeXY(&v);
-    return v;
-}
-
 void Track(AI_Instance* self, OBJ_GameObject* target)
 {
     const MATH_Vector position = PositionOf(RefOf(target));
@@ -60,11 +47,11 @@ void Track(AI_Instance* self, OBJ_GameObject* target)
     const MATH_Vector offset = COL_Sub(position, me);
     const MATH_Vector toMe = COL_Sub(me, position);
     Set(self, mv_Target_Offset, offset);
-    Set(self, mv_Target_DirXY, UnitXY(offset));
-    Set(self, mv_Target_Dir, TargetUnit(offset));
+    Set(self, mv_Target_DirXY, NormalizedXY(offset));
+    Set(self, mv_Target_Dir, Unit(offset));
     Set(self, mv_Target_OffsetToMe, toMe);
-    Set(self, mv_Target_DirToMeXY, UnitXY(toMe));
-    Set(self, mv_Target_DirToMe, TargetUnit(toMe));
+    Set(self, mv_Target_DirToMeXY, NormalizedXY(toMe));
+    Set(self, mv_Target_DirToMe, Unit(toMe));
     const MATH_Vector smoothed = Get(self, mv_Target_SmoothedOffsetToMe);
     if (smoothed.x == 0.0f && smoothed.y == 0.0f && smoothed.z == 0.0f)
     {

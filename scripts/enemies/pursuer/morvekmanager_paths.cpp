@@ -14,6 +14,7 @@
 #include "scripts/enemies/pursuer/morvek_noderecord.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vectors.h"
 
 #include <algorithm>
 #include <array>
@@ -29,22 +30,6 @@ constexpr float kRightAngle = 1.5707964f;
 constexpr std::int32_t kMaxCounted = 4096;
 // The holder's rule of a link by its index.
 constexpr std::int32_t kByIndex = 6;
-
-MATH_Vector Unit(const MATH_Vector& v)
-{
-    const float length = std::sqrt(COL_LengthSq(v));
-    return length > 0.0f ? MATH_Vector{v.x / length, v.y / length, v.z / length} : MATH_Vector{};
-}
-
-float Dot(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float Length(const MATH_Vector& v)
-{
-    return std::sqrt(COL_LengthSq(v));
-}
 
 MATH_Vector AtHeight(MATH_Vector v, float z)
 {
@@ -253,8 +238,8 @@ bool OnLink(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& point
 {
     const MATH_Vector u = Unit(COL_Sub(b, a));
     const MATH_Vector t = COL_Sub(point, a);
-    const float distance = Length(t);
-    const float along = Dot(Unit(t), u);
+    const float distance = COL_Length(t);
+    const float along = COL_Dot(Unit(t), u);
     if (!(along >= 0.0f || distance < kNear))
     {
         return false;
@@ -269,7 +254,7 @@ bool OnLink(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& point
         return false;
     }
     const MATH_Vector w = COL_Sub(point, b);
-    return Dot(Unit(w), u) < 0.0f || Length(w) < kNear;
+    return COL_Dot(Unit(w), u) < 0.0f || COL_Length(w) < kNear;
 }
 
 void fni_GetLinkTowardsTarget(ObjRef manager, std::int32_t* out, ObjRef node)
@@ -332,10 +317,10 @@ void fnf_GetTargetPathDistance(ObjRef manager, float* out, const MATH_Vector& po
         {
             break;
         }
-        s += Length(COL_Sub(pa, pc));
+        s += COL_Length(COL_Sub(pa, pc));
         c = a;
     }
-    *out = s + Length(COL_Sub(position, PositionOf(c)));
+    *out = s + COL_Length(COL_Sub(position, PositionOf(c)));
 }
 
 void fno_FindSegmentNode(ObjRef manager, ObjRef* out, const MATH_Vector& position, std::int32_t fromRoot)
@@ -391,13 +376,13 @@ void fnv_GetPathPointAhead(ObjRef manager, MATH_Vector* out, const MATH_Vector& 
         }
         const MATH_Vector pf = PositionOf(f);
         const MATH_Vector link = COL_Sub(PositionOf(h), pf);
-        const float length = Length(link);
+        const float length = COL_Length(link);
         // Two nodes at one place make no link to measure along.
         if (!(length > 0.0f))
         {
             return;
         }
-        const float p = Dot(COL_Sub(position, pf), link) / length;
+        const float p = COL_Dot(COL_Sub(position, pf), link) / length;
         if (p > e)
         {
             const MATH_Vector u = Unit(link);

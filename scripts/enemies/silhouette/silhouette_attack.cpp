@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiview.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -58,7 +59,7 @@ bool TargetAttacked(const AI_Instance* self)
 
 void TurnToTarget(ObjRef me, AI_Instance* self, std::int32_t state)
 {
-    fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), state, common::Unit(Get(self, mv_Target_Offset)),
+    fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), state, Unit(Get(self, mv_Target_Offset)),
                          Get(self, mo_Target));
 }
 
@@ -277,7 +278,7 @@ void fnb_IsLineFree(ObjRef actor, std::int32_t* out, const MATH_Vector& point)
     }
     const MATH_Vector from = PositionOf(Get(self, mo_Channel30));
     MATH_Vector hit{};
-    fn_RayCast(actor, &hit, from, common::Minus(point, from));
+    fn_RayCast(actor, &hit, from, COL_Sub(point, from));
     *out = common::IsZero(hit) ? 1 : 0;
 }
 
@@ -314,8 +315,8 @@ void fnb_CanThrowAt(ObjRef actor, std::int32_t* out, const MATH_Vector& point)
 {
     Procedure frame(actor, kModel);
     AI_Instance* self = frame.instance();
-    const float cosine = std::clamp(
-        common::Dot(common::Unit(Get(self, mv_Nav_Sight)), common::Unit(Get(self, mv_Target_Offset))), -1.0f, 1.0f);
+    const float cosine =
+        std::clamp(COL_Dot(Unit(Get(self, mv_Nav_Sight)), Unit(Get(self, mv_Target_Offset))), -1.0f, 1.0f);
     const float angle = std::acos(cosine) * kDegreesPerRadian;
     Set(self, mf_ThrowAngle, angle);
     const float height = point.z - Get(self, mf_PositionZ);
@@ -338,8 +339,8 @@ void fn_Weapon_Throw(ObjRef actor, std::int32_t index, const MATH_Vector& point)
     MATH_Vector direction = Get(self, mv_Nav_Sight);
     if (!common::IsZero(point))
     {
-        const MATH_Vector v = common::Minus(point, PositionOf(weapon));
-        fnv_ThrowAimDirection(actor, &direction, v, common::Length(v));
+        const MATH_Vector v = COL_Sub(point, PositionOf(weapon));
+        fnv_ThrowAimDirection(actor, &direction, v, COL_Length(v));
     }
     fn_Weapon_Set(actor, index, kNoObject, kNoObject, 1);
     Weapon::fn_Action_Throw(weapon, direction, 0, kNoObject);
@@ -360,9 +361,9 @@ void fnv_ThrowAimDirection(ObjRef actor, MATH_Vector* out, const MATH_Vector& to
     }
     const float u = AI_Rand_Float(-b, b);
     const float w = AI_Rand_Float(-b, b);
-    const MATH_Vector side = common::Scaled(common::Cross(MATH_ZAxis, toTarget), 0.2f * u);
-    const MATH_Vector up = common::Scaled(MATH_ZAxis, 0.1f * w);
-    *out = common::Unit(common::Plus(common::Plus(toTarget, side), up));
+    const MATH_Vector side = COL_Mul(COL_Cross(MATH_ZAxis, toTarget), 0.2f * u);
+    const MATH_Vector up = COL_Mul(MATH_ZAxis, 0.1f * w);
+    *out = Unit(COL_Add(COL_Add(toTarget, side), up));
 }
 
 void fnb_IsOnScreen(ObjRef actor, std::int32_t* out)
@@ -371,10 +372,9 @@ void fnb_IsOnScreen(ObjRef actor, std::int32_t* out)
     const MATH_Vector feet = Get(frame.instance(), mv_Nav_Position);
     const auto inside = [](const MATH_Vector& p)
     { return p.x >= 0.04f && p.x <= 0.96f && p.y >= 0.027f && p.y <= 0.973f; };
-    *out =
-        inside(AI_View_ProjectPoint(0, feet)) && inside(AI_View_ProjectPoint(0, common::Plus(feet, {0.0f, 0.0f, 1.7f})))
-            ? 1
-            : 0;
+    *out = inside(AI_View_ProjectPoint(0, feet)) && inside(AI_View_ProjectPoint(0, COL_Add(feet, {0.0f, 0.0f, 1.7f})))
+               ? 1
+               : 0;
 }
 
 } // namespace scripts::Silhouette

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/ainet.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/netmanager.h"
@@ -226,9 +227,9 @@ void fnb_IsTargetInRange(ObjRef actor, std::int32_t* out, ObjRef, std::int32_t f
     }
     MATH_Vector speed{};
     fnv_GetTargetSmoothedSpeed(actor, &speed);
-    const MATH_Vector v = common::Plus(common::Minus(speed, Get(self, mv_Target_Position)), Get(self, mv_Nav_Position));
+    const MATH_Vector v = COL_Add(COL_Sub(speed, Get(self, mv_Target_Position)), Get(self, mv_Nav_Position));
     const bool inRange = v.x * v.x + v.y * v.y < range;
-    const bool facing = common::Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMeXY)) < 0.0f;
+    const bool facing = COL_Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMeXY)) < 0.0f;
     if (!inRange || !facing)
     {
         return;

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
@@ -71,20 +72,20 @@ void fn_Sensors_Update(ObjRef actor)
     Set(self, mv_Nav_Position, position);
     Set(self, mv_Nav_Sight, sight);
     fn_Grid_ReleaseCell(actor);
-    const MATH_Vector right = common::Cross(sight, {0.0f, 0.0f, 1.0f});
+    const MATH_Vector right = COL_Cross(sight, {0.0f, 0.0f, 1.0f});
     const auto cell = [](const MATH_Vector& p) { return AI_Grid_GetCellAtPoint(&p); };
     Set(self, mi_Nav_Cell, cell(position));
-    Set(self, mi_Nav_CellRight, cell(common::Plus(position, right)));
-    Set(self, mi_Nav_CellLeft, cell(common::Minus(position, right)));
-    Set(self, mi_Nav_CellFront, cell(common::Plus(position, sight)));
-    Set(self, mi_Nav_CellBack, cell(common::Minus(position, sight)));
+    Set(self, mi_Nav_CellRight, cell(COL_Add(position, right)));
+    Set(self, mi_Nav_CellLeft, cell(COL_Sub(position, right)));
+    Set(self, mi_Nav_CellFront, cell(COL_Add(position, sight)));
+    Set(self, mi_Nav_CellBack, cell(COL_Sub(position, sight)));
     if (Get(self, mb_Debug) != 0)
     {
         Diag_Hook("Silhouette: sensors", {position.x, position.y, position.z});
     }
     MATH_Vector speed{};
     AI_Dyn_GetSpeed(object, &speed);
-    fn_Navigation_SmoothSpeed(actor, common::Scaled(speed, 0.9f));
+    fn_Navigation_SmoothSpeed(actor, COL_Mul(speed, 0.9f));
     fn_Grid_OccupyCell(actor);
 }
 
@@ -119,10 +120,10 @@ void fn_Grid_KeepInside(ObjRef actor)
         }
         else
         {
-            const MATH_Vector away = common::UnitXY(common::Minus(at, centre));
+            const MATH_Vector away = FlatUnit(COL_Sub(at, centre));
             for (std::int32_t i = 1; i <= kSearchSteps; ++i)
             {
-                const MATH_Vector probe = common::Plus(at, common::Scaled(away, kSearchStep * static_cast<float>(i)));
+                const MATH_Vector probe = COL_Add(at, COL_Mul(away, kSearchStep * static_cast<float>(i)));
                 if (Accepted(probe))
                 {
                     at = probe;

@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/aimdfseq.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/actorcomm.h"
@@ -72,7 +73,7 @@ std::int32_t LightReaction(const AI_Instance* self)
     const std::int32_t type = Get(self, mi_HurtType);
     const std::int32_t direction = Get(self, mi_HurtDirection);
     const bool behind =
-        Get(self, mo_Target) == kNoObject || common::Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMe)) < 0.0f;
+        Get(self, mo_Target) == kNoObject || COL_Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMe)) < 0.0f;
     if (behind)
     {
         if (type == 4 || type == 5)
@@ -300,7 +301,7 @@ void fn_Hurt_ReadMessage(ObjRef actor, const AI_Message& message)
     Set(self, mo_HandWeapon, message.object);
     const MATH_Vector from = PositionOf(attacker);
     Set(self, mv_AttackerPosition, from);
-    Set(self, mv_HurtFromBody, common::Unit(common::Minus(from, PositionOf(Get(self, mo_Bone_Pelvis)))));
+    Set(self, mv_HurtFromBody, Unit(COL_Sub(from, PositionOf(Get(self, mo_Bone_Pelvis)))));
     Set(self, mf_Hurt_Damage, Enemy(self, attacker) ? message.f1 : 0.0f);
 }
 
@@ -506,8 +507,8 @@ void fn_Hurt_Push(ObjRef actor)
     {
         return;
     }
-    const MATH_Vector away = common::Cross(
-        common::Unit(common::Minus(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))), {0.0f, 0.0f, 1.0f});
+    const MATH_Vector away =
+        COL_Cross(Unit(COL_Sub(Get(self, mv_AttackerPosition), Get(self, mv_Nav_Position))), {0.0f, 0.0f, 1.0f});
     fn_Reaction_Slide_Set(actor, 1, 2, away, 0.1f, 200.0f, 400.0f);
 }
 

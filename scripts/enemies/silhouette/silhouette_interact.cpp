@@ -4,6 +4,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aicolzones.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/freezones.h"
@@ -68,11 +69,11 @@ void ThrowDown(ObjRef me, AI_Instance* self, OBJ_GameObject* object, AI_Message*
         return;
     }
     const MATH_Vector position = Get(self, mv_Nav_Position);
-    const MATH_Vector away = common::Unit(common::Minus(position, PositionOf(g)));
+    const MATH_Vector away = Unit(COL_Sub(position, PositionOf(g)));
     // A zone at a point: the free-zone test handles that kind (a kind of 0 it would refuse).
     Enemies_FightManager::fn_FreeZone_Insert(
         Keys()[kFightManager], Get(self, mo_Now_Me), g, Enemies_FightManager::kZoneSphere, 0,
-        common::Plus(position, common::Scaled(away, 1.5f)), 2.0f, {}, 0.4f, kLandingZoneLife, 2.0f);
+        COL_Add(position, COL_Mul(away, 1.5f)), 2.0f, {}, 0.4f, kLandingZoneLife, 2.0f);
     InteractAccepted(me, self, object);
 }
 } // namespace
@@ -192,7 +193,7 @@ void fni_Interact_SideAction(ObjRef actor, std::int32_t* out)
 {
     Procedure frame(actor, kModel);
     const AI_Instance* self = frame.instance();
-    *out = common::Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMeXY)) < 0.0f ? 25 : 26;
+    *out = COL_Dot(Get(self, mv_Nav_Sight), Get(self, mv_Target_DirToMeXY)) < 0.0f ? 25 : 26;
 }
 
 void fn_Interact_Leap(ObjRef actor, AI_Message* reply, const AI_Message* request)

@@ -15,6 +15,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aiworld.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
@@ -283,13 +284,13 @@ void fn_Escape_FindGridExit(ObjRef actor, std::int32_t* out)
     AI_Grid_SnapToCell(&start, &from);
     MATH_Vector to{};
     AI_Grid_SnapToCell(&location, &to);
-    const MATH_Vector way = common::Minus(to, from);
-    const float length = common::Length(way);
-    const MATH_Vector step = common::Unit(way);
+    const MATH_Vector way = COL_Sub(to, from);
+    const float length = COL_Length(way);
+    const MATH_Vector step = Unit(way);
     // The walk is bounded by the distance between the two cell centres.
     for (float walked = 0.0f; walked < length; walked += 1.0f)
     {
-        const MATH_Vector at = common::Plus(from, common::Scaled(step, walked));
+        const MATH_Vector at = COL_Add(from, COL_Mul(step, walked));
         if (AI_Grid_GetCellAtPoint(&at) != 1)
         {
             continue;
@@ -341,8 +342,7 @@ void fn_Escape_FindGridExit(ObjRef actor, std::int32_t* out)
         {
             found = false;
         }
-        Set(self, mv_EscapeDirection,
-            common::UnitXY(found ? common::Minus(exit, neighbour) : Get(self, mv_EscapeDirection)));
+        Set(self, mv_EscapeDirection, FlatUnit(found ? COL_Sub(exit, neighbour) : Get(self, mv_EscapeDirection)));
         return;
     }
 }
@@ -357,11 +357,11 @@ void fn_Escape_ClassifySide(ObjRef actor, std::int32_t* out)
         return;
     }
     const MATH_Vector position = Get(self, mv_Nav_Position);
-    MATH_Vector a = common::Minus(position, PositionOf(Get(self, mo_Location)));
-    MATH_Vector b = common::Minus(position, Get(self, mv_EscapePoint));
+    MATH_Vector a = COL_Sub(position, PositionOf(Get(self, mo_Location)));
+    MATH_Vector b = COL_Sub(position, Get(self, mv_EscapePoint));
     a.z = 0.0f;
     b.z = 0.0f;
-    *out = common::IsZero(a) || common::IsZero(b) || common::Dot(common::Unit(a), common::Unit(b)) > 0.0f ? 3 : 4;
+    *out = common::IsZero(a) || common::IsZero(b) || COL_Dot(Unit(a), Unit(b)) > 0.0f ? 3 : 4;
 }
 
 } // namespace scripts::Silhouette

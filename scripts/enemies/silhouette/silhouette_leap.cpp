@@ -14,6 +14,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -57,10 +58,10 @@ bool SharedFlagA(ObjRef me)
 
 void AimAt(AI_Instance* self, const MATH_Vector& destination)
 {
-    const MATH_Vector toGo = common::Minus(destination, Get(self, mv_Nav_Position));
+    const MATH_Vector toGo = COL_Sub(destination, Get(self, mv_Nav_Position));
     Set(self, mv_LeapDestination, destination);
-    Set(self, mv_LeapDirection, common::Unit(toGo));
-    Set(self, mf_LeapRemaining, common::Length(toGo));
+    Set(self, mv_LeapDirection, Unit(toGo));
+    Set(self, mf_LeapRemaining, COL_Length(toGo));
 }
 
 void Plan(ObjRef me, AI_Instance* self, std::int32_t state)
@@ -71,7 +72,7 @@ void Plan(ObjRef me, AI_Instance* self, std::int32_t state)
     }
     Set(self, mf_LeapStartTime, AI_Time_GetCurrent());
     const MATH_Vector location = PositionOf(Get(self, mo_Location));
-    if (common::Length(common::Minus(Get(self, mv_Nav_Position), location)) <= kAlongNetwork)
+    if (COL_Length(COL_Sub(Get(self, mv_Nav_Position), location)) <= kAlongNetwork)
     {
         ObjRef node = kNoObject;
         fno_Leap_NextNode(me, &node);
@@ -105,8 +106,8 @@ void ChooseSpeed(AI_Instance* self)
 
 void Fly(ObjRef me, AI_Instance* self, OBJ_GameObject* object, float f)
 {
-    const MATH_Vector toGo = common::Minus(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
-    const bool ahead = AI_RoundToInt(common::Dot(toGo, Get(self, mv_LeapDirection))) > 0;
+    const MATH_Vector toGo = COL_Sub(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
+    const bool ahead = AI_RoundToInt(COL_Dot(toGo, Get(self, mv_LeapDirection))) > 0;
     const bool inTime = AI_Time_GetCurrent() - Get(self, mf_LeapStartTime) <= Get(self, mf_LeapMaxTime);
     if (!ahead || !inTime)
     {
@@ -123,7 +124,7 @@ void Fly(ObjRef me, AI_Instance* self, OBJ_GameObject* object, float f)
         AI_Col_ChangeZoneMaskA(object, 0x1, 0);
         return;
     }
-    Set(self, mf_LeapRemaining, common::Length(toGo));
+    Set(self, mf_LeapRemaining, COL_Length(toGo));
     const std::int32_t action = CurrentAction(object);
     if (ActionEnded(object))
     {
@@ -169,7 +170,7 @@ int bhv_Leap()
         break;
     case kStateTurn:
     {
-        const MATH_Vector direction = common::Minus(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
+        const MATH_Vector direction = COL_Sub(Get(self, mv_LeapDestination), Get(self, mv_Nav_Position));
         fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Leap), kStateTakeOff, direction, Get(self, mo_Location));
         break;
     }
@@ -192,8 +193,7 @@ int bhv_Leap()
         {
             Set(self, mi_State, 51);
             fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Watch), 51,
-                                 common::Minus(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight)),
-                                 Get(self, mo_Target));
+                                 COL_Sub(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight)), Get(self, mo_Target));
         }
         break;
     case kStateInteraction:

@@ -4,6 +4,7 @@
 #include "scripts/enemies/silhouette/silhouette.h"
 
 #include "engine/ai/aiscript.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/silhouette/silhouette_navigation.h"
 #include "scripts/enemies/silhouette/silhouette_shared.h"
@@ -35,9 +36,9 @@ void PlanTurn(AI_Instance* self, ObjRef me)
 {
     const MATH_Vector sight = Get(self, mv_Nav_Sight);
     const MATH_Vector direction = Get(self, mv_TurnDirection);
-    const float cosine = std::clamp(common::Dot(common::Unit(sight), common::Unit(direction)), -1.0f, 1.0f);
+    const float cosine = std::clamp(COL_Dot(Unit(sight), Unit(direction)), -1.0f, 1.0f);
     const float degrees = std::acos(cosine) * kTurninplaceDegreesPerRadian;
-    const bool negative = common::Cross(sight, direction).z < 0.0f;
+    const bool negative = COL_Cross(sight, direction).z < 0.0f;
     Set(self, mf_TurnAngleDeg, degrees);
     float amount = degrees / 90.0f;
     if (degrees <= 90.0f)

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/silhouette/silhouette_answers.h"
 #include "scripts/enemies/silhouette/silhouette_cinematic.h"
@@ -39,7 +40,7 @@ bool FightIdle(ObjRef me)
 // Where a path request leads: beside the target when asked, else the fallback.
 MATH_Vector TargetOrFallback(const AI_Instance* self)
 {
-    return Get(self, mb_PathOffsetTarget) != 0 ? common::Plus(Get(self, mv_Target_Position), kTargetOffset)
+    return Get(self, mb_PathOffsetTarget) != 0 ? COL_Add(Get(self, mv_Target_Position), kTargetOffset)
                                                : Get(self, mv_NavFallback);
 }
 } // namespace
@@ -98,7 +99,7 @@ void fn_Reaction_Slide_Update(ObjRef actor)
     switch (Get(self, mi_Slide_Type))
     {
     case 1:
-        direction = common::Minus(PositionOf(Get(self, mo_Slide_Toward)), Get(self, mv_Nav_Position));
+        direction = COL_Sub(PositionOf(Get(self, mo_Slide_Toward)), Get(self, mv_Nav_Position));
         break;
     case 2:
         direction = Get(self, mv_Slide_Dir);

@@ -7,6 +7,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
@@ -59,15 +60,15 @@ void Decide(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
     if (near && now - Get(self, mf_LastAttackEnd) > Get(self, mf_AttackPause) && Get(self, mb_Attacking) == 0)
     {
         Enemies::fn_Flag_Set(Get(self, mo_Spawner), 1);
-        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), kStateToAttack,
-                             common::Unit(Get(self, mv_Target_Offset)), Get(self, mo_Target));
+        fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Attack), kStateToAttack, Unit(Get(self, mv_Target_Offset)),
+                             Get(self, mo_Target));
     }
     else if (far && now - Get(self, mf_NextTauntTime) > Get(self, mf_TauntInterval))
     {
         if (WatchCanHit(me))
         {
-            fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Watch), kStateTaunt,
-                                 common::Unit(Get(self, mv_Target_Offset)), Get(self, mo_Target));
+            fn_TurnInPlace_Start(me, FunctionIn(self, mfn_Bhv_Watch), kStateTaunt, Unit(Get(self, mv_Target_Offset)),
+                                 Get(self, mo_Target));
         }
         else
         {
@@ -88,7 +89,7 @@ void Decide(ObjRef me, AI_Instance* self, OBJ_GameObject* object)
 
 std::int32_t TargetDistance(const AI_Instance* self)
 {
-    return AI_RoundToInt(common::Length(common::Minus(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight))));
+    return AI_RoundToInt(COL_Length(COL_Sub(Get(self, mv_Target_Offset), Get(self, mv_Nav_Sight))));
 }
 
 int bhv_Watch()

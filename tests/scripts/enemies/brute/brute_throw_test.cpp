@@ -191,7 +191,7 @@ TEST_F(BruteThrowTest, TheRodeoThrowsTheGrabbedRiderTowardTheTargetOrTheFreeSide
         const MATH_Vector stored = Get(b, B::mv_Throw_Direction);
         EXPECT_EQ(direction.x, stored.x);
         EXPECT_EQ(direction.y, stored.y);
-        const MATH_Vector unit = scripts::Brute::UnitXY(direction);
+        const MATH_Vector unit = scripts::FlatUnit(direction);
         EXPECT_NEAR(unit.x, c.way.x, 0.2f) << "the rider goes the throw's way";
         EXPECT_NEAR(unit.y, c.way.y, 0.2f);
         // The rider heard the left hand's grab, then the throw with its damage.
@@ -205,7 +205,7 @@ TEST_F(BruteThrowTest, TheRodeoThrowsTheGrabbedRiderTowardTheTargetOrTheFreeSide
         const auto shot = std::find_if(asked.begin(), asked.end(), [](const AI_Message& m) { return m.id == 207; });
         ASSERT_NE(shot, asked.end());
         EXPECT_EQ(shot->i1, 1);
-        const MATH_Vector shotWay = scripts::Brute::UnitXY(shot->vec2);
+        const MATH_Vector shotWay = scripts::FlatUnit(shot->vec2);
         EXPECT_NEAR(shotWay.x, c.way.x, 0.05f);
         EXPECT_NEAR(shotWay.y, c.way.y, 0.05f);
         scripts::Camera::RecordRequests(false);

@@ -16,6 +16,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworld.h"
+#include "engine/collision/colvec.h"
 #include "engine/world/gameobject.h"
 #include "scripts/enemies/common/common_values.h"
 #include "scripts/enemies/coordination/netmanager_model.h"
@@ -317,7 +318,7 @@ TEST_F(SilhouetteFightTest, ItWatchesLeapsTurnsStrikesAndThrowsItsWeaponsAtTheMa
     EXPECT_TRUE(passedThrough);
     const auto at = [&](std::int32_t action) { return std::find(actions.begin(), actions.end(), action); };
     EXPECT_TRUE(at(4) < at(5) && at(5) < at(6)) << "take-off, flight and landing in turn";
-    EXPECT_LT(scripts::common::Length(scripts::common::Minus(PositionOf(me), PositionOf(RefOf(nodes[0])))), 1.0f);
+    EXPECT_LT(COL_Length(COL_Sub(PositionOf(me), PositionOf(RefOf(nodes[0])))), 1.0f);
 
     // The main actor 3 units away: a turn in place, then one of the two attacks.
     const MATH_Vector here = PositionOf(me);
@@ -345,8 +346,8 @@ TEST_F(SilhouetteFightTest, ItWatchesLeapsTurnsStrikesAndThrowsItsWeaponsAtTheMa
         AI_Instance* w = AI_InstanceOfObject(ObjectOf(weapon));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(Get(w, scripts::Weapon::mi_Thrown), 1);
-        const MATH_Vector toAim = scripts::common::Unit(scripts::common::Minus(aim, PositionOf(weapon)));
-        EXPECT_GT(scripts::common::Dot(scripts::common::Unit(Get(w, scripts::Weapon::mv_ThrowDirection)), toAim), 0.9f);
+        const MATH_Vector toAim = scripts::Unit(COL_Sub(aim, PositionOf(weapon)));
+        EXPECT_GT(COL_Dot(scripts::Unit(Get(w, scripts::Weapon::mv_ThrowDirection)), toAim), 0.9f);
     }
     EXPECT_EQ(GetAt(s, S::mao_Attachment, 0), kNoObject);
     EXPECT_EQ(GetAt(s, S::mao_Attachment, 1), kNoObject);
@@ -437,7 +438,7 @@ TEST_F(SilhouetteFightTest, AtItsLocationTheNextLeapFollowsTheNetwork)
         Set(Block(), S::mo_Location, RefOf(nodes[0]));
         AI_Obj_SetPosition(Puppet(), c.target);
         const MATH_Vector here = PositionOf(me);
-        Sight(scripts::common::Unit(scripts::common::Minus(c.target, here)));
+        Sight(scripts::Unit(COL_Sub(c.target, here)));
         Set(Block(), S::mv_Nav_Position, here);
         S::fn_SetTarget(me, kMainActor);
         ObjRef node = kNoObject;
@@ -453,8 +454,7 @@ TEST_F(SilhouetteFightTest, AtItsLocationTheNextLeapFollowsTheNetwork)
         const MATH_Vector to = PositionOf(node);
         EXPECT_FLOAT_EQ(Get(Block(), S::mv_LeapDestination).x, to.x);
         EXPECT_FLOAT_EQ(Get(Block(), S::mv_LeapDestination).y, to.y);
-        EXPECT_NEAR(Get(Block(), S::mf_LeapRemaining), scripts::common::Length(scripts::common::Minus(to, here)),
-                    1e-4f);
+        EXPECT_NEAR(Get(Block(), S::mf_LeapRemaining), COL_Length(COL_Sub(to, here)), 1e-4f);
     }
 }
 
