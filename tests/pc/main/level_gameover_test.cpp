@@ -26,11 +26,6 @@ const std::string kDoor = KeyText(kDemoRouteDoor);
 const std::string kLever = KeyText(kDemoRouteLever);
 const std::string kDisciple = CopyOf(KeyText(kDemoDiscipleTemplate));
 
-float Flat(const DumpedObject& a, const DumpedObject& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 bool Inside(const DumpedObject& line, const DemoRouteBox& box)
 {
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
@@ -171,7 +166,7 @@ void ExpectRetryPutsTheLevelBack(const EnemyDeath& death)
     const std::optional<DumpedObject> disciple = LineOf(frames, pageAt, kDisciple);
     ASSERT_TRUE(dead.has_value() && disciple.has_value()) << "frame " << pageAt;
     EXPECT_FALSE(Inside(*dead, kDemoRouteHazardBox)) << "died in the hazard, at " << dead->x << " " << dead->y;
-    EXPECT_LT(Flat(*dead, *disciple), 2.5f)
+    EXPECT_LT(FlatDistance(*dead, *disciple), 2.5f)
         << "the Disciple at " << disciple->x << " " << disciple->y << ", he at " << dead->x << " " << dead->y;
 
     ASSERT_TRUE(closer.Done()) << "the page's gates never opened";

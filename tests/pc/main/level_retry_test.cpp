@@ -49,11 +49,6 @@ std::vector<MenuGate> RetryGates()
     return gates;
 }
 
-float Flat(const DumpedObject& a, const DumpedObject& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 bool Inside(const DumpedObject& line, const DemoRouteBox& box)
 {
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
@@ -151,7 +146,7 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
             }
             checkpointAt = checkpointAt < 0 && Inside(a, kDemoRouteCheckpointBox) ? seen.last : checkpointAt;
             // A retry moves him at once, farther than a frame's step: once a game-over page has come.
-            if (before && gameOverAt > (backAt.empty() ? 0 : backAt.back()) && Flat(*before, a) > 0.5f)
+            if (before && gameOverAt > (backAt.empty() ? 0 : backAt.back()) && FlatDistance(*before, a) > 0.5f)
             {
                 backAt.push_back(seen.last);
             }
@@ -198,7 +193,7 @@ TEST(LevelRetry, AfterTheCheckpointEachDeathAndRetryPutTheLevelBackAsItWasThere)
     const std::optional<Level> second = LevelAt(frames, checkpointAt - 60);
     ASSERT_TRUE(second.has_value());
     const auto still = [](const DumpedObject& a, const DumpedObject& b)
-    { return Flat(a, b) + std::fabs(a.z - b.z) < 1e-4f; };
+    { return FlatDistance(a, b) + std::fabs(a.z - b.z) < 1e-4f; };
     const bool collected = still(there->pickup, second->pickup);
     EXPECT_TRUE(LeverAtItsLimit(there->lever)) << "the lever not at its limit";
     EXPECT_FALSE(there->living[0]) << "the Disciple still up at the checkpoint";

@@ -19,11 +19,6 @@ constexpr int kDiscipleDeadBody = 100;
 
 using Memory = LevelRouteSteps::Memory;
 
-float Flat(const DumpedObject& a, const DumpedObject& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // What a step looks at: the player's line, the route's time on it (from its first frame), the lever's and
 // the door's lines.
 struct Seen
@@ -54,7 +49,7 @@ bool Free(const DumpedObject& a)
 bool InReach(const Seen& s)
 {
     constexpr float kSwordReach = 1.5f;
-    return s.disciple && Flat(s.a, *s.disciple) < kSwordReach;
+    return s.disciple && FlatDistance(s.a, *s.disciple) < kSwordReach;
 }
 
 // Whether the Disciple's blow is coming: it winds up one of its attacks (37 to 47, or 168 and 169, its turns
@@ -128,7 +123,7 @@ const Step kSteps[] = {
     // The Disciple come up to him in the gallery: he walks on toward it until it stands within his sword's
     // reach (it strikes from farther), then strikes at it with the attack button until it is down (the first
     // strike from his stance draws the sword), then goes on south.
-    {"meet", [](const Seen& s, Memory&) { return s.disciple && Flat(s.a, *s.disciple) < 3.0f; }},
+    {"meet", [](const Seen& s, Memory&) { return s.disciple && FlatDistance(s.a, *s.disciple) < 3.0f; }},
     {"near", [](const Seen& s, Memory&) { return InReach(s); }},
     {"strike1", StrikeAgain},
     {"strike2", StrikeAgain},

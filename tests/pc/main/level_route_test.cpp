@@ -133,11 +133,6 @@ LevelRun PlayThrough(GameFolder& game, MenuCloser& closer, const std::vector<std
     return result;
 }
 
-float Flat(const DumpedObject& a, const DumpedObject& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 bool Inside(const DumpedObject& line, const DemoRouteBox& box)
 {
     return std::fabs(line.x - box.at.x) < box.half.x && std::fabs(line.y - box.at.y) < box.half.y;
@@ -150,7 +145,7 @@ std::vector<DumpedObject>::const_iterator PutBack(std::vector<DumpedObject>::con
 {
     for (auto a = from; a != end && std::next(a) != end; ++a)
     {
-        if (Flat(*a, *std::next(a)) > 2.0f)
+        if (FlatDistance(*a, *std::next(a)) > 2.0f)
         {
             return std::next(a);
         }
@@ -187,13 +182,13 @@ float GroundCoveredTowardHim(const std::vector<DumpedObject>& enemy, const std::
     {
         const DumpedObject &from = enemy[i - 1], &to = enemy[i];
         const auto seen = him.find(to.frame);
-        if (seen == him.end() || Flat(from, *seen->second) < 1e-3f)
+        if (seen == him.end() || FlatDistance(from, *seen->second) < 1e-3f)
         {
             continue;
         }
         const DumpedObject& a = *seen->second;
         const float along = (to.x - from.x) * (a.x - from.x) + (to.y - from.y) * (a.y - from.y);
-        covered += std::max(0.0f, along / Flat(from, a));
+        covered += std::max(0.0f, along / FlatDistance(from, a));
     }
     return covered;
 }
@@ -490,7 +485,7 @@ void ExpectTheRoute(const LevelRun& run)
             {
                 continue;
             }
-            const float d = Flat(*a->second, e);
+            const float d = FlatDistance(*a->second, e);
             EXPECT_GE(d, apart - 0.05f) << KeyText(body.templateKey) << " in his body at " << e.milliseconds
                                         << " ms: " << e.x << " " << e.y << ", he at " << a->second->x << " "
                                         << a->second->y;
@@ -682,7 +677,7 @@ void ExpectTheRoute(const LevelRun& run)
             }
             const auto a = him.find(e.frame);
             const auto camera = run.cameras.find(e.frame);
-            if (a == him.end() || camera == run.cameras.end() || Flat(*a->second, e) > 4.0f)
+            if (a == him.end() || camera == run.cameras.end() || FlatDistance(*a->second, e) > 4.0f)
             {
                 continue;
             }
@@ -733,7 +728,7 @@ void ExpectTheRoute(const LevelRun& run)
     EXPECT_LE(stopped->milliseconds, reached->milliseconds + 1500);
     for (auto a = stopped; a != PutBack(stopped, actor.end()); ++a)
     {
-        EXPECT_LT(Flat(*a, *stopped), 1e-2f) << "he moves on after the exit, " << a->milliseconds << " ms";
+        EXPECT_LT(FlatDistance(*a, *stopped), 1e-2f) << "he moves on after the exit, " << a->milliseconds << " ms";
     }
 }
 
@@ -794,7 +789,7 @@ TEST(LevelRoute, ADeathBeforeTheCheckpointTakesThePlayerBackToHisStart)
                             standing = true;
                             open.push_back("inhazard");
                         }
-                        if (before && backAt < 0 && Flat(*before, a) > 2.0f)
+                        if (before && backAt < 0 && FlatDistance(*before, a) > 2.0f)
                         {
                             backAt = now;
                         }

@@ -1,6 +1,7 @@
 #include "tests/pc/main/object_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -136,4 +137,9 @@ std::optional<DumpedCamera> DumpedCameraOf(const std::vector<std::string>& f)
         }
     }
     return camera;
+}
+
+float FlatDistance(const DumpedObject& a, const DumpedObject& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
 }

@@ -55,6 +55,9 @@ std::vector<std::string> KeyTexts(const std::vector<std::uint32_t>& keys);
 // The dump line's object (the line split at tabs) when it is one of the named ones.
 std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, const std::vector<std::string>& names);
 
+// The distance between two lines' positions across the floor (x and y).
+float FlatDistance(const DumpedObject& a, const DumpedObject& b);
+
 // A camera line of the dump: frame, game time in ms, the camera's position and, for each renderer option
 // dumped, its state and parameters (by the option's id).
 struct DumpedCamera
