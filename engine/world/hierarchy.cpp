@@ -593,10 +593,7 @@ void KeepTheChecksThatHold(OBJ_HierarchyOrder* order)
     }
     order->checkCount = kept;
 }
-} // namespace
 
-namespace
-{
 // An empty order over the table as it is now.
 OBJ_HierarchyOrder* FreshOrder(WOR_World* world)
 {
